@@ -1,7 +1,7 @@
 #!/bin/sh
 # Optional manual check (not run in CI): opens a workbook saved by the programs in LibreOffice
-# without a display, lets it recompute the formulas, and prints the first sheet as CSV, so the
-# values of formula cells can be compared with what the program showed.
+# without a display and prints its first sheet as CSV, as LibreOffice shows it, to confirm that
+# the file opens and to compare its values and formula results with what the program showed.
 #   scripts/check-xlsx-libreoffice.sh ~/Road/MyProject/EarthWork0.000TO1.200.xlsx
 set -eu
 if [ $# -ne 1 ] || [ ! -f "$1" ]; then
