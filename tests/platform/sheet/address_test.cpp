@@ -6,7 +6,7 @@ namespace {
 
 using sheet::CellRef;
 
-TEST(SheetAddress, ColumnNamesRoundTripAcrossLetterBoundaries) {
+TEST(sheet_Address, ColumnNamesRoundTripAcrossLetterBoundaries) {
   const struct {
     int column;
     const char* name;
@@ -18,7 +18,7 @@ TEST(SheetAddress, ColumnNamesRoundTripAcrossLetterBoundaries) {
   }
 }
 
-TEST(SheetAddress, CellNamesParseInEveryAcceptedSpelling) {
+TEST(sheet_Address, CellNamesParseInEveryAcceptedSpelling) {
   EXPECT_EQ(sheet::cellName(7, 2), "B7");
   EXPECT_EQ(sheet::cellName(1048576, 16384), "XFD1048576");
   const struct {
@@ -32,7 +32,7 @@ TEST(SheetAddress, CellNamesParseInEveryAcceptedSpelling) {
   for (const auto& c : cases) EXPECT_EQ(sheet::parseCell(c.address), c.ref) << c.address;
 }
 
-TEST(SheetAddress, AddressesOutsideTheSheetOrMalformedAreRefused) {
+TEST(sheet_Address, AddressesOutsideTheSheetOrMalformedAreRefused) {
   for (const char* bad :
        {"", "A", "7", "A0", "1A", "A-1", "XFE1", "A1048577", "A1:B2", "AAAA1", "A 1", "A1x"})
     EXPECT_THROW(sheet::parseCell(bad), sheet::Error) << '"' << bad << '"';
@@ -42,7 +42,7 @@ TEST(SheetAddress, AddressesOutsideTheSheetOrMalformedAreRefused) {
   EXPECT_THROW(sheet::cellName(1048577, 1), sheet::Error);
 }
 
-TEST(SheetAddress, ColumnSpans) {
+TEST(sheet_Address, ColumnSpans) {
   const auto span = sheet::parseColumns("B:O");
   EXPECT_EQ(span.first, 2);
   EXPECT_EQ(span.last, 15);

@@ -9,7 +9,7 @@ namespace {
 
 using sheet::CellKind;
 
-TEST(SheetCell, ValueTextIsTakenAsTheSpreadsheetTakesIt) {
+TEST(sheet_Cell, ValueTextIsTakenAsTheSpreadsheetTakesIt) {
   const struct {
     const char* text;
     CellKind kind;
@@ -46,7 +46,7 @@ TEST(SheetCell, ValueTextIsTakenAsTheSpreadsheetTakesIt) {
   }
 }
 
-TEST(SheetCell, RewritingACellReplacesItsValueButKeepsItsFont) {
+TEST(sheet_Cell, RewritingACellReplacesItsValueButKeepsItsFont) {
   sheet::Cell cell;
   cell.setBold(true);
   cell.setColor(sheet::Color{0, 0, 250});
@@ -62,7 +62,7 @@ TEST(SheetCell, RewritingACellReplacesItsValueButKeepsItsFont) {
   EXPECT_FALSE(cell.isBlank()) << "a bold empty cell is still stored";
 }
 
-TEST(SheetCell, FormatLimitsAndBadFormulasAreRefused) {
+TEST(sheet_Cell, FormatLimitsAndBadFormulasAreRefused) {
   sheet::Cell cell;
   EXPECT_NO_THROW(cell.setValue(std::string(sheet::kMaxTextLength, 'x')));
   EXPECT_THROW(cell.setValue(std::string(sheet::kMaxTextLength + 1, 'x')), sheet::Error);
@@ -72,7 +72,7 @@ TEST(SheetCell, FormatLimitsAndBadFormulasAreRefused) {
   EXPECT_EQ(cell.kind(), CellKind::Text) << "a refused value leaves the cell as it was";
 }
 
-TEST(SheetCell, NumbersReadAsBasicShowsThem) {
+TEST(sheet_Cell, NumbersReadAsBasicShowsThem) {
   const struct {
     double number;
     const char* text;
@@ -88,7 +88,7 @@ TEST(SheetCell, NumbersReadAsBasicShowsThem) {
   for (const auto& c : cases) EXPECT_EQ(sheet::numberText(c.number), c.text) << c.number;
 }
 
-TEST(SheetWorksheet, ActivateMakesTheCellCurrentForLaterWrites) {
+TEST(sheet_Worksheet, ActivateMakesTheCellCurrentForLaterWrites) {
   sheet::Workbook book;
   sheet::Worksheet& ws = book.sheet("sheet1");  // names match without regard to case
   EXPECT_EQ(&ws, &book.activeSheet());
@@ -108,7 +108,7 @@ TEST(SheetWorksheet, ActivateMakesTheCellCurrentForLaterWrites) {
   EXPECT_THROW(book.sheet("Sheet2"), sheet::Error);
 }
 
-TEST(SheetWorksheet, AutoFitSizesEachColumnOfTheSpanToItsLongestShownText) {
+TEST(sheet_Worksheet, AutoFitSizesEachColumnOfTheSpanToItsLongestShownText) {
   sheet::Workbook book;
   sheet::Worksheet& ws = book.activeSheet();
   ws.cell("A1").setValue("A long project name that is outside the span");
@@ -139,7 +139,7 @@ TEST(SheetWorksheet, AutoFitSizesEachColumnOfTheSpanToItsLongestShownText) {
   EXPECT_EQ(ws.columnWidths().at(3), 19);
 }
 
-TEST(SheetWorkbook, SavedFileNameGainsTheWorkbookExtensionOnlyWhenMissing) {
+TEST(sheet_Workbook, SavedFileNameGainsTheWorkbookExtensionOnlyWhenMissing) {
   const struct {
     const char* given;
     const char* written;

@@ -33,7 +33,7 @@ bool openpyxlAvailable() {
   return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-class SheetOpenpyxl : public ::testing::Test {
+class sheet_Openpyxl : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!openpyxlAvailable()) GTEST_SKIP() << "python3-openpyxl is not installed";
@@ -41,7 +41,7 @@ class SheetOpenpyxl : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(SheetOpenpyxl, OurWorkbookOpensWithItsValuesFontsAndProperties) {
+TEST_F(sheet_Openpyxl, OurWorkbookOpensWithItsValuesFontsAndProperties) {
   sheet::Workbook book;
   book.setTitle("Level book");
   book.setSubject("Level book");
@@ -84,7 +84,7 @@ print(ws.column_dimensions['I'].width > 6)
             "True\n");
 }
 
-TEST_F(SheetOpenpyxl, ItsWorkbookReadsHere) {
+TEST_F(sheet_Openpyxl, ItsWorkbookReadsHere) {
   const auto file = dir / "from_openpyxl.xlsx";
   const char* script = R"(
 import sys, openpyxl

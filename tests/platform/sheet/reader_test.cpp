@@ -30,7 +30,7 @@ const char* kShared =
     "<si><t xml:space=\"preserve\"> </t></si>"
     "<si><t>a_x000D_b</t></si>";
 
-TEST(SheetReader, ReadsEveryKindOfCellValue) {
+TEST(sheet_Reader, ReadsEveryKindOfCellValue) {
   TempDir dir;
   const auto file = dir / "field.xlsx";
   sheet_test::writeZip(file, sheet_test::minimalWorkbook({{"Book", kFieldBookRows}}, kShared));
@@ -60,7 +60,7 @@ TEST(SheetReader, ReadsEveryKindOfCellValue) {
   EXPECT_EQ(data.lastColumn(), 10);
 }
 
-TEST(SheetReader, ValuesAsTextFollowBasicConversion) {
+TEST(sheet_Reader, ValuesAsTextFollowBasicConversion) {
   TempDir dir;
   const auto file = dir / "t.xlsx";
   sheet_test::writeZip(file, sheet_test::minimalWorkbook(
@@ -76,7 +76,7 @@ TEST(SheetReader, ValuesAsTextFollowBasicConversion) {
   for (const auto& c : cases) EXPECT_EQ(data.value(c.cell).asText(), c.text) << c.cell;
 }
 
-TEST(SheetReader, ChoosesTheCurrentTheFirstOrANamedSheet) {
+TEST(sheet_Reader, ChoosesTheCurrentTheFirstOrANamedSheet) {
   TempDir dir;
   const auto file = dir / "three.xlsx";
   sheet_test::writeZip(
@@ -94,7 +94,7 @@ TEST(SheetReader, ChoosesTheCurrentTheFirstOrANamedSheet) {
   EXPECT_THROW(reader.sheet(std::size_t{3}), sheet::Error);
 }
 
-TEST(SheetReader, AcceptsPrefixedElementsAndAbsolutePartNames) {
+TEST(sheet_Reader, AcceptsPrefixedElementsAndAbsolutePartNames) {
   // Some writers put the spreadsheet namespace on a prefix and name parts from the package root.
   const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -121,7 +121,7 @@ TEST(SheetReader, AcceptsPrefixedElementsAndAbsolutePartNames) {
   EXPECT_EQ(data.value("B2").text, "Left");
 }
 
-TEST(SheetReader, UnreadableFilesAreReportedAsErrors) {
+TEST(sheet_Reader, UnreadableFilesAreReportedAsErrors) {
   TempDir dir;
   { std::ofstream(dir / "plain.xlsx") << "Chainage,Left\n"; }
   sheet_test::writeZip(dir / "nobook.xlsx", {{"readme.txt", "hello"}});

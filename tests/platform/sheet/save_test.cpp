@@ -48,7 +48,7 @@ sheet::Workbook statementBook() {
   return book;
 }
 
-TEST(SheetSave, EveryValueKindReadsBackAsWritten) {
+TEST(sheet_Save, EveryValueKindReadsBackAsWritten) {
   TempDir dir;
   const auto saved = statementBook().saveAs(dir / "EarthWork2.520TO2.540");
   ASSERT_TRUE(saved) << saved.error;
@@ -77,7 +77,7 @@ TEST(SheetSave, EveryValueKindReadsBackAsWritten) {
   EXPECT_EQ(data.lastColumn(), 13);
 }
 
-TEST(SheetSave, FontsPropertiesAndColumnWidthsReachTheFile) {
+TEST(sheet_Save, FontsPropertiesAndColumnWidthsReachTheFile) {
   TempDir dir;
   const auto saved = statementBook().saveAs(dir / "book");
   ASSERT_TRUE(saved) << saved.error;
@@ -93,7 +93,7 @@ TEST(SheetSave, FontsPropertiesAndColumnWidthsReachTheFile) {
   EXPECT_NE(ws->find("<col min=\"4\" max=\"4\" width=\"19"), std::string::npos) << *ws;
 }
 
-TEST(SheetSave, ASecondSaveReplacesTheFirstAndLeavesNoWorkFiles) {
+TEST(sheet_Save, ASecondSaveReplacesTheFirstAndLeavesNoWorkFiles) {
   TempDir dir;
   sheet::Workbook book;
   book.activeSheet().cell("A1").setValue("first");
@@ -106,7 +106,7 @@ TEST(SheetSave, ASecondSaveReplacesTheFirstAndLeavesNoWorkFiles) {
   EXPECT_EQ(names, std::vector<std::string>{"BearingStmt.xlsx"});
 }
 
-TEST(SheetSave, AnEmptyWorkbookIsAValidFile) {
+TEST(sheet_Save, AnEmptyWorkbookIsAValidFile) {
   TempDir dir;
   const auto saved = sheet::Workbook().saveAs(dir / "empty.xlsx");
   ASSERT_TRUE(saved) << saved.error;
@@ -115,7 +115,7 @@ TEST(SheetSave, AnEmptyWorkbookIsAValidFile) {
   EXPECT_TRUE(data.cells().empty());
 }
 
-TEST(SheetSave, AFailedSaveSaysSoAndKeepsTheEarlierFile) {
+TEST(sheet_Save, AFailedSaveSaysSoAndKeepsTheEarlierFile) {
   TempDir dir;
   // No such folder.
   const auto missing = sheet::Workbook().saveAs(dir / "nofolder" / "book");

@@ -29,7 +29,7 @@ class RecordingLauncher {
   sheet::Launcher previous_;
 };
 
-TEST(SheetShow, SavesThenOpensTheSavedFile) {
+TEST(sheet_Show, SavesThenOpensTheSavedFile) {
   TempDir dir;
   RecordingLauncher launcher(true);
   sheet::Workbook book;
@@ -42,7 +42,7 @@ TEST(SheetShow, SavesThenOpensTheSavedFile) {
   EXPECT_NE(shown.message().find((dir / "BearingStmt.xlsx").string()), std::string::npos);
 }
 
-TEST(SheetShow, NoProgramOrNoSaveIsReportedWithTheFileName) {
+TEST(sheet_Show, NoProgramOrNoSaveIsReportedWithTheFileName) {
   TempDir dir;
   {
     RecordingLauncher launcher(false);
@@ -62,7 +62,7 @@ TEST(SheetShow, NoProgramOrNoSaveIsReportedWithTheFileName) {
 }
 
 // The desktop launcher against stand-in programs on a private search path.
-class SheetDesktopLauncher : public ::testing::Test {
+class sheet_DesktopLauncher : public ::testing::Test {
  protected:
   void SetUp() override {
     savedPath_ = qgetenv("PATH");
@@ -93,11 +93,11 @@ class SheetDesktopLauncher : public ::testing::Test {
   QByteArray savedPath_;
 };
 
-TEST_F(SheetDesktopLauncher, NoProgramOnThePathOpensNothing) {
+TEST_F(sheet_DesktopLauncher, NoProgramOnThePathOpensNothing) {
   EXPECT_FALSE(sheet::desktopLauncher(dir / "book.xlsx"));
 }
 
-TEST_F(SheetDesktopLauncher, TheFileGoesAsOneArgumentWithoutAShell) {
+TEST_F(sheet_DesktopLauncher, TheFileGoesAsOneArgumentWithoutAShell) {
   const auto xdgArgs = fakeProgram("xdg-open");
   const auto officeArgs = fakeProgram("libreoffice");
   const auto file = dir / "Ring Road; $(touch hacked) 'x'.xlsx";
@@ -107,7 +107,7 @@ TEST_F(SheetDesktopLauncher, TheFileGoesAsOneArgumentWithoutAShell) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "hacked"));
 }
 
-TEST_F(SheetDesktopLauncher, FallsBackToTheOfficeProgram) {
+TEST_F(sheet_DesktopLauncher, FallsBackToTheOfficeProgram) {
   const auto officeArgs = fakeProgram("libreoffice");
   ASSERT_TRUE(sheet::desktopLauncher(dir / "EarthWork.xlsx"));
   EXPECT_EQ(waitFor(officeArgs), (dir / "EarthWork.xlsx").string() + "\n");
