@@ -1,0 +1,223 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shared/numbers/vb.h"
+
+namespace vb {
+namespace {
+
+struct Token {
+  enum Kind { Literal, IntDigit, Point, DecDigit } kind;
+  std::string text;  // Literal: what is written; IntDigit/DecDigit: "0" or "#"
+};
+
+struct NumberPattern {
+  std::vector<Token> tokens;
+  int minInt = 0;  // "0"s before the point
+  int minDec = 0;  // decimals always written
+  int maxDec = 0;  // decimals at most
+  bool hasPoint = false;
+  bool grouping = false;
+  bool percent = false;
+};
+
+NumberPattern parse(std::string_view p) {
+  NumberPattern np;
+  bool seenDigit = false;
+  for (size_t i = 0; i < p.size(); ++i) {
+    char c = p[i];
+    if (c == '\\' && i + 1 < p.size()) {
+      np.tokens.push_back({Token::Literal, std::string(1, p[++i])});
+    } else if (c == '"') {
+      size_t end = p.find('"', i + 1);
+      if (end == std::string_view::npos) end = p.size();
+      np.tokens.push_back({Token::Literal, std::string(p.substr(i + 1, end - i - 1))});
+      i = end;
+    } else if (c == '0' || c == '#') {
+      seenDigit = true;
+      if (np.hasPoint) {
+        ++np.maxDec;
+        if (c == '0') np.minDec = np.maxDec;
+        np.tokens.push_back({Token::DecDigit, std::string(1, c)});
+      } else {
+        if (c == '0') ++np.minInt;
+        np.tokens.push_back({Token::IntDigit, std::string(1, c)});
+      }
+    } else if (c == '.' && !np.hasPoint) {
+      np.hasPoint = true;
+      np.tokens.push_back({Token::Point, "."});
+    } else if (c == ',' && !np.hasPoint && seenDigit) {
+      np.grouping = true;
+    } else {
+      if (c == '%') np.percent = true;
+      np.tokens.push_back({Token::Literal, std::string(1, c)});
+    }
+  }
+  return np;
+}
+
+// |x| rounded half away from zero at `decimals` places, on its 15-significant-digit decimal
+// text; returns the integer digits (no leading zeros, "" for 0) and exactly `decimals` decimals.
+void roundDecimal(double ax, int decimals, std::string& intDigits, std::string& decDigits) {
+  intDigits.clear();
+  decDigits.assign(decimals, '0');
+  if (ax == 0) return;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.14e", ax);  // d.dddddddddddddde±xx
+  std::string mant;
+  for (const char* q = buf; *q && *q != 'e'; ++q)
+    if (*q != '.') mant += *q;
+  int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
+  // value = 0.mant * 10^(exp10 + 1); digits kept = those down to the 10^-decimals place.
+  int keep = exp10 + 1 + decimals;
+  if (keep < 0) return;
+  std::string kept = mant.substr(0, std::min<size_t>(keep, mant.size()));
+  kept.append(keep > static_cast<int>(mant.size()) ? keep - mant.size() : 0, '0');
+  bool up = keep < static_cast<int>(mant.size()) && mant[keep] >= '5';
+  if (up) {
+    int i = static_cast<int>(kept.size()) - 1;
+    while (i >= 0 && kept[i] == '9') kept[i--] = '0';
+    if (i >= 0)
+      ++kept[i];
+    else
+      kept.insert(kept.begin(), '1');
+  }
+  // Split: the last `decimals` digits are the decimals.
+  if (static_cast<int>(kept.size()) < decimals) kept.insert(0, decimals - kept.size(), '0');
+  intDigits = kept.substr(0, kept.size() - decimals);
+  decDigits = kept.substr(kept.size() - decimals);
+  size_t nz = intDigits.find_first_not_of('0');
+  intDigits = nz == std::string::npos ? std::string() : intDigits.substr(nz);
+}
+
+std::string groupThousands(const std::string& digits) {
+  std::string out;
+  int n = static_cast<int>(digits.size());
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                               "July",    "August",   "September", "October", "November", "December"};
+const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+int weekday(int y, int m, int d) {  // 0 = Sunday
+  static const int t[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  if (m < 3) y -= 1;
+  return ((y + y / 4 - y / 100 + y / 400 + t[(m - 1) % 12] + d) % 7 + 7) % 7;
+}
+
+std::string two(int v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%02d", v);
+  return b;
+}
+
+}  // namespace
+
+std::string Format(double value, std::string_view pattern) {
+  if (pattern.empty()) return CStr(value);
+  NumberPattern np = parse(pattern);
+  double v = np.percent ? value * 100.0 : value;
+  bool negative = v < 0;
+  std::string intDigits, decDigits;
+  roundDecimal(std::fabs(v), np.maxDec, intDigits, decDigits);
+  while (static_cast<int>(decDigits.size()) > np.minDec && decDigits.back() == '0') decDigits.pop_back();
+  if (static_cast<int>(intDigits.size()) < np.minInt) intDigits.insert(0, np.minInt - intDigits.size(), '0');
+  if (np.grouping) intDigits = groupThousands(intDigits);
+
+  std::string out = negative ? "-" : "";
+  bool intDone = false, decDone = false;
+  for (const Token& t : np.tokens) {
+    switch (t.kind) {
+      case Token::Literal:
+        out += t.text;
+        break;
+      case Token::IntDigit:
+        if (!intDone) out += intDigits;
+        intDone = true;
+        break;
+      case Token::Point:
+        if (!intDone) out += intDigits;  // "." before any integer placeholder
+        intDone = true;
+        out += '.';
+        break;
+      case Token::DecDigit:
+        if (!decDone) out += decDigits;
+        decDone = true;
+        break;
+    }
+  }
+  return out;
+}
+
+std::string Format(const Date& dt, std::string_view pattern) {
+  std::string out;
+  bool afterHour = false;
+  auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+  for (size_t i = 0; i < pattern.size();) {
+    char c = lower(pattern[i]);
+    size_t n = 1;
+    while (i + n < pattern.size() && lower(pattern[i + n]) == c) ++n;
+    switch (c) {
+      case 'd':
+        if (n == 1)
+          out += std::to_string(dt.day);
+        else if (n == 2)
+          out += two(dt.day);
+        else
+          out += n == 3 ? std::string(kDays[weekday(dt.year, dt.month, dt.day)]).substr(0, 3)
+                        : kDays[weekday(dt.year, dt.month, dt.day)];
+        afterHour = false;
+        break;
+      case 'm':
+        if (afterHour && n <= 2) {
+          out += n == 1 ? std::to_string(dt.minute) : two(dt.minute);
+        } else if (n <= 2) {
+          out += n == 1 ? std::to_string(dt.month) : two(dt.month);
+        } else {
+          std::string name = kMonths[(dt.month + 11) % 12];
+          out += n == 3 ? name.substr(0, 3) : name;
+        }
+        afterHour = false;
+        break;
+      case 'y':
+        if (n <= 2) {
+          out += two(dt.year % 100);
+        } else {
+          char b[16];
+          std::snprintf(b, sizeof b, "%04d", dt.year);
+          out += b;
+        }
+        afterHour = false;
+        break;
+      case 'h':
+        out += n == 1 ? std::to_string(dt.hour) : two(dt.hour);
+        afterHour = true;
+        break;
+      case 'n':
+        out += n == 1 ? std::to_string(dt.minute) : two(dt.minute);
+        afterHour = false;
+        break;
+      case 's':
+        out += n == 1 ? std::to_string(dt.second) : two(dt.second);
+        afterHour = false;
+        break;
+      default:
+        out.append(pattern.substr(i, n));  // separators and other characters keep the hour link
+        break;
+    }
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace vb

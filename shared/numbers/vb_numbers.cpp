@@ -1,0 +1,227 @@
+#include "shared/numbers/vb.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace vb {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whole numbers written with "&H" / "&O": 16-bit signed up to 0xFFFF, 32-bit signed above.
+double radixValue(std::string_view digits, int radix) {
+  std::uint64_t v = 0;
+  for (char c : digits) {
+    int d = 0;
+    if (isDigit(c))
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      break;
+    if (d >= radix) break;
+    v = v * radix + d;
+    if (v > 0xFFFFFFFFull) throw Overflow();
+  }
+  if (v <= 0xFFFF) return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
+
+// Length of the radix digits at the start of s (the part radixValue reads).
+size_t radixDigits(std::string_view s, int radix) {
+  size_t i = 0;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    int d = isDigit(c)               ? c - '0'
+            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                     : 99;
+    if (d >= radix) break;
+  }
+  return i;
+}
+
+// The decimal number at the start of s in C form ("-12.5e3"), and how many characters it took.
+// Empty when s does not start with a number.
+struct Scanned {
+  std::string c;
+  size_t used = 0;
+};
+std::optional<Scanned> scanDecimal(std::string_view s, bool allowGrouping) {
+  Scanned out;
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    if (s[i] == '-') out.c += '-';
+    ++i;
+  }
+  bool digits = false;
+  while (i < s.size() && (isDigit(s[i]) || (allowGrouping && digits && s[i] == ','))) {
+    if (s[i] != ',') out.c += s[i];
+    digits = true;
+    ++i;
+  }
+  if (i < s.size() && s[i] == '.') {
+    out.c += '.';
+    ++i;
+    while (i < s.size() && isDigit(s[i])) {
+      out.c += s[i];
+      digits = true;
+      ++i;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+    size_t j = i + 1;
+    std::string e = "e";
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) e += s[j++];
+    bool expDigits = false;
+    while (j < s.size() && isDigit(s[j])) {
+      e += s[j++];
+      expDigits = true;
+    }
+    if (expDigits) {
+      out.c += e;
+      i = j;
+    }
+  }
+  out.used = i;
+  return out;
+}
+
+double toDouble(const std::string& c) {
+  errno = 0;
+  double v = std::strtod(c.c_str(), nullptr);
+  if (errno == ERANGE && std::isinf(v)) throw Overflow();
+  return v == 0 ? 0.0 : v;  // no negative zero from text
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// The strict reading of CDbl/CSng; returns the C form of the number or nothing.
+std::optional<std::string> strictNumber(std::string_view text, double* radixResult) {
+  std::string_view s = trimBlanks(text);
+  if (s.size() >= 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h' || s[1] == 'O' || s[1] == 'o')) {
+    int radix = (s[1] == 'H' || s[1] == 'h') ? 16 : 8;
+    std::string_view d = s.substr(2);
+    if (d.empty() || radixDigits(d, radix) != d.size()) return std::nullopt;
+    *radixResult = radixValue(d, radix);
+    return std::string();
+  }
+  auto n = scanDecimal(s, true);
+  if (!n || n->used != s.size()) return std::nullopt;
+  return n->c;
+}
+
+std::string shortest(double x, int digits, bool leadZero) {
+  if (x == 0) return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*G", digits, x);
+  std::string s = buf;
+  if (!leadZero) {
+    if (s.rfind("0.", 0) == 0)
+      s.erase(0, 1);
+    else if (s.rfind("-0.", 0) == 0)
+      s.erase(1, 1);
+  }
+  return s;
+}
+
+}  // namespace
+
+double Val(std::string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  for (char c : text)
+    if (!isBlank(c)) s += c;
+  if (s.size() >= 2 && s[0] == '&') {
+    if (s[1] == 'H' || s[1] == 'h') return radixValue(std::string_view(s).substr(2), 16);
+    if (s[1] == 'O' || s[1] == 'o') return radixValue(std::string_view(s).substr(2), 8);
+  }
+  auto n = scanDecimal(s, false);
+  if (!n) return 0;
+  return toDouble(n->c);
+}
+
+double CDbl(std::string_view text) {
+  double radix = 0;
+  auto c = strictNumber(text, &radix);
+  if (!c) throw TypeMismatch();
+  if (c->empty()) return radix;
+  return toDouble(*c);
+}
+
+float CSng(std::string_view text) {
+  double radix = 0;
+  auto c = strictNumber(text, &radix);
+  if (!c) throw TypeMismatch();
+  if (c->empty()) return static_cast<float>(radix);
+  errno = 0;
+  float v = std::strtof(c->c_str(), nullptr);
+  if (errno == ERANGE && std::isinf(v)) throw Overflow();
+  return v == 0 ? 0.0f : v;
+}
+
+float CSng(double value) {
+  float f = static_cast<float>(value);
+  if (std::isinf(f) && std::isfinite(value)) throw Overflow();
+  return f;
+}
+
+bool IsNumeric(std::string_view text) {
+  try {
+    CDbl(text);
+    return true;
+  } catch (const forms::Error&) {
+    return false;
+  }
+}
+
+double Round(double x, int digits) {
+  if (digits < 0) throw InvalidCall();
+  if (!std::isfinite(x)) return x;
+  if (digits == 0) return std::nearbyint(x);
+  if (digits > 22) return x;
+  double p = std::pow(10.0, digits);
+  double y = x * p;
+  if (std::fabs(y) >= 0x1p52) return x;  // already whole at this scale
+  return std::nearbyint(y) / p;
+}
+
+float Round(float x, int digits) { return static_cast<float>(Round(static_cast<double>(x), digits)); }
+
+std::int16_t CInt(double x) {
+  double r = std::nearbyint(x);
+  if (!(r >= -32768.0 && r <= 32767.0)) throw Overflow();
+  return static_cast<std::int16_t>(r);
+}
+
+std::int32_t CLng(double x) {
+  double r = std::nearbyint(x);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw Overflow();
+  return static_cast<std::int32_t>(r);
+}
+
+double Int(double x) { return std::floor(x); }
+float Int(float x) { return std::floor(x); }
+double Fix(double x) { return std::trunc(x); }
+float Fix(float x) { return std::trunc(x); }
+
+std::string CStr(float x) { return shortest(x, 7, true); }
+std::string CStr(double x) { return shortest(x, 15, true); }
+std::string BareText(float x) { return shortest(x, 7, false); }
+std::string BareText(double x) { return shortest(x, 15, false); }
+std::string Str(float x) { return (x < 0 ? "" : " ") + BareText(x); }
+std::string Str(double x) { return (x < 0 ? "" : " ") + BareText(x); }
+
+}  // namespace vb

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "shared/numbers/vb.h"
+
+namespace {
+
+struct ValCase {
+  const char* text;
+  double value;
+};
+
+TEST(VbVal, ReadsTheLeadingNumber) {
+  const ValCase cases[] = {
+      {"  12.5abc", 12.5}, {"1 2 3", 123}, {"\t-3.5", -3.5},
+      {"1 2 . 5", 12.5},   {"1e3", 1000},  {"1D2", 100},
+      {"2.5E-2", 0.025},   {"1e", 1},      {"1e+", 1},
+      {"&HFF", 255},       {"&hffff", -1}, {"&H10000", 65536},
+      {"&HFFFFFFFF", -1},  {"&O17", 15},   {"&H", 0},
+      {"abc", 0},          {"", 0},        {".5", 0.5},
+      {"-.5", -0.5},       {"+7", 7},      {"1.2.3", 1.2},
+      {"02-540", 2},       {"--5", 0},     {"4E-07", 4e-7},
+      {"12,5", 12},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vb::Val(c.text), c.value) << '"' << c.text << '"';
+  EXPECT_FALSE(std::signbit(vb::Val("-0")));
+  EXPECT_THROW(vb::Val("1e400"), vb::Overflow);
+  EXPECT_THROW(vb::Val("&H100000000"), vb::Overflow);
+}
+
+TEST(VbConvert, WholeTextMustBeANumber) {
+  EXPECT_EQ(vb::CDbl(" 12.5 "), 12.5);
+  EXPECT_EQ(vb::CDbl("1,234.5"), 1234.5);
+  EXPECT_EQ(vb::CDbl("-1e3"), -1000);
+  EXPECT_EQ(vb::CDbl("&H1F"), 31);
+  EXPECT_EQ(vb::CSng("0.1"), 0.1f);
+  EXPECT_EQ(vb::CSng("2.675"), 2.675f);
+  for (const char* bad : {"", " ", "abc", "12abc", "1.2.3", "1 2", "&H", "&HG", ",5", "-"}) {
+    EXPECT_THROW(vb::CDbl(bad), vb::TypeMismatch) << '"' << bad << '"';
+    EXPECT_FALSE(vb::IsNumeric(bad)) << '"' << bad << '"';
+  }
+  EXPECT_TRUE(vb::IsNumeric("1e5"));
+  EXPECT_TRUE(vb::IsNumeric(" -.5 "));
+  EXPECT_THROW(vb::CSng("1e39"), vb::Overflow);
+  EXPECT_THROW(vb::CSng(1e39), vb::Overflow);
+  EXPECT_THROW(vb::CDbl("1e999"), vb::Overflow);
+  try {
+    vb::CDbl("x");
+  } catch (const forms::Error& e) {
+    EXPECT_EQ(e.number(), 13);
+    EXPECT_EQ(e.description(), "Type mismatch");
+  }
+}
+
+TEST(VbRound, HalvesGoToTheEvenNeighbour) {
+  struct Case {
+    double x;
+    int digits;
+    double expected;
+  };
+  const Case cases[] = {
+      {0.5, 0, 0},      {1.5, 0, 2},          {2.5, 0, 2},       {3.5, 0, 4},
+      {-2.5, 0, -2},    {-3.5, 0, -4},        {2.4999, 0, 2},    {0.125, 2, 0.12},
+      {0.375, 2, 0.38}, {12.3456, 3, 12.346}, {2.675, 2, 2.68},  // the binary product 267.5 is a tie: to even
+      {0.285, 2, 0.28}, {-1.005, 2, -1},      {1e300, 2, 1e300},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vb::Round(c.x, c.digits), c.expected) << c.x << " @" << c.digits;
+  EXPECT_EQ(vb::Round(0.5f, 0), 0.0f);
+  EXPECT_EQ(vb::Round(12.345f, 3), 12.345f);
+  EXPECT_THROW(vb::Round(1.0, -1), vb::InvalidCall);
+}
+
+TEST(VbRound, WholeNumberConversions) {
+  EXPECT_EQ(vb::CInt(2.5), 2);
+  EXPECT_EQ(vb::CInt(3.5), 4);
+  EXPECT_EQ(vb::CInt(-2.5), -2);
+  EXPECT_EQ(vb::CInt(32767.4), 32767);
+  EXPECT_EQ(vb::CInt(-32768.5), -32768);
+  EXPECT_THROW(vb::CInt(32767.5), vb::Overflow);
+  EXPECT_THROW(vb::CInt(-32769), vb::Overflow);
+  EXPECT_EQ(vb::CLng(-2147483648.5), -2147483647 - 1);
+  EXPECT_THROW(vb::CLng(2147483647.5), vb::Overflow);
+  EXPECT_EQ(vb::Int(-1.5), -2);
+  EXPECT_EQ(vb::Fix(-1.5), -1);
+  EXPECT_EQ(vb::Int(1.9f), 1.0f);
+  EXPECT_EQ(vb::Fix(-1.9f), -1.0f);
+}
+
+TEST(VbText, PlainTextOfSingleAndDouble) {
+  struct F {
+    float x;
+    const char* text;
+  };
+  const F floats[] = {
+      {0.1f, "0.1"},
+      {1.0f / 3, "0.3333333"},
+      {0.5f, "0.5"},
+      {-0.5f, "-0.5"},
+      {540, "540"},
+      {537.5f, "537.5"},
+      {99.99990845f, "99.99991"},
+      {1e7f, "1E+07"},
+      {9999999, "9999999"},
+      {12345678, "1.234568E+07"},
+      {1.5e-5f, "1.5E-05"},
+      {0.0001f, "0.0001"},
+      {-0.0f, "0"},
+      {0, "0"},
+  };
+  for (const auto& c : floats) EXPECT_EQ(vb::CStr(c.x), c.text) << c.text;
+  struct D {
+    double x;
+    const char* text;
+  };
+  const D doubles[] = {
+      {static_cast<double>(0.1f), "0.100000001490116"},
+      {1.0 / 3, "0.333333333333333"},
+      {999999999999999.0, "999999999999999"},
+      {1e15, "1E+15"},
+      {1e16, "1E+16"},
+      {123456789012345678.0, "1.23456789012346E+17"},
+      {1.5e-5, "1.5E-05"},
+      {-2.5e-7, "-2.5E-07"},
+      {7.5, "7.5"},
+      {-0.0, "0"},
+  };
+  for (const auto& c : doubles) EXPECT_EQ(vb::CStr(c.x), c.text) << c.text;
+}
+
+TEST(VbText, StrHasABlankForPositivesAndNoLeadingZero) {
+  EXPECT_EQ(vb::Str(0.5), " .5");
+  EXPECT_EQ(vb::Str(-0.5), "-.5");
+  EXPECT_EQ(vb::Str(5.0), " 5");
+  EXPECT_EQ(vb::Str(-12.25f), "-12.25");
+  EXPECT_EQ(vb::Str(0.0), " 0");
+  EXPECT_EQ(vb::Str(1e16), " 1E+16");
+  EXPECT_EQ(vb::BareText(0.005f), ".005");
+  EXPECT_EQ(vb::BareText(10.0f), "10");
+}
+
+TEST(VbFormat, NumberPatterns) {
+  struct Case {
+    double value;
+    const char* pattern;
+    const char* text;
+  };
+  const Case cases[] = {
+      {2.5, "0", "3"},  // halves away from zero, unlike Round
+      {-2.5, "0", "-3"},
+      {0.5, "0", "1"},
+      {0.5, "#0.0##", "0.5"},
+      {2, "#0.0##", "2.0"},
+      {0, "#0.0##", "0.0"},
+      {2.12345f, "#0.0##", "2.123"},
+      {2.125f, "#0.0#", "2.13"},
+      {2.1, "#0.0#", "2.1"},
+      {2.675f, "0.00", "2.67"},  // a float is widened first: 2.67499995...
+      {2.675, "0.00", "2.68"},   // the double's 15-digit text is 2.675
+      {0.285, "0.00", "0.29"},
+      {1.005, "0.00", "1.01"},
+      {-0.001, "0.00", "-0.00"},
+      {-0.0, "0.00", "0.00"},
+      {0.0005, "#0.000", "0.001"},
+      {-0.0005, "#0.000", "-0.001"},
+      {9.99999, "#0.000", "10.000"},
+      {3.14159, "#0.0000", "3.1416"},
+      {101.735f, "#0.000", "101.735"},
+      {1.2345, "#0.00#", "1.235"},
+      {1.2, "#0.00#", "1.20"},
+      {1234567.891, "#,##0.00", "1,234,567.89"},
+      {999.995, "#,##0.00", "1,000.00"},
+      {-1234.5, "#,##0.00", "-1,234.50"},
+      {12, "#,##0.00", "12.00"},
+      {0.02, "L #0.00%", "L 2.00%"},
+      {-0.015, "R #0.00%", "-R 1.50%"},
+      {125, "##0.##", "125."},
+      {125.5, "##0.##", "125.5"},
+      {2540, "#0 Mtr.", "2540 Mtr."},
+      {5, "00", "05"},
+      {7, "000", "007"},
+      {1234, "00", "1234"},
+      {3, "#00", "03"},
+      {0.4, "#", ""},
+      {12.3, "#00.00", "12.30"},
+      {5.5, "000.###", "005.5"},
+      {1e20, "0", "100000000000000000000"},
+      {1.234567891, "#0.000###", "1.234568"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(vb::Format(c.value, c.pattern), c.text) << c.value << " " << c.pattern;
+  EXPECT_EQ(vb::Format(0.5, ""), "0.5");
+}
+
+TEST(VbFormat, DatePatterns) {
+  EXPECT_EQ(vb::Format(vb::Date{2001, 1, 1}, "dd-MM-yyyy"), "01-01-2001");
+  EXPECT_EQ(vb::Format(vb::Date{2024, 3, 5}, "DD/mm/YYYY"), "05/03/2024");
+  EXPECT_EQ(vb::Format(vb::Date{2024, 3, 5}, "dddd- D/m/YYYY"), "Tuesday- 5/3/2024");
+  EXPECT_EQ(vb::Format(vb::Date{2024, 3, 5, 14, 7, 9}, "hh:mm:ss"), "14:07:09");
+  EXPECT_EQ(vb::Format(vb::Date{1999, 12, 31, 8, 5, 0}, "ddd d mmm yy h:nn"), "Fri 31 Dec 99 8:05");
+}
+
+}  // namespace
