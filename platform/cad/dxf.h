@@ -1,0 +1,16 @@
+#pragma once
+// DXF (AutoCAD 2000 text format) reading and writing of a drawing document.
+
+#include <filesystem>
+
+#include "platform/cad/document.h"
+
+namespace cad {
+
+// Replaces nothing: adds the file's tables, blocks and model space to `doc` (a fresh document).
+// Raises kErrFileNotFound for a missing file and kErrBadFile for one that is not DXF.
+void readDxf(Document& doc, const std::filesystem::path& file);
+// Raises kErrWriteFailed when the file cannot be written; the old file is then left as it was.
+void writeDxf(const Document& doc, const std::filesystem::path& file);
+
+}  // namespace cad

@@ -1,0 +1,640 @@
+// Reads a DXF file into a document. dxflib splits the file into group code / value pairs (either
+// line ending); the pairs of each object are gathered here and turned into the document's tables,
+// blocks and entities, so that every property this layer keeps (handles, per-vertex widths,
+// oblique angles, extended data, attribute definitions) survives a load and save.
+
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <unordered_set>
+
+#include "platform/cad/dxf.h"
+
+namespace cad {
+
+namespace {
+
+constexpr double kRad = std::numbers::pi / 180.0;
+
+double toReal(const std::string& s) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  while (b < e && (*b == ' ' || *b == '\t')) ++b;
+  if (b < e && *b == '+') ++b;
+  double v = 0;
+  auto r = std::from_chars(b, e, v);
+  if (r.ec != std::errc()) {
+    // A comma written as the decimal separator by a program that used its locale.
+    std::string t(b, e);
+    for (char& c : t)
+      if (c == ',') c = '.';
+    std::from_chars(t.data(), t.data() + t.size(), v);
+  }
+  return v;
+}
+
+long toLong(const std::string& s) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  while (b < e && (*b == ' ' || *b == '\t')) ++b;
+  if (b < e && *b == '+') ++b;
+  long v = 0;
+  if (std::from_chars(b, e, v).ec != std::errc()) v = std::lround(toReal(s));
+  return v;
+}
+
+void appendUtf8(std::string& out, unsigned cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+class DxfReader : public DL_CreationAdapter {
+ public:
+  explicit DxfReader(Document& d) : doc_(d) {}
+  using DL_CreationAdapter::processCodeValuePair;
+
+  void processCodeValuePair(unsigned int code, const std::string& value) override {
+    if (code == 0) {
+      flush();
+      type_ = value;
+      pairs_.clear();
+    } else {
+      pairs_.emplace_back(static_cast<int>(code), value);
+    }
+  }
+
+  void finish() {
+    flush();
+    type_.clear();
+    if (!clayer_.empty() && doc_.layers().find(clayer_)) doc_.setActiveLayer(clayer_);
+  }
+
+  bool sawSection() const { return sawSection_; }
+
+ private:
+  using Pairs = std::vector<std::pair<int, std::string>>;
+
+  std::string text(const std::string& s) const {
+    bool plain = true;
+    for (char c : s)
+      if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') plain = false;
+    if (plain) return s;
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(s[i]);
+      if (c == '\\' && i + 6 < s.size() + 0 && (s[i + 1] == 'U' || s[i + 1] == 'u') && s[i + 2] == '+') {
+        unsigned cp = 0;
+        auto r = std::from_chars(s.data() + i + 3, s.data() + std::min(s.size(), i + 7), cp, 16);
+        if (r.ec == std::errc() && r.ptr == s.data() + i + 7) {
+          appendUtf8(out, cp);
+          i += 6;
+          continue;
+        }
+      }
+      if (c >= 0x80 && !utf8_) {
+        appendUtf8(out, c);  // the single-byte code page, taken as Latin-1
+      } else {
+        out += static_cast<char>(c);
+      }
+    }
+    return out;
+  }
+
+  void flush() {
+    if (type_.empty()) return;
+    if (type_ == "SECTION") {
+      sawSection_ = true;
+      section_.clear();
+      for (const auto& [c, v] : pairs_)
+        if (c == 2) {
+          section_ = v;
+          break;
+        }
+      if (section_ == "HEADER") header();
+      return;
+    }
+    if (type_ == "ENDSEC") {
+      section_.clear();
+      return;
+    }
+    if (section_ == "TABLES") {
+      table();
+    } else if (section_ == "BLOCKS") {
+      if (type_ == "BLOCK") {
+        std::string name;
+        Point3 base;
+        for (const auto& [c, v] : pairs_) {
+          if (c == 2)
+            name = text(v);
+          else if (c == 10)
+            base.x = toReal(v);
+          else if (c == 20)
+            base.y = toReal(v);
+          else if (c == 30)
+            base.z = toReal(v);
+        }
+        block_ = (name.empty() || name[0] == '*') ? nullptr : &doc_.addBlock(name, base);
+        inBlock_ = true;
+      } else if (type_ == "ENDBLK") {
+        block_ = nullptr;
+        inBlock_ = false;
+      } else if (block_) {
+        entity();
+      }
+    } else if (section_ == "ENTITIES") {
+      entity();
+    }
+  }
+
+  void header() {
+    // The variables kept by the document, and the current layer.
+    std::string name;
+    for (size_t i = 0; i < pairs_.size(); ++i) {
+      const auto& [c, v] = pairs_[i];
+      if (c == 9) {
+        name = v.size() > 1 ? v.substr(1) : "";
+        continue;
+      }
+      if (name == "ACADVER") {
+        utf8_ = v >= "AC1021";
+      } else if (name == "CLAYER") {
+        clayer_ = text(v);
+      } else if (!name.empty() && doc_.variables().count(name)) {
+        VariableValue cur = doc_.variables().at(name);
+        if (std::holds_alternative<Point3>(cur)) {
+          Point3 p;
+          for (; i < pairs_.size() && pairs_[i].first != 9; ++i) {
+            if (pairs_[i].first == 10) p.x = toReal(pairs_[i].second);
+            if (pairs_[i].first == 20) p.y = toReal(pairs_[i].second);
+            if (pairs_[i].first == 30) p.z = toReal(pairs_[i].second);
+          }
+          --i;
+          doc_.vars_[name] = p;
+        } else if (std::holds_alternative<long>(cur)) {
+          doc_.vars_[name] = toLong(v);
+        } else if (std::holds_alternative<double>(cur)) {
+          doc_.vars_[name] = toReal(v);
+        } else {
+          doc_.vars_[name] = text(v);
+        }
+      }
+      name.clear();
+    }
+  }
+
+  void table() {
+    std::string name;
+    for (const auto& [c, v] : pairs_)
+      if (c == 2) {
+        name = text(v);
+        break;
+      }
+    if (name.empty() || type_ == "TABLE" || type_ == "ENDTAB") return;
+    if (type_ == "LAYER") {
+      Layer& l = doc_.layers().add(name);
+      for (const auto& [c, v] : pairs_) {
+        if (c == 70) {
+          long f = toLong(v);
+          l.frozen = f & 1;
+          l.locked = f & 4;
+        } else if (c == 62) {
+          long col = toLong(v);
+          l.on = col >= 0;
+          l.color = static_cast<int>(std::labs(col));
+          if (l.color < 1 || l.color > 255) l.color = 7;
+        } else if (c == 6) {
+          l.linetype = text(v);
+        }
+      }
+    } else if (type_ == "LTYPE") {
+      Linetype& lt = doc_.linetypes().add(name);
+      lt.pattern.clear();
+      for (const auto& [c, v] : pairs_) {
+        if (c == 3)
+          lt.description = text(v);
+        else if (c == 49)
+          lt.pattern.push_back(toReal(v));
+      }
+    } else if (type_ == "STYLE") {
+      long flags = 0;
+      for (const auto& [c, v] : pairs_)
+        if (c == 70) flags = toLong(v);
+      if (flags & 1) return;  // a shape file, not a text style
+      TextStyle& s = doc_.textStyles().add(name);
+      for (const auto& [c, v] : pairs_) {
+        if (c == 3)
+          s.font = text(v);
+        else if (c == 40)
+          s.height = toReal(v);
+        else if (c == 41)
+          s.widthFactor = toReal(v);
+      }
+    } else if (type_ == "DIMSTYLE") {
+      doc_.dimStyles().add(name);
+    } else if (type_ == "APPID") {
+      if (foldName(name) != "acad") doc_.registerApp(name);
+    }
+  }
+
+  // Common properties; returns false for an entity of paper space.
+  bool common(Entity& e, const Pairs& p) {
+    for (const auto& [c, v] : p) {
+      if (c == 5)
+        e.handle_ = v;
+      else if (c == 8)
+        e.layer_ = text(v);
+      else if (c == 62)
+        e.color_ = std::clamp(static_cast<int>(toLong(v)), 0, 256);
+      else if (c == 6)
+        e.linetype_ = text(v);
+      else if (c == 67 && toLong(v) == 1)
+        return false;
+    }
+    if (e.layer_.empty()) e.layer_ = "0";
+    if (const Layer* l = doc_.layers().find(e.layer_))
+      e.layer_ = l->name;
+    else
+      doc_.layers().add(e.layer_);
+    std::string lt = foldName(e.linetype_);
+    if (lt == "bylayer" || lt.empty())
+      e.linetype_ = "ByLayer";
+    else if (lt == "byblock")
+      e.linetype_ = "ByBlock";
+    else if (const Linetype* t = doc_.linetypes().find(e.linetype_))
+      e.linetype_ = t->name;
+    else
+      e.linetype_ = "ByLayer";
+    // Extended data: everything from the first 1001 on.
+    for (size_t i = 0; i < p.size(); ++i) {
+      int c = p[i].first;
+      if (c < 1000) continue;
+      if (c == 1001) {
+        e.xdata_.push_back({XDataItem{1001, text(p[i].second)}});
+        doc_.registerApp(text(p[i].second));
+        continue;
+      }
+      if (e.xdata_.empty()) continue;
+      auto& g = e.xdata_.back();
+      if (c >= 1010 && c <= 1013) {
+        Point3 pt{toReal(p[i].second), 0, 0};
+        if (i + 1 < p.size() && p[i + 1].first == c + 10) pt.y = toReal(p[++i].second);
+        if (i + 1 < p.size() && p[i + 1].first == c + 20) pt.z = toReal(p[++i].second);
+        g.push_back({c, pt});
+      } else if (c >= 1040 && c <= 1042) {
+        g.push_back({c, toReal(p[i].second)});
+      } else if (c == 1070 || c == 1071) {
+        g.push_back({c, toLong(p[i].second)});
+      } else {
+        g.push_back({c, text(p[i].second)});
+      }
+    }
+    return true;
+  }
+
+  static void pointCode(const std::pair<int, std::string>& pr, int base, Point3& pt) {
+    if (pr.first == base)
+      pt.x = toReal(pr.second);
+    else if (pr.first == base + 10)
+      pt.y = toReal(pr.second);
+    else if (pr.first == base + 20)
+      pt.z = toReal(pr.second);
+  }
+
+  void place(std::unique_ptr<Entity> e) {
+    Entity* raw = e.get();
+    if (inBlock_) {
+      doc_.adopt(*raw, false);
+      block_->entities.push_back(std::move(e));
+    } else {
+      doc_.ms_.append(std::move(e));
+    }
+    last_ = raw;
+  }
+
+  void entity() {
+    const Pairs& p = pairs_;
+    if (type_ == "SEQEND") {
+      finishSequence();
+      return;
+    }
+    if (type_ == "VERTEX") {
+      vertex();
+      return;
+    }
+    if (type_ == "ATTRIB") {
+      attrib();
+      return;
+    }
+    finishSequence();
+    if (type_ == "LWPOLYLINE") {
+      auto e = std::make_unique<LwPolyline>();
+      if (!common(*e, p)) return;
+      LwPolyline::Vertex* v = nullptr;
+      for (const auto& pr : p) {
+        const auto& [c, s] = pr;
+        if (c >= 1000) break;
+        if (c == 10) {
+          e->vertices.push_back({toReal(s), 0});
+          v = &e->vertices.back();
+        } else if (c == 20 && v)
+          v->y = toReal(s);
+        else if (c == 40 && v)
+          v->startWidth = toReal(s);
+        else if (c == 41 && v)
+          v->endWidth = toReal(s);
+        else if (c == 42 && v)
+          v->bulge = toReal(s);
+        else if (c == 43)
+          e->constantWidth = toReal(s);
+        else if (c == 38)
+          e->elevation = toReal(s);
+        else if (c == 70) {
+          long f = toLong(s);
+          e->closed = f & 1;
+          e->ltGen_ = f & 128;
+        }
+      }
+      place(std::move(e));
+    } else if (type_ == "POLYLINE") {
+      long flags = 0;
+      double elevation = 0;
+      for (const auto& [c, s] : p) {
+        if (c >= 1000) break;
+        if (c == 70) flags = toLong(s);
+        if (c == 30) elevation = toReal(s);
+      }
+      if (flags & (16 | 64)) return;  // meshes and polyface meshes are not kept
+      std::unique_ptr<Entity> e;
+      if (flags & 8) {
+        auto p3 = std::make_unique<Polyline3d>();
+        p3->closed = flags & 1;
+        e = std::move(p3);
+      } else {
+        auto lw = std::make_unique<LwPolyline>();
+        lw->closed = flags & 1;
+        lw->elevation = elevation;
+        e = std::move(lw);
+      }
+      if (!common(*e, p)) return;
+      e->ltGen_ = flags & 128;
+      seq_ = e.get();
+      place(std::move(e));
+    } else if (type_ == "LINE") {
+      auto e = std::make_unique<Line>();
+      if (!common(*e, p)) return;
+      for (const auto& pr : p) {
+        if (pr.first >= 1000) break;
+        pointCode(pr, 10, e->start);
+        pointCode(pr, 11, e->end);
+      }
+      place(std::move(e));
+    } else if (type_ == "TEXT") {
+      auto e = std::make_unique<Text>();
+      if (!common(*e, p)) return;
+      bool hasAlign = false;
+      for (const auto& pr : p) {
+        const auto& [c, s] = pr;
+        if (c >= 1000) break;
+        pointCode(pr, 10, e->insertion);
+        pointCode(pr, 11, e->alignmentPoint);
+        if (c == 11) hasAlign = true;
+        if (c == 1)
+          e->text = text(s);
+        else if (c == 40)
+          e->height = toReal(s);
+        else if (c == 50)
+          e->rotation = toReal(s) * kRad;
+        else if (c == 41)
+          e->widthFactor = toReal(s);
+        else if (c == 51)
+          e->obliqueAngle = toReal(s) * kRad;
+        else if (c == 7)
+          e->style = text(s);
+        else if (c == 72)
+          e->horizontalAlignment = static_cast<int>(toLong(s));
+        else if (c == 73)
+          e->verticalAlignment = static_cast<int>(toLong(s));
+      }
+      if (!hasAlign) e->alignmentPoint = e->insertion;
+      place(std::move(e));
+    } else if (type_ == "MTEXT") {
+      auto e = std::make_unique<MText>();
+      if (!common(*e, p)) return;
+      std::string chunks, last;
+      bool hasRotation = false;
+      double dx = 1, dy = 0;
+      for (const auto& pr : p) {
+        const auto& [c, s] = pr;
+        if (c >= 1000) break;
+        pointCode(pr, 10, e->insertion);
+        if (c == 3)
+          chunks += s;
+        else if (c == 1)
+          last = s;
+        else if (c == 40)
+          e->height = toReal(s);
+        else if (c == 41)
+          e->width = toReal(s);
+        else if (c == 71)
+          e->attachmentPoint = static_cast<int>(toLong(s));
+        else if (c == 7)
+          e->style = text(s);
+        else if (c == 50) {
+          e->rotation = toReal(s) * kRad;
+          hasRotation = true;
+        } else if (c == 11)
+          dx = toReal(s);
+        else if (c == 21)
+          dy = toReal(s);
+      }
+      e->contents = text(chunks + last);
+      if (!hasRotation) e->rotation = std::atan2(dy, dx);
+      place(std::move(e));
+    } else if (type_ == "CIRCLE" || type_ == "ARC") {
+      std::unique_ptr<Entity> e;
+      Point3 center;
+      double r = 0, a0 = 0, a1 = 0;
+      for (const auto& pr : p) {
+        if (pr.first >= 1000) break;
+        pointCode(pr, 10, center);
+        if (pr.first == 40)
+          r = toReal(pr.second);
+        else if (pr.first == 50)
+          a0 = toReal(pr.second) * kRad;
+        else if (pr.first == 51)
+          a1 = toReal(pr.second) * kRad;
+      }
+      if (type_ == "CIRCLE") {
+        auto c = std::make_unique<Circle>();
+        c->center = center;
+        c->radius = r;
+        e = std::move(c);
+      } else {
+        auto a = std::make_unique<Arc>();
+        a->center = center;
+        a->radius = r;
+        a->startAngle = a0;
+        a->endAngle = a1;
+        e = std::move(a);
+      }
+      if (!common(*e, p)) return;
+      place(std::move(e));
+    } else if (type_ == "POINT") {
+      auto e = std::make_unique<PointEntity>();
+      if (!common(*e, p)) return;
+      for (const auto& pr : p) {
+        if (pr.first >= 1000) break;
+        pointCode(pr, 10, e->position);
+      }
+      place(std::move(e));
+    } else if (type_ == "INSERT") {
+      auto e = std::make_unique<BlockReference>();
+      if (!common(*e, p)) return;
+      bool attribs = false;
+      for (const auto& pr : p) {
+        const auto& [c, s] = pr;
+        if (c >= 1000) break;
+        pointCode(pr, 10, e->insertion);
+        if (c == 2)
+          e->name = text(s);
+        else if (c == 41)
+          e->xScale = toReal(s);
+        else if (c == 42)
+          e->yScale = toReal(s);
+        else if (c == 43)
+          e->zScale = toReal(s);
+        else if (c == 50)
+          e->rotation = toReal(s) * kRad;
+        else if (c == 66)
+          attribs = toLong(s) == 1;
+      }
+      if (attribs) seq_ = e.get();
+      place(std::move(e));
+    } else if (type_ == "ATTDEF") {
+      AttributeDefinition d;
+      for (const auto& pr : p) {
+        const auto& [c, s] = pr;
+        if (c >= 1000) break;
+        pointCode(pr, 10, d.position);
+        if (c == 2)
+          d.tag = text(s);
+        else if (c == 3)
+          d.prompt = text(s);
+        else if (c == 1)
+          d.defaultText = text(s);
+        else if (c == 40)
+          d.height = toReal(s);
+        else if (c == 50)
+          d.rotation = toReal(s) * kRad;
+        else if (c == 7)
+          d.style = text(s);
+        else if (c == 8)
+          d.layer = text(s);
+        else if (c == 67 && toLong(s) == 1)
+          return;
+      }
+      if (!doc_.layers().find(d.layer)) doc_.layers().add(d.layer);
+      (inBlock_ ? block_->attributeDefinitions : doc_.attdefs_).push_back(std::move(d));
+    }
+    // Other kinds of entity (hatches, dimensions, splines ...) are not drawn by the programs and
+    // are passed over.
+  }
+
+  void vertex() {
+    if (!seq_) return;
+    Point3 pt;
+    double w0 = 0, w1 = 0, bulge = 0;
+    long flags = 0;
+    for (const auto& pr : pairs_) {
+      pointCode(pr, 10, pt);
+      if (pr.first == 40)
+        w0 = toReal(pr.second);
+      else if (pr.first == 41)
+        w1 = toReal(pr.second);
+      else if (pr.first == 42)
+        bulge = toReal(pr.second);
+      else if (pr.first == 70)
+        flags = toLong(pr.second);
+    }
+    if (flags & 16) return;  // spline frame control point
+    if (auto* p3 = dynamic_cast<Polyline3d*>(seq_))
+      p3->vertices.push_back(pt);
+    else if (auto* lw = dynamic_cast<LwPolyline*>(seq_))
+      lw->vertices.push_back({pt.x, pt.y, w0, w1, bulge});
+  }
+
+  void attrib() {
+    auto* ref = dynamic_cast<BlockReference*>(seq_);
+    if (!ref) return;
+    Attribute a;
+    for (const auto& pr : pairs_) {
+      const auto& [c, s] = pr;
+      if (c >= 1000) break;
+      pointCode(pr, 10, a.position);
+      if (c == 5)
+        a.handle = s;
+      else if (c == 2)
+        a.tag = text(s);
+      else if (c == 1)
+        a.text = text(s);
+      else if (c == 40)
+        a.height = toReal(s);
+      else if (c == 50)
+        a.rotation = toReal(s) * kRad;
+      else if (c == 7)
+        a.style = text(s);
+      else if (c == 8)
+        a.layer = text(s);
+      else if (c == 62)
+        a.color = std::clamp(static_cast<int>(toLong(s)), 0, 256);
+    }
+    if (!doc_.layers().find(a.layer)) doc_.layers().add(a.layer);
+    if (a.handle.empty() || doc_.handleToObject(a.handle) || !attrHandles_.insert(foldName(a.handle)).second)
+      a.handle = doc_.newHandle();
+    else
+      doc_.reserveHandle(a.handle);
+    ref->attributes.push_back(std::move(a));
+  }
+
+  void finishSequence() { seq_ = nullptr; }
+
+  Document& doc_;
+  std::string type_;
+  Pairs pairs_;
+  std::string section_;
+  Block* block_ = nullptr;
+  bool inBlock_ = false;
+  Entity* seq_ = nullptr;
+  Entity* last_ = nullptr;
+  std::string clayer_;
+  bool utf8_ = false;
+  bool sawSection_ = false;
+  std::unordered_set<std::string> attrHandles_;
+};
+
+void readDxf(Document& doc, const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec))
+    throw Error(kErrFileNotFound, "Filer error", "drawing file not found: " + file.string());
+  DxfReader reader(doc);
+  DL_Dxf dxf;
+  bool ok = dxf.in(file.string(), &reader);
+  reader.finish();
+  if (!ok || !reader.sawSection()) throw Error(kErrBadFile, "Invalid drawing file", file.string());
+}
+
+}  // namespace cad

@@ -1,0 +1,93 @@
+#pragma once
+// The drawing window: shows the active document (layers on and off, index colours, texts) with
+// pan and zoom, and serves the application's point picks and entity selections on screen.
+//
+// Mouse: wheel zooms about the cursor; middle button (or left button when no pick is waiting)
+// drags the view. Keys: Home or E zoom to the drawing's extents. While a point is asked, a left
+// click gives the point and Esc cancels. While entities are asked, a click picks the entity under
+// the cursor, a drag selects the entities wholly inside the window dragged, Enter (or Space, or
+// the right button) ends the selection and Esc cancels it.
+
+#include <QGraphicsView>
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "platform/cad/application.h"
+
+class QEventLoop;
+class QRubberBand;
+class QGraphicsItem;
+
+namespace cad {
+
+class DrawingWindow : public QWidget, public Picker, public ApplicationListener {
+  Q_OBJECT
+ public:
+  explicit DrawingWindow(QWidget* parent = nullptr);
+  ~DrawingWindow() override;
+
+  // Makes this window the application's picker and follows the application's documents and
+  // visibility.
+  void attach();
+  void detach();
+
+  // Rebuilds the picture from the active document (or `doc`).
+  void refresh();
+  void show(Document* doc);
+  Document* document() const { return doc_; }
+
+  void zoomExtents();
+  void zoomBy(double factor);
+  void panBy(double dxPixels, double dyPixels);
+  // Drawing coordinates of a point of the view's viewport.
+  Point3 toDrawing(QPoint viewportPos) const;
+  QPoint toViewport(double x, double y) const;
+  QGraphicsView* view() const { return view_; }
+  QString prompt() const { return prompt_->text(); }
+  // Handles of the entities drawn on screen (those on layers that are on and thawed).
+  std::vector<std::string> shownHandles() const;
+
+  std::optional<Point3> getPoint(Document& doc, std::string_view prompt) override;
+  std::optional<std::vector<Entity*>> selectEntities(Document& doc, std::string_view prompt) override;
+
+  void visibleChanged(bool visible) override;
+  void activeDocumentChanged(Document* doc) override;
+  void regenerated(Document& doc) override;
+
+ signals:
+  void pickStarted();
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* ev) override;
+  void closeEvent(QCloseEvent* ev) override;
+
+ private:
+  enum class Mode { Idle, Point, Select };
+  void build();
+  void finishPick(bool ok);
+  std::string entityAt(QPoint viewportPos) const;
+  void highlight(const std::string& handle);
+
+  QGraphicsView* view_;
+  QGraphicsScene* scene_;
+  QLabel* prompt_;
+  QRubberBand* band_ = nullptr;
+  Document* doc_ = nullptr;
+  Mode mode_ = Mode::Idle;
+  QEventLoop* loop_ = nullptr;
+  bool accepted_ = false;
+  Point3 picked_;
+  std::vector<std::string> selected_;
+  std::map<std::string, QGraphicsItem*> items_;
+  QPoint pressPos_;
+  QPoint lastPan_;
+  bool panning_ = false;
+  bool pressed_ = false;
+  bool attached_ = false;
+};
+
+}  // namespace cad

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/cad/application.h"
+#include "platform/cad/scripted_picker.h"
+
+namespace cad {
+namespace {
+
+long errorNumber(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(CadLayers, NamesMatchWithoutCaseAndEntitiesNeedAnExistingLayer) {
+  Document doc;
+  Layer& a = doc.layers().add("02-540");
+  EXPECT_EQ(&doc.layers().add("02-540"), &a);
+  EXPECT_EQ(doc.layers().find("NOTPLOT"), nullptr);
+  doc.layers().add("Notplot");
+  EXPECT_NE(doc.layers().find("NOTPLOT"), nullptr);
+
+  Text& t = doc.modelSpace().addText("x", {}, 0.2);
+  EXPECT_EQ(t.layer(), "0");
+  t.setLayer("notplot");
+  EXPECT_EQ(t.layer(), "Notplot") << "the layer's own spelling is kept";
+  EXPECT_EQ(errorNumber([&] { t.setLayer("02-560"); }), kErrKeyNotFound);
+  EXPECT_EQ(t.layer(), "Notplot");
+
+  doc.setActiveLayer("02-540");
+  EXPECT_EQ(std::get<std::string>(doc.getVariable("clayer")), "02-540");
+  EXPECT_EQ(doc.modelSpace().addCircle({}, 1).layer(), "02-540") << "new entities go on the current layer";
+  doc.setVariable("CLayer", std::string("0"));
+  EXPECT_EQ(doc.activeLayer().name, "0");
+  EXPECT_EQ(errorNumber([&] { doc.setVariable("CLAYER", std::string("nope")); }), kErrKeyNotFound);
+}
+
+TEST(CadLayers, ManyLayersAreFoundByName) {
+  Document doc;
+  for (int i = 0; i < 20000; ++i) doc.layers().add("L" + std::to_string(i));
+  EXPECT_EQ(doc.layers().count(), 20001);
+  EXPECT_EQ(doc.layers().find("l19999")->name, "L19999");
+  EXPECT_EQ(doc.layers().item(1).name, "L0") << "layers keep the order they were made in";
+}
+
+TEST(CadEntities, ColourAndLinetypeRules) {
+  Document doc;
+  Text& t = doc.modelSpace().addText("x", {}, 0.2);
+  struct Case {
+    int colour;
+    bool ok;
+  };
+  for (Case c :
+       {Case{0, true}, Case{7, true}, Case{255, true}, Case{256, true}, Case{-1, false}, Case{257, false}}) {
+    long n = errorNumber([&] { t.setColor(c.colour); });
+    EXPECT_EQ(n == 0, c.ok) << c.colour;
+  }
+  EXPECT_EQ(t.color(), 256);
+
+  EXPECT_EQ(errorNumber([&] { t.setLinetype("DASHED"); }), kErrKeyNotFound) << "not loaded yet";
+  EXPECT_EQ(t.linetype(), "ByLayer");
+  doc.linetypes().load("dashed");
+  t.setLinetype("Dashed");
+  EXPECT_EQ(t.linetype(), "DASHED");
+  t.setLinetype("BYLAYER");
+  EXPECT_EQ(t.linetype(), "ByLayer");
+}
+
+TEST(CadLinetypes, StandardFileLoadsOnceEach) {
+  Document doc;
+  for (const char* name : {"DASHED", "HIDDEN", "CENTER", "DOT", "DASHDOT", "PHANTOM", "DIVIDE", "BORDER",
+                           "CENTER2", "DASHEDX2"}) {
+    SCOPED_TRACE(name);
+    doc.linetypes().load(name);
+    const Linetype* lt = doc.linetypes().find(name);
+    ASSERT_NE(lt, nullptr);
+    EXPECT_FALSE(lt->pattern.empty());
+    EXPECT_EQ(errorNumber([&] { doc.linetypes().load(name); }), kErrDuplicate);
+  }
+  EXPECT_EQ(doc.linetypes().find("CENTER2")->pattern[0] * 2, doc.linetypes().find("CENTER")->pattern[0]);
+  EXPECT_EQ(errorNumber([&] { doc.linetypes().load("WIGGLY"); }), kErrInvalidInput);
+  EXPECT_EQ(errorNumber([&] { doc.linetypes().load("DASHED", "other.lin"); }), kErrDuplicate);
+}
+
+TEST(CadEntities, ExtendedDataPerApplication) {
+  Document doc;
+  Text& t = doc.modelSpace().addText("95", {-1, 0, 0}, 0.2);
+  EXPECT_TRUE(t.getXData("MY_APP").empty());
+  t.setXData({{1001, std::string("MY_APP")}, {1000, std::string("02-500")}});
+  t.setXData({{1001, std::string("OTHER")}, {1070, 5L}, {1040, 2.5}, {1010, Point3{1, 2, 3}}});
+  t.setXData({{1001, std::string("MY_APP")}, {1000, std::string("02-520")}});
+  auto x = t.getXData("my_app");
+  ASSERT_EQ(x.size(), 2u);
+  EXPECT_EQ(std::get<std::string>(x[1].value), "02-520") << "a second call replaces the application's data";
+  EXPECT_EQ(t.getXData("OTHER").size(), 4u);
+  EXPECT_EQ(doc.appIds(), (std::vector<std::string>{"MY_APP", "OTHER"}));
+  EXPECT_EQ(errorNumber([&] { t.setXData({{1000, std::string("no app")}}); }), kErrInvalidInput);
+  EXPECT_EQ(errorNumber([&] {
+              t.setXData({{1001, std::string("A")}, {5, std::string("x")}});
+            }),
+            kErrInvalidInput);
+}
+
+TEST(CadModelSpace, ErasingWhileWalkingAndLockedLayers) {
+  Document doc;
+  auto& ms = doc.modelSpace();
+  doc.layers().add("Notplot");
+  doc.layers().add("02-540");
+  doc.layers().add("notes");
+  doc.layers().add("Locked").locked = true;
+  std::vector<std::string> layers{"02-540", "Notplot", "0", "notes", "02-540", "Notplot"};
+  for (const auto& l : layers) ms.addLine({}, {1, 1, 0}).setLayer(l);
+  Entity& locked = ms.addPoint({});
+  locked.setLayer("Locked");
+
+  // Clearing a drawing: every entity examined once, those on layers beginning with "N" spared.
+  std::vector<Entity*> all = ms.entities();
+  std::string lockedError;
+  for (Entity* e : all) {
+    if (e->layer().starts_with("N")) continue;
+    try {
+      e->erase();
+    } catch (const Error& err) {
+      lockedError = err.what();
+    }
+  }
+  EXPECT_EQ(lockedError, "On locked layer");
+  ASSERT_EQ(ms.count(), 3);
+  EXPECT_EQ(ms.item(0).layer(), "Notplot");
+  EXPECT_EQ(ms.item(1).layer(), "Notplot");
+  EXPECT_EQ(&ms.item(2), &locked);
+  EXPECT_TRUE(all[0]->erased()) << "a reference to an erased entity stays usable";
+  EXPECT_EQ(doc.handleToObject(all[0]->handle()), nullptr);
+  EXPECT_EQ(errorNumber([&] { ms.item(3); }), kErrInvalidInput);
+}
+
+TEST(CadSelectionSets, FirstFreeNameAndPickedEntities) {
+  Document doc;
+  doc.selectionSets().add("SS1");
+  doc.selectionSets().add("ss2");
+  std::string used;
+  for (int n = 1; n <= 999 && used.empty(); ++n) {
+    try {
+      used = doc.selectionSets().add("SS" + std::to_string(n)).name();
+    } catch (const Error& e) {
+      EXPECT_EQ(e.number(), kErrDuplicate);
+    }
+  }
+  EXPECT_EQ(used, "SS3");
+
+  auto& ms = doc.modelSpace();
+  Entity& pl = ms.addLightWeightPolyline({0, 0, 10, 0});
+  Entity& tx = ms.addText("95", {}, 0.2);
+  ScriptedPicker picker;
+  picker.select(std::vector<Entity*>{&tx, &pl}).escape();
+  SelectionSet& s = *doc.selectionSets().find("SS3");
+  s.selectOnScreen();
+  ASSERT_EQ(s.count(), 2);
+  EXPECT_EQ(&s.item(0), &tx) << "entities in the order they were picked";
+  s.selectOnScreen();
+  EXPECT_EQ(s.count(), 2) << "Esc adds nothing";
+  tx.erase();
+  EXPECT_EQ(s.count(), 1);
+  EXPECT_EQ(&s.item(0), &pl);
+  s.clear();
+  EXPECT_EQ(s.count(), 0);
+  EXPECT_EQ(picker.prompts().size(), 2u);
+}
+
+TEST(CadVariables, PointStyleAndUnknownNames) {
+  Document doc;
+  doc.setVariable("PDMODE", 2L);
+  doc.setVariable("pdsize", 0.07);
+  doc.setVariable("PDSIZE", 1L);  // a whole number where a real is kept
+  EXPECT_EQ(std::get<long>(doc.getVariable("PDMODE")), 2);
+  EXPECT_DOUBLE_EQ(std::get<double>(doc.getVariable("PDSIZE")), 1.0);
+  doc.setVariable("SDI", 1L);
+  EXPECT_EQ(std::get<long>(doc.getVariable("SDI")), 1);
+  EXPECT_EQ(errorNumber([&] { doc.getVariable("NOSUCHVAR"); }), kErrInvalidInput);
+  EXPECT_EQ(errorNumber([&] { doc.setVariable("PDMODE", std::string("x")); }), kErrInvalidInput);
+}
+
+TEST(CadBlocks, InsertByNameGivesAttributesAtTheirPlaces) {
+  Document doc;
+  Block& b = doc.addBlock("CD-Work", {1, 0, 0});
+  b.attributeDefinitions.push_back({"CHN", "Chainage", "00-000", {2, 0, 0}, 0.2});
+  b.attributeDefinitions.push_back({"SIDE", "Side", "", {1, 1, 0}, 0.2});
+  b.attributeDefinitions.push_back({"REM", "Remark", "", {1, 2, 0}, 0.2});
+  BlockReference& r = doc.modelSpace().insertBlock({10, 20, 0}, "cd-work", 2, 3, 1, M_PI / 2);
+  EXPECT_EQ(r.name, "CD-Work");
+  auto atts = r.getAttributes();
+  ASSERT_EQ(atts.size(), 3u);
+  EXPECT_EQ(atts[0]->tag, "CHN");
+  EXPECT_EQ(atts[0]->text, "00-000");
+  // (2,0) is 1 unit right of the base: x-scaled to 2 and turned a quarter: (10, 22).
+  EXPECT_NEAR(atts[0]->position.x, 10, 1e-9);
+  EXPECT_NEAR(atts[0]->position.y, 22, 1e-9);
+  EXPECT_NEAR(atts[1]->position.x, 7, 1e-9);
+  EXPECT_NEAR(atts[1]->height, 0.6, 1e-12);
+  atts[2]->text = "Culvert";
+  EXPECT_EQ(r.attributes[2].text, "Culvert");
+  EXPECT_NE(atts[0]->handle, atts[1]->handle);
+  EXPECT_EQ(errorNumber([&] { doc.modelSpace().insertBlock({}, "Nothing", 1, 1, 1, 0); }), kErrBlockFile);
+}
+
+TEST(CadBlocks, InsertFromABlockDrawingFile) {
+  auto dir = std::filesystem::temp_directory_path() / ("cad_blocks_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    Document tree;
+    tree.layers().add("Trees").color = 3;
+    tree.setActiveLayer("Trees");
+    tree.modelSpace().addCircle({0, 0, 0}, 0.5);
+    tree.attributeDefinitions().push_back({"CHN", "Chainage", "?", {0.6, 0, 0}, 0.2});
+    tree.attributeDefinitions().push_back({"SIDE", "Side", "?", {0.6, -0.3, 0}, 0.2});
+    tree.attributeDefinitions().push_back({"REM", "Remark", "?", {0.6, -0.6, 0}, 0.2});
+    tree.saveAs(dir / "Tree.dxf");
+  }
+  Document doc;
+  // The programs name block drawings with a backslash and ".dwg".
+  std::string given = (dir / "TREE.dwg").string();
+  std::replace(given.begin(), given.end(), '/', '\\');
+  BlockReference& r = doc.modelSpace().insertBlock({5, 5, 0}, given, 1, 1, 1, 0);
+  EXPECT_EQ(r.name, "TREE");
+  ASSERT_EQ(r.attributes.size(), 3u);
+  EXPECT_EQ(r.attributes[2].tag, "REM");
+  Block* b = doc.findBlock("Tree");
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->entities.size(), 1u);
+  EXPECT_EQ(b->entities[0]->layer(), "Trees");
+  EXPECT_NE(doc.layers().find("Trees"), nullptr) << "the block's layers come with it";
+  // A second insert uses the definition already in the drawing.
+  doc.modelSpace().insertBlock({6, 5, 0}, given, 1, 1, 1, 0);
+  EXPECT_EQ(doc.blocks().size(), 1u);
+  EXPECT_EQ(errorNumber([&] { doc.modelSpace().insertBlock({}, (dir / "Wel.dwg").string(), 1, 1, 1, 0); }),
+            kErrBlockFile);
+  std::filesystem::remove_all(dir);
+}
+
+class CadApplication : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    application().closeAll();
+    dir_ = std::filesystem::temp_directory_path() / ("cad_app_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    application().closeAll();
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(CadApplication, OpenMakesActiveAndReturnsAnOpenDocument) {
+  Application& app = application();
+  EXPECT_EQ(&app, &application()) << "one instance per process";
+  Document& fresh = app.activeDocument();
+  EXPECT_EQ(fresh.name(), "Drawing1.dxf");
+  EXPECT_TRUE(fresh.path().empty());
+  fresh.saveAs(dir_ / "Road.dxf");
+  Document().saveAs(dir_ / "LRod.dxf");
+
+  Document& road = app.open(dir_ / "Road.dxf");
+  EXPECT_EQ(&road, &fresh) << "a document already open is returned";
+  Document& lrod = app.open(dir_ / "LRod.dxf");
+  EXPECT_EQ(&app.activeDocument(), &lrod);
+  EXPECT_EQ(lrod.name(), "LRod.dxf");
+  EXPECT_EQ(lrod.baseName(), "LRod");
+  EXPECT_EQ(lrod.path(), std::filesystem::absolute(dir_).lexically_normal());
+  EXPECT_EQ(app.caption(), "Drawing - [LRod.dxf]");
+  EXPECT_EQ(&app.open(dir_ / "." / "Road.dxf"), &road);
+  EXPECT_EQ(&app.activeDocument(), &road);
+  EXPECT_EQ(app.documents().size(), 2u);
+}
+
+TEST_F(CadApplication, MissingDrawingIsAFilerError) {
+  try {
+    application().open(dir_ / "LRod.dxf");
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.number(), kErrFileNotFound);
+    EXPECT_STREQ(e.what(), "Filer error");
+    EXPECT_NE(e.detail().find("LRod.dxf"), std::string::npos);
+  }
+  EXPECT_TRUE(application().documents().empty());
+}
+
+}  // namespace
+}  // namespace cad

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "platform/cad/view/drawing_window.h"
+
+namespace cad {
+namespace {
+
+void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton b) {
+  QMouseEvent ev(type, QPointF(p), w->mapToGlobal(QPointF(p)), b,
+                 type == QEvent::MouseButtonRelease ? Qt::NoButton : b, Qt::NoModifier);
+  QApplication::sendEvent(w, &ev);
+}
+
+void click(QWidget* w, QPoint p) {
+  mouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton);
+  mouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton);
+}
+
+void key(QWidget* w, int k) {
+  QKeyEvent ev(QEvent::KeyPress, k, Qt::NoModifier);
+  QApplication::sendEvent(w, &ev);
+}
+
+class CadWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc_.layers().add("Notplot");
+    doc_.layers().add("02-520").on = false;
+    doc_.layers().add("Frozen").frozen = true;
+    doc_.layers().add("02-540");
+    auto& ms = doc_.modelSpace();
+    border_ = &ms.addLightWeightPolyline({0, 0, 100, 0, 100, 60, 0, 60});
+    static_cast<LwPolyline*>(border_)->closed = true;
+    border_->setLayer("Notplot");
+    ground_ = &ms.addLightWeightPolyline({10, 20, 30, 25, 50, 22});
+    ground_->setLayer("02-540");
+    text_ = &ms.addText("02/540", {60, 40, 0}, 2);
+    text_->setLayer("02-540");
+    hidden_ = &ms.addCircle({50, 30, 0}, 5);
+    hidden_->setLayer("02-520");
+    frozen_ = &ms.addPoint({5, 5, 0});
+    frozen_->setLayer("Frozen");
+    window_.resize(800, 600);
+    window_.show(&doc_);
+    window_.QWidget::show();
+    window_.zoomExtents();
+    // Never hang: whatever a test waits for, Esc comes in the end.
+    QTimer::singleShot(5000, &window_, [this] { key(window_.view()->viewport(), Qt::Key_Escape); });
+  }
+
+  QWidget* vp() { return window_.view()->viewport(); }
+
+  Document doc_;
+  DrawingWindow window_;
+  Entity *border_, *ground_, *text_, *hidden_, *frozen_;
+};
+
+TEST_F(CadWindow, LayersSwitchedOffOrFrozenAreNotShown) {
+  auto shown = window_.shownHandles();
+  auto has = [&](Entity* e) { return std::find(shown.begin(), shown.end(), e->handle()) != shown.end(); };
+  EXPECT_TRUE(has(border_));
+  EXPECT_TRUE(has(ground_));
+  EXPECT_TRUE(has(text_));
+  EXPECT_FALSE(has(hidden_));
+  EXPECT_FALSE(has(frozen_));
+  doc_.layers().find("02-520")->on = true;
+  window_.refresh();
+  shown = window_.shownHandles();
+  EXPECT_TRUE(has(hidden_));
+}
+
+TEST_F(CadWindow, PointPickGivesDrawingCoordinatesAndEscCancels) {
+  QPoint at = window_.toViewport(42, 17);
+  QTimer::singleShot(0, &window_, [&] {
+    EXPECT_EQ(window_.prompt(), "Enter/Pick start point for Plan : ");
+    click(vp(), at);
+  });
+  auto p = window_.getPoint(doc_, "Enter/Pick start point for Plan : ");
+  ASSERT_TRUE(p);
+  double pixel = 1.0 / window_.view()->transform().m11();
+  EXPECT_NEAR(p->x, 42, pixel);
+  EXPECT_NEAR(p->y, 17, pixel) << "y grows upwards as in the drawing";
+
+  QTimer::singleShot(0, &window_, [&] { key(vp(), Qt::Key_Escape); });
+  EXPECT_FALSE(window_.getPoint(doc_, "again"));
+  EXPECT_TRUE(window_.prompt().isEmpty());
+}
+
+TEST_F(CadWindow, SelectionByClickAndByWindowEndsWithEnter) {
+  QTimer::singleShot(0, &window_, [&] {
+    click(vp(), window_.toViewport(20, 22.5));  // on the ground line's first segment
+    click(vp(), window_.toViewport(20, 22.5));  // twice: still once in the selection
+    // A window round the text only (not the border, which it does not enclose).
+    QPoint a = window_.toViewport(55, 50), b = window_.toViewport(80, 35);
+    mouse(vp(), QEvent::MouseButtonPress, a, Qt::LeftButton);
+    QMouseEvent move(QEvent::MouseMove, QPointF(b), vp()->mapToGlobal(QPointF(b)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp(), &move);
+    mouse(vp(), QEvent::MouseButtonRelease, b, Qt::LeftButton);
+    click(vp(), window_.toViewport(50, 40));  // empty space inside the border: nothing
+    key(vp(), Qt::Key_Return);
+  });
+  auto picked = window_.selectEntities(doc_, "Select objects: ");
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(*picked, (std::vector<Entity*>{ground_, text_}));
+
+  QTimer::singleShot(0, &window_, [&] {
+    click(vp(), window_.toViewport(0, 30));  // the border's left edge
+    key(vp(), Qt::Key_Escape);
+  });
+  EXPECT_FALSE(window_.selectEntities(doc_, "Select objects: "));
+}
+
+TEST_F(CadWindow, ServesTheApplicationsPicksOnceAttached) {
+  application().closeAll();
+  window_.attach();
+  EXPECT_EQ(application().installedPicker(), &window_);
+  Document& d = application().activeDocument();
+  d.modelSpace().addLine({0, 0, 0}, {10, 10, 0});
+  d.regen();
+  EXPECT_EQ(window_.document(), &d);
+  EXPECT_EQ(window_.shownHandles().size(), 1u);
+  QTimer::singleShot(0, &window_, [&] { click(vp(), window_.toViewport(3, 4)); });
+  Point3 p = d.getPoint("Pick: ");
+  EXPECT_NEAR(p.x, 3, 0.5);
+  window_.detach();
+  EXPECT_EQ(application().installedPicker(), nullptr);
+  application().closeAll();
+}
+
+}  // namespace
+}  // namespace cad
