@@ -1,0 +1,513 @@
+#include "platform/forms/controls.h"
+
+#include <QAction>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
+#include <algorithm>
+
+#include "platform/forms/window.h"
+
+namespace forms {
+
+// --- TextBox -----------------------------------------------------------------------------
+
+TextBox::TextBox(QWidget* parent) : Control<QLineEdit>(parent) {
+  QLineEdit::setMaxLength(32767);
+  QObject::connect(this, &QLineEdit::textChanged, [this] {
+    if (onChange) onChange();
+  });
+}
+void TextBox::setText(std::string_view s) { QLineEdit::setText(qs(s)); }
+int TextBox::selStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
+void TextBox::setSelStart(int n) {
+  setCursorPosition(std::clamp(n, 0, static_cast<int>(QLineEdit::text().size())));
+}
+int TextBox::selLength() const { return hasSelectedText() ? static_cast<int>(selectedText().size()) : 0; }
+void TextBox::setSelLength(int n) {
+  int start = selStart();
+  int len = std::clamp(n, 0, static_cast<int>(QLineEdit::text().size()) - start);
+  if (len == 0) {
+    setCursorPosition(start);
+    return;
+  }
+  setSelection(start, len);
+}
+void TextBox::setSelText(std::string_view s) { insert(qs(s)); }
+int TextBox::maxLength() const {
+  int n = QLineEdit::maxLength();
+  return n >= 32767 ? 0 : n;
+}
+void TextBox::setMaxLength(int n) { QLineEdit::setMaxLength(n <= 0 ? 32767 : n); }
+
+// --- Label -------------------------------------------------------------------------------
+
+static QString withoutAccessMark(std::string_view s) {
+  QString out;
+  QString in = qs(s);
+  for (qsizetype i = 0; i < in.size(); ++i) {
+    if (in[i] == '&' && i + 1 < in.size()) ++i;
+    out += in[i];
+  }
+  return out;
+}
+
+Label::Label(std::string_view caption, QWidget* parent) : Control<QLabel>(parent) { setCaption(caption); }
+void Label::setCaption(std::string_view s) {
+  caption_.assign(s);
+  QLabel::setText(withoutAccessMark(s));
+}
+void Label::mouseReleaseEvent(QMouseEvent* e) {
+  Control<QLabel>::mouseReleaseEvent(e);
+  if (e->button() == Qt::LeftButton && onClick) onClick();
+}
+
+// --- CommandButton -------------------------------------------------------------------------
+
+CommandButton::CommandButton(std::string_view caption, QWidget* parent) : Control<QPushButton>(parent) {
+  setCaption(caption);
+  setAutoDefault(false);
+  QObject::connect(this, &QPushButton::clicked, [this] {
+    if (onClick) onClick();
+  });
+}
+void CommandButton::setDefault(bool on) {
+  if (Window* w = windowOf(this)) {
+    if (on)
+      w->setDefaultButton(this);
+    else if (w->defaultButton() == this)
+      w->setDefaultButton(nullptr);
+  }
+  QPushButton::setDefault(on);
+}
+void CommandButton::setCancel(bool on) {
+  if (Window* w = windowOf(this)) {
+    if (on)
+      w->setCancelButton(this);
+    else if (w->cancelButton() == this)
+      w->setCancelButton(nullptr);
+  }
+}
+
+// --- CheckBox ------------------------------------------------------------------------------
+
+CheckBox::CheckBox(std::string_view caption, QWidget* parent) : Control<QCheckBox>(parent) {
+  setCaption(caption);
+  QObject::connect(this, &QCheckBox::stateChanged, [this] {
+    if (onClick) onClick();
+  });
+}
+int CheckBox::value() const {
+  switch (checkState()) {
+    case Qt::Checked:
+      return 1;
+    case Qt::PartiallyChecked:
+      return 2;
+    default:
+      return 0;
+  }
+}
+void CheckBox::setValue(int v) {
+  if (v < 0 || v > 2) throw Error(kErrInvalidValue, "Invalid property value");
+  if (v == 2) setTristate(true);
+  setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+// --- OptionButton --------------------------------------------------------------------------
+
+OptionButton::OptionButton(std::string_view caption, QWidget* parent) : Control<QRadioButton>(parent) {
+  setCaption(caption);
+  QObject::connect(this, &QRadioButton::toggled, [this](bool on) {
+    if (on && onClick) onClick();
+  });
+}
+void OptionButton::setValue(bool v) {
+  if (!v && isChecked()) {
+    // Clearing one option of a group leaves the group without a choice.
+    setAutoExclusive(false);
+    setChecked(false);
+    setAutoExclusive(true);
+    return;
+  }
+  setChecked(v);
+}
+
+// --- ComboBox --------------------------------------------------------------------------------
+
+ComboBox::ComboBox(Style style, QWidget* parent) : Control<QComboBox>(parent), style_(style) {
+  setEditable(style != DropDownList);
+  setInsertPolicy(QComboBox::NoInsert);
+  QObject::connect(this, &QComboBox::currentIndexChanged, [this](int i) {
+    if (i == lastIndex_) return;
+    lastIndex_ = i;
+    if (i >= 0 && onClick) onClick();
+  });
+  QObject::connect(this, &QComboBox::editTextChanged, [this] {
+    if (onChange) onChange();
+  });
+}
+std::string ComboBox::text() const { return ss(currentText()); }
+void ComboBox::setText(std::string_view s) {
+  if (style_ == DropDownList) {
+    int i = findText(qs(s), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (i < 0) throw Error(383, "'Text' property is read-only");
+    setListIndex(i);
+    return;
+  }
+  setEditText(qs(s));
+}
+void ComboBox::setListIndex(int i) {
+  if (i < -1 || i >= count()) throw Error(kErrInvalidValue, "Invalid property value");
+  setCurrentIndex(i);
+}
+std::string ComboBox::list(int i) const {
+  if (i < 0 || i >= count()) return {};
+  return ss(itemText(i));
+}
+void ComboBox::addItem(std::string_view s, int index) {
+  // Adding entries never changes what an editable combo shows.
+  const QString keep = currentText();
+  const bool editable = style_ != DropDownList;
+  const QSignalBlocker block(this);
+  if (index < 0 || index >= count())
+    QComboBox::addItem(qs(s));
+  else
+    insertItem(index, qs(s));
+  if (editable) {
+    setCurrentIndex(-1);
+    setEditText(keep);
+  }
+  lastIndex_ = currentIndex();
+}
+void ComboBox::removeItem(int i) {
+  if (i < 0 || i >= count()) throw Error(kErrInvalidValue, "Invalid argument");
+  QComboBox::removeItem(i);
+}
+void ComboBox::clear() {
+  const QSignalBlocker block(this);
+  QComboBox::clear();
+  lastIndex_ = -1;
+  if (onChange && style_ != DropDownList) onChange();
+}
+long ComboBox::itemData(int i) const { return QComboBox::itemData(i).toLongLong(); }
+void ComboBox::setItemData(int i, long v) { QComboBox::setItemData(i, QVariant::fromValue<qlonglong>(v)); }
+
+// --- ListBox ---------------------------------------------------------------------------------
+
+ListBox::ListBox(QWidget* parent) : Control<QListWidget>(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  QObject::connect(this, &QListWidget::currentRowChanged, [this](int) {
+    if (onClick) onClick();
+  });
+}
+void ListBox::setMultiSelect(MultiSelect m) {
+  multi_ = m;
+  setSelectionMode(m == None     ? QAbstractItemView::SingleSelection
+                   : m == Simple ? QAbstractItemView::MultiSelection
+                                 : QAbstractItemView::ExtendedSelection);
+}
+void ListBox::checkIndex(int i) const {
+  if (i < 0 || i >= count()) throw Error(381, "Invalid property array index");
+}
+void ListBox::addItem(std::string_view s, int index) {
+  const QString t = qs(s);
+  int at = count();
+  if (sorted_) {
+    // After every entry that does not sort after t.
+    int lo = 0, hi = count();
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      if (QString::compare(item(mid)->text(), t, Qt::CaseInsensitive) <= 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    at = lo;
+  } else if (index >= 0) {
+    if (index > count()) throw Error(5, "Invalid procedure call or argument");
+    at = index;
+  }
+  const QSignalBlocker block(this);  // inserting moves no selection the user can see
+  insertItem(at, t);
+  newIndex_ = at;
+}
+void ListBox::removeItem(int i) {
+  checkIndex(i);
+  int before = currentRow();
+  {
+    const QSignalBlocker block(this);
+    delete takeItem(i);
+  }
+  if (before == i && onClick) onClick();
+}
+void ListBox::clear() {
+  const QSignalBlocker block(this);
+  QListWidget::clear();
+  newIndex_ = -1;
+}
+std::string ListBox::list(int i) const {
+  if (i < 0 || i >= count()) return {};
+  return ss(item(i)->text());
+}
+void ListBox::setList(int i, std::string_view s) {
+  checkIndex(i);
+  item(i)->setText(qs(s));
+}
+void ListBox::setListIndex(int i) {
+  if (i < -1 || i >= count()) throw Error(kErrInvalidValue, "Invalid property value");
+  if (i == -1) {
+    setCurrentRow(-1);
+    clearSelection();
+    return;
+  }
+  setCurrentRow(i, multi_ == None ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Current);
+  if (multi_ != None) item(i)->setSelected(true);
+}
+bool ListBox::selected(int i) const {
+  checkIndex(i);
+  return item(i)->isSelected();
+}
+void ListBox::setSelected(int i, bool b) {
+  checkIndex(i);
+  item(i)->setSelected(b);
+}
+int ListBox::selCount() const { return static_cast<int>(selectedItems().size()); }
+long ListBox::itemData(int i) const {
+  checkIndex(i);
+  return item(i)->data(Qt::UserRole).toLongLong();
+}
+void ListBox::setItemData(int i, long v) {
+  checkIndex(i);
+  item(i)->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(v));
+}
+int ListBox::topIndex() const {
+  QListWidgetItem* it = itemAt(0, 0);
+  return it ? row(it) : 0;
+}
+void ListBox::setTopIndex(int i) {
+  checkIndex(i);
+  scrollToItem(item(i), QAbstractItemView::PositionAtTop);
+}
+
+// --- Frame, ProgressBar --------------------------------------------------------------------------
+
+Frame::Frame(std::string_view caption, QWidget* parent) : Control<QGroupBox>(parent) { setCaption(caption); }
+
+ProgressBar::ProgressBar(QWidget* parent) : Control<QProgressBar>(parent) {
+  setRange(0, 100);
+  setValue(0);
+  setTextVisible(false);
+}
+
+// --- UpDown ---------------------------------------------------------------------------------------
+
+UpDown::UpDown(QWidget* parent) : Control<QWidget>(parent) {
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  up_ = new QToolButton(this);
+  down_ = new QToolButton(this);
+  up_->setArrowType(Qt::UpArrow);
+  down_->setArrowType(Qt::DownArrow);
+  up_->setAutoRepeat(true);
+  down_->setAutoRepeat(true);
+  for (auto* b : {up_, down_}) {
+    b->setFixedSize(16, 11);
+    b->setFocusPolicy(Qt::NoFocus);
+    lay->addWidget(b);
+  }
+  QObject::connect(up_, &QToolButton::clicked, [this] { stepUp(); });
+  QObject::connect(down_, &QToolButton::clicked, [this] { stepDown(); });
+  setFixedWidth(16);
+}
+void UpDown::setValue(int v) {
+  if (wrap_) {
+    if (v > max_) v = min_;
+    if (v < min_) v = max_;
+  }
+  v = std::clamp(v, min_, max_);
+  if (v == value_) return;
+  value_ = v;
+  if (buddy_) buddy_->setText(std::to_string(v));
+  if (onChange) onChange();
+}
+void UpDown::setRange(int min, int max) {
+  min_ = min;
+  max_ = std::max(min, max);
+  int v = std::clamp(value_, min_, max_);
+  if (v != value_) setValue(v);
+}
+void UpDown::setBuddy(TextBox* t) {
+  buddy_ = t;
+  if (t) t->setText(std::to_string(value_));
+}
+
+// --- TabStrip --------------------------------------------------------------------------------------
+
+TabStrip::TabStrip(QWidget* parent) : Control<QTabWidget>(parent) {
+  QObject::connect(this, &QTabWidget::currentChanged, [this](int i) {
+    int prev = last_;
+    last_ = i;
+    if (prev >= 0 && prev != i && onClick) onClick(prev);
+  });
+}
+QWidget* TabStrip::addTab(std::string_view caption) {
+  auto* page = new QWidget(this);
+  QTabWidget::addTab(page, qs(caption));
+  if (last_ < 0) last_ = currentIndex();
+  return page;
+}
+void TabStrip::setTab(int i) {
+  if (i < 0 || i >= count()) throw Error(kErrInvalidValue, "Invalid property value");
+  setCurrentIndex(i);
+}
+
+// --- RichTextBox -------------------------------------------------------------------------------------
+
+RichTextBox::RichTextBox(QWidget* parent) : Control<QTextEdit>(parent) { setReadOnly(true); }
+
+void RichTextBox::loadFile(const std::filesystem::path& p) {
+  QFile f(QString::fromStdString(p.string()));
+  if (!f.open(QIODevice::ReadOnly)) throw Error(75, "Path/File access error");
+  const QByteArray data = f.readAll();
+  std::string_view sv(data.constData(), static_cast<size_t>(data.size()));
+  if (sv.starts_with("{\\rtf"))
+    setText(rtfToText(sv));
+  else
+    setText(sv);
+}
+
+std::string rtfToText(std::string_view rtf) {
+  std::string out;
+  std::vector<bool> skip{false};  // per group: is it a destination we drop?
+  size_t i = 0;
+  auto put = [&](char c) {
+    if (!skip.back()) out += c;
+  };
+  while (i < rtf.size()) {
+    char c = rtf[i];
+    if (c == '{') {
+      skip.push_back(skip.back());
+      ++i;
+    } else if (c == '}') {
+      if (skip.size() > 1) skip.pop_back();
+      ++i;
+    } else if (c == '\\') {
+      ++i;
+      if (i >= rtf.size()) break;
+      char d = rtf[i];
+      if (d == '\\' || d == '{' || d == '}') {
+        put(d);
+        ++i;
+      } else if (d == '*') {
+        skip.back() = true;
+        ++i;
+      } else if (d == '\'') {
+        // \'hh: a character of the document's code page, taken as Latin-1.
+        if (i + 2 < rtf.size()) {
+          int v = std::stoi(std::string(rtf.substr(i + 1, 2)), nullptr, 16);
+          if (!skip.back()) out += QString(QChar(v)).toStdString();
+        }
+        i += 3;
+      } else if (std::isalpha(static_cast<unsigned char>(d))) {
+        size_t s = i;
+        while (i < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[i]))) ++i;
+        std::string word(rtf.substr(s, i - s));
+        if (i < rtf.size() && (rtf[i] == '-' || std::isdigit(static_cast<unsigned char>(rtf[i])))) {
+          ++i;
+          while (i < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[i]))) ++i;
+        }
+        if (i < rtf.size() && rtf[i] == ' ') ++i;
+        if (word == "par" || word == "line")
+          put('\n');
+        else if (word == "tab")
+          put('\t');
+        else if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info" ||
+                 word == "pict")
+          skip.back() = true;
+      } else {
+        ++i;  // other control symbols
+      }
+    } else if (c == '\r' || c == '\n') {
+      ++i;
+    } else {
+      put(c);
+      ++i;
+    }
+  }
+  return out;
+}
+
+// --- Timer -------------------------------------------------------------------------------------------
+
+Timer::Timer(QObject* parent) : QObject(parent) {
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    if (onTimer) onTimer();
+  });
+}
+void Timer::setInterval(int ms) {
+  interval_ = std::max(ms, 0);
+  apply();
+}
+void Timer::setEnabled(bool on) {
+  enabled_ = on;
+  apply();
+}
+void Timer::apply() {
+  if (enabled_ && interval_ > 0)
+    timer_.start(interval_);
+  else
+    timer_.stop();
+}
+
+// --- Menus ---------------------------------------------------------------------------------------------
+
+std::string MenuItem::caption() const { return ss(action_->text()); }
+void MenuItem::setCaption(std::string_view s) { action_->setText(qs(s)); }
+bool MenuItem::enabled() const { return action_->isEnabled(); }
+void MenuItem::setEnabled(bool b) { action_->setEnabled(b); }
+bool MenuItem::visible() const { return action_->isVisible(); }
+void MenuItem::setVisible(bool b) { action_->setVisible(b); }
+bool MenuItem::checked() const { return action_->isChecked(); }
+void MenuItem::setChecked(bool b) {
+  action_->setCheckable(true);
+  action_->setChecked(b);
+}
+void MenuItem::setShortcut(std::string_view keys) { action_->setShortcut(QKeySequence(qs(keys))); }
+void MenuItem::trigger() {
+  if (action_->isEnabled()) action_->trigger();
+}
+
+Menu::Menu(QMenu* m) : MenuItem(m->menuAction()), menu_(m) {
+  // A menu's own click is its opening.
+  QObject::connect(m, &QMenu::aboutToShow, [this] {
+    if (onClick) onClick();
+  });
+}
+Menu::~Menu() {
+  for (MenuItem* i : items_) delete i;
+}
+MenuItem* Menu::addItem(std::string_view caption, std::string_view shortcut) {
+  QAction* a = menu_->addAction(qs(caption));
+  auto* item = new MenuItem(a);
+  if (!shortcut.empty()) item->setShortcut(shortcut);
+  QObject::connect(a, &QAction::triggered, [item] {
+    if (item->onClick) item->onClick();
+  });
+  items_.push_back(item);
+  return item;
+}
+Menu* Menu::addMenu(std::string_view caption) {
+  QMenu* sub = menu_->addMenu(qs(caption));
+  auto* m = new Menu(sub);
+  items_.push_back(m);
+  return m;
+}
+MenuItem* Menu::addSeparator() {
+  auto* item = new MenuItem(menu_->addSeparator());
+  items_.push_back(item);
+  return item;
+}
+
+}  // namespace forms

@@ -1,0 +1,324 @@
+#include "platform/forms/gridview.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+
+#include "platform/forms/keys.h"
+#include "platform/forms/qtcolor.h"
+
+namespace forms {
+
+FlexGridView::FlexGridView(QWidget* parent) : FlexGridView(2, 2, 1, 1, parent) {}
+
+FlexGridView::FlexGridView(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent)
+    : Control<QAbstractScrollArea>(parent), FlexGrid(rows, cols, fixedRows, fixedCols) {
+  addListener(this);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setMouseTracking(true);
+  setMouseTracking(true);
+  relayout();
+}
+
+FlexGridView::~FlexGridView() { removeListener(this); }
+
+void FlexGridView::setVisible(bool v) {
+  FlexGrid::setVisible(v);
+  QAbstractScrollArea::setVisible(v);
+}
+
+int FlexGridView::colPx(int c) const { return twipsToPixels(colWidth(c)); }
+int FlexGridView::rowPx(int r) const {
+  // Rows grow with the font so larger text stays readable.
+  int base = twipsToPixels(rowHeight(r));
+  return rowHeight(r) == kDefaultRowHeight
+             ? std::max(base, QFontMetrics(QAbstractScrollArea::font()).height() + 4)
+             : base;
+}
+int FlexGridView::fixedWidthPx() const {
+  int w = 0;
+  for (int c = 0; c < fixedCols(); ++c) w += colPx(c);
+  return w;
+}
+int FlexGridView::fixedHeightPx() const {
+  int h = 0;
+  for (int r = 0; r < fixedRows(); ++r) h += rowPx(r);
+  return h;
+}
+
+void FlexGridView::gridChanged(unsigned changes) {
+  if (changes & Visibility) QAbstractScrollArea::setVisible(FlexGrid::visible());
+  pending_ |= changes;
+  schedule();
+}
+
+void FlexGridView::schedule() {
+  if (scheduled_) return;
+  scheduled_ = true;
+  QTimer::singleShot(0, this, [this] { flush(); });
+}
+
+void FlexGridView::flush() {
+  scheduled_ = false;
+  unsigned p = pending_;
+  pending_ = 0;
+  if (p & Layout) {
+    QFont f = QAbstractScrollArea::font();
+    f.setPointSizeF(fontSize());
+    QAbstractScrollArea::setFont(f);
+  }
+  if (p & (Structure | Layout | Scroll | Current)) relayout();
+  if (p & Current) ensureCurrentVisible();
+  viewport()->update();
+}
+
+void FlexGridView::relayout() {
+  syncing_ = true;
+  const int scrollRows = std::max(0, rows() - fixedRows());
+  const int scrollCols = std::max(0, cols() - fixedCols());
+  verticalScrollBar()->setRange(0, std::max(0, scrollRows - 1));
+  verticalScrollBar()->setPageStep(std::max(1, (viewport()->height() - fixedHeightPx()) / 18));
+  horizontalScrollBar()->setRange(0, std::max(0, scrollCols - 1));
+  horizontalScrollBar()->setPageStep(1);
+  verticalScrollBar()->setValue(std::max(0, topRow() - fixedRows()));
+  horizontalScrollBar()->setValue(std::max(0, leftCol() - fixedCols()));
+  syncing_ = false;
+}
+
+void FlexGridView::ensureCurrentVisible() {
+  if (rows() == 0 || cols() == 0) return;
+  int top = std::max(topRow(), fixedRows());
+  int r = row();
+  if (r >= fixedRows()) {
+    if (r < top) top = r;
+    // Move down until r fits in the viewport under the fixed rows.
+    const int room = viewport()->height() - fixedHeightPx();
+    auto fits = [&](int t) {
+      int h = 0;
+      for (int i = t; i <= r; ++i) h += rowPx(i);
+      return h <= room;
+    };
+    while (top < r && !fits(top)) ++top;
+  }
+  int left = std::max(leftCol(), fixedCols());
+  int c = col();
+  if (c >= fixedCols()) {
+    if (c < left) left = c;
+    const int room = viewport()->width() - fixedWidthPx();
+    auto fits = [&](int l) {
+      int w = 0;
+      for (int i = l; i <= c; ++i) w += colPx(i);
+      return w <= room;
+    };
+    while (left < c && !fits(left)) ++left;
+  }
+  if (top >= rows()) top = std::max(rows() - 1, 0);
+  if (left >= cols()) left = std::max(cols() - 1, 0);
+  syncScroll(top, left);
+  relayout();
+}
+
+void FlexGridView::scrollContentsBy(int, int) {
+  if (syncing_) return;
+  syncScroll(fixedRows() + verticalScrollBar()->value(), fixedCols() + horizontalScrollBar()->value());
+  viewport()->update();
+}
+
+void FlexGridView::resizeEvent(QResizeEvent* e) {
+  QAbstractScrollArea::resizeEvent(e);
+  relayout();
+}
+
+std::pair<int, int> FlexGridView::cellAt(QPoint pos) const {
+  int r = -1, c = -1;
+  int y = 0;
+  for (int i = 0; i < rows() && r < 0; ++i) {
+    if (i == fixedRows()) i = std::max(i, topRow());
+    if (i >= rows()) break;
+    int h = rowPx(i);
+    if (pos.y() >= y && pos.y() < y + h) r = i;
+    y += h;
+  }
+  int x = 0;
+  for (int i = 0; i < cols() && c < 0; ++i) {
+    if (i == fixedCols()) i = std::max(i, leftCol());
+    if (i >= cols()) break;
+    int w = colPx(i);
+    if (pos.x() >= x && pos.x() < x + w) c = i;
+    x += w;
+  }
+  if (r < 0 || c < 0) return {-1, -1};
+  return {r, c};
+}
+
+void FlexGridView::paintEvent(QPaintEvent*) {
+  QPainter p(viewport());
+  const QRect area = viewport()->rect();
+  p.fillRect(area, palette().color(QPalette::Window));
+  if (rows() == 0 || cols() == 0) return;
+
+  // Positions of the shown rows and columns (fixed ones first, then from topRow / leftCol).
+  std::vector<int> rs, ys, cs, xs;
+  int y = 0;
+  for (int r = 0; r < rows() && y < area.height(); ++r) {
+    if (r == fixedRows()) r = std::max(r, topRow());
+    if (r >= rows()) break;
+    rs.push_back(r);
+    ys.push_back(y);
+    y += rowPx(r);
+  }
+  int x = 0;
+  for (int c = 0; c < cols() && x < area.width(); ++c) {
+    if (c == fixedCols()) c = std::max(c, leftCol());
+    if (c >= cols()) break;
+    cs.push_back(c);
+    xs.push_back(x);
+    x += colPx(c);
+  }
+  auto rowY = [&](int r) {
+    for (size_t i = 0; i < rs.size(); ++i)
+      if (rs[i] == r) return ys[i];
+    return r < (rs.empty() ? 0 : rs.front()) ? -100000 : 100000;
+  };
+  auto colX = [&](int c) {
+    for (size_t i = 0; i < cs.size(); ++i)
+      if (cs[i] == c) return xs[i];
+    return c < (cs.empty() ? 0 : cs.front()) ? -100000 : 100000;
+  };
+  const CellRange sel = selection();
+  const QFont base = QAbstractScrollArea::font();
+  const QColor gridLine = palette().color(QPalette::Mid);
+  for (size_t i = 0; i < rs.size(); ++i) {
+    for (size_t j = 0; j < cs.size(); ++j) {
+      const int r = rs[i], c = cs[j];
+      const CellRange m = mergedRange(r, c);
+      // A merged block is drawn once, from its first shown cell.
+      if (!m.single()) {
+        auto firstShown = [](const std::vector<int>& v, int lo) {
+          for (int k : v)
+            if (k >= lo) return k;
+          return -1;
+        };
+        if (firstShown(rs, m.row1) != r || firstShown(cs, m.col1) != c) continue;
+      }
+      int x1 = xs[j], y1 = ys[i];
+      int x2 = x1 + colPx(c), y2 = y1 + rowPx(r);
+      if (!m.single()) {
+        int xe = colX(m.col2), ye = rowY(m.row2);
+        x2 = xe > 50000 ? area.width() : xe + colPx(m.col2);
+        y2 = ye > 50000 ? area.height() : ye + rowPx(m.row2);
+      }
+      const QRect cell(x1, y1, x2 - x1, y2 - y1);
+      if (cell.width() <= 0 || cell.height() <= 0) continue;
+      const bool fixed = r < fixedRows() || c < fixedCols();
+      const bool selected = !fixed && sel.contains(r, c) && !(r == row() && c == col()) && !sel.single();
+      QColor bg = toQColor(cellBackColor(r, c)), fg = toQColor(cellForeColor(r, c));
+      if (selected) {
+        bg = palette().color(QPalette::Highlight);
+        fg = palette().color(QPalette::HighlightedText);
+      }
+      p.fillRect(cell, bg);
+      p.setPen(gridLine);
+      p.drawRect(cell.adjusted(0, 0, -1, -1));
+      const std::string& t = textMatrix(r, c);
+      if (!t.empty()) {
+        QFont f = base;
+        f.setBold(cellFontBold(r, c));
+        p.setFont(f);
+        p.setPen(fg);
+        int a = cellAlignment(r, c);
+        Qt::Alignment al;
+        if (a == AlignGeneral) {
+          bool number =
+              !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-' || t[0] == '.');
+          al = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        } else {
+          al = (a / 3 == 0   ? Qt::AlignLeft
+                : a / 3 == 1 ? Qt::AlignHCenter
+                             : Qt::AlignRight) |
+               (a % 3 == 0   ? Qt::AlignTop
+                : a % 3 == 1 ? Qt::AlignVCenter
+                             : Qt::AlignBottom);
+        }
+        p.drawText(cell.adjusted(3, 1, -3, -1), static_cast<int>(al), QString::fromStdString(t));
+      }
+      if (r == row() && c == col() && hasFocus()) {
+        QPen focus(palette().color(QPalette::Text));
+        focus.setStyle(Qt::DotLine);
+        p.setPen(focus);
+        p.drawRect(cell.adjusted(1, 1, -2, -2));
+      }
+    }
+  }
+}
+
+void FlexGridView::mousePressEvent(QMouseEvent* e) {
+  auto [r, c] = cellAt(e->position().toPoint());
+  if (r >= 0 && e->button() == Qt::LeftButton) {
+    r = std::max(r, std::min(fixedRows(), rows() - 1));
+    c = std::max(c, std::min(fixedCols(), cols() - 1));
+    if (e->modifiers() & Qt::ShiftModifier)
+      select(row(), col(), r, c);
+    else
+      select(r, c, r, c);
+  }
+  Control<QAbstractScrollArea>::mousePressEvent(e);
+}
+
+void FlexGridView::mouseMoveEvent(QMouseEvent* e) {
+  if (e->buttons() & Qt::LeftButton) {
+    auto [r, c] = cellAt(e->position().toPoint());
+    if (r >= fixedRows() && c >= fixedCols()) select(row(), col(), r, c);
+  }
+  Control<QAbstractScrollArea>::mouseMoveEvent(e);
+}
+
+QPointF FlexGridView::unitsOf(QPointF px) const { return px * kTwipsPerPixel; }
+
+void FlexGridView::defaultKeyPress(QKeyEvent* e) {
+  if (rows() == 0 || cols() == 0) return;
+  const int fr = std::min(fixedRows(), rows() - 1), fc = std::min(fixedCols(), cols() - 1);
+  int r = (e->modifiers() & Qt::ShiftModifier) ? rowSel() : row();
+  int c = (e->modifiers() & Qt::ShiftModifier) ? colSel() : col();
+  const int page = std::max(1, verticalScrollBar()->pageStep());
+  switch (e->key()) {
+    case Qt::Key_Up:
+      r = std::max(fr, r - 1);
+      break;
+    case Qt::Key_Down:
+      r = std::min(rows() - 1, r + 1);
+      break;
+    case Qt::Key_Left:
+      c = std::max(fc, c - 1);
+      break;
+    case Qt::Key_Right:
+      c = std::min(cols() - 1, c + 1);
+      break;
+    case Qt::Key_PageUp:
+      r = std::max(fr, r - page);
+      break;
+    case Qt::Key_PageDown:
+      r = std::min(rows() - 1, r + page);
+      break;
+    case Qt::Key_Home:
+      c = fc;
+      if (e->modifiers() & Qt::ControlModifier) r = fr;
+      break;
+    case Qt::Key_End:
+      c = cols() - 1;
+      if (e->modifiers() & Qt::ControlModifier) r = rows() - 1;
+      break;
+    default:
+      e->ignore();
+      return;
+  }
+  if (e->modifiers() & Qt::ShiftModifier)
+    select(row(), col(), r, c);
+  else
+    select(r, c, r, c);
+}
+
+}  // namespace forms

@@ -1,0 +1,165 @@
+#include "platform/forms/qtui.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/window.h"
+
+namespace forms {
+
+QtUi::QtUi() : previous_(installUi(this)) {}
+QtUi::~QtUi() { installUi(previous_); }
+
+std::string qtFilter(std::string_view filter) {
+  std::string out;
+  for (const auto& e : parseFilter(filter)) {
+    if (!out.empty()) out += ";;";
+    std::string pats;
+    for (const auto& p : e.patterns) pats += (pats.empty() ? "" : " ") + p;
+    out += e.description;
+    // Descriptions often already name their patterns ("Text (*.txt)").
+    if (e.description.find('(') == std::string::npos) out += " (" + pats + ")";
+  }
+  return out;
+}
+
+static QWidget* activeParent() { return QApplication::activeWindow(); }
+
+static QString titleOr(std::string_view t) { return qs(t.empty() ? std::string_view(appTitle()) : t); }
+
+Answer QtUi::msgBox(std::string_view text, Buttons buttons, Icon icon, std::string_view title) {
+  QMessageBox box(activeParent());
+  box.setWindowTitle(titleOr(title));
+  box.setText(qs(text));
+  switch (icon) {
+    case Icon::Critical:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case Icon::Question:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case Icon::Exclamation:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case Icon::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case Icon::None:
+      break;
+  }
+  QMessageBox::StandardButtons b;
+  switch (buttons) {
+    case Buttons::OK:
+      b = QMessageBox::Ok;
+      break;
+    case Buttons::OKCancel:
+      b = QMessageBox::Ok | QMessageBox::Cancel;
+      break;
+    case Buttons::YesNo:
+      b = QMessageBox::Yes | QMessageBox::No;
+      break;
+    case Buttons::YesNoCancel:
+      b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+      break;
+  }
+  box.setStandardButtons(b);
+  // Closing the box answers its cancel button, or No / OK when it has none.
+  if (buttons == Buttons::YesNo) box.setEscapeButton(QMessageBox::No);
+  const int r = box.exec();
+  switch (r) {
+    case QMessageBox::Ok:
+      return Answer::OK;
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    case QMessageBox::Cancel:
+      return Answer::Cancel;
+    default:
+      return buttons == Buttons::OK ? Answer::OK : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+  }
+}
+
+std::optional<std::string> QtUi::inputBox(std::string_view prompt, std::string_view title,
+                                          std::string_view defaultText) {
+  bool ok = false;
+  QString s = QInputDialog::getText(activeParent(), titleOr(title), qs(prompt), QLineEdit::Normal,
+                                    qs(defaultText), &ok);
+  if (!ok) return std::nullopt;
+  return s.toStdString();
+}
+
+static QString startPath(const std::filesystem::path& dir, std::string_view fileName) {
+  std::filesystem::path p = dir;
+  if (!fileName.empty()) p /= std::string(fileName);
+  return QString::fromStdString(p.string());
+}
+
+std::optional<std::filesystem::path> QtUi::openFile(std::string_view filter, const std::filesystem::path& dir,
+                                                    std::string_view fileName, std::string_view title) {
+  QString f =
+      QFileDialog::getOpenFileName(activeParent(), title.empty() ? QString("Open") : qs(title),
+                                   startPath(dir, fileName), QString::fromStdString(qtFilter(filter)));
+  if (f.isEmpty()) return std::nullopt;
+  return std::filesystem::path(f.toStdString());
+}
+
+std::optional<std::filesystem::path> QtUi::saveFile(std::string_view filter, const std::filesystem::path& dir,
+                                                    std::string_view fileName, std::string_view title) {
+  QString f =
+      QFileDialog::getSaveFileName(activeParent(), title.empty() ? QString("Save As") : qs(title),
+                                   startPath(dir, fileName), QString::fromStdString(qtFilter(filter)));
+  if (f.isEmpty()) return std::nullopt;
+  return std::filesystem::path(f.toStdString());
+}
+
+std::optional<std::filesystem::path> QtUi::chooseFolder(std::string_view title,
+                                                        const std::filesystem::path& start) {
+  QString f =
+      QFileDialog::getExistingDirectory(activeParent(), qs(title), QString::fromStdString(start.string()));
+  if (f.isEmpty()) return std::nullopt;
+  return std::filesystem::path(f.toStdString());
+}
+
+std::optional<std::string> QtUi::choosePrinter() {
+  QPrinter printer;
+  QPrintDialog d(&printer, activeParent());
+  if (d.exec() != QDialog::Accepted) return std::nullopt;
+  return printer.printerName().toStdString();
+}
+
+void QtUi::beep() { QApplication::beep(); }
+
+void QtUi::runModal(Window& w) {
+  QPointer<Window> p(&w);
+  const Qt::WindowModality before = w.windowModality();
+  w.setWindowModality(Qt::ApplicationModal);
+  w.show();
+  w.raise();
+  w.activateWindow();
+  QEventLoop loop;
+  // The loop ends when the window is hidden or unloaded.
+  while (p && p->isVisible() && !p->unloading()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+  if (p) p->setWindowModality(before);
+}
+
+void QtUi::showModeless(Window& w) {
+  w.show();
+  w.raise();
+  w.activateWindow();
+}
+
+void QtUi::bringToFront(Window& w) {
+  if (w.isMinimized()) w.showNormal();
+  w.raise();
+  w.activateWindow();
+}
+
+}  // namespace forms

@@ -1,0 +1,40 @@
+// QtUi: the Ui of the programs on screen, with Qt dialogs. Install it in main():
+//   QApplication app(argc, argv);
+//   forms::QtUi qtUi;           // installs itself; uninstalls when destroyed
+//   forms::setAppTitle("Carvelo");
+#pragma once
+
+#include "platform/forms/ui.h"
+
+namespace forms {
+
+class QtUi : public Ui {
+ public:
+  QtUi();
+  ~QtUi() override;
+  QtUi(const QtUi&) = delete;
+  QtUi& operator=(const QtUi&) = delete;
+
+  Answer msgBox(std::string_view text, Buttons buttons, Icon icon, std::string_view title) override;
+  std::optional<std::string> inputBox(std::string_view prompt, std::string_view title,
+                                      std::string_view defaultText) override;
+  std::optional<std::filesystem::path> openFile(std::string_view filter, const std::filesystem::path& dir,
+                                                std::string_view fileName, std::string_view title) override;
+  std::optional<std::filesystem::path> saveFile(std::string_view filter, const std::filesystem::path& dir,
+                                                std::string_view fileName, std::string_view title) override;
+  std::optional<std::filesystem::path> chooseFolder(std::string_view title,
+                                                    const std::filesystem::path& start) override;
+  std::optional<std::string> choosePrinter() override;
+  void beep() override;
+  void runModal(Window& w) override;
+  void showModeless(Window& w) override;
+  void bringToFront(Window& w) override;
+
+ private:
+  Ui* previous_;
+};
+
+// The Qt form of a "Desc|*.a;*.b|..." filter: "Desc (*.a *.b);;...".
+std::string qtFilter(std::string_view filter);
+
+}  // namespace forms

@@ -1,0 +1,161 @@
+#include "platform/forms/window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <map>
+#include <vector>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/ui.h"
+
+namespace forms {
+
+namespace {
+std::map<std::type_index, QPointer<Window>>& registry() {
+  static std::map<std::type_index, QPointer<Window>> r;
+  return r;
+}
+QPointer<Window> lastActive;
+}  // namespace
+
+Window::Window(QWidget* parent) : QWidget(parent, Qt::Window) {
+  outer_ = new QVBoxLayout(this);
+  outer_->setContentsMargins(0, 0, 0, 0);
+  outer_->setSpacing(0);
+  body_ = new QWidget(this);
+  outer_->addWidget(body_);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+Window::~Window() = default;
+
+std::string Window::caption() const { return windowTitle().toStdString(); }
+void Window::setCaption(std::string_view c) { setWindowTitle(qs(c)); }
+
+void Window::showModal() { ui().runModal(*this); }
+void Window::showModeless() { ui().showModeless(*this); }
+
+void Window::setDefaultButton(CommandButton* b) { default_ = b; }
+void Window::setCancelButton(CommandButton* b) { cancel_ = b; }
+
+Menu* Window::addMenu(std::string_view caption) {
+  if (!menuBar_) {
+    menuBar_ = new QMenuBar(this);
+    outer_->setMenuBar(menuBar_);
+  }
+  auto* m = new QMenu(qs(caption), menuBar_);
+  menuBar_->addMenu(m);
+  auto* menu = new Menu(m);
+  // The Menu lives as long as its QMenu.
+  QObject::connect(m, &QObject::destroyed, [menu] { delete menu; });
+  return menu;
+}
+
+void Window::runLoad() {
+  if (loaded_) return;
+  loaded_ = true;
+  formLoad();
+}
+
+void Window::keyPressEvent(QKeyEvent* e) {
+  routeKeyPress(this, e, *this, false, [this](QKeyEvent* ev) { QWidget::keyPressEvent(ev); });
+}
+void Window::keyReleaseEvent(QKeyEvent* e) {
+  routeKeyRelease(this, e, *this);
+  QWidget::keyReleaseEvent(e);
+}
+void Window::mouseMoveEvent(QMouseEvent* e) {
+  QWidget::mouseMoveEvent(e);
+  if (onMouseMove)
+    onMouseMove(mouseButtonOf(e->buttons()), shiftOf(e->modifiers()), e->position().x() * 15,
+                e->position().y() * 15);
+}
+
+void Window::closeEvent(QCloseEvent* e) {
+  // The close box unloads the window, unless a hook refuses.
+  e->ignore();
+  if (unloading_) return;
+  unload(*this);
+}
+
+void Window::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (lastActive != this) {
+    lastActive = this;
+    formActivate();
+  }
+}
+
+void Window::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && lastActive != this) {
+    lastActive = this;
+    formActivate();
+  }
+}
+
+Window* windowOf(QWidget* w) {
+  for (QWidget* p = w; p; p = p->parentWidget())
+    if (auto* win = dynamic_cast<Window*>(p)) return win;
+  return nullptr;
+}
+
+namespace detail {
+Window* find(std::type_index t) {
+  auto& r = registry();
+  auto it = r.find(t);
+  if (it == r.end()) return nullptr;
+  if (!it->second) {
+    r.erase(it);
+    return nullptr;
+  }
+  return it->second.data();
+}
+void add(std::type_index t, Window* w) { registry()[t] = w; }
+}  // namespace detail
+
+static void forget(Window* w) {
+  auto& r = registry();
+  for (auto it = r.begin(); it != r.end(); ++it)
+    if (it->second == w) {
+      r.erase(it);
+      return;
+    }
+}
+
+bool unload(Window& w) {
+  if (w.unloading_ || w.unloaded_) return true;
+  w.unloading_ = true;
+  bool cancel = false;
+  w.queryUnload(cancel);
+  if (!cancel) w.formUnload(cancel);
+  w.unloading_ = false;
+  if (cancel) return false;
+  w.unloaded_ = true;
+  forget(&w);
+  if (lastActive == &w) lastActive = nullptr;
+  w.hide();
+  w.deleteLater();
+  return true;
+}
+
+void unloadAll() {
+  // The end of the program (or of a test): no hook runs and nothing can refuse.
+  std::vector<QPointer<Window>> all;
+  for (auto& [t, w] : registry())
+    if (w) all.push_back(w);
+  registry().clear();
+  lastActive = nullptr;
+  for (auto& w : all) {
+    if (!w) continue;
+    w->unloaded_ = true;
+    w->hide();
+    delete w.data();
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace forms

@@ -1,0 +1,127 @@
+// Window: the base of every window of the programs, and the window registry.
+//
+//   class frmMain : public forms::Window {
+//    public:
+//     frmMain();                       // builds the controls (members under their names)
+//     forms::TextBox* txtChn;
+//     forms::FlexGridView* MSFG;
+//     void formLoad() override;        // runs once, when the window is first referred to
+//     void queryUnload(bool& cancel) override;
+//   };
+//
+//   forms::get<frmMain>().txtChn->setText("02-540");   // loads the window on first use
+//   forms::get<frmOpen>().showModal();                 // through forms::ui()
+//   forms::unload<frmMain>();                          // the next get<> makes a fresh one
+//
+// Each window type exists at most once. unload() runs queryUnload and formUnload (either can
+// cancel), hides the window, takes it out of the registry at once and deletes it when control
+// returns to the event loop, so a handler that unloads its own window can still finish.
+#pragma once
+
+#include <QWidget>
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+#include "platform/forms/events.h"
+
+class QMenuBar;
+class QVBoxLayout;
+
+namespace forms {
+
+class CommandButton;
+class Menu;
+
+class Window : public QWidget, public KeyHandlers, public MouseHandlers {
+ public:
+  explicit Window(QWidget* parent = nullptr);
+  ~Window() override;
+
+  std::string caption() const;
+  void setCaption(std::string_view caption);
+
+  // When on, the window's key handlers see every key before the control that has the focus.
+  bool keyPreview = false;
+
+  // Lifecycle hooks.
+  virtual void formLoad() {}
+  virtual void formActivate() {}
+  virtual void queryUnload(bool& cancel) { (void)cancel; }
+  virtual void formUnload(bool& cancel) { (void)cancel; }
+
+  void showModal();     // forms::ui().runModal(*this)
+  void showModeless();  // forms::ui().showModeless(*this)
+
+  // The Enter and Esc buttons (set by CommandButton::setDefault / setCancel).
+  CommandButton* defaultButton() const { return default_; }
+  CommandButton* cancelButton() const { return cancel_; }
+  void setDefaultButton(CommandButton* b);
+  void setCancelButton(CommandButton* b);
+
+  // The window's menu bar (made on first use) and the area under it for the controls.
+  Menu* addMenu(std::string_view caption);
+  QWidget* body() const { return body_; }
+
+  bool unloading() const { return unloading_; }
+  // Runs the load hook once; the registry calls it right after construction.
+  void runLoad();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+
+ private:
+  friend bool unload(Window& w);
+  friend void unloadAll();
+  CommandButton* default_ = nullptr;
+  CommandButton* cancel_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
+  QVBoxLayout* outer_ = nullptr;
+  QWidget* body_ = nullptr;
+  bool loaded_ = false;
+  bool unloading_ = false;
+  bool unloaded_ = false;
+};
+
+// The window that `w` lives in, if it is a forms::Window.
+Window* windowOf(QWidget* w);
+
+// --- registry ------------------------------------------------------------------------------
+namespace detail {
+Window* find(std::type_index t);
+void add(std::type_index t, Window* w);
+}  // namespace detail
+
+template <class T>
+T& get() {
+  if (Window* w = detail::find(typeid(T))) return static_cast<T&>(*w);
+  T* t = new T();
+  detail::add(typeid(T), t);
+  t->runLoad();
+  return *t;
+}
+
+template <class T>
+bool isLoaded() {
+  return detail::find(typeid(T)) != nullptr;
+}
+
+// Unloads w; false when one of its hooks cancelled. Unloading a window that is already being
+// unloaded (a hook that unloads its own window) does nothing and reports true.
+bool unload(Window& w);
+
+template <class T>
+bool unload() {
+  if (Window* w = detail::find(typeid(T))) return unload(*w);
+  return true;
+}
+
+// Ends every window at once, without running their hooks (end of program or of a test).
+void unloadAll();
+
+}  // namespace forms

@@ -1,0 +1,462 @@
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/gridview.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/picturebox.h"
+#include "platform/forms/testing/keys_sim.h"
+#include "platform/forms/testing/scripted_ui.h"
+#include "platform/forms/window.h"
+
+namespace {
+
+using forms::Answer;
+using forms::Buttons;
+
+// --- small windows that behave as the programs' windows do -------------------------------------
+
+struct frmAsk : forms::Window {
+  static inline int loads = 0;
+  forms::TextBox* txtValue = new forms::TextBox(body());
+  forms::CommandButton* cmdOK = new forms::CommandButton("&OK", body());
+  forms::CommandButton* cmdCancel = new forms::CommandButton("&Cancel", body());
+  bool accepted = false;
+  frmAsk() {
+    auto* l = new QVBoxLayout(body());
+    l->addWidget(txtValue);
+    l->addWidget(cmdOK);
+    l->addWidget(cmdCancel);
+    cmdOK->onClick = [this] {
+      accepted = true;
+      hide();
+    };
+    cmdCancel->onClick = [this] { forms::unload(*this); };
+    cmdCancel->setCancel(true);
+  }
+  void formLoad() override { ++loads; }
+};
+
+struct frmEdit : forms::Window {
+  forms::Frame* f2 = new forms::Frame("", body());
+  forms::CommandButton* cmdSave = new forms::CommandButton("&Save", f2);
+  forms::CommandButton* cmdCancel = new forms::CommandButton("C&ancel", body());
+  forms::FlexGridView* MSFG = new forms::FlexGridView(2, 8, 1, 0, body());
+  bool dirty = true;
+  std::vector<std::string> log;
+  int unloadQueries = 0;
+  frmEdit() {
+    auto* l = new QVBoxLayout(body());
+    l->addWidget(f2);
+    l->addWidget(cmdCancel);
+    l->addWidget(MSFG);
+    cmdCancel->setCancel(true);
+    cmdCancel->onClick = [this] { log.push_back("cancel"); };
+  }
+  // Asks before leaving a changed section: three answers, three paths.
+  void leave() {
+    if (!dirty) return;
+    switch (forms::ui().msgBox("Save changes?", Buttons::YesNoCancel)) {
+      case Answer::Yes:
+        log.push_back("saved");
+        break;
+      case Answer::No:
+        log.push_back("dropped");
+        break;
+      default:
+        log.push_back("stayed");
+        return;
+    }
+    dirty = false;
+  }
+  void queryUnload(bool& cancel) override {
+    ++unloadQueries;
+    if (f2->isHidden()) return;
+    forms::ui().msgBox("Current C/S is not saved, 1st save it");
+    cancel = true;
+  }
+};
+
+struct WindowsTest : ::testing::Test {
+  void TearDown() override { forms::unloadAll(); }
+};
+
+// --- registry -----------------------------------------------------------------------------------
+
+TEST_F(WindowsTest, RegistryGivesOneInstanceAndAFreshOneAfterUnload) {
+  frmAsk::loads = 0;
+  EXPECT_FALSE(forms::isLoaded<frmAsk>());
+  frmAsk& a = forms::get<frmAsk>();
+  a.txtValue->setText("kept");
+  EXPECT_EQ(&forms::get<frmAsk>(), &a);
+  EXPECT_EQ(frmAsk::loads, 1) << "the load hook runs once, on first reference";
+  EXPECT_TRUE(forms::unload<frmAsk>());
+  EXPECT_FALSE(forms::isLoaded<frmAsk>());
+  frmAsk& b = forms::get<frmAsk>();
+  EXPECT_NE(&b, &a);
+  EXPECT_EQ(b.txtValue->text(), "") << "a fresh window, not the old one's state";
+  EXPECT_EQ(frmAsk::loads, 2);
+}
+
+TEST_F(WindowsTest, AWindowThatRefusesToUnloadStaysLoadedAndSaysWhy) {
+  forms::ScriptedUi s;
+  s.expect("Current C/S is not saved, 1st save it");
+  frmEdit& w = forms::get<frmEdit>();
+  w.show();
+  EXPECT_FALSE(w.close()) << "the close box is refused while editing";
+  EXPECT_TRUE(forms::isLoaded<frmEdit>());
+  EXPECT_EQ(&forms::get<frmEdit>(), &w);
+  w.f2->hide();
+  EXPECT_TRUE(forms::unload<frmEdit>());
+  EXPECT_FALSE(forms::isLoaded<frmEdit>());
+  EXPECT_EQ(s.shown(), std::vector<std::string>{"Current C/S is not saved, 1st save it"});
+}
+
+TEST_F(WindowsTest, UnloadingFromInsideTheUnloadHookRunsTheHookOnce) {
+  struct frmSelf : forms::Window {
+    int runs = 0;
+    void queryUnload(bool&) override {
+      ++runs;
+      forms::unload(*this);  // the close sequence unloads its own window again
+    }
+  };
+  frmSelf& w = forms::get<frmSelf>();
+  EXPECT_TRUE(forms::unload<frmSelf>());
+  EXPECT_EQ(w.runs, 1);  // still alive until the event loop runs
+  EXPECT_FALSE(forms::isLoaded<frmSelf>());
+}
+
+// --- scripted Ui ------------------------------------------------------------------------------------
+
+TEST_F(WindowsTest, ScriptedAnswersTakeDifferentPaths) {
+  frmEdit& w = forms::get<frmEdit>();
+  forms::ScriptedUi s;
+  s.answer("Save changes?", Answer::Yes)
+      .answer("Save changes?", Answer::No)
+      .answer("Save changes?", Answer::Cancel);
+  w.leave();
+  w.dirty = true;
+  w.leave();
+  w.dirty = true;
+  w.leave();
+  EXPECT_EQ(w.log, (std::vector<std::string>{"saved", "dropped", "stayed"}));
+  EXPECT_TRUE(w.dirty) << "Cancel kept the section";
+  ASSERT_EQ(s.messages().size(), 3u);
+  EXPECT_EQ(s.messages()[0].buttons, Buttons::YesNoCancel);
+  EXPECT_EQ(s.messages()[0].title, forms::appTitle()) << "no title given: the program's title";
+}
+
+TEST(ScriptedUiFailures, AnUnexpectedMessageFailsTheTestWithItsText) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        forms::ScriptedUi s;
+        EXPECT_EQ(forms::ui().msgBox("Disk full", Buttons::YesNo), Answer::No);
+      },
+      "Disk full");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        forms::ScriptedUi s;
+        s.answer("First", Answer::OK);
+        forms::ui().msgBox("Second");
+        forms::ui().msgBox("First");
+      },
+      "unexpected message box: \"Second\"");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        forms::ScriptedUi s;
+        s.expect("Never shown");
+      },
+      "never shown: \"Never shown\"");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        forms::ScriptedUi s;
+        s.answer("Sure?", Answer::Yes);
+        forms::ui().msgBox("Sure?", Buttons::OKCancel);
+      },
+      "not a button");
+}
+
+TEST(ScriptedUiFailures, APrefixPatternAndInputsFollowTheScriptInOrder) {
+  forms::ScriptedUi s;
+  s.expect("/tmp/x/WidthRL.csv*")
+      .answerInput("Enter Number to Add:", "0.5")
+      .answerInput("Minus", std::nullopt);
+  forms::ui().msgBox("/tmp/x/WidthRL.csv File is Created");
+  EXPECT_EQ(forms::ui().inputBox("Enter Number to Add:", "Addition"), std::optional<std::string>("0.5"));
+  EXPECT_EQ(forms::ui().inputBox("Minus", "Minus Value"), std::nullopt);
+  EXPECT_TRUE(s.scriptDone());
+  EXPECT_EQ(s.prompts(), (std::vector<std::string>{"Enter Number to Add:", "Minus"}));
+}
+
+TEST_F(WindowsTest, AModalWindowIsDrivenByItsCallbackAndTheCallerContinuesAfterIt) {
+  forms::ScriptedUi s;
+  s.onModal<frmAsk>([](frmAsk& w) {
+    w.txtValue->setText("12.5");
+    w.cmdOK->press();
+  });
+  forms::get<frmAsk>().showModal();
+  // The caller reads the modal window's controls after it closed, as the programs do.
+  EXPECT_TRUE(forms::get<frmAsk>().accepted);
+  EXPECT_EQ(forms::get<frmAsk>().txtValue->text(), "12.5");
+  EXPECT_FALSE(forms::get<frmAsk>().isVisible());
+
+  // The same callback runs again; this time the window unloads itself through Esc (its cancel button).
+  s.onModal<frmAsk>([](frmAsk& w) { forms::sim::pressKey(w.txtValue, forms::key::Escape); });
+  forms::get<frmAsk>().showModal();
+  EXPECT_FALSE(forms::isLoaded<frmAsk>());
+  EXPECT_EQ(s.modals(), (std::vector<std::string>{"frmAsk", "frmAsk"}));
+}
+
+TEST_F(WindowsTest, AModalWindowWithoutACallbackOrLeftOpenFailsTheTest) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        forms::ScriptedUi s;
+        forms::get<frmAsk>().showModal();
+      },
+      "unexpected modal window frmAsk");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        forms::ScriptedUi s;
+        s.onModal<frmAsk>([](frmAsk&) {});
+        forms::get<frmAsk>().showModal();
+      },
+      "still open");
+}
+
+// --- controls: code changes run the same handlers ------------------------------------------------------
+
+TEST(Controls, SettingAValueFromCodeRunsTheHandlerOnceAndOnlyOnChange) {
+  int n = 0;
+  auto count = [&] { ++n; };
+  struct Case {
+    const char* what;
+    std::function<void()> wire, change, same;
+    int expected;
+  };
+  forms::TextBox t;
+  forms::CheckBox chk;
+  forms::ListBox lst;
+  forms::ComboBox cbo(forms::ComboBox::DropDownList);
+  forms::UpDown ud;
+  for (auto* s : {"a", "b", "c"}) {
+    lst.addItem(s);
+    cbo.addItem(s);
+  }
+  const std::vector<Case> cases = {
+      {"text box", [&] { t.onChange = count; }, [&] { t.setText("02-540"); }, [&] { t.setText("02-540"); },
+       1},
+      {"check box", [&] { chk.onClick = count; }, [&] { chk.setValue(1); }, [&] { chk.setValue(1); }, 1},
+      {"list box", [&] { lst.onClick = count; }, [&] { lst.setListIndex(2); }, [&] { lst.setListIndex(2); },
+       1},
+      {"combo list", [&] { cbo.onClick = count; }, [&] { cbo.setText("b"); }, [&] { cbo.setListIndex(1); },
+       1},
+      {"up-down", [&] { ud.onChange = count; }, [&] { ud.setValue(5); }, [&] { ud.setValue(5); }, 1},
+  };
+  for (const auto& c : cases) {
+    n = 0;
+    c.wire();
+    c.change();
+    c.same();
+    EXPECT_EQ(n, c.expected) << c.what;
+  }
+  EXPECT_EQ(chk.value(), 1);
+  EXPECT_EQ(lst.list(lst.listIndex()), "c");
+  EXPECT_EQ(cbo.listIndex(), 1);
+  EXPECT_THROW(cbo.setText("zz"), forms::Error) << "a drop-down list takes only its own entries";
+  ud.setRange(0, 256);
+  ud.setValue(300);
+  EXPECT_EQ(ud.value(), 256);
+}
+
+TEST(Controls, OptionButtonsOfOneFrameFormAGroupAndSettingOneRunsItsClick) {
+  forms::Frame f("Offset Increment");
+  forms::OptionButton optTy("Typing", &f), optFx("Fix.", &f);
+  forms::Frame other;
+  forms::OptionButton optOther("Other", &other);
+  std::vector<std::string> clicks;
+  optTy.onClick = [&] { clicks.push_back("Ty"); };
+  optFx.onClick = [&] { clicks.push_back("Fx"); };
+  optTy.setValue(true);
+  optOther.setValue(true);
+  optFx.setValue(true);
+  EXPECT_FALSE(optTy.value());
+  EXPECT_TRUE(optFx.value());
+  EXPECT_TRUE(optOther.value()) << "another frame is another group";
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Ty", "Fx"}));
+}
+
+TEST(Controls, SortedListPlacesEntriesAsTextIgnoringCaseWithEqualsAfterEachOther) {
+  forms::ListBox lst;
+  lst.setSorted(true);
+  for (auto* s : {"02-540", "01-000", "02-540X", "02-100", "a-1", "A-1"}) lst.addItem(s);
+  std::vector<std::string> got;
+  for (int i = 0; i < lst.listCount(); ++i) got.push_back(lst.list(i));
+  EXPECT_EQ(got, (std::vector<std::string>{"01-000", "02-100", "02-540", "02-540X", "a-1", "A-1"}));
+  EXPECT_EQ(lst.newIndex(), 5);
+  lst.setMultiSelect(forms::ListBox::Extended);
+  lst.setSelected(1, true);
+  lst.setSelected(3, true);
+  EXPECT_EQ(lst.selCount(), 2);
+  EXPECT_TRUE(lst.selected(3));
+  EXPECT_THROW(lst.selected(6), forms::Error);
+}
+
+TEST(Controls, ControlArraysReachByIndexAndBindHandlersWithTheIndex) {
+  forms::ControlArray<forms::CheckBox> chkLayer;
+  std::vector<std::unique_ptr<forms::CheckBox>> own;
+  for (int i = 0; i < 10; ++i)
+    own.push_back(std::make_unique<forms::CheckBox>()), chkLayer.add(own.back().get());
+  std::vector<int> clicked;
+  chkLayer.bind(&forms::CheckBox::onClick, [&](int Index) { clicked.push_back(Index); });
+  chkLayer[3].setValue(1);
+  chkLayer[9].setValue(1);
+  for (auto* c : chkLayer) c->setValue(0);  // "Clear All": each box that changes runs its click
+  EXPECT_EQ(clicked, (std::vector<int>{3, 9, 3, 9}));
+  EXPECT_EQ(chkLayer.ubound(), 9);
+  try {
+    chkLayer[10];
+    ADD_FAILURE() << "no error";
+  } catch (const forms::Error& e) {
+    EXPECT_EQ(e.number(), 340);
+  }
+}
+
+// --- focus -------------------------------------------------------------------------------------------------
+
+TEST_F(WindowsTest, AFocusMoveThatCannotHappenDoesNothing) {
+  frmEdit& w = forms::get<frmEdit>();
+  w.cmdSave->setFocus();  // window not shown
+  EXPECT_EQ(w.focusWidget(), nullptr);
+  w.show();
+  w.f2->setEnabled(false);
+  w.cmdSave->setFocus();  // frame disabled
+  EXPECT_NE(w.focusWidget(), w.cmdSave);
+  w.f2->setEnabled(true);
+  w.f2->hide();
+  w.cmdSave->setFocus();  // frame hidden
+  EXPECT_NE(w.focusWidget(), w.cmdSave);
+  w.f2->show();
+  w.cmdSave->setFocus();
+  EXPECT_EQ(w.focusWidget(), w.cmdSave);
+  w.f2->hide();  // so the unload is not refused
+}
+
+// --- keys
+// ----------------------------------------------------------------------------------------------------
+
+TEST_F(WindowsTest, GridKeysReachTheHandlersWithTheirCodesAndNeverEditTheCell) {
+  frmEdit& w = forms::get<frmEdit>();
+  w.cmdCancel->setCancel(false);
+  std::vector<std::pair<int, int>> downs;
+  std::vector<int> presses;
+  w.MSFG->onKeyDown = [&](int& code, int shift) { downs.emplace_back(code, shift); };
+  w.MSFG->onKeyPress = [&](int& ascii) { presses.push_back(ascii); };
+  w.MSFG->setRow(1);
+  w.MSFG->setCol(1);
+  forms::sim::pressKey(w.MSFG, forms::key::F8);
+  forms::sim::pressKey(w.MSFG, forms::key::letter('c'), forms::CtrlMask);
+  forms::sim::typeText(w.MSFG, "1.+A\r");
+  EXPECT_EQ(downs[0], std::make_pair(forms::key::F8, 0));
+  EXPECT_EQ(downs[1], std::make_pair(forms::key::letter('c'), forms::CtrlMask));
+  EXPECT_EQ(presses, (std::vector<int>{forms::ascii::CtrlC, '1', '.', '+', 'A', forms::ascii::Return}));
+  EXPECT_EQ(w.MSFG->text(), "") << "typing reaches the handlers only";
+}
+
+TEST_F(WindowsTest, KeyPreviewRunsFirstAndHandlersCanCancelOrChangeAKey) {
+  frmEdit& w = forms::get<frmEdit>();
+  forms::TextBox* t = new forms::TextBox(w.body());
+  std::vector<std::string> order;
+  w.onKeyPress = [&](int& a) {
+    order.push_back("window");
+    if (a == 'x') a = 0;  // swallowed before the box sees it
+  };
+  t->onKeyPress = [&](int& a) {
+    order.push_back("box");
+    if (a >= 'a' && a <= 'z') a -= 32;  // typed letters become capitals
+  };
+  forms::sim::typeText(t, "ax");
+  EXPECT_EQ(order, (std::vector<std::string>{"box", "box"})) << "no preview: the window is not asked";
+  EXPECT_EQ(t->text(), "AX");
+  order.clear();
+  w.keyPreview = true;
+  forms::sim::typeText(t, "bx");
+  EXPECT_EQ(order, (std::vector<std::string>{"window", "box", "window"}));
+  EXPECT_EQ(t->text(), "AXB");
+}
+
+TEST_F(WindowsTest, EscPressesTheCancelButtonEvenFromTheGrid) {
+  frmEdit& w = forms::get<frmEdit>();
+  w.show();
+  int gridEsc = 0;
+  w.MSFG->onKeyPress = [&](int& a) { gridEsc += a == forms::ascii::Escape; };
+  forms::sim::pressKey(w.MSFG, forms::key::Escape);
+  EXPECT_EQ(w.log, std::vector<std::string>{"cancel"});
+  EXPECT_EQ(gridEsc, 0);
+  w.cmdCancel->hide();  // a hidden cancel button takes no key: the grid gets it
+  forms::sim::pressKey(w.MSFG, forms::key::Escape);
+  EXPECT_EQ(gridEsc, 1);
+  w.f2->hide();
+}
+
+TEST_F(WindowsTest, GridViewArrowsMoveTheCurrentCellAndVisibleIsOneProperty) {
+  frmEdit& w = forms::get<frmEdit>();
+  w.show();
+  forms::FlexGrid& g = *w.MSFG;  // the fitting code sees only the model
+  g.setRows(5);
+  g.setRow(1);
+  g.setCol(0);
+  int changes = 0;
+  g.onSelChange = [&] { ++changes; };
+  forms::sim::pressKey(w.MSFG, forms::key::Down);
+  forms::sim::pressKey(w.MSFG, forms::key::Right);
+  forms::sim::pressKey(w.MSFG, forms::key::Up);
+  forms::sim::pressKey(w.MSFG, forms::key::Up);  // row 0 is fixed: stays on row 1
+  EXPECT_EQ(g.row(), 1);
+  EXPECT_EQ(g.col(), 1);
+  EXPECT_EQ(changes, 3);
+  g.setVisible(false);
+  EXPECT_FALSE(w.MSFG->isVisible());
+  w.MSFG->setVisible(true);
+  EXPECT_TRUE(g.visible());
+  EXPECT_TRUE(w.MSFG->isVisible());
+  w.f2->hide();
+}
+
+// --- picture box and help text
+// -------------------------------------------------------------------------------
+
+TEST(PictureBoxDrawing, DrawsInItsOwnUnitsAndReadsColoursBack) {
+  forms::PictureBox pic;
+  pic.resize(200, 100);
+  pic.setBackColor(forms::rgb(255, 255, 255));
+  EXPECT_DOUBLE_EQ(pic.scaleWidth(), 200);
+  pic.scale(0, 0, 20, 10);  // 10 pixels a unit
+  EXPECT_DOUBLE_EQ(pic.scaleHeight(), 10);
+  pic.line(0, 5, 20, 5, forms::rgb(100, 0, 0));
+  EXPECT_EQ(pic.point(10, 5), forms::rgb(100, 0, 0));
+  EXPECT_EQ(pic.point(10, 2), forms::rgb(255, 255, 255));
+  pic.pset(3, 3, forms::rgb(0, 0, 255));
+  EXPECT_EQ(pic.point(3, 3), forms::rgb(0, 0, 255));
+  EXPECT_EQ(pic.point(30, 3), 0xFFFFFFFFu) << "outside the picture";
+  pic.cls();
+  EXPECT_EQ(pic.point(10, 5), forms::rgb(255, 255, 255));
+}
+
+TEST(RichText, TheTextOfAnRtfDocumentKeepsLinesAndDropsTables) {
+  const char* rtf =
+      R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}{\colortbl;\red0\green0\blue0;}\f0 Press \b F8\b0  for crossing points.\par Use \{braces\}\'e9\par})";
+  EXPECT_EQ(forms::rtfToText(rtf), "Press F8 for crossing points.\nUse {braces}\xC3\xA9\n");
+}
+
+TEST(Filters, OldStyleFiltersSplitIntoDescriptionsAndPatterns) {
+  using F = forms::FilterEntry;
+  EXPECT_EQ(forms::parseFilter("Text (*.txt)|*.txt|Points|*.csv;*.txt"),
+            (std::vector<F>{{"Text (*.txt)", {"*.txt"}}, {"Points", {"*.csv", "*.txt"}}}));
+  EXPECT_EQ(forms::parseFilter("Field Book|*.grl|"), (std::vector<F>{{"Field Book", {"*.grl"}}}));
+  EXPECT_EQ(forms::parseFilter(""), (std::vector<F>{}));
+}
+
+}  // namespace
