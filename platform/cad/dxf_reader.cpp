@@ -283,24 +283,29 @@ class DxfReader : public DL_CreationAdapter {
       int c = p[i].first;
       if (c < 1000) continue;
       if (c == 1001) {
-        e.xdata_.push_back({XDataItem{1001, text(p[i].second)}});
+        XDataItem head;
+        head.code = 1001;
+        head.value = text(p[i].second);
+        e.xdata_.emplace_back(1, std::move(head));
         doc_.registerApp(text(p[i].second));
         continue;
       }
       if (e.xdata_.empty()) continue;
-      auto& g = e.xdata_.back();
+      XDataItem item;
+      item.code = c;
       if (c >= 1010 && c <= 1013) {
         Point3 pt{toReal(p[i].second), 0, 0};
         if (i + 1 < p.size() && p[i + 1].first == c + 10) pt.y = toReal(p[++i].second);
         if (i + 1 < p.size() && p[i + 1].first == c + 20) pt.z = toReal(p[++i].second);
-        g.push_back({c, pt});
+        item.value.emplace<Point3>(pt);
       } else if (c >= 1040 && c <= 1042) {
-        g.push_back({c, toReal(p[i].second)});
+        item.value.emplace<double>(toReal(p[i].second));
       } else if (c == 1070 || c == 1071) {
-        g.push_back({c, toLong(p[i].second)});
+        item.value.emplace<long>(toLong(p[i].second));
       } else {
-        g.push_back({c, text(p[i].second)});
+        item.value.emplace<std::string>(text(p[i].second));
       }
+      e.xdata_.back().push_back(std::move(item));
     }
     return true;
   }
