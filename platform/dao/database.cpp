@@ -1,0 +1,473 @@
+#include "platform/dao/database.h"
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <unordered_map>
+
+#include "platform/dao/detail/recordset_impl.h"
+
+namespace dao {
+
+namespace detail {
+
+void Connection::check() const {
+  if (!db) throw Error(err::kObjectClosed, "The database is closed.");
+}
+
+void Connection::poll() {
+  check();
+  if (!dataVersionStmt) dataVersionStmt = Stmt(db, "PRAGMA data_version");
+  dataVersionStmt.rewind();
+  std::int64_t v = dataVersion;
+  if (dataVersionStmt.step()) v = sqlite3_column_int64(dataVersionStmt.get(), 0);
+  dataVersionStmt.rewind();
+  if (v != dataVersion) {
+    if (dataVersion != -1) changedAll();
+    dataVersion = v;
+  }
+}
+
+void Connection::close() {
+  if (!db) return;
+  for (auto& w : users)
+    if (auto u = w.lock()) u->release();
+  users.clear();
+  dataVersionStmt.reset();
+  if (verified && !readOnly) {
+    // Write the journal back into the database file so that the file alone is the database.
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close_v2(db);
+  db = nullptr;
+  txDepth = 0;
+}
+
+namespace {
+
+void onRowChange(void* p, int, const char*, const char* table, sqlite3_int64) {
+  auto* c = static_cast<Connection*>(p);
+  ++c->tableGen[lower(table)];
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && compareNoCase(s.substr(0, prefix.size()), prefix) == 0;
+}
+
+std::string trimmed(std::string_view s) {
+  size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string_view::npos) return {};
+  size_t b = s.find_last_not_of(" \t\r\n;");
+  return std::string(s.substr(a, b - a + 1));
+}
+
+std::string displayIndexName(std::string_view table, std::string_view engineName) {
+  std::string prefix = std::string(table) + ".";
+  if (startsWithNoCase(engineName, prefix)) return std::string(engineName.substr(prefix.size()));
+  return std::string(engineName);
+}
+
+}  // namespace
+
+std::string engineIndexName(std::string_view table, std::string_view index) {
+  return std::string(table) + "." + std::string(index);
+}
+
+TableDef readTableDef(sqlite3* db, std::string_view table) {
+  TableDef def;
+  {
+    Stmt s(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    s.bind(1, Value(table));
+    if (!s.step() || table.rfind("sqlite_", 0) == 0)
+      throw Error(err::kObjectNotFound, "Could not find the table '" + std::string(table) + "'.");
+    def.name = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+  }
+  {
+    Stmt s(db, "PRAGMA table_info(" + quoteId(def.name) + ")");
+    while (s.step()) {
+      auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1));
+      auto* type = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 2));
+      def.fields.push_back(fieldFromDecl(name ? name : "", type ? type : ""));
+    }
+  }
+  std::unordered_map<std::string, bool> unique;
+  {
+    Stmt s(db, "PRAGMA index_list(" + quoteId(def.name) + ")");
+    while (s.step()) {
+      auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1));
+      unique[name ? name : ""] = sqlite3_column_int(s.get(), 2) != 0;
+    }
+  }
+  Stmt s(
+      db,
+      "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE ORDER BY rowid");
+  s.bind(1, Value(def.name));
+  while (s.step()) {
+    std::string engineName = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+    if (engineName.rfind("sqlite_", 0) == 0) continue;
+    IndexDef ix;
+    ix.name = displayIndexName(def.name, engineName);
+    ix.unique = unique[engineName];
+    Stmt info(db, "PRAGMA index_info(" + quoteId(engineName) + ")");
+    while (info.step()) {
+      auto* col = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 2));
+      ix.fields.push_back(col ? col : "");
+    }
+    def.indexes.push_back(std::move(ix));
+  }
+  return def;
+}
+
+}  // namespace detail
+
+using detail::Connection;
+using detail::Stmt;
+
+namespace {
+
+// How long a write waits for another program's write to finish.
+constexpr int kBusyMs = 5000;
+
+// Jet type words of "alter table ... add F type".
+FieldDef jetField(const std::string& name, const std::string& typeText) {
+  FieldDef f;
+  f.name = name;
+  std::string t = detail::lower(typeText);
+  t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+  int size = 0;
+  auto paren = t.find('(');
+  if (paren != std::string::npos) {
+    if (t.back() != ')') throw Error(err::kSyntaxError, "Syntax error in the field type '" + typeText + "'.");
+    size = std::atoi(t.c_str() + paren + 1);
+    t = t.substr(0, paren);
+  }
+  if (t.empty() || t == "text" || t == "char" || t == "varchar" || t == "string") {
+    f.type = FieldType::Text;
+    f.size = size ? size : 255;
+    if (f.size < 1 || f.size > 255) throw Error(err::kSyntaxError, "A text field holds 1 to 255 characters.");
+    return f;
+  }
+  if (paren != std::string::npos)
+    throw Error(err::kSyntaxError, "Syntax error in the field type '" + typeText + "'.");
+  if (t == "single" || t == "real" || t == "float4")
+    f.type = FieldType::Single;
+  else if (t == "double" || t == "float" || t == "float8")
+    f.type = FieldType::Double;
+  else if (t == "long" || t == "int" || t == "integer4")
+    f.type = FieldType::Long;
+  else if (t == "integer" || t == "short" || t == "smallint" || t == "integer2")
+    f.type = FieldType::Integer;
+  else if (t == "byte" || t == "tinyint" || t == "integer1")
+    f.type = FieldType::Byte;
+  else if (t == "yes/no" || t == "yesno" || t == "bit" || t == "logical" || t == "boolean")
+    f.type = FieldType::YesNo;
+  else
+    throw Error(err::kSyntaxError, "Unknown field type '" + typeText + "'.");
+  return f;
+}
+
+std::string unquoteName(std::string s) {
+  if (s.size() >= 2 && ((s.front() == '[' && s.back() == ']') || (s.front() == '"' && s.back() == '"') ||
+                        (s.front() == '`' && s.back() == '`')))
+    return s.substr(1, s.size() - 2);
+  return s;
+}
+
+void validate(const TableDef& def) {
+  detail::checkName(def.name, "table");
+  if (def.fields.empty()) throw Error(err::kInvalidArgument, "The table '" + def.name + "' has no fields.");
+  std::vector<std::string> seen;
+  for (const auto& f : def.fields) {
+    detail::checkName(f.name, "field");
+    if (f.type == FieldType::Text && (f.size < 1 || f.size > 255))
+      throw Error(err::kInvalidArgument, "The text field '" + f.name + "' must hold 1 to 255 characters.");
+    std::string l = detail::lower(f.name);
+    if (std::find(seen.begin(), seen.end(), l) != seen.end())
+      throw Error(err::kFieldExists,
+                  "The field '" + f.name + "' is defined more than once in '" + def.name + "'.");
+    seen.push_back(l);
+  }
+  std::vector<std::string> indexNames;
+  for (const auto& ix : def.indexes) {
+    detail::checkName(ix.name, "index");
+    std::string l = detail::lower(ix.name);
+    if (std::find(indexNames.begin(), indexNames.end(), l) != indexNames.end())
+      throw Error(err::kIndexExists,
+                  "The index '" + ix.name + "' is defined more than once in '" + def.name + "'.");
+    indexNames.push_back(l);
+    if (ix.fields.empty())
+      throw Error(err::kInvalidArgument, "The index '" + ix.name + "' has no key fields.");
+    for (const auto& kf : ix.fields)
+      if (std::find(seen.begin(), seen.end(), detail::lower(kf)) == seen.end())
+        throw Error(err::kItemNotFound, "The index '" + ix.name + "' names the field '" + kf + "', which '" +
+                                            def.name + "' does not have.");
+  }
+}
+
+std::string createIndexSql(std::string_view table, const IndexDef& ix) {
+  std::string sql = std::string("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX " +
+                    detail::quoteId(detail::engineIndexName(table, ix.name)) + " ON " +
+                    detail::quoteId(table) + " (";
+  for (size_t i = 0; i < ix.fields.size(); ++i) sql += (i ? ", " : "") + detail::quoteId(ix.fields[i]);
+  return sql + ")";
+}
+
+// Runs `body` inside a savepoint: all of it or nothing.
+template <class F>
+void atomically(sqlite3* db, F&& body) {
+  detail::exec(db, "SAVEPOINT dao_ddl");
+  try {
+    body();
+  } catch (...) {
+    sqlite3_exec(db, "ROLLBACK TO dao_ddl", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "RELEASE dao_ddl", nullptr, nullptr, nullptr);
+    throw;
+  }
+  detail::exec(db, "RELEASE dao_ddl");
+}
+
+std::shared_ptr<Connection> connect(const std::filesystem::path& file, std::string_view password, int flags,
+                                    bool exclusive) {
+  auto c = std::make_shared<Connection>();
+  c->path = file;
+  int rc = sqlite3_open_v2(file.c_str(), &c->db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = c->db ? sqlite3_errmsg(c->db) : sqlite3_errstr(rc);
+    if (c->db) sqlite3_close_v2(c->db);
+    c->db = nullptr;
+    throw Error(err::kFileNotFound, "Could not open '" + file.string() + "' (" + msg + ").");
+  }
+  sqlite3_extended_result_codes(c->db, 1);
+  sqlite3_key(c->db, password.data(), static_cast<int>(password.size()));
+  sqlite3_busy_timeout(c->db, kBusyMs);
+  if (exclusive) detail::exec(c->db, "PRAGMA locking_mode = EXCLUSIVE");
+  return c;
+}
+
+}  // namespace
+
+Database Database::open(const std::filesystem::path& file, std::string_view password, OpenMode mode) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec))
+    throw Error(err::kFileNotFound, "Could not find the file '" + file.string() + "'.");
+  auto size = std::filesystem::file_size(file, ec);
+  char head[16] = {};
+  {
+    std::ifstream in(file, std::ios::binary);
+    in.read(head, sizeof head);
+  }
+  if (ec || size == 0 || size % 512 != 0 || std::string_view(head, 15) == "SQLite format 3")
+    throw Error(err::kUnrecognizedFormat,
+                "Unrecognized database format: '" + file.string() + "' is not a database of this kind.");
+
+  bool exclusive = mode == OpenMode::ExclusiveReadOnly;
+  auto c = connect(file, password, SQLITE_OPEN_READWRITE, exclusive);
+  try {
+    // Reading is held up only by a program that has the file to itself: do not wait long.
+    sqlite3_busy_timeout(c->db, 250);
+    Stmt probe(c->db, "SELECT count(*) FROM sqlite_master");
+    probe.step();
+    sqlite3_busy_timeout(c->db, kBusyMs);
+  } catch (const Error& e) {
+    c->close();
+    if (e.number() == err::kBadPassword)
+      throw Error(err::kBadPassword, "Not a valid password for '" + file.filename().string() +
+                                         "', or the file is not a database of this kind.");
+    if (e.number() == err::kFileInUse)
+      throw Error(err::kFileInUse,
+                  "The database '" + file.filename().string() + "' is in use by another program.");
+    throw;
+  }
+  try {
+    if (exclusive) {
+      detail::exec(c->db, "PRAGMA query_only = 1");
+      c->readOnly = true;
+    } else {
+      detail::exec(c->db, "PRAGMA journal_mode = WAL");
+      detail::exec(c->db, "PRAGMA synchronous = FULL");
+    }
+  } catch (...) {
+    c->close();
+    throw;
+  }
+  sqlite3_update_hook(c->db, detail::onRowChange, c.get());
+  c->verified = true;
+  c->poll();
+  return Database(c);
+}
+
+Database Database::create(const std::filesystem::path& file, std::string_view password) {
+  if (std::filesystem::exists(file))
+    throw Error(err::kInvalidArgument, "The file '" + file.string() + "' already exists.");
+  auto c = connect(file, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
+  try {
+    detail::exec(c->db, "PRAGMA journal_mode = WAL");
+    detail::exec(c->db, "PRAGMA synchronous = FULL");
+    detail::exec(c->db, "PRAGMA user_version = 1");  // writes the file's first page
+  } catch (...) {
+    c->close();
+    throw;
+  }
+  sqlite3_update_hook(c->db, detail::onRowChange, c.get());
+  c->verified = true;
+  c->poll();
+  return Database(c);
+}
+
+Connection& Database::conn() const {
+  if (!c_ || !c_->db) throw Error(err::kObjectClosed, "The database is not open.");
+  return *c_;
+}
+
+bool Database::isOpen() const { return c_ && c_->db; }
+void Database::close() {
+  if (c_) c_->close();
+}
+const std::filesystem::path& Database::path() const {
+  static const std::filesystem::path none;
+  return c_ ? c_->path : none;
+}
+
+long Database::execute(std::string_view sql, const std::vector<Value>& params) {
+  Connection& c = conn();
+  std::string text = detail::trimmed(sql);
+
+  static const std::regex alterAdd(
+      R"(^alter\s+table\s+(\[[^\]]+\]|"[^"]+"|\S+)\s+add\s+(?:column\s+)?(\[[^\]]+\]|"[^"]+"|[^\s(]+)\s*(.*)$)",
+      std::regex::icase);
+  std::smatch m;
+  if (std::regex_match(text, m, alterAdd)) {
+    if (!params.empty()) throw Error(err::kInvalidArgument, "Alter Table takes no parameters.");
+    addColumn(unquoteName(m[1]), jetField(unquoteName(m[2]), m[3]));
+    return 0;
+  }
+  static const std::regex deleteStar(R"(^delete\s+\*\s+from\s)", std::regex::icase);
+  if (std::regex_search(text, m, deleteStar)) text = "DELETE FROM " + m.suffix().str();
+
+  Stmt s(c.db, text);
+  s.bindAll(params);
+  bool writes = !sqlite3_stmt_readonly(s.get());
+  try {
+    while (s.step()) {
+    }
+  } catch (...) {
+    c.changedAll();
+    throw;
+  }
+  long changed = writes ? sqlite3_changes(c.db) : 0;
+  if (writes) c.changedAll();
+  return changed;
+}
+
+Recordset Database::openTable(std::string_view table) {
+  conn();
+  return Recordset(detail::openTableCursor(c_, table));
+}
+
+Recordset Database::openQuery(std::string_view sql, const std::vector<Value>& params) {
+  conn();
+  return Recordset(detail::openQueryRows(c_, sql, params));
+}
+
+std::vector<std::string> Database::tableNames() {
+  Connection& c = conn();
+  std::vector<std::string> names;
+  Stmt s(c.db,
+         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+         "ORDER BY rowid");
+  while (s.step()) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+  return names;
+}
+
+bool Database::hasTable(std::string_view name) {
+  for (const auto& t : tableNames())
+    if (detail::compareNoCase(t, name) == 0) return true;
+  return false;
+}
+
+TableDef Database::tableDef(std::string_view table) { return detail::readTableDef(conn().db, table); }
+
+std::vector<std::string> Database::indexNames(std::string_view table) {
+  std::vector<std::string> names;
+  for (const auto& ix : tableDef(table).indexes) names.push_back(ix.name);
+  return names;
+}
+
+void Database::createTable(const TableDef& def) {
+  Connection& c = conn();
+  if (c.readOnly) throw Error(err::kReadOnly, "The database is read-only.");
+  validate(def);
+  if (hasTable(def.name)) throw Error(err::kTableExists, "The table '" + def.name + "' already exists.");
+  std::string sql = "CREATE TABLE " + detail::quoteId(def.name) + " (";
+  for (size_t i = 0; i < def.fields.size(); ++i) sql += (i ? ", " : "") + detail::columnSql(def.fields[i]);
+  sql += ")";
+  c.changedAll();
+  atomically(c.db, [&] {
+    detail::exec(c.db, sql);
+    for (const auto& ix : def.indexes) detail::exec(c.db, createIndexSql(def.name, ix));
+  });
+}
+
+void Database::addColumn(std::string_view table, const FieldDef& field) {
+  Connection& c = conn();
+  if (c.readOnly) throw Error(err::kReadOnly, "The database is read-only.");
+  TableDef def = tableDef(table);
+  detail::checkName(field.name, "field");
+  if (field.type == FieldType::Text && (field.size < 1 || field.size > 255))
+    throw Error(err::kInvalidArgument, "The text field '" + field.name + "' must hold 1 to 255 characters.");
+  for (const auto& f : def.fields)
+    if (detail::compareNoCase(f.name, field.name) == 0)
+      throw Error(err::kFieldExists, "The table '" + def.name + "' already has a field '" + f.name + "'.");
+  c.changedAll();
+  detail::exec(c.db, "ALTER TABLE " + detail::quoteId(def.name) + " ADD COLUMN " + detail::columnSql(field));
+}
+
+void Database::createIndex(std::string_view table, const IndexDef& index) {
+  Connection& c = conn();
+  if (c.readOnly) throw Error(err::kReadOnly, "The database is read-only.");
+  TableDef def = tableDef(table);
+  for (const auto& ix : def.indexes)
+    if (detail::compareNoCase(ix.name, index.name) == 0)
+      throw Error(err::kIndexExists, "The table '" + def.name + "' already has an index '" + ix.name + "'.");
+  def.indexes = {index};
+  validate(def);
+  c.changedAll();
+  detail::exec(c.db, createIndexSql(def.name, index));
+}
+
+void Database::beginTrans() {
+  Connection& c = conn();
+  if (c.txDepth == 0)
+    detail::exec(c.db, "BEGIN IMMEDIATE");
+  else
+    detail::exec(c.db, "SAVEPOINT dao_t" + std::to_string(c.txDepth));
+  ++c.txDepth;
+}
+
+void Database::commitTrans() {
+  Connection& c = conn();
+  if (c.txDepth == 0) throw Error(3034, "Commit without a transaction begun.");
+  if (c.txDepth == 1)
+    detail::exec(c.db, "COMMIT");
+  else
+    detail::exec(c.db, "RELEASE dao_t" + std::to_string(c.txDepth - 1));
+  --c.txDepth;
+}
+
+void Database::rollback() {
+  Connection& c = conn();
+  if (c.txDepth == 0) throw Error(3034, "Rollback without a transaction begun.");
+  c.changedAll();
+  if (c.txDepth == 1) {
+    if (!sqlite3_get_autocommit(c.db)) detail::exec(c.db, "ROLLBACK");
+  } else {
+    std::string sp = "dao_t" + std::to_string(c.txDepth - 1);
+    detail::exec(c.db, "ROLLBACK TO " + sp);
+    detail::exec(c.db, "RELEASE " + sp);
+  }
+  --c.txDepth;
+}
+
+int Database::transactionDepth() const { return c_ ? c_->txDepth : 0; }
+
+}  // namespace dao

@@ -1,0 +1,104 @@
+// The database layer: encrypted database files with tables, typed fields and indexes.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dao/error.h"
+#include "platform/dao/fields.h"
+#include "platform/dao/recordset.h"
+#include "platform/dao/value.h"
+
+namespace dao {
+
+namespace detail {
+struct Connection;
+}
+
+enum class OpenMode {
+  Shared,             // read-write; other programs may have it open too
+  ExclusiveReadOnly,  // nobody else may open it meanwhile; nothing can be written
+};
+
+// One open database. Copies are the same connection.
+//
+// Every database is encrypted with its password; opening with another password, or a file
+// that is not such a database, throws with a clear description (kBadPassword,
+// kUnrecognizedFormat, kFileNotFound). Writes wait up to a few seconds for another program's
+// write to finish. Each statement or update outside a transaction is stored durably at once.
+//
+// Statements: SQL with `?` parameters bound from `params` (outside text never goes into the
+// statement itself). Besides the engine's own SQL, the forms "Delete * From T ..." and
+// "Alter Table T Add [Column] F type" with the type names Single, Double, Long, Integer/Short,
+// Byte, Text(n), Yes/No / YesNo / Bit are accepted. Text columns compare without regard to
+// letter case.
+class Database {
+ public:
+  Database() = default;
+
+  static Database open(const std::filesystem::path& file, std::string_view password,
+                       OpenMode mode = OpenMode::Shared);
+  // Makes a new, empty database file (an existing file is an error).
+  static Database create(const std::filesystem::path& file, std::string_view password);
+
+  bool isOpen() const;
+  // Closes the database after writing everything into the main file, so that the file can be
+  // copied on its own. Recordsets opened on it are closed too.
+  void close();
+  const std::filesystem::path& path() const;
+
+  // Runs one statement; returns the number of rows it changed.
+  long execute(std::string_view sql, const std::vector<Value>& params = {});
+  Recordset openTable(std::string_view table);
+  Recordset openQuery(std::string_view sql, const std::vector<Value>& params = {});
+
+  // Table definitions.
+  std::vector<std::string> tableNames();      // in the order they were made
+  bool hasTable(std::string_view name);       // without regard to letter case
+  TableDef tableDef(std::string_view table);  // fields in order, indexes by name
+  std::vector<std::string> indexNames(std::string_view table);
+  // Creates the table with its fields and indexes, whole or not at all.
+  void createTable(const TableDef& def);
+  void addColumn(std::string_view table, const FieldDef& field);
+  void createIndex(std::string_view table, const IndexDef& index);
+
+  // Transactions; they nest. Rolling back restores every row the transaction changed.
+  void beginTrans();
+  void commitTrans();
+  void rollback();
+  int transactionDepth() const;
+
+ private:
+  explicit Database(std::shared_ptr<detail::Connection> c) : c_(std::move(c)) {}
+  detail::Connection& conn() const;
+  std::shared_ptr<detail::Connection> c_;
+};
+
+// Begins a transaction; rolls it back when dropped without commit().
+class Transaction {
+ public:
+  explicit Transaction(Database& db) : db_(db) { db_.beginTrans(); }
+  ~Transaction() {
+    if (!done_) {
+      try {
+        db_.rollback();
+      } catch (...) {
+      }
+    }
+  }
+  void commit() {
+    db_.commitTrans();
+    done_ = true;
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+}  // namespace dao

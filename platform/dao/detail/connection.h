@@ -1,0 +1,53 @@
+// Internal: one open database and what its cursors share.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dao/detail/sqlite.h"
+
+namespace dao::detail {
+
+// Something that holds statements on the connection and must let go of them on close.
+class Releasable {
+ public:
+  virtual ~Releasable() = default;
+  virtual void release() = 0;
+};
+
+struct Connection {
+  sqlite3* db = nullptr;
+  std::filesystem::path path;
+  bool readOnly = false;
+  bool verified = false;  // opened with the right password
+
+  // Change tracking for cursors: `epoch` moves on whenever rows may have changed anywhere
+  // (statements, rollbacks, other programs); `tableGen` per table on every row change made here;
+  // `schemaEpoch` when tables or fields may have changed.
+  std::uint64_t epoch = 1;
+  std::uint64_t schemaEpoch = 1;
+  std::unordered_map<std::string, std::uint64_t> tableGen;  // lower-case table name
+  std::int64_t dataVersion = -1;
+  Stmt dataVersionStmt;
+  int txDepth = 0;
+  std::vector<std::weak_ptr<Releasable>> users;
+
+  ~Connection() { close(); }
+  void check() const;
+  void poll();  // notices commits of other connections
+  std::uint64_t gen(const std::string& lowerTable) const {
+    auto it = tableGen.find(lowerTable);
+    return it == tableGen.end() ? 0 : it->second;
+  }
+  void changedAll() {
+    ++epoch;
+    ++schemaEpoch;
+  }
+  void close();
+};
+
+}  // namespace dao::detail

@@ -1,0 +1,166 @@
+#include "platform/dao/value.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/dao/error.h"
+
+namespace dao {
+
+namespace {
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+[[noreturn]] void mismatch(std::string_view text, const char* what) {
+  throw Error(err::kTypeMismatch,
+              "Type mismatch: the text \"" + std::string(text) + "\" is not " + what + ".");
+}
+
+double textToDouble(const std::string& s) {
+  if (trimBlanks(s).empty()) return 0;
+  double d = 0;
+  if (!parseNumber(s, d)) mismatch(s, "a number");
+  return d;
+}
+
+std::int64_t roundToInt(double d) {
+  if (!std::isfinite(d) || d >= 9.2233720368547758e18 || d < -9.2233720368547758e18)
+    throw Error(err::kOverflow, "Overflow: the number is too large for a whole number.");
+  return static_cast<std::int64_t>(std::nearbyint(d));  // default rounding: half to even
+}
+
+}  // namespace
+
+bool parseNumber(std::string_view text, double& out) {
+  std::string_view s = trimBlanks(text);
+  if (s.empty()) return false;
+  bool negative = false;
+  if (s.front() == '+' || s.front() == '-') {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  // Only digits, one decimal point and an exponent: no "inf", "nan" or hexadecimal forms.
+  if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '.')) return false;
+  double d = 0;
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
+  if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(d)) return false;
+  out = negative ? -d : d;
+  return true;
+}
+
+std::string formatFloat(float f) {
+  char buf[64];
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, f);
+  return std::string(buf, ptr);
+}
+
+std::string formatDouble(double d) {
+  char buf[64];
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, d);
+  return std::string(buf, ptr);
+}
+
+bool Value::toBool() const {
+  switch (kind()) {
+    case Kind::Null:
+      return false;
+    case Kind::Bool:
+      return asBool();
+    case Kind::Int:
+      return asInt() != 0;
+    case Kind::Float:
+      return asFloat() != 0;
+    case Kind::Double:
+      return asDouble() != 0;
+    case Kind::Text: {
+      std::string_view t = trimBlanks(asText());
+      if (t.empty() || equalsNoCase(t, "false") || equalsNoCase(t, "no") || equalsNoCase(t, "off"))
+        return false;
+      if (equalsNoCase(t, "true") || equalsNoCase(t, "yes") || equalsNoCase(t, "on")) return true;
+      double d = 0;
+      if (!parseNumber(t, d)) mismatch(asText(), "Yes/No");
+      return d != 0;
+    }
+  }
+  return false;
+}
+
+std::int64_t Value::toInt() const {
+  switch (kind()) {
+    case Kind::Null:
+      return 0;
+    case Kind::Bool:
+      return asBool() ? 1 : 0;
+    case Kind::Int:
+      return asInt();
+    case Kind::Float:
+      return roundToInt(asFloat());
+    case Kind::Double:
+      return roundToInt(asDouble());
+    case Kind::Text:
+      return roundToInt(textToDouble(asText()));
+  }
+  return 0;
+}
+
+float Value::toFloat() const {
+  if (kind() == Kind::Float) return asFloat();
+  double d = toDouble();
+  if (std::fabs(d) > std::numeric_limits<float>::max())
+    throw Error(err::kOverflow, "Overflow: the number is too large for a single-precision number.");
+  return static_cast<float>(d);
+}
+
+double Value::toDouble() const {
+  switch (kind()) {
+    case Kind::Null:
+      return 0;
+    case Kind::Bool:
+      return asBool() ? 1 : 0;
+    case Kind::Int:
+      return static_cast<double>(asInt());
+    case Kind::Float:
+      return asFloat();
+    case Kind::Double:
+      return asDouble();
+    case Kind::Text:
+      return textToDouble(asText());
+  }
+  return 0;
+}
+
+std::string Value::toText() const {
+  switch (kind()) {
+    case Kind::Null:
+      return {};
+    case Kind::Bool:
+      return asBool() ? "True" : "False";
+    case Kind::Int:
+      return std::to_string(asInt());
+    case Kind::Float:
+      return formatFloat(asFloat());
+    case Kind::Double:
+      return formatDouble(asDouble());
+    case Kind::Text:
+      return asText();
+  }
+  return {};
+}
+
+}  // namespace dao

@@ -1,0 +1,110 @@
+#include "platform/sys/sys.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace sys {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path& programOverride() {
+  static fs::path p;
+  return p;
+}
+fs::path& homeOverride() {
+  static fs::path p;
+  return p;
+}
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool sameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  return true;
+}
+
+[[noreturn]] void fileFailure(const fs::path& file, int err) {
+  int number = err == ENOENT ? 53 : (err == EACCES || err == EPERM || err == EBUSY) ? 70 : 75;
+  const char* what = number == 53   ? "File not found"
+                     : number == 70 ? "Permission denied"
+                                    : "Path/File access error";
+  throw FileError(number, std::string(what) + ": '" + file.string() + "' (" + std::strerror(err) + ")");
+}
+
+}  // namespace
+
+fs::path programFolder() {
+  if (!programOverride().empty()) return programOverride();
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fs::current_path();
+  return exe.parent_path();
+}
+
+void setProgramFolder(const fs::path& folder) { programOverride() = folder; }
+
+fs::path homeFolder() {
+  if (!homeOverride().empty()) return homeOverride();
+  if (const char* h = std::getenv("HOME"); h && *h) return h;
+  if (passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return fs::current_path();
+}
+
+void setHomeFolder(const fs::path& folder) { homeOverride() = folder; }
+
+std::optional<fs::path> findFile(const fs::path& folder, std::string_view name) {
+  std::error_code ec;
+  fs::path exact = folder / std::string(name);
+  if (fs::exists(exact, ec)) return exact;
+  std::optional<fs::path> found;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (sameNoCase(entry, name) && (!found || entry < found->filename().string())) found = it->path();
+  }
+  return found;
+}
+
+std::vector<std::string> readLines(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) fileFailure(file, errno ? errno : ENOENT);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) fileFailure(file, EIO);
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < data.size(); ++i) {
+    char c = data[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(std::move(line));
+      line.clear();
+      if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+void writeLines(const fs::path& file, const std::vector<std::string>& lines, std::string_view ending) {
+  errno = 0;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) fileFailure(file, errno ? errno : EACCES);
+  for (const auto& l : lines) {
+    out.write(l.data(), static_cast<std::streamsize>(l.size()));
+    out.write(ending.data(), static_cast<std::streamsize>(ending.size()));
+  }
+  out.close();
+  if (!out) fileFailure(file, errno ? errno : EIO);
+}
+
+}  // namespace sys

@@ -1,0 +1,45 @@
+// Files and folders: the program folder, the home folder, case-insensitive lookup, text lines.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sys {
+
+// A file operation that failed: `number` 53 file not found, 70 permission denied, 75 any other
+// path or file access error (the numbers the programs' error traps know).
+class FileError : public std::runtime_error {
+ public:
+  FileError(int number, const std::string& description) : std::runtime_error(description), number_(number) {}
+  int number() const { return number_; }
+
+ private:
+  int number_;
+};
+
+// The folder of the running executable: what ships beside the programs lives there.
+std::filesystem::path programFolder();
+// Makes programFolder() answer `folder` (tests); an empty path goes back to the executable's.
+void setProgramFolder(const std::filesystem::path& folder);
+
+// The user's home folder, which stands in for the drive "C:\" of the programs' paths.
+std::filesystem::path homeFolder();
+// Makes homeFolder() answer `folder` (tests); an empty path goes back to the real one.
+void setHomeFolder(const std::filesystem::path& folder);
+
+// The entry of `folder` named `name` without regard to letter case ("road.mdb" finds
+// "Road.mdb"); the exact spelling wins when both exist. Nothing when there is none.
+std::optional<std::filesystem::path> findFile(const std::filesystem::path& folder, std::string_view name);
+
+// The lines of a text file, ended by CR LF, LF or CR alike; a last line without an ending
+// counts; the line endings are not part of the lines. Throws FileError.
+std::vector<std::string> readLines(const std::filesystem::path& file);
+// Writes the lines, each followed by `ending` (CR LF unless told), replacing the file.
+void writeLines(const std::filesystem::path& file, const std::vector<std::string>& lines,
+                std::string_view ending = "\r\n");
+
+}  // namespace sys

@@ -1,0 +1,388 @@
+// Database files, field types, statements, queries, table definitions and transactions.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/dao/database.h"
+#include "temp_folder.h"
+
+using namespace dao;
+
+namespace {
+
+constexpr const char* kPw = "s3cret";
+
+TableDef readingsTable() {
+  return {"CSect",
+          {{"Chn", FieldType::Text, 25},
+           {"Side", FieldType::Text, 1},
+           {"Oft", FieldType::Single},
+           {"Grl", FieldType::Single},
+           {"Calc", FieldType::YesNo}},
+          {{"CSO", {"Chn", "Side", "Oft"}, false}}};
+}
+
+TableDef typesTable() {
+  return {"T",
+          {{"Txt", FieldType::Text, 5},
+           {"Sgl", FieldType::Single},
+           {"Dbl", FieldType::Double},
+           {"Int", FieldType::Integer},
+           {"Lng", FieldType::Long},
+           {"Byt", FieldType::Byte},
+           {"YN", FieldType::YesNo}},
+          {}};
+}
+
+int errorNumber(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+class DaoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = Database::create(dir / "Road.mdb", kPw);
+    db.createTable(readingsTable());
+    db.createTable(typesTable());
+  }
+  long count(const char* table) {
+    return db.openQuery(std::string("Select count(*) As n From ") + table).get("n").toInt();
+  }
+  TempFolder dir;
+  Database db;
+};
+
+TEST_F(DaoTest, WrongPasswordMissingFileAndForeignFileAreRefusedWithClearErrors) {
+  db.close();
+  try {
+    Database::open(dir / "Road.mdb", "wrong");
+    FAIL() << "opened with a wrong password";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.number(), err::kBadPassword);
+    EXPECT_NE(e.description().find("Not a valid password"), std::string::npos) << e.description();
+    EXPECT_EQ(e.description().find(kPw), std::string::npos) << "an error must never show the password";
+  }
+  EXPECT_EQ(errorNumber([&] { Database::open(dir / "none.mdb", kPw); }), err::kFileNotFound);
+  std::ofstream(dir / "notes.mdb") << "this is a text file, not a database\r\n";
+  EXPECT_EQ(errorNumber([&] { Database::open(dir / "notes.mdb", kPw); }), err::kUnrecognizedFormat);
+  std::ofstream(dir / "empty.mdb");
+  EXPECT_EQ(errorNumber([&] { Database::open(dir / "empty.mdb", kPw); }), err::kUnrecognizedFormat);
+  EXPECT_EQ(std::filesystem::file_size(dir / "empty.mdb"), 0u) << "a refused file must stay untouched";
+  // The right password still opens it.
+  Database again = Database::open(dir / "Road.mdb", kPw);
+  EXPECT_TRUE(again.hasTable("csect"));
+}
+
+struct TypeCase {
+  const char* field;
+  Value in;
+  Value stored;  // what reads back; Null for "refused"
+  int error;     // error number when refused
+};
+
+TEST_F(DaoTest, FieldsKeepTheirDeclaredTypesAndRefuseWhatDoesNotFit) {
+  const TypeCase cases[] = {
+      {"Sgl", 0.1, Value(0.1f), 0},    // a Single keeps the 32-bit value
+      {"Sgl", "2.5", Value(2.5f), 0},  // numeric text is converted
+      {"Sgl", "abc", {}, err::kConversion},
+      {"Sgl", "", {}, err::kConversion},
+      {"Sgl", 1e39, {}, err::kOverflow},
+      {"Dbl", 0.1, Value(0.1), 0},
+      {"Int", 32767, Value(32767), 0},
+      {"Int", -32768, Value(-32768), 0},
+      {"Int", 32768, {}, err::kOverflow},
+      {"Int", 2.5, Value(2), 0},  // whole numbers round half to even
+      {"Int", 3.5, Value(4), 0},
+      {"Lng", 2147483647LL, Value(2147483647LL), 0},
+      {"Lng", 2147483648LL, {}, err::kOverflow},
+      {"Byt", 255, Value(255), 0},
+      {"Byt", 0, Value(0), 0},
+      {"Byt", 256, {}, err::kOverflow},
+      {"Byt", -1, {}, err::kOverflow},
+      {"YN", true, Value(true), 0},
+      {"YN", false, Value(false), 0},
+      {"YN", -1, Value(true), 0},
+      {"YN", "Yes", Value(true), 0},
+      {"YN", "maybe", {}, err::kConversion},
+      {"Txt", "abcde", Value("abcde"), 0},
+      {"Txt", "abcdef", {}, err::kFieldTooSmall},
+      {"Txt", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", Value("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"),
+       0},                               // 5 characters, 10 bytes
+      {"Txt", 12.5f, Value("12.5"), 0},  // a number into a text field is kept as its text
+      {"Txt", Value(), Value(), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " <- " + c.in.toText());
+    db.execute("Delete * From T");
+    Recordset rs = db.openTable("T");
+    rs.addNew();
+    rs.set("Txt", "keep");
+    if (c.error) {
+      EXPECT_EQ(errorNumber([&] { rs.set(c.field, c.in); }), c.error);
+      rs.update();
+      Recordset back = db.openTable("T");
+      EXPECT_TRUE(back.get(c.field).isNull() || std::string(c.field) == "Txt")
+          << "a refused value must not be stored";
+      EXPECT_EQ(back.get("Txt"), Value("keep"));
+    } else {
+      rs.set(c.field, c.in);
+      rs.update();
+      Recordset back = db.openTable("T");
+      EXPECT_EQ(back.get(c.field), c.stored);
+    }
+  }
+}
+
+TEST_F(DaoTest, UnsetFieldsReadNullAndTypedGettersGiveEmptyValues) {
+  Recordset rs = db.openTable("T");
+  rs.addNew();
+  rs.set("Txt", "x");
+  rs.update();
+  rs.moveFirst();
+  for (const char* f : {"Sgl", "Dbl", "Int", "Lng", "Byt", "YN"}) {
+    EXPECT_TRUE(rs.get(f).isNull()) << f;
+    EXPECT_EQ(rs.get(f).toDouble(), 0) << f;
+  }
+  EXPECT_FALSE(rs.get("YN").toBool());
+  // A text holding a number reads back as that number.
+  rs.edit();
+  rs.set("Txt", 1.846f);
+  rs.update();
+  EXPECT_EQ(rs.get("Txt").toText(), "1.846");
+  EXPECT_DOUBLE_EQ(rs.get("Txt").toDouble(), 1.846);
+}
+
+TEST_F(DaoTest, OverlongTextThroughAStatementIsRefusedAndNothingIsStored) {
+  EXPECT_EQ(errorNumber([&] { db.execute("Insert Into T (Txt) Values (?)", {"toolong"}); }),
+            err::kFieldTooSmall);
+  EXPECT_EQ(errorNumber([&] { db.execute("Insert Into T (Byt) Values (?)", {300}); }), err::kOverflow);
+  EXPECT_EQ(count("T"), 0);
+}
+
+TEST_F(DaoTest, RangeQueryBindsItsParametersSoQuotesAndInjectionFindNothingAndChangeNothing) {
+  Recordset rs = db.openTable("CSect");
+  for (const char* chn : {"00-000", "00-025", "00-050", "00-075", "00-100"}) {
+    rs.addNew();
+    rs.set("Chn", chn);
+    rs.set("Side", "C");
+    rs.set("Oft", 0);
+    rs.update();
+  }
+  const char* sql = "Select * from CSect Where Chn >= ? and Chn <= ? Order by Chn";
+  Recordset q = db.openQuery(sql, {"00-025", "00-075"});
+  std::vector<std::string> got;
+  for (; !q.eof(); q.moveNext()) got.push_back(q.get("chn").toText());
+  EXPECT_EQ(got, (std::vector<std::string>{"00-025", "00-050", "00-075"}));
+
+  for (const char* evil : {"\" or 1=1 --", "' or '1'='1", "00-000\"; Delete * From CSect; --", "'"}) {
+    SCOPED_TRACE(evil);
+    Recordset hit = db.openQuery("Select * from CSect Where Chn = ?", {evil});
+    EXPECT_EQ(hit.recordCount(), 0);
+    EXPECT_EQ(db.execute("Delete From CSect Where Chn = ?", {evil}), 0);
+  }
+  EXPECT_EQ(count("CSect"), 5);
+  // A second statement is never run.
+  EXPECT_EQ(errorNumber([&] { db.execute("Delete From CSect Where Chn = '00-000'; Drop Table CSect"); }),
+            err::kSyntaxError);
+  EXPECT_EQ(count("CSect"), 5);
+}
+
+TEST_F(DaoTest, TextComparesWithoutRegardToCase) {
+  db.execute("Insert Into CSect (Chn, Side, Oft) Values ('00-100X', 'L', 1)");
+  EXPECT_EQ(db.openQuery("Select * From CSect Where Chn = ? And Side = ?", {"00-100x", "l"}).recordCount(),
+            1);
+  EXPECT_EQ(
+      db.openQuery("Select * From CSect Where Chn >= ? And Chn <= ?", {"00-100x", "00-100x"}).recordCount(),
+      1);
+}
+
+TEST_F(DaoTest, QueryRowsWalkBothWaysWithPercentPositionAndEndErrors) {
+  Recordset empty = db.openQuery("Select * From CSect");
+  EXPECT_TRUE(empty.bof() && empty.eof());
+  try {
+    empty.moveFirst();
+    FAIL() << "moved into an empty result";
+  } catch (const std::exception& e) {
+    EXPECT_TRUE(isNoCurrentRecord(e));
+  }
+  EXPECT_EQ(errorNumber([&] { empty.moveFirst(); }), err::kNoCurrentRecord);
+  for (int i = 1; i <= 4; ++i)
+    db.execute("Insert Into CSect (Chn, Side, Oft) Values (?, 'C', 0)", {"00-00" + std::to_string(i)});
+  Recordset q = db.openQuery("Select Chn, Oft From CSect Order By Chn");
+  EXPECT_EQ(q.recordCount(), 4);
+  EXPECT_EQ(q.percentPosition(), 25);
+  q.moveLast();
+  EXPECT_EQ(q.percentPosition(), 100);
+  EXPECT_EQ(q.get("Oft").kind(), Value::Kind::Float) << "declared types carry through a query";
+  q.moveNext();
+  EXPECT_TRUE(q.eof());
+  EXPECT_EQ(errorNumber([&] { q.get("Chn"); }), err::kNoCurrentRecord);
+  q.movePrevious();
+  EXPECT_EQ(q.get("chn").toText(), "00-004");
+  EXPECT_EQ(errorNumber([&] { q.get("nope"); }), err::kItemNotFound);
+  EXPECT_EQ(errorNumber([&] { q.edit(); }), err::kNotSupported);
+}
+
+struct JetTypeCase {
+  const char* statement;
+  FieldDef expect;
+};
+
+TEST_F(DaoTest, JetAlterTableAndDeleteFormsAreAccepted) {
+  const JetTypeCase cases[] = {
+      {"alter table CSect add Lyr Single", {"Lyr", FieldType::Single, 0}},
+      {"alter table CSect add RfA Text(50)", {"RfA", FieldType::Text, 50}},
+      {"ALTER TABLE CSect ADD COLUMN SElev TEXT (1)", {"SElev", FieldType::Text, 1}},
+      {"alter table CSect add LG Yes/No", {"LG", FieldType::YesNo, 0}},
+      {"alter table CSect add RG YesNo", {"RG", FieldType::YesNo, 0}},
+      {"alter table CSect add WC Bit", {"WC", FieldType::YesNo, 0}},
+      {"alter table CSect add TKPer Byte", {"TKPer", FieldType::Byte, 0}},
+      {"alter table CSect add Cr Long", {"Cr", FieldType::Long, 0}},
+      {"alter table CSect add Lvc Integer", {"Lvc", FieldType::Integer, 0}},
+      {"alter table CSect add D Double", {"D", FieldType::Double, 0}},
+  };
+  Recordset open = db.openTable("CSect");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    db.execute(c.statement);
+    EXPECT_EQ(db.tableDef("CSect").fields.back(), c.expect);
+  }
+  EXPECT_EQ(errorNumber([&] { db.execute("alter table CSect add Lyr Single"); }), err::kFieldExists);
+  EXPECT_EQ(errorNumber([&] { db.execute("alter table CSect add Q Currency"); }), err::kSyntaxError);
+  EXPECT_EQ(errorNumber([&] { db.execute("alter table Nope add Q Single"); }), err::kObjectNotFound);
+  // A cursor opened before the change sees the new columns.
+  open.addNew();
+  open.set("tkper", 7);
+  open.set("LG", true);
+  open.update();
+  open.moveFirst();
+  EXPECT_EQ(open.get("TKPer"), Value(7));
+  EXPECT_EQ(db.execute("Delete * From CSect"), 1);
+  EXPECT_EQ(count("CSect"), 0);
+}
+
+TEST_F(DaoTest, TableDefinitionsListTablesIndexesAndFieldsAsCreated) {
+  EXPECT_EQ(db.tableNames(), (std::vector<std::string>{"CSect", "T"}));
+  TableDef def = db.tableDef("csect");
+  EXPECT_EQ(def, readingsTable());
+  EXPECT_EQ(db.indexNames("CSect"), (std::vector<std::string>{"CSO"}));
+  // Index names are per table: two tables may each have an index "Chn".
+  db.createTable({"A", {{"Chn", FieldType::Text, 25}}, {{"Chn", {"Chn"}, true}}});
+  db.createTable({"B", {{"Chn", FieldType::Text, 25}}, {{"Chn", {"Chn"}, false}}});
+  EXPECT_TRUE(db.tableDef("A").indexes[0].unique);
+  EXPECT_FALSE(db.tableDef("B").indexes[0].unique);
+  db.createIndex("B", {"Both", {"Chn"}, false});
+  EXPECT_EQ(db.indexNames("B"), (std::vector<std::string>{"Chn", "Both"}));
+  EXPECT_EQ(errorNumber([&] { db.createIndex("B", {"chn", {"Chn"}, false}); }), err::kIndexExists);
+}
+
+TEST_F(DaoTest, AFailedTableCreationLeavesNoPartialTable) {
+  TableDef missingKey{"NLay", {{"Chn", FieldType::Text, 25}}, {{"Chn", {"Chn"}}, {"X", {"Nope"}}}};
+  TableDef twice{"NLay", {{"Chn", FieldType::Text, 25}, {"chn", FieldType::Single}}, {}};
+  TableDef badSize{"NLay", {{"Chn", FieldType::Text, 0}}, {}};
+  TableDef taken{"csect", {{"Chn", FieldType::Text, 25}}, {}};
+  EXPECT_EQ(errorNumber([&] { db.createTable(missingKey); }), err::kItemNotFound);
+  EXPECT_EQ(errorNumber([&] { db.createTable(twice); }), err::kFieldExists);
+  EXPECT_EQ(errorNumber([&] { db.createTable(badSize); }), err::kInvalidArgument);
+  EXPECT_EQ(errorNumber([&] { db.createTable(taken); }), err::kTableExists);
+  EXPECT_FALSE(db.hasTable("NLay"));
+  // A unique index that the rows already break fails inside the engine, after the table is made.
+  db.execute("Insert Into T (Txt) Values ('a')");
+  db.execute("Insert Into T (Txt) Values ('A')");
+  EXPECT_EQ(errorNumber([&] { db.createIndex("T", {"U", {"Txt"}, true}); }), err::kDuplicateKey);
+  EXPECT_EQ(db.indexNames("T").size(), 0u);
+  EXPECT_EQ(db.tableNames(), (std::vector<std::string>{"CSect", "T"}));
+}
+
+TEST_F(DaoTest, UniqueIndexRefusesADuplicateKeyWithItsOwnNumber) {
+  db.createTable({"Plan", {{"Chn", FieldType::Text, 25}}, {{"Chn", {"Chn"}, true}}});
+  Recordset rs = db.openTable("Plan");
+  rs.addNew();
+  rs.set("Chn", "00-100");
+  rs.update();
+  rs.addNew();
+  rs.set("Chn", "00-100");
+  EXPECT_EQ(errorNumber([&] { rs.update(); }), err::kDuplicateKey);
+  EXPECT_EQ(rs.editMode(), EditMode::AddNew) << "the refused row can be corrected or cancelled";
+  rs.cancelUpdate();
+  EXPECT_EQ(rs.recordCount(), 1);
+}
+
+TEST_F(DaoTest, RollbackLeavesTheRowsAsTheyWereAndCommitKeepsThem) {
+  db.execute("Insert Into CSect (Chn, Side, Oft, Grl) Values ('00-000', 'C', 0, 100)");
+  Recordset rs = db.openTable("CSect");
+  {
+    Transaction t(db);
+    rs.edit();
+    rs.set("Grl", 1);
+    rs.update();
+    for (int i = 1; i <= 3; ++i) {
+      rs.addNew();
+      rs.set("Chn", "00-000");
+      rs.set("Side", "L");
+      rs.set("Oft", i);
+      rs.update();
+    }
+    db.execute("Delete From CSect Where Side = 'C'");
+    EXPECT_EQ(rs.recordCount(), 3);
+    // dropped without commit: rolled back
+  }
+  EXPECT_EQ(rs.recordCount(), 1);
+  rs.moveFirst();
+  EXPECT_EQ(rs.get("Grl"), Value(100.0f));
+
+  // Nested transactions: an inner rollback keeps the outer work.
+  db.beginTrans();
+  db.execute("Insert Into CSect (Chn, Side, Oft) Values ('00-025', 'C', 0)");
+  db.beginTrans();
+  db.execute("Insert Into CSect (Chn, Side, Oft) Values ('00-050', 'C', 0)");
+  db.rollback();
+  db.commitTrans();
+  EXPECT_EQ(db.transactionDepth(), 0);
+  EXPECT_EQ(errorNumber([&] { db.commitTrans(); }), 3034);
+  db.close();
+  Database again = Database::open(dir / "Road.mdb", kPw);
+  EXPECT_EQ(again.openQuery("Select Chn From CSect Order By Chn").recordCount(), 2);
+}
+
+TEST_F(DaoTest, CloseWritesEverythingIntoTheFileSoItCanBeCopiedAlone) {
+  db.execute("Insert Into CSect (Chn, Side, Oft) Values ('00-000', 'C', 0)");
+  Recordset rs = db.openTable("CSect");
+  db.close();
+  EXPECT_FALSE(std::filesystem::exists(dir / "Road.mdb-wal"));
+  EXPECT_EQ(errorNumber([&] { rs.moveFirst(); }), err::kObjectClosed);
+  std::filesystem::copy_file(dir / "Road.mdb", dir / "Copy.mdb");
+  Database copy = Database::open(dir / "Copy.mdb", kPw);
+  EXPECT_EQ(copy.openTable("CSect").recordCount(), 1);
+}
+
+TEST_F(DaoTest, ExclusiveReadOnlyRefusesWritesAndOtherOpeners) {
+  db.execute("Insert Into CSect (Chn, Side, Oft) Values ('00-000', 'C', 0)");
+  db.close();
+  Database ro = Database::open(dir / "Road.mdb", kPw, OpenMode::ExclusiveReadOnly);
+  EXPECT_EQ(ro.openTable("CSect").recordCount(), 1);
+  EXPECT_EQ(errorNumber([&] { ro.execute("Delete * From CSect"); }), err::kReadOnly);
+  Recordset rs = ro.openTable("CSect");
+  EXPECT_EQ(errorNumber([&] { rs.edit(); }), err::kReadOnly);
+  EXPECT_EQ(errorNumber([&] { Database::open(dir / "Road.mdb", kPw); }), err::kFileInUse);
+  ro.close();
+  Database rw = Database::open(dir / "Road.mdb", kPw);
+  EXPECT_EQ(rw.openTable("CSect").recordCount(), 1);
+}
+
+TEST_F(DaoTest, TwoConnectionsSeeEachOthersCommittedRows) {
+  Database other = Database::open(dir / "Road.mdb", kPw);
+  Recordset mine = db.openTable("CSect");
+  EXPECT_EQ(mine.recordCount(), 0);
+  other.execute("Insert Into CSect (Chn, Side, Oft) Values ('00-000', 'C', 0)");
+  EXPECT_EQ(mine.recordCount(), 1);
+  mine.moveFirst();
+  EXPECT_EQ(mine.get("Chn").toText(), "00-000");
+}
+
+}  // namespace
