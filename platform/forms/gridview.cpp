@@ -20,7 +20,8 @@ FlexGridView::FlexGridView(int rows, int cols, int fixedRows, int fixedCols, QWi
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(true);
   setMouseTracking(true);
-  relayout();
+  pending_ |= Layout;
+  flush();
 }
 
 FlexGridView::~FlexGridView() { removeListener(this); }
@@ -69,6 +70,7 @@ void FlexGridView::flush() {
     QFont f = QAbstractScrollArea::font();
     f.setPointSizeF(fontSize());
     QAbstractScrollArea::setFont(f);
+    fontRowPx_ = QFontMetrics(f).height() + 4;
   }
   if (p & (Structure | Layout | Scroll | Current)) relayout();
   if (p & Current) ensureCurrentVisible();
@@ -77,11 +79,16 @@ void FlexGridView::flush() {
 
 void FlexGridView::relayout() {
   syncing_ = true;
-  const int scrollRows = std::max(0, rows() - fixedRows());
-  const int scrollCols = std::max(0, cols() - fixedCols());
-  verticalScrollBar()->setRange(0, std::max(0, scrollRows - 1));
-  verticalScrollBar()->setPageStep(std::max(1, (viewport()->height() - fixedHeightPx()) / 18));
-  horizontalScrollBar()->setRange(0, std::max(0, scrollCols - 1));
+  // The scroll range ends where the last rows (columns) just fill the viewport.
+  const int roomH = viewport()->height() - fixedHeightPx(), roomW = viewport()->width() - fixedWidthPx();
+  int t = rows() - 1, h = 0;
+  while (t >= fixedRows() && h + rowPx(t) <= roomH) h += rowPx(t--);
+  int l = cols() - 1, w = 0;
+  while (l >= fixedCols() && w + colPx(l) <= roomW) w += colPx(l--);
+  const int lastTop = std::max(fixedRows(), t + 1), lastLeft = std::max(fixedCols(), l + 1);
+  verticalScrollBar()->setRange(0, lastTop - fixedRows());
+  verticalScrollBar()->setPageStep(std::max(1, roomH / std::max(1, fontRowPx_)));
+  horizontalScrollBar()->setRange(0, lastLeft - fixedCols());
   horizontalScrollBar()->setPageStep(1);
   verticalScrollBar()->setValue(std::max(0, topRow() - fixedRows()));
   horizontalScrollBar()->setValue(std::max(0, leftCol() - fixedCols()));
@@ -90,30 +97,31 @@ void FlexGridView::relayout() {
 
 void FlexGridView::ensureCurrentVisible() {
   if (rows() == 0 || cols() == 0) return;
+  // Walks back from the current cell only as far as the viewport reaches, so the cost does
+  // not grow with the distance from the old top row.
   int top = std::max(topRow(), fixedRows());
-  int r = row();
+  const int r = row();
   if (r >= fixedRows()) {
-    if (r < top) top = r;
-    // Move down until r fits in the viewport under the fixed rows.
-    const int room = viewport()->height() - fixedHeightPx();
-    auto fits = [&](int t) {
-      int h = 0;
-      for (int i = t; i <= r; ++i) h += rowPx(i);
-      return h <= room;
-    };
-    while (top < r && !fits(top)) ++top;
+    if (r < top) {
+      top = r;
+    } else {
+      const int room = viewport()->height() - fixedHeightPx();
+      int t = r, h = 0;
+      while (t >= fixedRows() && (t == r || h + rowPx(t) <= room)) h += rowPx(t--);
+      top = std::max(top, t + 1);
+    }
   }
   int left = std::max(leftCol(), fixedCols());
-  int c = col();
+  const int c = col();
   if (c >= fixedCols()) {
-    if (c < left) left = c;
-    const int room = viewport()->width() - fixedWidthPx();
-    auto fits = [&](int l) {
-      int w = 0;
-      for (int i = l; i <= c; ++i) w += colPx(i);
-      return w <= room;
-    };
-    while (left < c && !fits(left)) ++left;
+    if (c < left) {
+      left = c;
+    } else {
+      const int room = viewport()->width() - fixedWidthPx();
+      int l = c, w = 0;
+      while (l >= fixedCols() && (l == c || w + colPx(l) <= room)) w += colPx(l--);
+      left = std::max(left, l + 1);
+    }
   }
   if (top >= rows()) top = std::max(rows() - 1, 0);
   if (left >= cols()) left = std::max(cols() - 1, 0);

@@ -49,6 +49,7 @@ class FlexGridView : public Control<QAbstractScrollArea>, public FlexGrid, priva
   unsigned pending_ = 0;
   bool scheduled_ = false;
   bool syncing_ = false;
+  int fontRowPx_ = 17;  // the height a row needs for the grid's font
 };
 
 }  // namespace forms
