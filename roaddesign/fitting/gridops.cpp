@@ -1,0 +1,139 @@
+#include "roaddesign/fitting/gridops.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/forms/error.h"
+#include "roaddesign/fitting/fit.h"
+#include "shared/conv/varnok.h"
+#include "shared/numbers/vb.h"
+
+namespace fitting {
+
+namespace {
+
+float cellNumber(const forms::FlexGrid& g, int r, int c) {
+  return static_cast<float>(vb::Val(g.textMatrix(r, c)));
+}
+
+bool beginsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
+
+}  // namespace
+
+bool clr(forms::FlexGrid& grid) {
+  const int rows = grid.rows();
+  std::vector<int> kept;
+  kept.reserve(static_cast<size_t>(rows));
+  for (int r = 1; r < rows; ++r) {
+    if (grid.cellBackColor(r, 1) != kCalcColor) kept.push_back(r);
+  }
+  const int removed = rows - 1 - static_cast<int>(kept.size());
+  if (removed == 0) return false;
+
+  // Copy the kept rows' texts first: writing row by row from row 1 would overwrite rows that
+  // are still to be read.
+  constexpr int kCols = 7;  // columns 0 to 6; the hidden Rem stays where it is
+  std::vector<std::array<std::string, kCols>> texts(kept.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    for (int c = 0; c < kCols && c < grid.cols(); ++c)
+      texts[i][static_cast<size_t>(c)] = grid.textMatrix(kept[i], c);
+  }
+  grid.setRows(rows - removed);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const int r = static_cast<int>(i) + 1;
+    for (int c = 0; c < kCols && c < grid.cols(); ++c) {
+      grid.setTextMatrix(r, c, texts[i][static_cast<size_t>(c)]);
+      if (c >= 1) grid.setCellBackColor(r, c, forms::kWindowBackground);
+    }
+  }
+  return true;
+}
+
+void insertGridRow(forms::FlexGrid& grid) {
+  const int cur = grid.row();
+  grid.setRows(grid.rows() + 1);
+  const int cols = grid.cols();
+  for (int r = grid.rows() - 2; r >= cur - 1 && r >= 0; --r) {
+    for (int c = 0; c < cols; ++c) {
+      grid.setTextMatrix(r + 1, c, grid.textMatrix(r, c));
+      grid.setCellBackColor(r + 1, c, grid.cellBackColor(r, c));
+    }
+  }
+  for (int c = 1; c < cols; ++c) {
+    grid.setTextMatrix(cur, c, "");
+    grid.setCellBackColor(cur, c, kCalcColor);
+  }
+  grid.setRow(cur);
+}
+
+void gridMeetPoint(forms::FlexGrid& grid) {
+  insertGridRow(grid);
+  const int n = grid.row();
+  const Crossing c =
+      crossingOf(cellNumber(grid, n - 1, 1), cellNumber(grid, n - 1, 2), cellNumber(grid, n - 1, 3),
+                 cellNumber(grid, n + 1, 1), cellNumber(grid, n + 1, 2), cellNumber(grid, n + 1, 3));
+  grid.setTextMatrix(n + 1, 3, "--");
+  const auto& g2 = road::objG2();
+  grid.setTextMatrix(n, 1, g2.Fm3(c.x));
+  grid.setTextMatrix(n, 2, g2.Fm3(c.z));
+  grid.setTextMatrix(n, 3, g2.Fm3(c.z));
+  grid.setRow(n);
+}
+
+void gridGrl(forms::FlexGrid& grid) {
+  const int r = grid.row();
+  const float groundAbove = cellNumber(grid, r - 1, 2);
+  const float offsetAbove = cellNumber(grid, r - 1, 1);
+  const float offset = cellNumber(grid, r, 1);
+  const float offsetBelow = cellNumber(grid, r + 1, 1);
+  const float groundBelow = cellNumber(grid, r + 1, 2);
+  float level = groundAbove;
+  if (offsetBelow != offsetAbove) {
+    level = static_cast<float>(groundAbove + (static_cast<double>(groundBelow) - groundAbove) /
+                                                 (static_cast<double>(offsetBelow) - offsetAbove) *
+                                                 (static_cast<double>(offset) - offsetAbove));
+  }
+  grid.setTextMatrix(r, 2, road::objG2().Fm3(level));
+}
+
+void inR(forms::FlexGrid& grid, int r) {
+  grid.setRows(grid.rows() + 1);
+  const int cols = grid.cols();
+  for (int k = grid.rows() - 1; k >= r + 1; --k) {
+    for (int c = 0; c < cols; ++c) {
+      grid.setTextMatrix(k, c, grid.textMatrix(k - 1, c));
+      grid.setCellBackColor(k, c, grid.cellBackColor(k - 1, c));
+    }
+  }
+  grid.setTextMatrix(r, 4, "--");
+  grid.setTextMatrix(r, 5, "--");
+  grid.setTextMatrix(r, 6, "--");
+  grid.setTextMatrix(r, 3, grid.textMatrix(r, 2));
+  grid.setTextMatrix(r + 1, 1, vb::CStr(vb::Val(grid.textMatrix(r + 1, 1)) + 0.01));
+  for (int c = 1; c < cols; ++c) grid.setCellBackColor(r + 1, c, kCalcColor);
+}
+
+void dontTake(forms::FlexGrid& grid, const Panels& panels, FitMessages& ui) {
+  try {
+    for (int r = 1; r < grid.rows(); ++r) {
+      const std::string& side = grid.textMatrix(r, 0);
+      const bool left = beginsWith(side, 'L') || beginsWith(side, 'C');
+      const double width = vb::CDbl(panels.txtMidA[left ? 0 : 1]);
+      const double offset = vb::Val(grid.textMatrix(r, 1));
+      if (width > offset) {
+        grid.setTextMatrix(r, 3, grid.textMatrix(r, 2));
+        grid.setTextMatrix(r, 4, "--");
+        grid.setTextMatrix(r, 5, "--");
+        grid.setTextMatrix(r, 6, "--");
+      } else if (width == offset) {
+        inR(grid, r);
+        ++r;  // pass over the copy
+      }
+    }
+  } catch (const forms::Error& e) {
+    ui.msgBox(e.description());
+  }
+}
+
+}  // namespace fitting

@@ -1,0 +1,134 @@
+// The check's routines on the grid itself.
+#include "tests/roaddesign/fitting/fixture.h"
+
+namespace fitting::testing {
+namespace {
+
+class GridOps : public ::testing::Test {
+ protected:
+  GridOps() : grid(2, 8, 1, 1) {}
+  std::vector<std::string> column(int c) const {
+    std::vector<std::string> out;
+    for (int r = 1; r < grid.rows(); ++r) out.push_back(grid.textMatrix(r, c));
+    return out;
+  }
+  void colourRow(int r) {
+    for (int c = 1; c < grid.cols(); ++c) grid.setCellBackColor(r, c, kCalcColor);
+  }
+  bool coloured(int r) const { return grid.cellBackColor(r, 1) == kCalcColor; }
+  using S = std::vector<std::string>;
+  forms::FlexGrid grid;
+};
+
+TEST_F(GridOps, ClrRemovesTheInsertedRows) {
+  fillGrid(grid, {{"Centr", "0", "100", "100.2"},
+                  {"Left", "1.875", "100", "100.1"},
+                  {"Left", "2", "100"},
+                  {"Left", "3.75", "99.9", "100"},
+                  {"Right", "4", "99"}});
+  grid.setTextMatrix(2, 7, "rem2");
+  colourRow(2);
+  colourRow(4);
+  grid.setCellBackColor(3, 2, forms::rgb(1, 2, 3));
+  EXPECT_TRUE(clr(grid));
+  EXPECT_EQ(column(1), (S{"0", "2", "4"}));
+  EXPECT_EQ(column(0), (S{"Centr", "Left", "Right"}));
+  EXPECT_EQ(grid.textMatrix(2, 7), "rem2") << "the hidden column stays where it was";
+  for (int r = 1; r < grid.rows(); ++r)
+    for (int c = 1; c <= 6; ++c) EXPECT_EQ(grid.cellBackColor(r, c), forms::kWindowBackground);
+  EXPECT_FALSE(clr(grid)) << "nothing left to remove";
+}
+
+TEST_F(GridOps, InsertGridRowOpensACalculatedRowBeforeTheCurrentOne) {
+  fillGrid(grid, {{"Centr", "0", "100", "100"}, {"Left", "2", "99"}, {"Left", "5", "98"}});
+  colourRow(3);
+  grid.setRow(3);
+  insertGridRow(grid);
+  EXPECT_EQ(grid.row(), 3);
+  EXPECT_EQ(column(0), (S{"Centr", "Left", "Left", "Left"}));
+  EXPECT_EQ(column(1), (S{"0", "2", "", "5"}));
+  EXPECT_TRUE(coloured(3));
+  EXPECT_TRUE(coloured(4)) << "the moved row keeps its colour";
+  EXPECT_FALSE(coloured(2));
+
+  grid.setRow(grid.rows() - 1);
+  insertGridRow(grid);
+  EXPECT_EQ(column(1), (S{"0", "2", "", "", "5"}));
+}
+
+TEST_F(GridOps, GridMeetPointAtTheCrossing) {
+  fillGrid(grid, {{"Centr", "0", "100", "100"}, {"Left", "2", "100", "101"}, {"Left", "4", "101", "100"}});
+  grid.setRow(3);
+  gridMeetPoint(grid);
+  EXPECT_EQ(grid.row(), 3);
+  EXPECT_EQ(column(1), (S{"0", "2", "3.0", "4"}));
+  EXPECT_EQ(column(2), (S{"100", "100", "100.5", "101"}));
+  EXPECT_EQ(column(3), (S{"100", "101", "100.5", "--"}));
+  EXPECT_TRUE(coloured(3));
+}
+
+TEST_F(GridOps, GridMeetPointStaysBetweenItsRows) {
+  // The formation lies above the ground at both rows: the lines cross beyond the row below.
+  fillGrid(grid,
+           {{"Centr", "0", "100", "100"}, {"Left", "2", "100", "101"}, {"Left", "3", "100.2", "101.1"}});
+  grid.setRow(3);
+  gridMeetPoint(grid);
+  EXPECT_EQ(grid.textMatrix(3, 1), "3.0");
+  EXPECT_EQ(grid.textMatrix(3, 2), "100.2");
+}
+
+TEST_F(GridOps, GridGrlOnTheLineBetweenNeighbours) {
+  fillGrid(grid,
+           {{"Centr", "0", "100", "100"}, {"Left", "2", "100"}, {"Left", "3", ""}, {"Left", "4", "101"}});
+  grid.setRow(3);
+  gridGrl(grid);
+  EXPECT_EQ(grid.textMatrix(3, 2), "100.5");
+  EXPECT_EQ(grid.row(), 3);
+
+  grid.setTextMatrix(4, 1, "2");
+  gridGrl(grid);
+  EXPECT_EQ(grid.textMatrix(3, 2), "100.0") << "neighbours at one offset: the ground above";
+}
+
+class DontTake : public GridOps {
+ protected:
+  DontTake() {
+    fillGrid(grid, {{"Centr", "0", "100", "100.2"},
+                    {"Left", "0.9", "100", "100.1"},
+                    {"Left", "1.8", "99.9", "100"},
+                    {"Left", "3.0", "99", "99.8"},
+                    {"Right", "1.8", "99.9", "100"},
+                    {"Right", "2.5", "99.8", "99.9"}});
+    for (int r = 1; r < grid.rows(); ++r)
+      for (int c = 4; c <= 6; ++c) grid.setTextMatrix(r, c, "0.1");
+    panels.txtMidA = {"1.8", "2.5"};
+  }
+  Panels panels;
+  RecordedMessages ui;
+};
+
+TEST_F(DontTake, ReadingsInsideKeepTheGroundAndTheEdgeIsSplit) {
+  colourRow(4);  // an inserted row further out keeps its mark when rows move
+  dontTake(grid, panels, ui);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(column(1), (S{"0", "0.9", "1.8", "1.81", "3.0", "1.8", "2.5", "2.51"}));
+  EXPECT_EQ(column(3), (S{"100", "100", "99.9", "100", "99.8", "99.9", "99.8", "99.9"}));
+  EXPECT_EQ(column(4), (S{"--", "--", "--", "0.1", "0.1", "--", "--", "0.1"}));
+  EXPECT_EQ(column(6), (S{"--", "--", "--", "0.1", "0.1", "--", "--", "0.1"}));
+  EXPECT_TRUE(coloured(4)) << "the copy at 1.81";
+  EXPECT_TRUE(coloured(5)) << "the coloured row moved down with its mark";
+  EXPECT_FALSE(coloured(3));
+  EXPECT_FALSE(coloured(6));
+  EXPECT_TRUE(coloured(8)) << "the last reading of the grid is split as well";
+}
+
+TEST_F(DontTake, WidthThatIsNotANumberEndsTheMarking) {
+  panels.txtMidA = {"1.8", "wide"};
+  dontTake(grid, panels, ui);
+  EXPECT_EQ(ui.messages, (S{"Type mismatch"}));
+  EXPECT_EQ(grid.textMatrix(2, 3), "100") << "left readings already marked stay marked";
+  EXPECT_EQ(grid.textMatrix(6, 3), "100") << "the first right reading is not reached";
+}
+
+}  // namespace
+}  // namespace fitting::testing
