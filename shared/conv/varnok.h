@@ -26,11 +26,16 @@
 //                 everything else gives 0 (the key is swallowed).
 //   InWords(a)    "Rs. " and the amount (rounded to whole rupees) in words.
 //   GPray(n)      fixed message texts by number.
+//   IsN(rs, f)    the null-safe field read (shared/conv/isn.h).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "platform/dao/recordset.h"
+#include "platform/dao/value.h"
 
 namespace road {
 
@@ -51,6 +56,7 @@ class clsVarnokG2 {
   float rTod(float radians) const;
   std::string Frmt(float v) const;
   double StoF(std::string& chn) const;
+  dao::Value IsN(dao::Recordset& rs, std::string_view field) const;
   float Rond(float x, float step) const;
   std::string RemvX(const std::string& text) const;
   std::string Fm2(float v) const;
