@@ -1,0 +1,127 @@
+// Fits 10,000 generated cross-sections of 30 readings each: the Check command's input stage and
+// one pass of the fit (readings, template, both sides), as the batch run does per chainage.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/forms/flexgrid.h"
+#include "roaddesign/fitting/fit.h"
+#include "shared/numbers/vb.h"
+
+namespace {
+
+class NoMessages : public fitting::FitMessages {
+ public:
+  fitting::Answer msgBox(std::string_view, fitting::Buttons, std::string_view) override {
+    ++shown;
+    return fitting::Answer::OK;
+  }
+  void setFocus(std::string_view) override {}
+  int shown = 0;
+};
+
+struct Section {
+  std::unique_ptr<forms::FlexGrid> grid;
+  fitting::Panels panels;
+};
+
+enum class Ground { Fill, Cut, Crossing, CutWithGutters };
+
+std::string text(double v) { return vb::CStr(static_cast<float>(v)); }
+
+// Offsets 0.5 to about 30 m with uneven spacing; the ground follows the kind of section.
+Section makeSection(std::mt19937& rng, Ground kind) {
+  std::uniform_real_distribution<double> u(0, 1);
+  Section s;
+  s.grid = std::make_unique<forms::FlexGrid>(31, 8, 1, 1);
+  forms::FlexGrid& g = *s.grid;
+  fitting::Panels& p = s.panels;
+  p.txtLW = p.txtRW = text(3.5 + u(rng) * 2);
+  p.txtCamWt = {text(1.5 + u(rng)), ""};
+  p.txtCrgCam = {text(2 + u(rng) * 2), ""};
+  p.superElevation = u(rng) < 0.2 ? fitting::SuperElevation::LeftUp : fitting::SuperElevation::None;
+  p.chkLG = p.chkRg = kind == Ground::Fill ? 0 : 1;
+  p.txtDDrn = {text(0.3 + u(rng) * 0.7), text(0.3 + u(rng) * 0.7)};
+
+  const double centre = 100 + u(rng) * 50;
+  double design = centre;
+  switch (kind) {
+    case Ground::Fill: design = centre + 1 + u(rng) * 2; break;
+    case Ground::Cut:
+    case Ground::CutWithGutters: design = centre - 1 - u(rng) * 2; break;
+    case Ground::Crossing: design = centre; break;
+  }
+  g.setTextMatrix(1, 0, "Centr");
+  g.setTextMatrix(1, 1, "0");
+  g.setTextMatrix(1, 2, text(centre));
+  g.setTextMatrix(1, 3, text(design));
+  int row = 2;
+  for (int side = 0; side < 2; ++side) {
+    const int count = side == 0 ? 15 : 14;
+    double x = 0;
+    const double phase = u(rng) * 6;
+    for (int k = 0; k < count; ++k) {
+      x += 0.5 + u(rng) * 3;
+      double ground = centre;
+      switch (kind) {
+        case Ground::Fill: ground = centre - 0.02 * x + (u(rng) - 0.5) * 0.2; break;
+        case Ground::Cut:
+        case Ground::CutWithGutters: ground = centre + 0.05 * x + (u(rng) - 0.5) * 0.2; break;
+        case Ground::Crossing: ground = centre - 0.03 * x + 0.4 * std::sin(x + phase); break;
+      }
+      g.setTextMatrix(row, 0, side == 0 ? "Left" : "Right");
+      g.setTextMatrix(row, 1, text(x));
+      g.setTextMatrix(row, 2, text(ground));
+      g.setTextMatrix(row, 3, "--");
+      ++row;
+    }
+  }
+  return s;
+}
+
+std::vector<Section>& sections() {
+  static std::vector<Section> all = [] {
+    std::vector<Section> v;
+    std::mt19937 rng(20240611);
+    const Ground kinds[] = {Ground::Fill, Ground::Cut, Ground::Crossing, Ground::CutWithGutters};
+    v.reserve(10000);
+    for (int i = 0; i < 10000; ++i) v.push_back(makeSection(rng, kinds[i % 4]));
+    return v;
+  }();
+  return all;
+}
+
+void BM_FitSections(benchmark::State& state) {
+  std::vector<Section>& all = sections();
+  fitting::FormVars vars;
+  NoMessages ui;
+  fitting::Panels work;
+  fitting::Fit fit(*all.front().grid, work, vars, ui);
+  long fitted = 0, completedSides = 0, insertedRows = 0;
+  for (auto _ : state) {
+    fitted = completedSides = insertedRows = 0;
+    for (Section& s : all) {
+      work = s.panels;
+      fit.bind(*s.grid, work);
+      const bool ok = fit.inputStage() && fit.fitPass();
+      benchmark::DoNotOptimize(ok);
+      fitted += ok ? 1 : 0;
+      completedSides += (fit.side(0).completed ? 1 : 0) + (fit.side(1).completed ? 1 : 0);
+      insertedRows += fit.table().rowCount() - s.grid->rows();
+    }
+  }
+  if (fitted != static_cast<long>(all.size()) || ui.shown != 0) state.SkipWithError("a section did not fit");
+  state.counters["sections"] = static_cast<double>(all.size());
+  state.counters["completed_sides"] = static_cast<double>(completedSides);
+  state.counters["inserted_rows"] = static_cast<double>(insertedRows);
+  state.counters["per_section"] = benchmark::Counter(static_cast<double>(all.size()),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FitSections)->Unit(benchmark::kMillisecond);
+
+}  // namespace
