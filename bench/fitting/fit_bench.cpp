@@ -50,10 +50,16 @@ Section makeSection(std::mt19937& rng, Ground kind) {
   const double centre = 100 + u(rng) * 50;
   double design = centre;
   switch (kind) {
-    case Ground::Fill: design = centre + 1 + u(rng) * 2; break;
+    case Ground::Fill:
+      design = centre + 1 + u(rng) * 2;
+      break;
     case Ground::Cut:
-    case Ground::CutWithGutters: design = centre - 1 - u(rng) * 2; break;
-    case Ground::Crossing: design = centre; break;
+    case Ground::CutWithGutters:
+      design = centre - 1 - u(rng) * 2;
+      break;
+    case Ground::Crossing:
+      design = centre;
+      break;
   }
   g.setTextMatrix(1, 0, "Centr");
   g.setTextMatrix(1, 1, "0");
@@ -68,10 +74,16 @@ Section makeSection(std::mt19937& rng, Ground kind) {
       x += 0.5 + u(rng) * 3;
       double ground = centre;
       switch (kind) {
-        case Ground::Fill: ground = centre - 0.02 * x + (u(rng) - 0.5) * 0.2; break;
+        case Ground::Fill:
+          ground = centre - 0.02 * x + (u(rng) - 0.5) * 0.2;
+          break;
         case Ground::Cut:
-        case Ground::CutWithGutters: ground = centre + 0.05 * x + (u(rng) - 0.5) * 0.2; break;
-        case Ground::Crossing: ground = centre - 0.03 * x + 0.4 * std::sin(x + phase); break;
+        case Ground::CutWithGutters:
+          ground = centre + 0.05 * x + (u(rng) - 0.5) * 0.2;
+          break;
+        case Ground::Crossing:
+          ground = centre - 0.03 * x + 0.4 * std::sin(x + phase);
+          break;
       }
       g.setTextMatrix(row, 0, side == 0 ? "Left" : "Right");
       g.setTextMatrix(row, 1, text(x));
@@ -118,9 +130,9 @@ void BM_FitSections(benchmark::State& state) {
   state.counters["sections"] = static_cast<double>(all.size());
   state.counters["completed_sides"] = static_cast<double>(completedSides);
   state.counters["inserted_rows"] = static_cast<double>(insertedRows);
-  state.counters["per_section"] = benchmark::Counter(static_cast<double>(all.size()),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  state.counters["per_section"] =
+      benchmark::Counter(static_cast<double>(all.size()),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FitSections)->Unit(benchmark::kMillisecond);
 

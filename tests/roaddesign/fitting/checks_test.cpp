@@ -15,6 +15,7 @@ struct RefusalCase {
   std::string message;
   Strings focus;
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class InputChecks : public FitFixture, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -232,6 +233,7 @@ struct PrepareCase {
   Strings messages;
   bool fits;
 };
+void PrintTo(const PrepareCase& c, std::ostream* os) { *os << c.name; }
 
 class PrepareReadings : public FitFixture, public ::testing::WithParamInterface<PrepareCase> {};
 

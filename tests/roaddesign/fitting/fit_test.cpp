@@ -24,6 +24,7 @@ struct CrossingCase {
   const char* offset;
   const char* level;
 };
+void PrintTo(const CrossingCase& c, std::ostream* os) { *os << c.name; }
 
 class CrossingOf : public ::testing::TestWithParam<CrossingCase> {};
 
@@ -214,6 +215,29 @@ TEST_F(FitFixture, GutterComingOutAtItsBottomCompletesTheSide) {
   EXPECT_GT(m.offset, 3.9);
   EXPECT_LT(m.offset, 4.2);
   EXPECT_EQ(lv(m.frl), lv(s.Zi));
+  EXPECT_EQ(table()[rowAt('L', 6)].frl, 0);
+}
+
+TEST_F(FitFixture, ReadingAtAGutterCornerIsTestedForACrossing) {
+  // The ground falls below the gutter's inner bottom (3.9, 99.55) right at that reading: the
+  // gutter comes out between the formation edge and it, not beyond it.
+  section({{"Centr", "0", "100.3", "100"},
+           {"Left", "2", "100.3"},
+           {"Left", "3.75", "100"},
+           {"Left", "3.9", "99.4"},
+           {"Left", "6", "98"},
+           {"Right", "2", "100.3"}});
+  panels.txtDDrn = {"0.3", "0.3"};
+  ASSERT_TRUE(check());
+  EXPECT_TRUE(fit.side(0).completed);
+  const std::vector<float> left = offsets('L');
+  ASSERT_EQ(left.size(), 6u);
+  EXPECT_EQ(lv(left[3]), "3.825");
+  const WorkRow& m = table()[rowAt('L', left[3])];
+  EXPECT_TRUE(m.calc);
+  EXPECT_EQ(lv(m.frl), "99.7");
+  EXPECT_EQ(left[4], 3.9f);
+  EXPECT_EQ(table()[rowAt('L', 3.9f)].frl, 0);
   EXPECT_EQ(table()[rowAt('L', 6)].frl, 0);
 }
 

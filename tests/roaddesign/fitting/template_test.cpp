@@ -165,6 +165,7 @@ struct StartCase {
   const char* firstLeftGround;  // at 1 m
   char state;
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class StartOnTheGround : public FitFixture, public ::testing::WithParamInterface<StartCase> {};
 
