@@ -16,6 +16,9 @@
 // After fitPass() returns true, table() holds the fitted section for the write pass, and
 // side(0) / side(1) the per-side template values, states and completed flags.
 //
+// Run-time failures (a number too large to read) come out as forms::Error; the caller's error
+// trap shows the description and ends the check, keeping what was written.
+//
 // A Fit keeps its work table between passes and checks, so one object can fit many sections
 // without new allocations: bind() it to the next section's grid and panels.
 #pragma once
