@@ -1,11 +1,12 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "platform/forms/qtui.h"
+#include "roaddesign/startup/mdlroad.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle("Carvelo - Road Design");
-  w.resize(800, 600);
-  w.show();
+  forms::QtUi qtUi;
+  forms::setAppTitle("Carvelo - Road Design");
+  road::Main();
   return app.exec();
 }

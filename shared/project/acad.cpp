@@ -1,0 +1,72 @@
+#include "shared/project/acad.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/cad/entities.h"
+#include "platform/forms/ui.h"
+#include "platform/sys/sys.h"
+
+namespace fs = std::filesystem;
+
+namespace road {
+
+namespace {
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+void setSdi(cad::Application& app, cad::Document& doc, long v) {
+  if (app.versionNumber() >= 15) doc.setVariable("SDI", v);
+}
+
+}  // namespace
+
+bool ConAcad(std::string_view drawingName, const fs::path& projectFolder) {
+  std::string name = std::string(drawingName) + ".dxf";
+  try {
+    cad::Application& app = cad::application();
+    cad::Document* doc = &app.activeDocument();
+    setSdi(app, *doc, 1);
+    auto found = sys::findFile(projectFolder, name);
+    fs::path wanted = found ? *found : projectFolder / name;
+    if (lower(doc->fullName().lexically_normal().string()) != lower(wanted.lexically_normal().string())) {
+      setSdi(app, *doc, 0);
+      doc = &app.open(wanted);
+    }
+    setSdi(app, *doc, 0);
+    app.setVisible(true);
+    AcadApp = &app;
+    AcadDoc = doc;
+    AcadMS = &doc->modelSpace();
+    return true;
+  } catch (const cad::Error& e) {
+    if (e.number() == cad::kErrFileNotFound)
+      forms::ui().msgBox(name + " drawing file is not found in the specific project directory");
+    else
+      forms::ui().msgBox(e.description());
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(e.what());
+  }
+  return false;
+}
+
+bool ConAcad() {
+  try {
+    cad::Application& app = cad::application();
+    cad::Document& doc = app.activeDocument();
+    app.setVisible(true);
+    AcadApp = &app;
+    AcadDoc = &doc;
+    AcadMS = &doc.modelSpace();
+    return true;
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(e.what());
+  }
+  return false;
+}
+
+}  // namespace road

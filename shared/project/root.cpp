@@ -1,0 +1,47 @@
+#include "shared/project/root.h"
+
+#include "platform/forms/error.h"
+#include "platform/sys/sys.h"
+
+namespace fs = std::filesystem;
+
+namespace road {
+
+namespace {
+std::string trimBlanks(const std::string& s) {
+  size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+}  // namespace
+
+fs::path defaultProjectsRoot() { return sys::homeFolder() / "Road"; }
+
+fs::path setIniPath() {
+  auto folder = sys::programFolder();
+  auto f = sys::findFile(folder, kSetIni);
+  return f ? *f : folder / kSetIni;
+}
+
+std::optional<std::string> readProjectsRoot() {
+  fs::path p = setIniPath();
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return std::nullopt;
+  auto lines = sys::readLines(p);
+  std::string line = lines.empty() ? std::string() : lines.front();
+  if (line.size() < 4) throw forms::Error(5, "Invalid procedure call or argument");
+  return line.substr(4);
+}
+
+void writeProjectsRoot(const std::string& root) {
+  sys::writeLines(setIniPath(), {"002 " + trimBlanks(root)});
+}
+
+std::string projectsRootCreatingDefault() {
+  if (auto r = readProjectsRoot()) return *r;
+  std::string def = defaultProjectsRoot().string();
+  writeProjectsRoot(def);
+  return def;
+}
+
+}  // namespace road

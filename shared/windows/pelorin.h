@@ -1,0 +1,32 @@
+// frmPelorin: shows the projects root and lets the user choose another folder; OK writes it
+// into set.ini of the program folder. The "drives" are the top of the folder tree and the home
+// folder.
+#pragma once
+
+#include "platform/forms/controls.h"
+#include "platform/forms/window.h"
+#include "shared/windows/dirlist.h"
+
+namespace sharedwin {
+
+class frmPelorin : public forms::Window {
+ public:
+  frmPelorin();
+
+  forms::ControlArray<forms::Label> lbl;
+  forms::ComboBox* Drive1;
+  DirList* Dir1;
+  forms::Label* lblDD;
+  forms::CommandButton* cmdOK;
+  forms::CommandButton* cmdCancel;
+
+  void formLoad() override;
+  void Drive1_Change();
+  void cmdOK_Click();
+  void cmdCancel_Click();
+};
+
+// The entries of a drive list: the top of the folder tree and the home folder.
+std::vector<std::string> driveEntries();
+
+}  // namespace sharedwin
