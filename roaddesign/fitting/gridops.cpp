@@ -32,18 +32,19 @@ bool clr(forms::FlexGrid& grid) {
   if (removed == 0) return false;
 
   // Copy the kept rows' texts first: writing row by row from row 1 would overwrite rows that
-  // are still to be read.
-  constexpr int kCols = 7;  // columns 0 to 6; the hidden Rem stays where it is
-  std::vector<std::array<std::string, kCols>> texts(kept.size());
+  // are still to be read. Every column moves with its row, the hidden Rem too, so a note never
+  // lands on another reading.
+  const int cols = grid.cols();
+  std::vector<std::string> texts(kept.size() * static_cast<size_t>(cols));
   for (size_t i = 0; i < kept.size(); ++i) {
-    for (int c = 0; c < kCols && c < grid.cols(); ++c)
-      texts[i][static_cast<size_t>(c)] = grid.textMatrix(kept[i], c);
+    for (int c = 0; c < cols; ++c)
+      texts[i * static_cast<size_t>(cols) + static_cast<size_t>(c)] = grid.textMatrix(kept[i], c);
   }
   grid.setRows(rows - removed);
   for (size_t i = 0; i < kept.size(); ++i) {
     const int r = static_cast<int>(i) + 1;
-    for (int c = 0; c < kCols && c < grid.cols(); ++c) {
-      grid.setTextMatrix(r, c, texts[i][static_cast<size_t>(c)]);
+    for (int c = 0; c < cols; ++c) {
+      grid.setTextMatrix(r, c, texts[i * static_cast<size_t>(cols) + static_cast<size_t>(c)]);
       if (c >= 1) grid.setCellBackColor(r, c, forms::kWindowBackground);
     }
   }
@@ -68,11 +69,16 @@ void insertGridRow(forms::FlexGrid& grid) {
 }
 
 void gridMeetPoint(forms::FlexGrid& grid) {
+  const int r = grid.row();
+  gridMeetPoint(grid, r > 1 ? cellNumber(grid, r - 1, 3) : 0.0f);
+}
+
+void gridMeetPoint(forms::FlexGrid& grid, float frlAbove) {
   insertGridRow(grid);
   const int n = grid.row();
   const Crossing c =
-      crossingOf(cellNumber(grid, n - 1, 1), cellNumber(grid, n - 1, 2), cellNumber(grid, n - 1, 3),
-                 cellNumber(grid, n + 1, 1), cellNumber(grid, n + 1, 2), cellNumber(grid, n + 1, 3));
+      crossingOf(cellNumber(grid, n - 1, 1), cellNumber(grid, n - 1, 2), frlAbove, cellNumber(grid, n + 1, 1),
+                 cellNumber(grid, n + 1, 2), cellNumber(grid, n + 1, 3));
   grid.setTextMatrix(n + 1, 3, "--");
   const auto& g2 = road::objG2();
   grid.setTextMatrix(n, 1, g2.Fm3(c.x));

@@ -17,7 +17,8 @@ namespace fitting {
 inline constexpr forms::Color kCalcColor = 13158650;
 
 // Clr: removes every data row whose Offset cell carries kCalcColor; the other rows move up in
-// their order (columns 0 to 6) and their cells 1 to 6 get the window background colour.
+// their order with every column (the hidden Rem too) and their cells 1 to 6 get the window
+// background colour.
 // Returns true when it removed any row (the caller then marks the section as corrected).
 bool clr(forms::FlexGrid& grid);
 
@@ -32,6 +33,9 @@ void insertGridRow(forms::FlexGrid& grid);
 // and that level as G.R.L. and F.R.L. ("#0.0##"), and "--" as the F.R.L. of the row below. The
 // crossing stays within the two rows' offsets. The new row is the current row.
 void gridMeetPoint(forms::FlexGrid& grid);
+// The same, with the formation level of the row above given by the caller (for a row above
+// that has no formation level of its own).
+void gridMeetPoint(forms::FlexGrid& grid, float frlAbove);
 
 // GridGrl: gives the current row the G.R.L. on the straight line between the rows above and
 // below it, at its offset ("#0.0##"). When those two rows share one offset the current row

@@ -67,6 +67,9 @@ struct Panels {
   int chkCOS = 0;                  // close open cross-section
   std::string txtFillTxt = "Filling";
 
+  // The datum box: the check and the plain area calculation propose the datum here.
+  std::string txtDtm;
+
   // Helpers for the pairs that have a left and a right control of their own.
   int gutterTicked(int side) const { return side == 0 ? chkLG : chkRg; }
   const std::string& meetOffset(int side) const { return side == 0 ? txtLOft : txtROft; }
@@ -79,6 +82,14 @@ struct FormVars {
   bool Corrected = false;  // corrections made to the grid since the last check, save or load
   int OftDigits = 2;       // decimals of the offsets the check writes (1 to 3)
   char SideLetter = 'L';   // side of the rows the fit inserts
+
+  // Side totals of the check's write pass, square metres.
+  float AreaFL = 0, AreaFR = 0, AreaCL = 0, AreaCR = 0;
+  // Whole parts of the lowest and highest level of the readings with a formation level.
+  int LowLvl = 32000, HighLvl = 0;
+  // Readings the completion stage added to each side since the chainage was loaded.
+  int ExtendCountL = 0, ExtendCountR = 0;
+  bool IncompleteMsg = true;  // the completion stage tells about an open side
 };
 
 }  // namespace fitting

@@ -26,14 +26,16 @@ TEST_F(GridOps, ClrRemovesTheInsertedRows) {
                   {"Left", "2", "100"},
                   {"Left", "3.75", "99.9", "100"},
                   {"Right", "4", "99"}});
-  grid.setTextMatrix(2, 7, "rem2");
+  grid.setTextMatrix(2, 7, "rem of the removed row");
+  grid.setTextMatrix(3, 7, "rem of 2");
   colourRow(2);
   colourRow(4);
   grid.setCellBackColor(3, 2, forms::rgb(1, 2, 3));
   EXPECT_TRUE(clr(grid));
   EXPECT_EQ(column(1), (S{"0", "2", "4"}));
   EXPECT_EQ(column(0), (S{"Centr", "Left", "Right"}));
-  EXPECT_EQ(grid.textMatrix(2, 7), "rem2") << "the hidden column stays where it was";
+  EXPECT_EQ(grid.textMatrix(2, 7), "rem of 2") << "the hidden column moves with its row";
+  EXPECT_EQ(grid.textMatrix(3, 7), "");
   for (int r = 1; r < grid.rows(); ++r)
     for (int c = 1; c <= 6; ++c) EXPECT_EQ(grid.cellBackColor(r, c), forms::kWindowBackground);
   EXPECT_FALSE(clr(grid)) << "nothing left to remove";

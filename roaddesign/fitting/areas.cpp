@@ -1,0 +1,185 @@
+#include "roaddesign/fitting/areas.h"
+
+#include <array>
+#include <vector>
+
+#include "platform/forms/error.h"
+#include "shared/conv/varnok.h"
+#include "shared/numbers/vb.h"
+
+namespace fitting {
+
+namespace {
+
+float single(double v) { return static_cast<float>(v); }
+bool beginsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
+
+// One column's interpolation pass. A run is the blank cells of one side that follow a level;
+// the next level of the same side closes it and fills it. Cells whose value is 0 are no level
+// and are passed over; rows without an offset are passed over as a whole.
+void columnPass(forms::FlexGrid& g, int col, float step, int firstRight, std::vector<int>& run) {
+  const auto& g2 = road::objG2();
+  const int rows = g.rows();
+  const float centre = single(vb::Val(g.textMatrix(1, col)));
+  float anchorX = 0, anchorLevel = 0;
+  run.clear();
+  for (int r = 1; r < rows; ++r) {
+    if (r == firstRight) {
+      // The right side starts again from the centre reading; blanks left open on the left stay
+      // blank, since nothing beyond them on that side gives a level.
+      run.clear();
+      anchorX = 0;
+      anchorLevel = centre;
+    }
+    const std::string& offset = g.textMatrix(r, 1);
+    if (!vb::IsNumeric(offset)) continue;
+    const std::string& text = g.textMatrix(r, col);
+    if (text.empty()) {
+      if (anchorLevel != 0) run.push_back(r);
+      continue;
+    }
+    const float level = single(vb::Val(text));
+    if (level == 0) continue;
+    const double x = vb::Val(offset);
+    if (!run.empty()) {
+      const double apart = x - anchorX;
+      const float slope = apart == 0 ? 0.0f : single((static_cast<double>(level) - anchorLevel) / apart);
+      for (int k : run) {
+        float v = single(anchorLevel + slope * (vb::Val(g.textMatrix(k, 1)) - anchorX));
+        if (step > 0) v = g2.Rond(v, step);
+        g.setTextMatrix(k, col, vb::CStr(v));
+      }
+      run.clear();
+    }
+    anchorX = single(x);
+    anchorLevel = level;
+  }
+}
+
+void plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessages& ui,
+               const DatumHook& fndDtm, bool hideGrid) {
+  const auto& g2 = road::objG2();
+  try {
+    chkData(g, panels.cboRound);
+    if (hideGrid) g.setVisible(false);
+    float fillL = 0, fillR = 0, cutL = 0, cutR = 0;
+    const int rows = g.rows();
+    const int cols = g.cols();
+    constexpr int kCopyCols = 7;  // Side to Area; the hidden Rem is not copied
+    thread_local std::vector<std::array<std::string, kCopyCols>> copy;
+    copy.resize(static_cast<size_t>(std::max(rows, 1)));
+
+    for (int r = 1; r < rows; ++r) {
+      const float G = single(vb::Val(g.textMatrix(r, 2)));
+      const float F = single(vb::Val(g.textMatrix(r, 3)));
+      for (int c = 5; c < cols; ++c) g.setTextMatrix(r, c, "");
+      if (G < F) {
+        g.setTextMatrix(r, 4, g2.Frmt(F - G));
+        g.setTextMatrix(r, 5, "-");
+      }
+      if (G > F) {
+        g.setTextMatrix(r, 5, g2.Frmt(G - F));
+        g.setTextMatrix(r, 4, "-");
+      }
+      if (F == 0 || G == F) {
+        g.setTextMatrix(r, 4, "-");
+        g.setTextMatrix(r, 5, "-");
+      }
+      auto& row = copy[static_cast<size_t>(r)];
+      for (int c = 0; c < kCopyCols; ++c) row[static_cast<size_t>(c)] = c < cols ? g.textMatrix(r, c) : "";
+    }
+
+    auto value = [&](int r, int c) { return vb::Val(copy[static_cast<size_t>(r)][static_cast<size_t>(c)]); };
+    for (int r = 2; r < rows; ++r) {
+      const std::string& side = copy[static_cast<size_t>(r)][0];
+      int p = 0;
+      float w = 0;
+      if (side == "Left") {
+        p = r - 1;
+        w = single((value(r, 1) - value(p, 1)) / 2);
+      } else if (side == "Right" && copy[static_cast<size_t>(r - 1)][0] != "Right") {
+        p = 1;
+        w = single(value(r, 1) / 2);
+      } else if (side == "Right") {
+        p = r - 1;
+        w = single((value(r, 1) - value(p, 1)) / 2);
+      } else {
+        continue;
+      }
+      const bool left = side == "Left";
+      const float fp = single(value(p, 4)), fr = single(value(r, 4));
+      const float cp = single(value(p, 5)), cr = single(value(r, 5));
+      float area = 0;
+      if (fp != 0 || fr != 0) {
+        const float strip = (fp + fr) * w;
+        (left ? fillL : fillR) += strip;
+        area = strip;
+      }
+      if (cp != 0 || cr != 0) {
+        const float strip = (cp + cr) * w;
+        (left ? cutL : cutR) += strip;
+        area = strip;
+      }
+      copy[static_cast<size_t>(r)][6] = vb::CStr(area);
+    }
+
+    labels.lblFL = g2.Frmt(fillL);
+    labels.lblFR = g2.Frmt(fillR);
+    labels.lblFT = g2.Frmt(fillL + fillR);
+    labels.lblCL = g2.Frmt(cutL);
+    labels.lblCR = g2.Frmt(cutR);
+    labels.lblCT = g2.Frmt(cutL + cutR);
+
+    for (int r = 1; r < rows; ++r) {
+      const auto& row = copy[static_cast<size_t>(r)];
+      g.setTextMatrix(r, 0, row[0]);
+      for (int c = 1; c < cols; ++c) {
+        const double v = c < kCopyCols ? vb::Val(row[static_cast<size_t>(c)]) : 0.0;
+        if (v != 0)
+          g.setTextMatrix(r, c, vb::Format(v, "#0.0##"));
+        else if (c > 1)
+          g.setTextMatrix(r, c, "-");
+      }
+    }
+    if (hideGrid) g.setVisible(true);
+    ui.setFocus("txtDtm");
+    if (fndDtm) fndDtm(g, panels.txtDtm);
+  } catch (const forms::Error& e) {
+    ui.msgBox(e.description());
+    if (hideGrid) g.setVisible(true);
+  }
+}
+
+}  // namespace
+
+void chkData(forms::FlexGrid& g, const std::string& cboRound) {
+  const int rows = g.rows();
+  int firstRight = 0;
+  int lastFormation = 1;
+  for (int r = 1; r < rows; ++r) {
+    if (beginsWith(g.textMatrix(r, 0), 'R')) {
+      firstRight = r;
+      break;
+    }
+    if (vb::Val(g.textMatrix(r, 3)) != 0) lastFormation = r;
+  }
+  const float step = single(vb::Val(cboRound));
+  thread_local std::vector<int> run;
+  columnPass(g, 2, step, firstRight, run);
+  columnPass(g, 3, step, firstRight, run);
+  if (firstRight != 0) {
+    for (int r = lastFormation + 1; r < firstRight; ++r) g.setTextMatrix(r, 3, "--");
+  }
+}
+
+void cmdcal(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
+            const DatumHook& fndDtm) {
+  plainArea(grid, panels, labels, ui, fndDtm, true);
+}
+
+void grdArea(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
+             const DatumHook& fndDtm) {
+  plainArea(grid, panels, labels, ui, fndDtm, false);
+}
+
+}  // namespace fitting

@@ -1,0 +1,251 @@
+// The grid normalisation and the Cal button's plain area calculation on hand-typed grids.
+#include <string>
+#include <vector>
+
+#include "roaddesign/fitting/areas.h"
+#include "tests/roaddesign/fitting/fixture.h"
+
+namespace fitting::testing {
+namespace {
+
+using S = std::vector<std::string>;
+
+S column(const forms::FlexGrid& g, int c) {
+  S out;
+  for (int r = 1; r < g.rows(); ++r) out.push_back(g.textMatrix(r, c));
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Normalisation
+
+struct FillCase {
+  const char* name;
+  std::vector<Reading> readings;
+  const char* step;
+  S grl;  // the G.R.L. column afterwards
+};
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
+class ChkDataGround : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(ChkDataGround, FillsBlankLevelsBetweenLevelsOfOneSide) {
+  const FillCase& c = GetParam();
+  forms::FlexGrid g(2, 8, 1, 1);
+  fillGrid(g, c.readings);
+  chkData(g, c.step);
+  EXPECT_EQ(column(g, 2), c.grl);
+}
+
+const FillCase kFills[] = {
+    {"HalfWay",
+     {{"Centr", "0", "100.000"}, {"Left", "3", ""}, {"Left", "6", "101.000"}},
+     "0.005",
+     {"100.000", "100.5", "101.000"}},
+    {"RoundedToTheStep",
+     {{"Centr", "0", "100.000"}, {"Left", "2", ""}, {"Left", "7", "101.000"}},
+     "0.005",
+     {"100.000", "100.285", "101.000"}},
+    {"NoRoundingForAStepOfZero",
+     {{"Centr", "0", "100"}, {"Left", "2", ""}, {"Left", "7", "101"}},
+     "0",
+     {"100", "100.2857", "101"}},
+    {"NoRoundingForANegativeStep",
+     {{"Centr", "0", "100"}, {"Left", "2", ""}, {"Left", "7", "101"}},
+     "-3",
+     {"100", "100.2857", "101"}},
+    {"SeveralBlanksFromOneRun",
+     {{"Centr", "0", "100"}, {"Left", "2", ""}, {"Left", "4", ""}, {"Left", "6", "103"}},
+     "0.005",
+     {"100", "101", "102", "103"}},
+    {"RightSideStartsFromTheCentre",
+     {{"Centr", "0", "100"}, {"Left", "4", "99"}, {"Right", "3", ""}, {"Right", "6", "102"}},
+     "0.005",
+     {"100", "99", "101", "102"}},
+    {"RunNeverCrossesTheCentreLine",
+     {{"Centr", "0", "100"},
+      {"Left", "4", "99"},
+      {"Left", "8", ""},
+      {"Right", "3", ""},
+      {"Right", "6", "102"}},
+     "0.005",
+     {"100", "99", "", "101", "102"}},
+    {"BlanksOutsideTheLevelsStayBlank",
+     {{"Centr", "0", ""}, {"Left", "2", ""}, {"Left", "4", "101"}, {"Left", "6", ""}},
+     "0.005",
+     {"", "", "101", ""}},
+    {"DashesAreNoLevel",
+     {{"Centr", "0", "100"}, {"Left", "2", ""}, {"Left", "5", "--"}, {"Left", "8", "103"}},
+     "0.005",
+     {"100", "100.75", "--", "103"}},
+    {"ZeroIsNoLevel",
+     {{"Centr", "0", "100"}, {"Left", "2", "0"}, {"Left", "4", ""}, {"Left", "8", "102"}},
+     "0.005",
+     {"100", "0", "101", "102"}},
+    {"RowWithoutOffsetPassedOver",
+     {{"Centr", "0", "100"}, {"Left", "", ""}, {"Left", "3", ""}, {"Left", "--", ""}, {"Left", "6", "101"}},
+     "0.005",
+     {"100", "", "100.5", "", "101"}},
+    {"ClosingAtTheAnchorOffset",
+     {{"Centr", "0", "100"}, {"Left", "2", "100.4"}, {"Left", "2", ""}, {"Left", "2", "101"}},
+     "0.005",
+     {"100", "100.4", "100.4", "101"}},
+};
+INSTANTIATE_TEST_SUITE_P(Areas, ChkDataGround, ::testing::ValuesIn(kFills),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChkDataFormation, LeftReadingsBeyondTheTypedFormationGetDashes) {
+  forms::FlexGrid g(2, 8, 1, 1);
+  fillGrid(g, {{"Centr", "0", "100", "101"},
+               {"Left", "2", "100", ""},
+               {"Left", "4", "100", "101.4"},
+               {"Left", "6", "100", ""},
+               {"Left", "8", "100", "0"},
+               {"Left", "9", "100", "--"},
+               {"Right", "2", "100", ""},
+               {"Right", "4", "100", "101.4"}});
+  chkData(g, "0.005");
+  // L2 is filled from the centre to L4; the interpolated level does not move the margin.
+  EXPECT_EQ(column(g, 3), (S{"101", "101.2", "101.4", "--", "--", "--", "101.2", "101.4"}));
+}
+
+TEST(ChkDataFormation, NoMarkingWithoutARightReading) {
+  forms::FlexGrid g(2, 8, 1, 1);
+  fillGrid(g, {{"Centr", "0", "100", "101"}, {"Left", "2", "100", "100.9"}, {"Left", "4", "100", ""}});
+  chkData(g, "0.005");
+  EXPECT_EQ(column(g, 3), (S{"101", "100.9", ""}));
+}
+
+TEST(ChkDataFormation, WithoutAnyLeftFormationEveryLeftReadingIsMarked) {
+  forms::FlexGrid g(2, 8, 1, 1);
+  fillGrid(g, {{"Centr", "0", "100", ""},
+               {"Left", "2", "100", "101"},
+               {"Left", "4", "100", ""},
+               {"Right", "2", "100", ""}});
+  g.setTextMatrix(2, 3, "0");
+  chkData(g, "0.005");
+  EXPECT_EQ(column(g, 3), (S{"", "--", "--", ""}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plain area calculation
+
+// A grid that counts how often it was hidden.
+class WatchedGrid : public forms::FlexGrid {
+ public:
+  WatchedGrid() : forms::FlexGrid(2, 8, 1, 1) {}
+  void setVisible(bool v) override {
+    if (!v) ++hides;
+    forms::FlexGrid::setVisible(v);
+  }
+  int hides = 0;
+};
+
+class PlainArea : public ::testing::Test {
+ protected:
+  PlainArea() {
+    datum = [this](const forms::FlexGrid& g, std::string& box) {
+      visibleAtDatum = g.visible();
+      ++datumCalls;
+      box = "datum";
+    };
+  }
+  void cal() { cmdcal(grid, panels, labels, ui, datum); }
+  S labelsFC() const {
+    return {labels.lblFL, labels.lblFR, labels.lblFT, labels.lblCL, labels.lblCR, labels.lblCT};
+  }
+
+  WatchedGrid grid;
+  Panels panels;
+  AreaLabels labels;
+  RecordedMessages ui;
+  DatumHook datum;
+  bool visibleAtDatum = false;
+  int datumCalls = 0;
+};
+
+TEST_F(PlainArea, HeightsStripsAndLabelsOfALeftSide) {
+  fillGrid(grid, {{"Centr", "0", "100.0", "101.0"},
+                  {"Left", "3.0", "100.5", "100.9"},
+                  {"Left", "6.0", "101.2", "100.8"}});
+  labels.lblGL = "gutter stays";
+  cal();
+  EXPECT_EQ(column(grid, 4), (S{"1.0", "0.4", "-"}));
+  EXPECT_EQ(column(grid, 5), (S{"-", "-", "0.4"}));
+  EXPECT_EQ(column(grid, 6), (S{"-", "2.1", "0.6"})) << "a strip in both shows its cutting";
+  EXPECT_EQ(labelsFC(), (S{"2.7", "--", "2.7", "0.6", "--", "0.6"}));
+  EXPECT_EQ(labels.lblGL, "gutter stays");
+  EXPECT_EQ(panels.txtDtm, "datum");
+  EXPECT_EQ(datumCalls, 1);
+  EXPECT_TRUE(visibleAtDatum);
+  EXPECT_EQ(grid.hides, 1);
+  EXPECT_TRUE(grid.visible());
+  EXPECT_EQ(ui.focus, (S{"txtDtm"}));
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(PlainArea, FirstRightReadingIsMeasuredFromTheCentreLine) {
+  for (bool withLeft : {true, false}) {
+    std::vector<Reading> rs{{"Centr", "0", "100.0", "101.0"}};
+    if (withLeft) rs.push_back({"Left", "3.0", "100.5", "100.9"});
+    rs.push_back({"Right", "4.0", "100.0", "100.6"});
+    fillGrid(grid, rs);
+    cal();
+    EXPECT_EQ(labels.lblFR, "3.2") << "with left readings: " << withLeft;
+    EXPECT_EQ(grid.textMatrix(grid.rows() - 1, 6), "3.2");
+  }
+}
+
+TEST_F(PlainArea, RewritesTheGridInOneFormat) {
+  fillGrid(grid, {{"Centr", "0", "100", "101"},
+                  {"Left", "5", "0", "101"},
+                  {"Left", "7", "100.2372", ""},
+                  {"Right", "2", "100", "100"}});
+  grid.setTextMatrix(2, 7, "note");
+  cal();
+  EXPECT_EQ(column(grid, 1), (S{"0", "5.0", "7.0", "2.0"}));
+  EXPECT_EQ(column(grid, 2), (S{"100.0", "-", "100.237", "100.0"}));
+  EXPECT_EQ(column(grid, 3), (S{"101.0", "101.0", "-", "100.0"}));
+  EXPECT_EQ(column(grid, 4), (S{"1.0", "101.0", "-", "-"})) << "no ground: the whole F.R.L. is filling";
+  EXPECT_EQ(column(grid, 5), (S{"-", "-", "-", "-"}));
+  EXPECT_EQ(column(grid, 7), (S{"-", "-", "-", "-"}));
+}
+
+TEST_F(PlainArea, SecondRunChangesNothing) {
+  fillGrid(grid, {{"Centr", "0", "100.0004", "101.2"},
+                  {"Left", "2.5", "100.61234", "100.95"},
+                  {"Left", "4", "", ""},
+                  {"Left", "7.25", "101.4", "100.4"},
+                  {"Left", "9", "101.0", "--"},
+                  {"Right", "3", "99.2", "101.1"},
+                  {"Right", "8", "99.95", "99.95"}});
+  cal();
+  std::vector<S> first;
+  for (int c = 0; c < grid.cols(); ++c) first.push_back(column(grid, c));
+  const AreaLabels firstLabels = labels;
+  cal();
+  for (int c = 0; c < grid.cols(); ++c)
+    EXPECT_EQ(column(grid, c), first[static_cast<size_t>(c)]) << "column " << c;
+  EXPECT_EQ(labels.lblFL, firstLabels.lblFL);
+  EXPECT_EQ(labels.lblCL, firstLabels.lblCL);
+  EXPECT_EQ(labels.lblFR, firstLabels.lblFR);
+  EXPECT_EQ(labels.lblCR, firstLabels.lblCR);
+}
+
+TEST_F(PlainArea, CentreOnlyGivesNoArea) {
+  fillGrid(grid, {{"Centr", "0", "100", "101"}});
+  cal();
+  EXPECT_EQ(labelsFC(), (S{"--", "--", "--", "--", "--", "--"}));
+}
+
+TEST_F(PlainArea, GrdAreaKeepsTheGridVisible) {
+  fillGrid(grid, {{"Centr", "0", "100.0", "101.0"}, {"Left", "3.0", "100.5", "100.9"}});
+  grdArea(grid, panels, labels, ui, datum);
+  EXPECT_EQ(grid.hides, 0);
+  EXPECT_TRUE(visibleAtDatum);
+  EXPECT_EQ(labels.lblFL, "2.1");
+  EXPECT_EQ(panels.txtDtm, "datum");
+}
+
+}  // namespace
+}  // namespace fitting::testing

@@ -1,0 +1,1 @@
+#include "tests/roaddesign/fitting/fixture.h"
