@@ -11,6 +11,12 @@ namespace dao {
 
 namespace detail {
 
+namespace {
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && compareNoCase(s.substr(0, prefix.size()), prefix) == 0;
+}
+}  // namespace
+
 void Connection::check() const {
   if (!db) throw Error(err::kObjectClosed, "The database is closed.");
 }
@@ -48,10 +54,7 @@ namespace {
 void onRowChange(void* p, int, const char*, const char* table, sqlite3_int64) {
   auto* c = static_cast<Connection*>(p);
   ++c->tableGen[lower(table)];
-}
-
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && compareNoCase(s.substr(0, prefix.size()), prefix) == 0;
+  ++c->rowChanges;
 }
 
 std::string trimmed(std::string_view s) {
@@ -261,7 +264,7 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
                 "Unrecognized database format: '" + file.string() + "' is not a database of this kind.");
 
   bool exclusive = mode == OpenMode::ExclusiveReadOnly;
-  auto c = connect(file, password, SQLITE_OPEN_READWRITE, exclusive);
+  auto c = connect(file, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, exclusive);
   try {
     // Reading is held up only by a program that has the file to itself: do not wait long.
     sqlite3_busy_timeout(c->db, 250);
@@ -279,6 +282,8 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
     throw;
   }
   try {
+    // Keep the pages of a large project in memory once read (and decrypted).
+    detail::exec(c->db, "PRAGMA cache_size = -32768");
     if (exclusive) {
       detail::exec(c->db, "PRAGMA query_only = 1");
       c->readOnly = true;
@@ -299,10 +304,11 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
 Database Database::create(const std::filesystem::path& file, std::string_view password) {
   if (std::filesystem::exists(file))
     throw Error(err::kInvalidArgument, "The file '" + file.string() + "' already exists.");
-  auto c = connect(file, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
+  auto c = connect(file, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, false);
   try {
     detail::exec(c->db, "PRAGMA journal_mode = WAL");
     detail::exec(c->db, "PRAGMA synchronous = FULL");
+    detail::exec(c->db, "PRAGMA cache_size = -32768");
     detail::exec(c->db, "PRAGMA user_version = 1");  // writes the file's first page
   } catch (...) {
     c->close();
@@ -331,6 +337,7 @@ const std::filesystem::path& Database::path() const {
 long Database::execute(std::string_view sql, const std::vector<Value>& params) {
   Connection& c = conn();
   std::string text = detail::trimmed(sql);
+  using detail::startsWithNoCase;
 
   static const std::regex alterAdd(
       R"(^alter\s+table\s+(\[[^\]]+\]|"[^"]+"|\S+)\s+add\s+(?:column\s+)?(\[[^\]]+\]|"[^"]+"|[^\s(]+)\s*(.*)$)",
@@ -347,6 +354,9 @@ long Database::execute(std::string_view sql, const std::vector<Value>& params) {
   Stmt s(c.db, text);
   s.bindAll(params);
   bool writes = !sqlite3_stmt_readonly(s.get());
+  bool definition =
+      startsWithNoCase(text, "create") || startsWithNoCase(text, "alter") || startsWithNoCase(text, "drop");
+  std::uint64_t seenBefore = c.rowChanges;
   try {
     while (s.step()) {
     }
@@ -355,7 +365,10 @@ long Database::execute(std::string_view sql, const std::vector<Value>& params) {
     throw;
   }
   long changed = writes ? sqlite3_changes(c.db) : 0;
-  if (writes) c.changedAll();
+  // Row changes reach the cursors of their own table through the hook; a whole-table delete
+  // (which the hook does not see) or a change of definitions reaches them all.
+  if (definition || (writes && c.rowChanges - seenBefore < static_cast<std::uint64_t>(changed)))
+    c.changedAll();
   return changed;
 }
 

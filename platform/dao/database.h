@@ -23,7 +23,7 @@ enum class OpenMode {
   ExclusiveReadOnly,  // nobody else may open it meanwhile; nothing can be written
 };
 
-// One open database. Copies are the same connection.
+// One open database. Copies are the same connection; use it from one thread at a time.
 //
 // Every database is encrypted with its password; opening with another password, or a file
 // that is not such a database, throws with a clear description (kBadPassword,

@@ -33,23 +33,33 @@ double percentOf(long pos, long n, bool deleted) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Table cursor: the rowids of the table in the order of the current index (or of addition),
-// with the key values of each row, kept in step with the table; rows are read when visited.
+// Table cursor. The cursor's order is that of the current index's key columns and then the
+// rowid (without an index: the rowid, which is the order of addition). It keeps a window of
+// consecutive rows around the current one, read through the engine's index, and finds its way
+// on from the current row's keys when the window runs out or the table changed: adding and
+// deleting rows costs nothing beyond the statement, however large the table.
 
-class TableCursor final : public RecordsetImpl, public std::enable_shared_from_this<TableCursor> {
+struct Row {
+  std::int64_t rowid = 0;
+  std::vector<Value> values;
+};
+
+class TableCursor final : public RecordsetImpl {
  public:
   TableCursor(std::shared_ptr<Connection> c, std::string_view table) : c_(std::move(c)) {
     c_->check();
     loadSchema(table);
-    loadRows();
-    pos_ = 0;
+    seenToken();
+    firstWindow();
   }
 
   void release() override {
-    fetch_.reset();
+    stmts_.clear();
     insert_.reset();
     updates_.clear();
     delete_.reset();
+    byRowid_.reset();
+    count_stmt_.reset();
     open_ = false;
   }
   bool isOpen() const override { return open_ && c_->db; }
@@ -60,47 +70,90 @@ class TableCursor final : public RecordsetImpl, public std::enable_shared_from_t
   void moveFirst() override {
     sync(true);
     dropEdit();
-    if (rowids_.empty()) noCurrent();
-    pos_ = 0;
-    deleted_ = false;
+    firstWindow();
+    if (at_ != At::Row) noCurrent();
   }
   void moveLast() override {
     sync(true);
     dropEdit();
-    if (rowids_.empty()) noCurrent();
-    pos_ = size() - 1;
-    deleted_ = false;
+    lastWindow();
+    if (at_ != At::Row) noCurrent();
   }
   void moveNext() override {
     sync(false);
     dropEdit();
-    if (deleted_) {
-      deleted_ = false;
+    if (at_ == At::Eof) noCurrent();
+    if (at_ == At::Bof) {
+      firstWindow();
       return;
     }
-    if (eof()) noCurrent();
-    ++pos_;
+    bool wasDeleted = deleted_;
+    long next = deleted_ ? wi_ : wi_ + 1;
+    if (winValid_ && next < static_cast<long>(win_.size())) {
+      setRow(next, wasDeleted ? absPos_ : (absPos_ >= 0 ? absPos_ + 1 : -1));
+      return;
+    }
+    if (winValid_ && winAtEnd_) {
+      toEof();
+      return;
+    }
+    std::vector<Row> rows = fetch(true, &here(), kWindow);
+    if (rows.empty()) {
+      toEof();
+      return;
+    }
+    long abs = wasDeleted ? absPos_ : (absPos_ >= 0 ? absPos_ + 1 : -1);
+    win_ = std::move(rows);
+    winValid_ = true;
+    winAtStart_ = false;
+    winAtEnd_ = win_.size() < kWindow;
+    setRow(0, abs);
   }
   void movePrevious() override {
     sync(false);
     dropEdit();
-    if (deleted_) {
-      deleted_ = false;
-      --pos_;
+    if (at_ == At::Bof) noCurrent();
+    if (at_ == At::Eof) {
+      lastWindow();
+      if (at_ != At::Row) toBof();
       return;
     }
-    if (bof()) noCurrent();
-    --pos_;
+    long prev = wi_ - 1;
+    if (winValid_ && prev >= 0) {
+      setRow(prev, absPos_ >= 0 ? absPos_ - 1 : -1);
+      return;
+    }
+    if (winValid_ && winAtStart_) {
+      toBof();
+      return;
+    }
+    std::vector<Row> rows = fetch(false, &here(), kWindow);
+    if (rows.empty()) {
+      toBof();
+      return;
+    }
+    long abs = absPos_ >= 0 ? absPos_ - 1 : -1;
+    std::reverse(rows.begin(), rows.end());
+    bool atStart = rows.size() < kWindow;
+    win_ = std::move(rows);
+    winValid_ = true;
+    winAtStart_ = atStart;
+    winAtEnd_ = false;
+    setRow(static_cast<long>(win_.size()) - 1, abs);
   }
-  bool bof() const override { return rowids_.empty() || pos_ < 0; }
-  bool eof() const override { return rowids_.empty() || pos_ >= size(); }
+  bool bof() const override { return at_ == At::Bof || (at_ == At::Eof && !deleted_ && count() == 0); }
+  bool eof() const override { return at_ == At::Eof || (at_ == At::Bof && count() == 0); }
   long recordCount() override {
     sync(true);
-    return size();
+    return count();
   }
   double percentPosition() override {
     sync(false);
-    return percentOf(pos_, size(), deleted_);
+    long n = count();
+    if (n == 0 || at_ == At::Bof) return 0;
+    if (at_ == At::Eof) return 100;
+    if (absPos_ < 0) absPos_ = rankOf(here());
+    return (deleted_ ? absPos_ : absPos_ + 1) * 100.0 / n;
   }
 
   const std::vector<FieldDef>& fields() const override { return fields_; }
@@ -112,7 +165,7 @@ class TableCursor final : public RecordsetImpl, public std::enable_shared_from_t
     sync(false);
     checkField(i);
     if (mode_ != EditMode::None) return buffer_[i];
-    return currentRow()[i];
+    return current().values[i];
   }
   void set(int i, const Value& v) override {
     sync(false);
@@ -127,22 +180,20 @@ class TableCursor final : public RecordsetImpl, public std::enable_shared_from_t
   void setIndex(std::string_view n) override {
     sync(true);
     dropEdit();
-    if (n.empty()) {
-      index_.clear();
-      keyCols_.clear();
-    } else {
-      const IndexDef* found = nullptr;
-      for (const auto& ix : indexes_)
-        if (compareNoCase(ix.name, n) == 0) found = &ix;
-      if (!found)
-        throw Error(err::kItemNotFound, "The table '" + table_ + "' has no index '" + std::string(n) + "'.");
-      index_ = found->name;
-      keyCols_.clear();
-      for (const auto& f : found->fields) keyCols_.push_back(fieldIndex(f));
+    if (compareNoCase(n, index_) != 0) {
+      if (n.empty()) {
+        index_.clear();
+        keyCols_.clear();
+      } else {
+        const IndexDef* found = findIndex(n);
+        if (!found)
+          throw Error(err::kItemNotFound,
+                      "The table '" + table_ + "' has no index '" + std::string(n) + "'.");
+        useIndex(*found);
+      }
+      stmts_.clear();
     }
-    loadRows();
-    pos_ = 0;
-    deleted_ = false;
+    firstWindow();
   }
   const std::string& index() const override { return index_; }
 
@@ -158,29 +209,25 @@ class TableCursor final : public RecordsetImpl, public std::enable_shared_from_t
                                              " values were given.");
     std::vector<Value> probe;
     for (size_t j = 0; j < keys.size(); ++j) probe.push_back(coerce(keys[j], fields_[keyCols_[j]], false));
-    auto cmpPrefix = [&](long i) {
-      for (size_t j = 0; j < probe.size(); ++j) {
-        int c = compareKey(keys_[i * k + j], probe[j]);
-        if (c) return c;
-      }
-      return 0;
-    };
-    long lo = 0, hi = size();
-    while (lo < hi) {
-      long mid = (lo + hi) / 2;
-      if (cmpPrefix(mid) < 0)
-        lo = mid + 1;
-      else
-        hi = mid;
+    std::string where;
+    std::vector<Value> binds;
+    for (size_t j = 0; j < probe.size(); ++j) {
+      where += (j ? " AND " : "") + col(j) + (probe[j].isNull() ? " IS NULL" : " = ?");
+      if (!probe[j].isNull()) binds.push_back(probe[j]);
     }
-    deleted_ = false;
-    if (lo < size() && cmpPrefix(lo) == 0) {
-      pos_ = lo;
-      noMatch_ = false;
-    } else {
-      pos_ = size();
+    std::vector<Row> rows =
+        query("S" + std::to_string(probe.size()) + pattern(probe), where, orderBy(false), binds, kWindow);
+    if (rows.empty()) {
       noMatch_ = true;
+      toEof();
+      return;
     }
+    noMatch_ = false;
+    win_ = std::move(rows);
+    winValid_ = true;
+    winAtStart_ = false;
+    winAtEnd_ = false;
+    setRow(0, -1);
   }
   bool noMatch() const override { return noMatch_; }
 
@@ -196,9 +243,10 @@ class TableCursor final : public RecordsetImpl, public std::enable_shared_from_t
     sync(false);
     checkWritable();
     dropEdit();
-    buffer_ = currentRow();
+    const Row& r = current();
+    buffer_ = r.values;
+    editRowid_ = r.rowid;
     changed_.assign(fields_.size(), false);
-    editRowid_ = rowids_[pos_];
     mode_ = EditMode::Edit;
   }
   void update() override {
@@ -217,23 +265,340 @@ class TableCursor final : public RecordsetImpl, public std::enable_shared_from_t
     sync(false);
     checkWritable();
     dropEdit();
-    if (deleted_) deletedRecord();
-    if (bof() || eof()) noCurrent();
+    Row gone = current();
     if (!delete_) delete_ = Stmt(c_->db, "DELETE FROM " + quoteId(table_) + " WHERE rowid = ?");
     delete_.rewind();
-    delete_.bind(1, Value(rowids_[pos_]));
+    delete_.bind(1, Value(gone.rowid));
     delete_.step();
     delete_.rewind();
-    eraseAt(pos_);
+    bool inStep = tokenUnchangedBut(1);
+    if (winValid_ && wi_ >= 0 && wi_ < static_cast<long>(win_.size()) && win_[wi_].rowid == gone.rowid) {
+      win_.erase(win_.begin() + wi_);  // wi_ now points at the row after it
+    } else {
+      winValid_ = false;
+    }
+    anchor_ = std::move(gone);
     deleted_ = true;
-    cacheValid_ = false;
-    seenGen_ = c_->gen(lname_);
+    if (inStep) {
+      if (count_ > 0) --count_;
+      seenToken();
+    }
   }
   EditMode editMode() const override { return mode_; }
 
  private:
-  long size() const { return static_cast<long>(rowids_.size()); }
+  enum class At { Bof, Row, Eof };
+  static constexpr size_t kWindow = 100;
+
+  // -- schema ---------------------------------------------------------------------------------
+
+  void loadSchema(std::string_view table) {
+    TableDef def = readTableDef(c_->db, table);
+    table_ = def.name;
+    lname_ = lower(table_);
+    fields_ = std::move(def.fields);
+    indexes_ = std::move(def.indexes);
+    byName_ = nameMap(fields_);
+    stmts_.clear();
+    insert_.reset();
+    updates_.clear();
+    delete_.reset();
+    byRowid_.reset();
+    if (!index_.empty()) {
+      const IndexDef* found = findIndex(index_);
+      if (found)
+        useIndex(*found);
+      else {
+        index_.clear();
+        keyCols_.clear();
+      }
+    }
+  }
+  const IndexDef* findIndex(std::string_view n) const {
+    for (const auto& ix : indexes_)
+      if (compareNoCase(ix.name, n) == 0) return &ix;
+    return nullptr;
+  }
+  void useIndex(const IndexDef& ix) {
+    index_ = ix.name;
+    keyCols_.clear();
+    for (const auto& f : ix.fields) keyCols_.push_back(fieldIndex(f));
+  }
+
+  // -- change tracking ------------------------------------------------------------------------
+
+  void seenToken() {
+    seenEpoch_ = c_->epoch;
+    seenSchema_ = c_->schemaEpoch;
+    seenGen_ = c_->gen(lname_);
+  }
+  // True when nothing changed since the last look but `ownChanges` row changes of this table
+  // (the cursor's own statement); then the cursor's own bookkeeping is exact.
+  bool tokenUnchangedBut(std::uint64_t ownChanges) const {
+    return c_->epoch == seenEpoch_ && c_->schemaEpoch == seenSchema_ &&
+           c_->gen(lname_) <= seenGen_ + ownChanges;
+  }
+
+  // Keeps the cursor in step with changes made elsewhere: the window is dropped and the
+  // current row read again by its rowid (a row deleted meanwhile reads as deleted).
+  void sync(bool pollOthers) {
+    if (!open_ || !c_->db) closed();
+    if (pollOthers) c_->poll();
+    if (c_->epoch == seenEpoch_ && c_->schemaEpoch == seenSchema_ && c_->gen(lname_) == seenGen_) return;
+    bool schemaChanged = c_->schemaEpoch != seenSchema_;
+    if (at_ == At::Row) anchor_ = here();
+    winValid_ = false;
+    win_.clear();
+    count_ = -1;
+    absPos_ = -1;
+    if (schemaChanged) {
+      dropEdit();
+      loadSchema(table_);
+    }
+    seenToken();
+    if (at_ == At::Row && !deleted_) {
+      if (!byRowid_) byRowid_ = Stmt(c_->db, "SELECT rowid, * FROM " + quoteId(table_) + " WHERE rowid = ?");
+      byRowid_.rewind();
+      byRowid_.bind(1, Value(anchor_.rowid));
+      if (byRowid_.step()) {
+        anchor_ = readRow(byRowid_);
+      } else {
+        deleted_ = true;
+        if (mode_ == EditMode::Edit) dropEdit();
+      }
+      byRowid_.rewind();
+      if (schemaChanged && anchor_.values.size() != fields_.size()) anchor_.values.resize(fields_.size());
+    }
+  }
+
+  // -- position -------------------------------------------------------------------------------
+
+  // The row the cursor stands on (or the deleted one it stood on).
+  const Row& here() const {
+    if (winValid_ && !deleted_ && at_ == At::Row) return win_[wi_];
+    return anchor_;
+  }
+  Row& current() {
+    if (deleted_) deletedRecord();
+    if (at_ != At::Row) noCurrent();
+    return winValid_ ? win_[wi_] : anchor_;
+  }
+  void setRow(long i, long abs) {
+    wi_ = i;
+    at_ = At::Row;
+    deleted_ = false;
+    absPos_ = abs;
+  }
+  void toEof() {
+    if (winValid_) wi_ = static_cast<long>(win_.size());
+    at_ = At::Eof;
+    deleted_ = false;
+    absPos_ = -1;
+  }
+  void toBof() {
+    wi_ = -1;
+    at_ = At::Bof;
+    deleted_ = false;
+    absPos_ = -1;
+  }
+  void firstWindow() {
+    win_ = fetch(true, nullptr, kWindow);
+    winValid_ = true;
+    winAtStart_ = true;
+    winAtEnd_ = win_.size() < kWindow;
+    if (winAtEnd_) count_ = static_cast<long>(win_.size());
+    if (win_.empty()) {
+      at_ = At::Eof;
+      wi_ = 0;
+      deleted_ = false;
+      count_ = 0;
+      return;
+    }
+    setRow(0, 0);
+  }
+  void lastWindow() {
+    std::vector<Row> rows = fetch(false, nullptr, kWindow);
+    std::reverse(rows.begin(), rows.end());
+    win_ = std::move(rows);
+    winValid_ = true;
+    winAtEnd_ = true;
+    winAtStart_ = win_.size() < kWindow;
+    if (win_.empty()) {
+      at_ = At::Eof;
+      wi_ = 0;
+      deleted_ = false;
+      count_ = 0;
+      return;
+    }
+    long n = count();
+    setRow(static_cast<long>(win_.size()) - 1, n - 1);
+  }
+  long count() const {
+    if (!c_->db) return 0;
+    if (count_ < 0) {
+      if (!count_stmt_) count_stmt_ = Stmt(c_->db, "SELECT count(*) FROM " + quoteId(table_));
+      count_stmt_.rewind();
+      count_stmt_.step();
+      count_ = static_cast<long>(sqlite3_column_int64(count_stmt_.get(), 0));
+      count_stmt_.rewind();
+    }
+    return count_;
+  }
+
+  // -- reading in cursor order ----------------------------------------------------------------
+
   size_t k() const { return keyCols_.size(); }
+  std::string col(size_t j) const { return quoteId(fields_[keyCols_[j]].name); }
+  std::string orderBy(bool desc) const {
+    std::string o = " ORDER BY ";
+    for (size_t j = 0; j < k(); ++j) o += col(j) + (desc ? " DESC, " : ", ");
+    return o + (desc ? "rowid DESC" : "rowid");
+  }
+  static std::string pattern(const std::vector<Value>& v) {
+    std::string p;
+    for (const auto& x : v) p += x.isNull() ? 'n' : 'v';
+    return p;
+  }
+  Row readRow(Stmt& s) const {
+    Row r;
+    r.rowid = sqlite3_column_int64(s.get(), 0);
+    r.values.resize(fields_.size());
+    int n = std::min<int>(s.columns() - 1, static_cast<int>(fields_.size()));
+    for (int i = 0; i < n; ++i) r.values[i] = readColumn(s.get(), i + 1, &fields_[i]);
+    return r;
+  }
+  std::vector<Row> query(const std::string& key, const std::string& where, const std::string& order,
+                         const std::vector<Value>& binds, size_t limit) {
+    auto it = stmts_.find(key);
+    if (it == stmts_.end()) {
+      std::string sql = "SELECT rowid, * FROM " + quoteId(table_) + (where.empty() ? "" : " WHERE " + where) +
+                        order + " LIMIT ?";
+      it = stmts_.emplace(key, Stmt(c_->db, sql)).first;
+    }
+    Stmt& s = it->second;
+    s.rewind();
+    int n = 0;
+    for (const auto& b : binds) s.bind(++n, b);
+    s.bind(++n, Value(static_cast<std::int64_t>(limit)));
+    std::vector<Row> rows;
+    try {
+      while (s.step()) rows.push_back(readRow(s));
+    } catch (...) {
+      s.rewind();
+      throw;
+    }
+    s.rewind();
+    return rows;
+  }
+
+  // The WHERE clauses, in cursor order, of the rows after (forward) or before `a`: for each
+  // depth j from the rowid up to the first key, equal leading keys and a greater (smaller) j-th.
+  // Nulls come first in the order.
+  struct Branch {
+    std::string key, where;
+    std::vector<Value> binds;
+  };
+  std::vector<Branch> branches(bool forward, const Row& a) const {
+    std::vector<Branch> out;
+    for (long j = static_cast<long>(k()); j >= 0; --j) {
+      std::string prefix;
+      std::vector<Value> binds;
+      std::string pat;
+      for (long i = 0; i < j; ++i) {
+        const Value& v = a.values[keyCols_[i]];
+        prefix += col(i) + (v.isNull() ? " IS NULL AND " : " = ? AND ");
+        if (!v.isNull()) binds.push_back(v);
+        pat += v.isNull() ? 'n' : 'v';
+      }
+      std::string tag = std::string(forward ? "F" : "B") + std::to_string(j) + pat;
+      if (j == static_cast<long>(k())) {
+        binds.push_back(Value(a.rowid));
+        out.push_back({tag, prefix + (forward ? "rowid > ?" : "rowid < ?"), binds});
+        continue;
+      }
+      const Value& v = a.values[keyCols_[j]];
+      if (forward) {
+        if (v.isNull())
+          out.push_back({tag + "n", prefix + col(j) + " IS NOT NULL", binds});
+        else {
+          auto b = binds;
+          b.push_back(v);
+          out.push_back({tag + "v", prefix + col(j) + " > ?", b});
+        }
+      } else if (!v.isNull()) {
+        auto b = binds;
+        b.push_back(v);
+        out.push_back({tag + "v", prefix + col(j) + " < ?", b});
+        out.push_back({tag + "z", prefix + col(j) + " IS NULL", binds});
+      }
+    }
+    return out;
+  }
+  // Up to `limit` rows after (forward) or before `a` in cursor order, nearest first; from the
+  // start (end) of the table when `a` is null.
+  std::vector<Row> fetch(bool forward, const Row* a, size_t limit) {
+    if (!a) return query(forward ? "first" : "last", "", orderBy(!forward), {}, limit);
+    std::vector<Row> rows;
+    for (const auto& b : branches(forward, *a)) {
+      std::vector<Row> more = query(b.key, b.where, orderBy(!forward), b.binds, limit - rows.size());
+      for (auto& r : more) rows.push_back(std::move(r));
+      if (rows.size() >= limit) break;
+    }
+    return rows;
+  }
+  // Number of rows before `a` in cursor order.
+  long rankOf(const Row& a) {
+    long n = 0;
+    for (const auto& b : branches(false, a)) {
+      Stmt s(c_->db, "SELECT count(*) FROM " + quoteId(table_) + " WHERE " + b.where);
+      int i = 0;
+      for (const auto& v : b.binds) s.bind(++i, v);
+      s.step();
+      n += static_cast<long>(sqlite3_column_int64(s.get(), 0));
+    }
+    return n;
+  }
+  int compareRows(const Row& x, const Row& y) const {
+    for (int col : keyCols_) {
+      int c = compareKey(x.values[col], y.values[col]);
+      if (c) return c;
+    }
+    return x.rowid < y.rowid ? -1 : (x.rowid > y.rowid ? 1 : 0);
+  }
+
+  // Puts a row just stored into the window when it falls inside it; keeps the place.
+  void placeInWindow(Row r) {
+    if (!winValid_) return;
+    bool positioned = at_ == At::Row;  // standing on a row, or on a deleted one
+    if (positioned && !deleted_ && compareRows(r, here()) == 0) return;
+    long p = 0, n = static_cast<long>(win_.size());
+    if (n == 0) {
+      winValid_ = false;
+      return;
+    }
+    if (compareRows(r, win_.front()) < 0) {
+      if (!winAtStart_) return;
+      p = 0;
+    } else if (compareRows(r, win_.back()) > 0) {
+      if (!winAtEnd_) return;
+      p = n;
+    } else {
+      long lo = 0, hi = n;
+      while (lo < hi) {
+        long mid = (lo + hi) / 2;
+        if (compareRows(win_[mid], r) < 0)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      p = lo;
+    }
+    bool before = at_ == At::Eof || (positioned && compareRows(r, here()) < 0);
+    win_.insert(win_.begin() + p, std::move(r));
+    if (before && wi_ >= 0) ++wi_;
+  }
+
+  // -- storing --------------------------------------------------------------------------------
 
   void checkField(int i) const {
     if (i < 0 || i >= static_cast<int>(fields_.size()))
@@ -247,152 +612,6 @@ class TableCursor final : public RecordsetImpl, public std::enable_shared_from_t
     mode_ = EditMode::None;
     buffer_.clear();
     changed_.clear();
-  }
-
-  void loadSchema(std::string_view table) {
-    TableDef def = readTableDef(c_->db, table);
-    table_ = def.name;
-    lname_ = lower(table_);
-    fields_ = std::move(def.fields);
-    indexes_ = std::move(def.indexes);
-    byName_ = nameMap(fields_);
-    schemaSeen_ = c_->schemaEpoch;
-    fetch_.reset();
-    insert_.reset();
-    updates_.clear();
-    delete_.reset();
-    if (!index_.empty()) {
-      const IndexDef* found = nullptr;
-      for (const auto& ix : indexes_)
-        if (compareNoCase(ix.name, index_) == 0) found = &ix;
-      keyCols_.clear();
-      if (found) {
-        for (const auto& f : found->fields) keyCols_.push_back(fieldIndex(f));
-      } else {
-        index_.clear();
-      }
-    }
-  }
-
-  // Reads the rowids (and keys) in cursor order.
-  void loadRows() {
-    rowids_.clear();
-    keys_.clear();
-    std::string sql = "SELECT rowid";
-    std::string order;
-    for (int col : keyCols_) {
-      sql += ", " + quoteId(fields_[col].name);
-      order += quoteId(fields_[col].name) + ", ";
-    }
-    sql += " FROM " + quoteId(table_) + " ORDER BY " + order + "rowid";
-    Stmt s(c_->db, sql);
-    while (s.step()) {
-      rowids_.push_back(sqlite3_column_int64(s.get(), 0));
-      for (size_t j = 0; j < keyCols_.size(); ++j)
-        keys_.push_back(readColumn(s.get(), int(j) + 1, &fields_[keyCols_[j]]));
-    }
-    seenEpoch_ = c_->epoch;
-    seenGen_ = c_->gen(lname_);
-    cacheValid_ = false;
-  }
-
-  // Keeps the cursor in step with changes made elsewhere, keeping its place.
-  void sync(bool pollOthers) {
-    if (!open_ || !c_->db) closed();
-    if (pollOthers) c_->poll();
-    bool schemaChanged = c_->schemaEpoch != schemaSeen_;
-    if (!schemaChanged && c_->epoch == seenEpoch_ && c_->gen(lname_) == seenGen_) return;
-    // Where are we: a row (by rowid and keys), BOF or EOF.
-    enum class At { Bof, Eof, Row } at = At::Row;
-    std::int64_t rowid = 0;
-    std::vector<Value> keys;
-    if (pos_ < 0)
-      at = At::Bof;
-    else if (pos_ >= size())
-      at = At::Eof;
-    else {
-      rowid = rowids_[pos_];
-      keys.assign(keys_.begin() + pos_ * k(), keys_.begin() + (pos_ + 1) * k());
-    }
-    if (schemaChanged) {
-      dropEdit();
-      loadSchema(table_);
-      if (keys.size() != k()) keys.clear();
-    }
-    loadRows();
-    if (at == At::Bof)
-      pos_ = -1;
-    else if (at == At::Eof)
-      pos_ = size();
-    else {
-      long p = keys.size() == k() ? lowerBound(keys, rowid) : 0;
-      if (p < size() && rowids_[p] == rowid) {
-        pos_ = p;
-      } else {
-        auto it = std::find(rowids_.begin(), rowids_.end(), rowid);
-        if (it != rowids_.end()) {
-          pos_ = it - rowids_.begin();
-        } else if (!deleted_) {
-          // Someone else deleted the current row: it reads as deleted, moveNext goes on after it.
-          pos_ = p;
-          deleted_ = true;
-          dropEdit();
-        } else {
-          pos_ = p;
-        }
-      }
-    }
-  }
-
-  // First position whose (keys, rowid) is not less than the given ones.
-  long lowerBound(const std::vector<Value>& keys, std::int64_t rowid) const {
-    long lo = 0, hi = size();
-    while (lo < hi) {
-      long mid = (lo + hi) / 2;
-      int c = 0;
-      for (size_t j = 0; j < k() && !c; ++j) c = compareKey(keys_[mid * k() + j], keys[j]);
-      if (!c) c = rowids_[mid] < rowid ? -1 : (rowids_[mid] > rowid ? 1 : 0);
-      if (c < 0)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    return lo;
-  }
-
-  void insertAt(long p, std::int64_t rowid, const std::vector<Value>& keys) {
-    rowids_.insert(rowids_.begin() + p, rowid);
-    keys_.insert(keys_.begin() + p * k(), keys.begin(), keys.end());
-  }
-  void eraseAt(long p) {
-    rowids_.erase(rowids_.begin() + p);
-    keys_.erase(keys_.begin() + p * k(), keys_.begin() + (p + 1) * k());
-  }
-  std::vector<Value> keysOf(const std::vector<Value>& row) const {
-    std::vector<Value> keys;
-    for (int col : keyCols_) keys.push_back(row[col]);
-    return keys;
-  }
-
-  const std::vector<Value>& currentRow() {
-    if (deleted_) deletedRecord();
-    if (bof() || eof()) noCurrent();
-    std::int64_t rowid = rowids_[pos_];
-    if (cacheValid_ && cacheRowid_ == rowid) return cache_;
-    if (!fetch_) fetch_ = Stmt(c_->db, "SELECT * FROM " + quoteId(table_) + " WHERE rowid = ?");
-    fetch_.rewind();
-    fetch_.bind(1, Value(rowid));
-    if (!fetch_.step()) {
-      fetch_.rewind();
-      deletedRecord();
-    }
-    cache_.resize(fields_.size());
-    int n = std::min<int>(fetch_.columns(), static_cast<int>(fields_.size()));
-    for (int i = 0; i < n; ++i) cache_[i] = readColumn(fetch_.get(), i, &fields_[i]);
-    fetch_.rewind();
-    cacheRowid_ = rowid;
-    cacheValid_ = true;
-    return cache_;
   }
 
   void storeNew() {
@@ -414,13 +633,13 @@ class TableCursor final : public RecordsetImpl, public std::enable_shared_from_t
       throw;
     }
     insert_.rewind();
-    std::int64_t rowid = sqlite3_last_insert_rowid(c_->db);
-    std::vector<Value> keys = keysOf(buffer_);
-    long p = lowerBound(keys, rowid);
-    insertAt(p, rowid, keys);
-    if (pos_ >= 0 && p <= pos_) ++pos_;
-    seenGen_ = c_->gen(lname_);
+    Row r{sqlite3_last_insert_rowid(c_->db), buffer_};
     dropEdit();
+    if (!tokenUnchangedBut(1)) return;  // something else changed too: sync() starts afresh
+    if (count_ >= 0) ++count_;
+    if ((at_ == At::Row) && absPos_ >= 0 && compareRows(r, here()) < 0) ++absPos_;
+    placeInWindow(std::move(r));
+    seenToken();
   }
 
   void storeEdit() {
@@ -462,20 +681,23 @@ class TableCursor final : public RecordsetImpl, public std::enable_shared_from_t
     }
     bool keyChanged = false;
     for (int col : keyCols_) keyChanged = keyChanged || changed_[col];
-    if (keyChanged) {
-      long p = pos_;
-      if (p < 0 || p >= size() || rowids_[p] != editRowid_)
-        p = std::find(rowids_.begin(), rowids_.end(), editRowid_) - rowids_.begin();
-      if (p < size()) eraseAt(p);
-      std::vector<Value> keys = keysOf(buffer_);
-      long q = lowerBound(keys, editRowid_);
-      insertAt(q, editRowid_, keys);
-      pos_ = q;
-      deleted_ = false;
-    }
-    cacheValid_ = false;
-    seenGen_ = c_->gen(lname_);
+    Row r{editRowid_, buffer_};
     dropEdit();
+    bool inStep = tokenUnchangedBut(1);
+    if (!keyChanged) {
+      current().values = std::move(r.values);
+    } else {
+      // The row moves to its place in the order and stays current.
+      if (winValid_ && at_ == At::Row && !deleted_ && win_[wi_].rowid == r.rowid)
+        win_.erase(win_.begin() + wi_);
+      winValid_ = false;
+      win_.clear();
+      anchor_ = std::move(r);
+      at_ = At::Row;
+      deleted_ = false;
+      absPos_ = -1;
+    }
+    if (inStep) seenToken();
   }
 
   std::shared_ptr<Connection> c_;
@@ -484,27 +706,30 @@ class TableCursor final : public RecordsetImpl, public std::enable_shared_from_t
   std::vector<FieldDef> fields_;
   std::vector<IndexDef> indexes_;
   std::unordered_map<std::string, int> byName_;
-  std::uint64_t schemaSeen_ = 0, seenEpoch_ = 0, seenGen_ = 0;
+  std::uint64_t seenEpoch_ = 0, seenSchema_ = 0, seenGen_ = 0;
 
   std::string index_;
   std::vector<int> keyCols_;
-  std::vector<std::int64_t> rowids_;
-  std::vector<Value> keys_;  // keyCols_.size() values per row
 
-  long pos_ = 0;
-  bool deleted_ = false;
+  At at_ = At::Eof;
+  bool deleted_ = false;  // the current row was deleted; anchor_ holds it
   bool noMatch_ = false;
+  long absPos_ = -1;         // rows before the current one; -1 when not known
+  mutable long count_ = -1;  // rows in the table; -1 when not known
+
+  std::vector<Row> win_;  // consecutive rows in cursor order
+  long wi_ = 0;           // current row in win_ (after a delete: the row after it)
+  bool winValid_ = false, winAtStart_ = false, winAtEnd_ = false;
+  Row anchor_;  // the current (or deleted) row when the window is not valid
 
   EditMode mode_ = EditMode::None;
   std::vector<Value> buffer_;
   std::vector<bool> changed_;
   std::int64_t editRowid_ = 0;
 
-  std::vector<Value> cache_;
-  std::int64_t cacheRowid_ = 0;
-  bool cacheValid_ = false;
-
-  Stmt fetch_, insert_, delete_;
+  std::unordered_map<std::string, Stmt> stmts_;
+  Stmt insert_, delete_, byRowid_;
+  mutable Stmt count_stmt_;
   std::unordered_map<std::string, Stmt> updates_;
 };
 
@@ -529,11 +754,32 @@ class QueryRows final : public RecordsetImpl {
       fields_.push_back(f);
     }
     for (int i = n - 1; i >= 0; --i) byName_[lower(fields_[i].name)] = i;
+    sqlite3_stmt* st = s.get();
     while (s.step()) {
-      for (int i = 0; i < n; ++i)
-        values_.push_back(readColumn(s.get(), i, typed_[i] ? &fields_[i] : nullptr));
+      for (int i = 0; i < n; ++i) {
+        Cell& cell = next();
+        cell.type = static_cast<std::uint8_t>(sqlite3_column_type(st, i));
+        switch (cell.type) {
+          case SQLITE_INTEGER:
+            cell.i = sqlite3_column_int64(st, i);
+            break;
+          case SQLITE_FLOAT:
+            cell.d = sqlite3_column_double(st, i);
+            break;
+          case SQLITE_NULL:
+            cell.i = 0;
+            break;
+          default: {
+            auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            cell.type = SQLITE_TEXT;
+            cell.text.off = static_cast<std::uint32_t>(texts_.size());
+            cell.text.len = static_cast<std::uint32_t>(sqlite3_column_bytes(st, i));
+            texts_.append(p ? p : "", cell.text.len);
+          }
+        }
+      }
     }
-    rows_ = n ? static_cast<long>(values_.size() / n) : 0;
+    rows_ = n ? static_cast<long>(cellCount_ / n) : 0;
   }
 
   void release() override {}
@@ -583,7 +829,23 @@ class QueryRows final : public RecordsetImpl {
     if (i < 0 || i >= static_cast<int>(fields_.size()))
       throw Error(err::kItemNotFound, "No field number " + std::to_string(i) + " in the query.");
     if (bof() || eof()) noCurrent();
-    return values_[pos_ * fields_.size() + i];
+    const Cell& c = cell(static_cast<size_t>(pos_) * fields_.size() + i);
+    const FieldDef* f = typed_[i] ? &fields_[i] : nullptr;
+    switch (c.type) {
+      case SQLITE_NULL:
+        return {};
+      case SQLITE_TEXT:
+        return Value(std::string_view(texts_.data() + c.text.off, c.text.len));
+      case SQLITE_INTEGER:
+        if (f && f->type == FieldType::YesNo) return Value(c.i != 0);
+        if (f && f->type == FieldType::Single) return Value(static_cast<float>(c.i));
+        if (f && f->type == FieldType::Double) return Value(static_cast<double>(c.i));
+        return Value(c.i);
+      default:
+        if (f && f->type == FieldType::YesNo) return Value(c.d != 0);
+        if (f && f->type == FieldType::Single) return Value(static_cast<float>(c.d));
+        return Value(c.d);
+    }
   }
   void set(int, const Value&) override { unsupported("Changing a field"); }
   void setIndex(std::string_view) override { unsupported("An index"); }
@@ -598,15 +860,38 @@ class QueryRows final : public RecordsetImpl {
   EditMode editMode() const override { return EditMode::None; }
 
  private:
+  // One value as the engine gave it; texts live in texts_.
+  struct Cell {
+    std::uint8_t type;
+    union {
+      std::int64_t i;
+      double d;
+      struct {
+        std::uint32_t off, len;
+      } text;
+    };
+  };
+
   void check() const {
     if (!open_) closed();
   }
+  // Cells are kept in blocks small enough for the heap to reuse from one query to the next:
+  // one large array would be mapped afresh (and faulted in page by page) for every query.
+  static constexpr size_t kBlock = 4096;
+  Cell& next() {
+    if (cellCount_ % kBlock == 0) blocks_.push_back(std::make_unique_for_overwrite<Cell[]>(kBlock));
+    return blocks_.back()[cellCount_++ % kBlock];
+  }
+  const Cell& cell(size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+
   std::string sql_;
   bool open_ = true;
   std::vector<FieldDef> fields_;
   std::vector<bool> typed_;
   std::unordered_map<std::string, int> byName_;
-  std::vector<Value> values_;
+  std::vector<std::unique_ptr<Cell[]>> blocks_;
+  size_t cellCount_ = 0;
+  std::string texts_;
   long rows_ = 0;
   long pos_ = 0;
   std::string noIndex_;

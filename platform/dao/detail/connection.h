@@ -31,6 +31,7 @@ struct Connection {
   std::uint64_t epoch = 1;
   std::uint64_t schemaEpoch = 1;
   std::unordered_map<std::string, std::uint64_t> tableGen;  // lower-case table name
+  std::uint64_t rowChanges = 0;                             // row changes the hook has seen
   std::int64_t dataVersion = -1;
   Stmt dataVersionStmt;
   int txDepth = 0;

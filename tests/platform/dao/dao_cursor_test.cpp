@@ -1,5 +1,10 @@
 // Table cursors: order, index, seek, navigation, editing.
 #include <gtest/gtest.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 
 #include "platform/dao/database.h"
 #include "temp_folder.h"
@@ -240,6 +245,168 @@ TEST_F(CursorTest, TwoCursorsOnOneTableStayInStep) {
   b.moveFirst();
   EXPECT_EQ(b.get("Chn").toText(), "00-000");
   EXPECT_EQ(b.recordCount(), 1);
+  // A statement that empties the table whole reaches every cursor on it.
+  b.moveFirst();
+  db.execute("Delete * From CSect");
+  EXPECT_EQ(errorNumber([&] { b.get("Chn"); }), err::kRecordDeleted);
+  EXPECT_EQ(a.recordCount(), 0);
+  EXPECT_EQ(b.recordCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A table larger than the rows a cursor keeps at hand, with repeated keys and Null keys,
+// checked against a plain sorted list after every kind of change.
+class LargeCursorTest : public ::testing::Test {
+ protected:
+  struct Model {
+    Value chn;
+    Value oft;
+    std::int64_t id;
+  };
+
+  void SetUp() override {
+    db = Database::create(dir / "Big.mdb", "pw");
+    db.createTable({"R",
+                    {{"Chn", FieldType::Text, 25}, {"Oft", FieldType::Single}, {"Id", FieldType::Long}},
+                    {{"K", {"Chn", "Oft"}, false}}});
+    rs = db.openTable("R");
+    db.beginTrans();
+    for (int i = 0; i < 350; ++i) addRow(i);
+    db.commitTrans();
+  }
+  Value chnFor(int i) const {
+    if (i % 41 == 0) return Value();
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%s-%03d", (i % 3 == 0) ? "a" : "A", (i * 37) % 120);
+    return Value(buf);
+  }
+  void addRow(int i) {
+    rs.addNew();
+    rs.set("Chn", chnFor(i));
+    if (i % 17 != 0) rs.set("Oft", (i * 7) % 5 * 0.5);
+    rs.set("Id", nextId);
+    rs.update();
+    model.push_back({coerce(chnFor(i), {"Chn", FieldType::Text, 25}),
+                     i % 17 != 0 ? Value(float((i * 7) % 5 * 0.5)) : Value(), nextId++});
+  }
+  // Ids in index order (keys, then order of addition).
+  std::vector<std::int64_t> expected() const {
+    auto m = model;
+    auto cmp = [](const Value& a, const Value& b) {
+      auto rank = [](const Value& v) { return v.isNull() ? 0 : v.isText() ? 2 : 1; };
+      if (rank(a) != rank(b)) return rank(a) < rank(b) ? -1 : 1;
+      if (a.isNull()) return 0;
+      if (a.isText()) {
+        std::string x = a.asText(), y = b.asText();
+        for (auto& c : x) c = char(std::tolower(c));
+        for (auto& c : y) c = char(std::tolower(c));
+        return x < y ? -1 : x > y ? 1 : 0;
+      }
+      return a.toDouble() < b.toDouble() ? -1 : a.toDouble() > b.toDouble() ? 1 : 0;
+    };
+    std::stable_sort(m.begin(), m.end(), [&](const Model& x, const Model& y) {
+      int c = cmp(x.chn, y.chn);
+      if (!c) c = cmp(x.oft, y.oft);
+      return c < 0;
+    });
+    std::vector<std::int64_t> ids;
+    for (const auto& r : m) ids.push_back(r.id);
+    return ids;
+  }
+  std::vector<std::int64_t> forward() {
+    std::vector<std::int64_t> ids;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) ids.push_back(rs.get("Id").toInt());
+    return ids;
+  }
+  std::vector<std::int64_t> backward() {
+    std::vector<std::int64_t> ids;
+    for (rs.moveLast(); !rs.bof(); rs.movePrevious()) ids.insert(ids.begin(), rs.get("Id").toInt());
+    return ids;
+  }
+  void forget(std::int64_t id) {
+    model.erase(std::find_if(model.begin(), model.end(), [&](const Model& m) { return m.id == id; }));
+  }
+
+  TempFolder dir;
+  Database db;
+  Recordset rs;
+  std::vector<Model> model;
+  std::int64_t nextId = 1;
+};
+
+TEST_F(LargeCursorTest, WalksBothWaysInIndexOrderAcrossTheWholeTable) {
+  rs.setIndex("K");
+  EXPECT_EQ(forward(), expected());
+  EXPECT_EQ(backward(), expected());
+  rs.setIndex("");
+  std::vector<std::int64_t> added;
+  for (const auto& m : model) added.push_back(m.id);
+  EXPECT_EQ(forward(), added);
+  EXPECT_EQ(backward(), added);
+}
+
+TEST_F(LargeCursorTest, DeletingAndAddingWhileWalkingKeepsThePlace) {
+  rs.setIndex("K");
+  // Delete every third row on the way, and add rows (some before, some after the current one).
+  int i = 0, extra = 1000;
+  for (rs.moveFirst(); !rs.eof(); ++i) {
+    std::int64_t id = rs.get("Id").toInt();
+    if (i % 3 == 0) {
+      rs.deleteCurrent();
+      forget(id);
+    }
+    if (i % 5 == 1) {
+      addRow(extra++);
+      if (i % 3 != 0) {
+        EXPECT_EQ(rs.get("Id").toInt(), id) << "adding a row keeps the current one";
+      }
+    }
+    rs.moveNext();
+  }
+  EXPECT_EQ(forward(), expected());
+  EXPECT_EQ(backward(), expected());
+  EXPECT_EQ(rs.recordCount(), static_cast<long>(model.size()));
+}
+
+TEST_F(LargeCursorTest, SeekAndPercentPositionAgreeWithTheOrder) {
+  rs.setIndex("K");
+  auto order = expected();
+  for (int probe : {0, 1, 57, 123, 200, 349}) {
+    SCOPED_TRACE(probe);
+    // The first row in order with the keys of a chosen row.
+    auto it = std::find_if(model.begin(), model.end(), [&](const Model& m) { return m.id == order[probe]; });
+    rs.seek({it->chn, it->oft});
+    ASSERT_FALSE(rs.noMatch());
+    long first = probe;
+    while (first > 0) {
+      auto prev =
+          std::find_if(model.begin(), model.end(), [&](const Model& m) { return m.id == order[first - 1]; });
+      if (!(prev->chn.isNull() == it->chn.isNull() && prev->chn.toText().size() == it->chn.toText().size() &&
+            strcasecmp(prev->chn.toText().c_str(), it->chn.toText().c_str()) == 0 && prev->oft == it->oft))
+        break;
+      --first;
+    }
+    EXPECT_EQ(rs.get("Id").toInt(), order[first]);
+    EXPECT_NEAR(rs.percentPosition(), (first + 1) * 100.0 / order.size(), 1e-9);
+    // Walking on from a seek continues in order.
+    rs.moveNext();
+    if (first + 1 < static_cast<long>(order.size())) {
+      EXPECT_EQ(rs.get("Id").toInt(), order[first + 1]);
+    }
+    rs.movePrevious();
+    rs.movePrevious();
+    if (first > 0) {
+      EXPECT_EQ(rs.get("Id").toInt(), order[first - 1]);
+    }
+  }
+  // Rows changed by a statement behind the cursor's back are seen on the next walk.
+  db.execute("Delete From R Where Id <= 100");
+  model.erase(std::remove_if(model.begin(), model.end(), [](const Model& m) { return m.id <= 100; }),
+              model.end());
+  EXPECT_EQ(forward(), expected());
 }
 
 }  // namespace

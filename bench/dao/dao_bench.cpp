@@ -1,0 +1,171 @@
+// Costs of the database layer on a project of 10,000 chainages with 40 readings each.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/dao/database.h"
+#include "shared/schema/schema.h"
+
+namespace {
+
+constexpr int kSections = 10000;
+constexpr int kReadings = 40;  // 20 left, centre, 19 right
+
+std::string chainage(int i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d-%03d", (i * 10) / 1000, (i * 10) % 1000);
+  return buf;
+}
+
+struct Project {
+  std::filesystem::path dir;
+  dao::Database db;
+  dao::Recordset lsect, csect;
+
+  Project() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "daobench-XXXXXX").string();
+    dir = mkdtemp(pattern.data());
+    db = dao::Database::create(dir / "Road.mdb", "TelaVor");
+    for (const auto& t : schema::projectTemplateTables()) db.createTable(t);
+    lsect = db.openTable("LSect");
+    csect = db.openTable("CSect");
+    dao::Transaction t(db);
+    for (int i = 0; i < kSections; ++i) {
+      // Every column the main window saves holds a value, as in a worked project.
+      lsect.addNew();
+      for (const auto& c : schema::lsectColumns()) {
+        std::string code = c.code;
+        if (code == "N")
+          lsect.set(c.name, 1.0 + (i % 97) * 0.25);
+        else if (code == "Y")
+          lsect.set(c.name, i % 2 == 0);
+        else if (code == "B")
+          lsect.set(c.name, 1);
+        else if (code == "T01")
+          lsect.set(c.name, "N");
+        else if (!code.empty())
+          lsect.set(c.name, "12.5");
+      }
+      lsect.set("Chn", chainage(i));
+      lsect.set("Grl", 100.0 + i * 0.01);
+      lsect.set("Frl", 101.0 + i * 0.01);
+      lsect.update();
+      writeReadings(chainage(i));
+    }
+    t.commit();
+    lsect.setIndex("Chn");
+    csect.setIndex("CSO");
+  }
+  ~Project() {
+    db.close();
+    std::filesystem::remove_all(dir);
+  }
+
+  void writeReadings(const std::string& chn) {
+    for (int r = 0; r < kReadings; ++r) {
+      int off = r - 20;
+      csect.addNew();
+      csect.set("Chn", chn);
+      csect.set("Side", off < 0 ? "L" : off == 0 ? "C" : "R");
+      csect.set("Oft", std::abs(off) * 1.5);
+      csect.set("Grl", 100.0 + r * 0.05);
+      csect.set("Frl", 101.0);
+      csect.set("Area", 0.0);
+      csect.set("Calc", false);
+      csect.update();
+    }
+  }
+};
+
+Project& project() {
+  static std::unique_ptr<Project> p = std::make_unique<Project>();
+  return *p;
+}
+
+// One cross-section saved as the main window saves it: the LSect row edited, the old readings
+// deleted and the 40 new ones added, all in one transaction.
+void BM_SaveSection(benchmark::State& state) {
+  Project& p = project();
+  int i = 0;
+  for (auto _ : state) {
+    std::string chn = chainage(i++ % kSections);
+    dao::Transaction t(p.db);
+    p.lsect.seek({chn});
+    p.lsect.edit();
+    p.lsect.set("Frl", 102.5);
+    p.lsect.update();
+    p.csect.seek({chn});
+    while (!p.csect.noMatch() && !p.csect.eof() && p.csect.get("Chn").toText() == chn) {
+      p.csect.deleteCurrent();
+      p.csect.moveNext();
+    }
+    p.writeReadings(chn);
+    t.commit();
+  }
+}
+BENCHMARK(BM_SaveSection)->Unit(benchmark::kMicrosecond);
+
+// Seek one chainage on CSO and read its 40 readings.
+void BM_SeekAndReadSection(benchmark::State& state) {
+  Project& p = project();
+  int i = 0;
+  for (auto _ : state) {
+    std::string chn = chainage((i++ * 7919) % kSections);
+    p.csect.seek({chn});
+    double sum = 0;
+    int n = 0;
+    for (; !p.csect.eof() && p.csect.get("Chn").toText() == chn; p.csect.moveNext(), ++n)
+      sum += p.csect.get("Oft").toDouble() + p.csect.get("Grl").toDouble() + p.csect.get("Frl").toDouble() +
+             p.csect.get("Side").toText().size();
+    if (n != kReadings) state.SkipWithError("wrong number of readings");
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_SeekAndReadSection)->Unit(benchmark::kMicrosecond);
+
+// A chainage range query over all 10,000 LSect rows, read through.
+void BM_RangeQuery10k(benchmark::State& state) {
+  Project& p = project();
+  for (auto _ : state) {
+    dao::Recordset q = p.db.openQuery("Select * from LSect Where Chn >= ? and Chn <= ? Order by Chn",
+                                      {chainage(0), chainage(kSections - 1)});
+    double sum = 0;
+    long n = 0;
+    for (; !q.eof(); q.moveNext(), ++n) sum += q.get("Grl").toDouble() + q.get("Frl").toDouble();
+    if (n != kSections) state.SkipWithError("wrong number of rows");
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_RangeQuery10k)->Unit(benchmark::kMillisecond);
+
+// The same range naming only the columns read.
+void BM_RangeQuery10kColumns(benchmark::State& state) {
+  Project& p = project();
+  for (auto _ : state) {
+    dao::Recordset q = p.db.openQuery("Select Chn, Grl, Frl from LSect Where Chn >= ? and Chn <= ? Order by Chn",
+                                      {chainage(0), chainage(kSections - 1)});
+    double sum = 0;
+    long n = 0;
+    for (; !q.eof(); q.moveNext(), ++n) sum += q.get("Grl").toDouble() + q.get("Frl").toDouble();
+    if (n != kSections) state.SkipWithError("wrong number of rows");
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_RangeQuery10kColumns)->Unit(benchmark::kMillisecond);
+
+// Walking the LSect cursor in index order, as the reports do.
+void BM_WalkLSectByIndex(benchmark::State& state) {
+  Project& p = project();
+  for (auto _ : state) {
+    double sum = 0;
+    for (p.lsect.moveFirst(); !p.lsect.eof(); p.lsect.moveNext()) sum += p.lsect.get("Grl").toDouble();
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_WalkLSectByIndex)->Unit(benchmark::kMillisecond);
+
+}  // namespace
