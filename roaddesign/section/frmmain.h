@@ -1,0 +1,170 @@
+// frmMain: the main window of an open project. It lists the project's chainages, holds one
+// cross-section (grid of readings, design panels, pavement layers), the drawing and number
+// settings, the fill and cut volumes of the remembered range, and the menus and buttons that
+// open the project's other windows.
+//
+//   if (!forms::get<frmMain>().openProject("/home/u/Road/NH4")) { ... back to the chooser ... }
+//
+// Close (its button, File > New/Open or the close box) writes Setup.ini and the recent-projects
+// list, closes the project and calls road::onMainWindowClosed.
+#pragma once
+
+#include <string>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/gridview.h"
+#include "platform/forms/window.h"
+#include "roaddesign/section/setup_ini.h"
+
+class frmMain : public forms::Window {
+ public:
+  frmMain();
+  ~frmMain() override;
+
+  // Opens the project of `projectFolder` and shows the window. On a failed connection the
+  // message is shown, nothing stays open or on screen, and false comes back: the caller goes
+  // back to the project chooser (road::onMainWindowClosed is not called then).
+  bool openProject(const std::string& projectFolder);
+
+  // --- public operations ---
+  void Initl();   // the grid back to its heading and an empty centre reading
+  void Enb();     // edit mode on
+  void Dsb();     // edit mode off
+  void Conct();   // connects to the project of road::PrjPath (throws on failure)
+  void CQty();    // fill and cut volumes of the remembered range into lblQ(0) and lblQ(1)
+  void FndDtm();  // the datum of the section in the grid into txtDtm
+  void sV();      // the project at the top of the recent-projects list
+  bool editMode() const;
+
+  // --- handlers other code runs ---
+  void cmdexit_Click();  // the close sequence
+  void cmdEdit_Click();
+  void cmdCancel_Click();
+  void cmdExport_Click();
+  void mnuSettings_Click();
+  void cmdOK_Click();
+  void cmdOK_KeyPress(int& KeyAscii);
+  void cmdcolor_Click();
+  void UpDn_Change(int Index);
+  void txtCol_LostFocus(int Index);
+  void chkFLD_Click();
+  void chkGLD_Click();
+  void txPName_LostFocus();
+
+  // The settings as Setup.ini carries them, and back.
+  road::SetupValues setupValues() const;
+  void applySetupValues(const road::SetupValues& v);
+
+  // --- window state ---
+  bool CorrMade = false;
+  std::string CurSd = "C";
+  bool OldSec = false;
+  float RndStp = 0.005f;
+  bool AskUser = true;
+  bool WarnNoMeet = true;
+  bool BatchDraw = false;
+
+  // --- controls ---
+  forms::FlexGridView* MSFG;
+  forms::TextBox *txtChn, *txtDtm, *txPName;
+  forms::Label *lblChnCap, *lblDtmCap, *lblPNameCap, *lblPath;
+  forms::Frame* fChn;
+  forms::ListBox* lstChn;
+  forms::CommandButton *cmdRmvX, *cmdBtChn, *cmdDel, *cmdRen;
+  forms::Frame *f1, *f2, *f3;
+  forms::CommandButton *cmdExit, *cmdstat, *cmdLSect, *cmdEdit, *cmdNew;
+  forms::CommandButton *cmdCancel, *cmdClr, *cmdSave, *cmdCal, *cmdChk;
+  forms::CommandButton *cmdDelRow, *cmdAddRow;
+  forms::CommandButton *cmdShifting, *cmdLayer, *cmdExport, *cmdTitle;
+  forms::Frame* FMain;
+  forms::ComboBox* cboScale;
+  forms::CommandButton* cmdDraw;
+  forms::Frame* Frame1;
+  forms::Label *lblFL, *lblCL, *lblFR, *lblCR, *lblFT, *lblCT, *lblGL, *lblGR, *lblGT;
+  forms::ControlArray<forms::Label> lblQ;
+  forms::Label* lblPrint;  // lines the window prints on itself
+
+  // Design panels.
+  forms::Frame* fRW;
+  forms::OptionButton *optWTot, *optWLR;
+  forms::TextBox *txtTW, *txtLW, *txtRW;
+  forms::Frame* fG;
+  forms::CheckBox *chkLG, *chkRg;
+  forms::ControlArray<forms::TextBox> txtDDrn, txtWDrn, txtGSlp, txtGOSlp, txtDGNp;
+  forms::CommandButton* cmdTW;
+  forms::CheckBox* chkWC;
+  forms::Frame* fWC;
+  forms::TextBox *txtLOft, *txtLrl, *txtROft, *txtRrl;
+  forms::Frame* F4;
+  forms::ControlArray<forms::TextBox> txtCamWt, txtCamHt, txtCamber, txtCrgCam, txtSldCam, txtExCamWt,
+      txtMidA;
+  forms::CheckBox *chkPer, *chkMirror, *chkExCamWt, *chkMid;
+  forms::Label* lblDontTake;
+  forms::Frame* FSlv;
+  forms::OptionButton *optN, *optR, *optL;
+  forms::Frame* FSlp;
+  forms::ComboBox *cboCut, *cboFill;
+
+  // Settings frame.
+  forms::Frame* fraSet;
+  forms::ComboBox *cboKmDgt, *cboCIncr, *cboRound, *cboDgOft, *cboDigit;
+  forms::Frame* Frame3;
+  forms::ControlArray<forms::OptionButton> optArea;
+  forms::Label* lblFillTxt;
+  forms::TextBox *txtFillTxt, *txtDist, *txtOIncr, *txtTmpl;
+  forms::CheckBox *chkAlignment, *chkDist, *chkCOS, *chkNilQty, *chkGut, *chkSameGrl, *chkNewSame;
+  forms::Frame* Frame4;
+  forms::OptionButton *optTy, *optFx;
+  forms::Frame* Frame2;
+  forms::ControlArray<forms::TextBox> txtCol;
+  forms::ControlArray<forms::UpDown> UpDn;
+  forms::CheckBox *chkFLD, *chkGLD;
+  forms::CommandButton *cmdcolor, *cmdOK;
+
+  // Pavement layers.
+  forms::Frame* fraLayer;
+  forms::ControlArray<forms::CheckBox> chkLayer;
+  forms::ControlArray<forms::TextBox> txtLay, txtLyrH, txtLyrWL, txtLyrWR, txtLColor;
+  forms::ControlArray<forms::Label> lblArea;
+  forms::CheckBox* chkArea;
+  forms::CommandButton *cmdClear, *cmdLyrOK, *cmdLyrCancel;
+  forms::ControlArray<forms::CheckBox> chkSideCut;
+  forms::ControlArray<forms::TextBox> txtSideCut;
+
+  // Shifting.
+  forms::Frame* fShift;
+  forms::OptionButton *optSLeft, *optSRight;
+  forms::TextBox* txtShift;
+  forms::CommandButton *cmdShift, *cmdCancl;
+
+  // Automatic calculations.
+  forms::Frame* ff5;
+  forms::ComboBox *cboFrChn, *cboToChn;
+  forms::ControlArray<forms::CheckBox> chkSS;
+  forms::CommandButton *cmdStart, *cmdCancel1, *cmdDwg;
+
+  // Menus.
+  forms::Menu *mnuFile, *mnuPlan1, *mnuLaying, *s2, *s1, *mnuHelp;
+  forms::MenuItem *mnuNwOpen, *mnuInsert, *mnuPath, *mnuSaveas, *sp5, *mnuProjInfo, *mnuQry, *sp1, *mnuExit;
+  forms::MenuItem *mnuPlan, *mnuLay, *mnuSettings, *mnuAuto, *mnuFB, *mnuDesigns, *mnupwd;
+  forms::MenuItem *mnuHlpHelp, *sp2, *mnuAbout;
+
+ protected:
+  void formLoad() override;
+  void queryUnload(bool& cancel) override;
+
+ private:
+  void buildLayout();
+  void buildPanels(QWidget* host);
+  void buildSettings(QWidget* host);
+  void buildLayers(QWidget* host);
+  void buildSideFrames(QWidget* host);
+  void buildMenus();
+  void fillChainageList();
+  void readSetup();
+  void writeSetup();  // reports a failure and goes on
+  void finishClose();
+  void showError(const std::exception& e);
+
+  bool closing_ = false;
+};

@@ -1,0 +1,55 @@
+#include "roaddesign/section/project.h"
+
+#include <QCoreApplication>
+
+#include "platform/forms/window.h"
+#include "platform/sys/sys.h"
+#include "shared/dbkeys/dbkeys.h"
+
+namespace road {
+
+std::string PrjPath;
+dao::Database DbRoad;
+dao::Recordset RsLSect, RsCSect, RsDddd, RsFRL, RsPlan, RsNLay, RsVCur, RsOthr;
+std::int32_t LowLvl = 0, HighLvl = 0;
+
+std::function<void()> onMainWindowClosed = [] {};
+std::function<void()> clearNewProjectFlag = [] {};
+std::function<void()> exitProgram = [] {
+  forms::unloadAll();
+  QCoreApplication::exit(0);
+};
+
+namespace {
+dao::Recordset* const kCursors[] = {&RsLSect, &RsCSect, &RsDddd, &RsFRL, &RsPlan, &RsNLay, &RsVCur, &RsOthr};
+const char* const kTables[] = {"LSect", "CSect", "dddd", "FRL", "Plan", "NLay", "VCur", "Othr"};
+}  // namespace
+
+std::string withTrailingSeparator(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+void connectProject(const std::string& folder) {
+  closeProject();
+  auto file = sys::findFile(folder, "road.mdb");
+  if (!file) throw dao::Error(dao::err::kFileNotFound, "Could not find file '" + folder + "road.mdb'.");
+  try {
+    DbRoad = dao::Database::open(*file, dbkeys::password(dbkeys::Key::Project));
+    for (size_t i = 0; i < std::size(kTables); ++i) *kCursors[i] = DbRoad.openTable(kTables[i]);
+  } catch (...) {
+    closeProject();
+    throw;
+  }
+}
+
+void closeProject() {
+  for (auto* rs : kCursors) {
+    if (rs->isOpen()) rs->close();
+    *rs = dao::Recordset();
+  }
+  if (DbRoad.isOpen()) DbRoad.close();
+  DbRoad = dao::Database();
+}
+
+}  // namespace road

@@ -1,0 +1,47 @@
+// The open project: its folder, its database connection and the table cursors every window
+// shares while the project is open. The main window fills them when it opens a project and
+// clears them when it closes it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/dao/database.h"
+#include "platform/dao/recordset.h"
+
+namespace road {
+
+// The project folder, with a trailing separator. Kept in memory for the whole time the project
+// is open; nothing reads it back from a file.
+extern std::string PrjPath;
+// The one connection to the open project's database.
+extern dao::Database DbRoad;
+// Table cursors on LSect, CSect, dddd, FRL, Plan, NLay, VCur and Othr (no index set when opened;
+// every user sets the index it needs before a seek).
+extern dao::Recordset RsLSect, RsCSect, RsDddd, RsFRL, RsPlan, RsNLay, RsVCur, RsOthr;
+// The level range of the current section (lowest and highest level, whole metres).
+extern std::int32_t LowLvl, HighLvl;
+
+// Called once the main window has closed its project (Close, File > New/Open, its close box):
+// the program goes back to the project chooser. Default: nothing.
+extern std::function<void()> onMainWindowClosed;
+// Called when the main window opens a project: clears the new-project flag of the chooser.
+// Default: nothing.
+extern std::function<void()> clearNewProjectFlag;
+// File > Exit: ends the program at once, writing nothing. Default: ends every window and the
+// event loop.
+extern std::function<void()> exitProgram;
+
+// Opens the project database of `folder` (its "road.mdb", found without regard to letter case)
+// into DbRoad and the eight cursors. A connection still open is closed first, so there is one
+// connection per open project. Throws dao::Error or sys::FileError; on failure DbRoad and the
+// cursors are left closed.
+void connectProject(const std::string& folder);
+// Closes the cursors and the connection (nothing happens when they are closed already).
+void closeProject();
+
+// The folder text as the main window shows it: with one trailing separator.
+std::string withTrailingSeparator(std::string folder);
+
+}  // namespace road

@@ -1,0 +1,98 @@
+// Small windows of the road design program: help, about, design tools, tip of the day and the
+// older settings dialog.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/window.h"
+
+// The help window: the HTML help file of the program folder. Opened modelessly.
+class frmHelp : public forms::Window {
+ public:
+  frmHelp();
+  forms::RichTextBox* RTB;
+  forms::CommandButton* cmdOK;
+  void cmdOK_Click();
+
+ protected:
+  void formLoad() override;
+};
+inline constexpr const char* kHelpFileName = "Varnok.htm";
+
+// The about window: title and version, and a button that starts a system-information program.
+class frmAbout : public forms::Window {
+ public:
+  frmAbout();
+  forms::Label *picIcon, *lblTitle, *lblVersion, *lblDescription, *lblDisclaimer;
+  forms::CommandButton *cmdOK, *cmdSysInfo;
+  void cmdOK_Click();
+  void cmdSysInfo_Click();
+
+  // Programs tried in turn, looked up on PATH.
+  static const std::vector<std::string>& sysInfoPrograms();
+
+ protected:
+  void formLoad() override;
+
+ private:
+  void StartSysInfo();
+};
+
+// The design-tools window.
+class frmTools : public forms::Window {
+ public:
+  frmTools();
+  forms::CommandButton *cmdHor, *cmdSuper;
+};
+
+// Tip of the day: one tip at a time from TIPOFDAY.TXT of the program folder.
+class frmTip : public forms::Window {
+ public:
+  frmTip();
+  forms::Label *Label1, *lblTipText, *Picture1;
+  forms::CheckBox* chkLoadTipsAtStartup;
+  forms::CommandButton *cmdNextTip, *cmdOK;
+
+  void cmdNextTip_Click();
+  void cmdOK_Click();
+  void chkLoadTipsAtStartup_Click();
+
+  const std::vector<std::string>& tips() const { return tips_; }
+  int currentTip() const { return current_; }
+
+  // The start-up choice ("1" show, "0" not), kept in a settings file of the program folder.
+  static bool showTipsAtStartup();
+  static void setShowTipsAtStartup(bool show);  // throws sys::FileError
+
+ protected:
+  void formLoad() override;
+
+ private:
+  bool LoadTips(const std::filesystem::path& file);
+  void PickTip();
+  void DisplayCurrentTip();
+  std::vector<std::string> tips_;
+  int current_ = 0;
+  bool loading_ = false;
+};
+inline constexpr const char* kTipFileName = "TIPOFDAY.TXT";
+inline constexpr const char* kTipSettingsFileName = "Carvelo.ini";
+
+// The older form of the drawing and area settings, over Setup.ini of the program folder.
+class frmSettings : public forms::Window {
+ public:
+  frmSettings();
+  forms::ControlArray<forms::TextBox> txtCol;
+  forms::TextBox* txtCIncr;
+  forms::ControlArray<forms::OptionButton> optArea;
+  forms::CheckBox *chkFLD, *chkGLD, *chkSameGrl;
+  forms::ComboBox *cboDigit, *cboRound;
+  forms::CommandButton *cmdOK, *cmdClose;
+  void cmdOK_Click();
+
+ protected:
+  void formLoad() override;
+};

@@ -1,0 +1,199 @@
+// Drawing and number settings: Setup.ini and the settings frame.
+#include "fixture.h"
+#include "platform/forms/testing/scripted_ui.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/setup_ini.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SectionSettings : public sectiontest::ProjectFixture {
+ protected:
+  frmMain& open(forms::ScriptedUi&) {
+    if (project.empty()) project = makeProject("NH4", {{"00-000"}});
+    frmMain& w = forms::get<frmMain>();
+    EXPECT_TRUE(w.openProject(project.string()));
+    return w;
+  }
+  fs::path project;
+};
+
+TEST_F(SectionSettings, EverySettingSurvivesCloseAndReopen) {
+  {
+    forms::ScriptedUi s;
+    frmMain& w = open(s);
+    w.chkFLD->setValue(0);  // both dashed lines off
+    w.txtGSlp[0].setText("0");
+    w.txtCol[0].setText("5");
+    w.txtCol[6].setText("ByBlock");
+    w.cboCIncr->setText("30");
+    w.optArea[3].setValue(true);
+    w.cboDigit->setText("1");
+    w.txtTmpl->setText("15");
+    w.chkNilQty->setValue(0);
+    w.chkSameGrl->setValue(1);
+    w.cmdExit->press();
+  }
+  forms::ScriptedUi s;
+  frmMain& w = open(s);
+  EXPECT_EQ(w.chkFLD->value(), 0);
+  EXPECT_EQ(w.chkGLD->value(), 0);
+  EXPECT_EQ(w.txtGSlp[0].text(), "0");
+  EXPECT_EQ(w.txtCol[0].text(), "5");
+  EXPECT_EQ(w.UpDn[0].value(), 256) << "restoring a colour does not move its up-down";
+  EXPECT_EQ(w.txtCol[6].text(), "ByBlock");
+  EXPECT_EQ(w.cboCIncr->text(), "30");
+  EXPECT_TRUE(w.optArea[3].value());
+  EXPECT_EQ(w.cboDigit->text(), "1");
+  EXPECT_EQ(w.txtTmpl->text(), "15");
+  EXPECT_EQ(w.chkNilQty->value(), 0);
+  EXPECT_EQ(w.chkSameGrl->value(), 1);
+}
+
+TEST_F(SectionSettings, WithoutFileTheDefaultsHold) {
+  forms::ScriptedUi s;
+  frmMain& w = open(s);
+  EXPECT_EQ(w.setupValues().colours[3], "ByLayer");
+  EXPECT_EQ(w.chkFLD->value(), 1);
+  EXPECT_EQ(w.chkGLD->value(), 0);
+  EXPECT_EQ(w.txtGSlp[0].text(), "0.5");
+  EXPECT_EQ(w.cboDigit->text(), "3");
+  EXPECT_EQ(w.txtTmpl->text(), "13");
+  EXPECT_TRUE(w.optArea[0].value());
+}
+
+TEST_F(SectionSettings, BadLinesAreSkippedAndTheRestIsRead) {
+  writeFile(program / "setup.INI", "Area7\nNilQx\r\nc01-12\r\nSmeG5\nGRLD\r\nIncr50\r\nDigt9\n");
+  forms::ScriptedUi s;  // no message expected
+  frmMain& w = open(s);
+  EXPECT_EQ(w.txtCol[1].text(), "12");
+  EXPECT_TRUE(w.optArea[0].value());
+  EXPECT_EQ(w.chkNilQty->value(), 1);
+  EXPECT_EQ(w.chkSameGrl->value(), 0);
+  EXPECT_EQ(w.chkGLD->value(), 1);
+  EXPECT_EQ(w.chkFLD->value(), 0) << "ticking the ground line unticks the formation line";
+  EXPECT_EQ(w.cboCIncr->text(), "50");
+  EXPECT_EQ(w.cboDigit->text(), "3");
+}
+
+struct LineCase {
+  const char* line;
+  int skipped;
+  int area, fld, gld, nil;
+};
+
+TEST(SectionSetupLines, EachLineAppliesOrIsSkipped) {
+  const LineCase cases[] = {
+      {"Area2", 0, 2, 1, 0, 1}, {"AreaX", 0, 0, 1, 0, 1}, {"Area9", 1, 0, 1, 0, 1}, {"FRLD", 0, 0, 1, 0, 1},
+      {"FRLD0", 0, 0, 0, 0, 1}, {"GRLD1", 0, 0, 0, 1, 1}, {"GRLD", 0, 0, 0, 1, 1},  {"GRLD7", 1, 0, 1, 0, 1},
+      {"NilQ0", 0, 0, 1, 0, 0}, {"NilQ2", 0, 0, 1, 0, 2}, {"NilQ3", 1, 0, 1, 0, 1}, {"NilQ", 1, 0, 1, 0, 1},
+      {"Xyzw1", 0, 0, 1, 0, 1}, {"ab", 1, 0, 1, 0, 1},    {"", 0, 0, 1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    road::SetupValues v;
+    v.area = 0;
+    EXPECT_EQ(road::applySetupLines({c.line}, v), c.skipped) << c.line;
+    EXPECT_EQ(v.area, c.area) << c.line;
+    EXPECT_EQ(v.dashedFormation, c.fld) << c.line;
+    EXPECT_EQ(v.dashedGround, c.gld) << c.line;
+    EXPECT_EQ(v.nilQty, c.nil) << c.line;
+  }
+}
+
+TEST(SectionSetupLines, WrittenLinesReadBackToTheSameValues) {
+  road::SetupValues v;
+  v.colours = {"1", "ByBlock", "3", "ByLayer", "255", "0", "7"};
+  v.incr = "100";
+  v.area = -1;
+  v.dashedFormation = 0;
+  v.dashedGround = 0;
+  v.gutterSlope = "0";
+  v.digits = "0";
+  v.tmpl = "20";
+  v.nilQty = 0;
+  v.sameGrl = 1;
+  road::SetupValues back;
+  back.area = -1;
+  EXPECT_EQ(road::applySetupLines(road::setupLines(v), back), 0);
+  EXPECT_EQ(back.colours, v.colours);
+  EXPECT_EQ(back.incr, "100");
+  EXPECT_EQ(back.area, -1);
+  EXPECT_EQ(back.dashedFormation, 0);
+  EXPECT_EQ(back.dashedGround, 0);
+  EXPECT_EQ(back.gutterSlope, "0");
+  EXPECT_EQ(back.digits, "0");
+  EXPECT_EQ(back.tmpl, "20");
+  EXPECT_EQ(back.nilQty, 0);
+  EXPECT_EQ(back.sameGrl, 1);
+}
+
+TEST_F(SectionSettings, ColourBoxesAndUpDowns) {
+  forms::ScriptedUi s;
+  frmMain& w = open(s);
+  struct {
+    const char* typed;
+    bool message;
+    const char* after;
+  } cases[] = {{"300", true, "ByLayer"},
+               {"-1", true, "ByLayer"},
+               {"ByBlock", false, "ByBlock"},
+               {"0", false, "0"},
+               {"256", false, "256"}};
+  for (const auto& c : cases) {
+    if (c.message) s.expect("Color Number is Between 0 to 256 Only!!");
+    w.txtCol[2].setText(c.typed);
+    w.txtCol_LostFocus(2);
+    EXPECT_EQ(w.txtCol[2].text(), c.after) << c.typed;
+  }
+  w.txtCol[4].setText("5");
+  w.UpDn[4].stepDown();
+  EXPECT_EQ(w.txtCol[4].text(), "255") << "the up-down keeps its own value";
+  w.UpDn[4].setValue(0);
+  EXPECT_EQ(w.txtCol[4].text(), "ByBlock");
+  w.UpDn[4].setValue(256);
+  EXPECT_EQ(w.txtCol[4].text(), "ByLayer");
+  w.UpDn[1].setValue(17);
+  w.txtCol[5].setText("9");
+  w.cmdcolor->press();
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(w.txtCol[k].text(), "ByLayer");
+  EXPECT_EQ(w.UpDn[1].value(), 256);
+}
+
+TEST_F(SectionSettings, DashedLinesExcludeEachOther) {
+  forms::ScriptedUi s;
+  frmMain& w = open(s);
+  w.chkGLD->setValue(1);
+  EXPECT_EQ(w.chkFLD->value(), 0);
+  w.chkFLD->setValue(1);
+  EXPECT_EQ(w.chkGLD->value(), 0);
+  w.chkFLD->setValue(0);
+  EXPECT_EQ(w.chkGLD->value(), 0) << "both may be off";
+}
+
+TEST_F(SectionSettings, SettingsFrameCoversTheGridAlsoWhileEditing) {
+  forms::ScriptedUi s;
+  frmMain& w = open(s);
+  w.txtChn->setText("00-000");
+  w.cmdEdit->press();
+  w.mnuSettings->trigger();
+  EXPECT_TRUE(w.fraSet->isVisibleTo(&w));
+  EXPECT_FALSE(w.MSFG->isVisibleTo(&w));
+  EXPECT_FALSE(w.FMain->isVisibleTo(&w));
+  EXPECT_FALSE(w.txtFillTxt->isVisibleTo(&w));
+  int other = 'g';
+  w.cmdOK_KeyPress(other);
+  EXPECT_FALSE(w.chkAlignment->isVisibleTo(&w));
+  int ctrlG = 7;
+  w.cmdOK_KeyPress(ctrlG);
+  EXPECT_TRUE(w.chkAlignment->isVisibleTo(&w));
+  EXPECT_TRUE(w.txtFillTxt->isVisibleTo(&w));
+  w.cboRound->setText("0.05");
+  w.cmdOK->press();
+  EXPECT_FALSE(w.fraSet->isVisibleTo(&w));
+  EXPECT_TRUE(w.MSFG->isVisibleTo(&w));
+  EXPECT_TRUE(w.cmdAddRow->isVisibleTo(&w));
+  EXPECT_FLOAT_EQ(w.RndStp, 0.05f);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The main window through the scripted Ui: opening a project, edit mode, closing.
+#include <QApplication>
+
+#include "fixture.h"
+#include "platform/forms/testing/scripted_ui.h"
+#include "platform/sys/sys.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/project.h"
+#include "shared/helpwin/helpwin.h"
+
+namespace fs = std::filesystem;
+using sectiontest::LRow;
+
+namespace {
+
+class SectionWindow : public sectiontest::ProjectFixture {};
+
+std::vector<std::string> listed(const frmMain& w) {
+  std::vector<std::string> out;
+  for (int i = 0; i < w.lstChn->listCount(); ++i) out.push_back(w.lstChn->list(i));
+  return out;
+}
+
+TEST_F(SectionWindow, OpensProjectWithNameFolderSortedListAndLastEntrySelected) {
+  // Rows stored out of order, with a duplicate chainage and an empty one.
+  fs::path dir = makeProject("NH4", {{"00-040"}, {"00-000"}, {"00-020X"}, {""}, {"00-020"}});
+  forms::ScriptedUi s;
+  frmMain& w = forms::get<frmMain>();
+  ASSERT_TRUE(w.openProject(dir.string()));
+
+  EXPECT_EQ(w.txPName->text(), "NH4 Widening");
+  EXPECT_EQ(w.lblPath->caption(), dir.string() + "/");
+  EXPECT_EQ(road::PrjPath, dir.string() + "/");
+  EXPECT_EQ(listed(w), (std::vector<std::string>{"00-000", "00-020", "00-020X", "00-040"}));
+  EXPECT_EQ(w.lstChn->listIndex(), 3);
+  EXPECT_TRUE(w.txtChn->text().empty()) << "selecting does not load the chainage";
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_FALSE(w.editMode());
+  EXPECT_EQ(w.cmdDraw->caption(), "Connect AutoCA&D");
+  EXPECT_EQ(w.MSFG->rows(), 2);
+  EXPECT_EQ(w.MSFG->textMatrix(0, 2), "G.R.L.");
+  EXPECT_EQ(w.MSFG->textMatrix(1, 0), "Center");
+  EXPECT_EQ(w.cboDgOft->text(), "2");
+  EXPECT_FLOAT_EQ(w.RndStp, 0.005f);
+  EXPECT_TRUE(road::DbRoad.isOpen());
+  EXPECT_TRUE(road::RsOthr.isOpen());
+}
+
+TEST_F(SectionWindow, EmptyProjectListsNothingAndNameStaysEmpty) {
+  fs::path dir = makeProject("Empty", {}, "");
+  forms::ScriptedUi s;
+  frmMain& w = forms::get<frmMain>();
+  ASSERT_TRUE(w.openProject(dir.string()));
+  EXPECT_EQ(w.lstChn->listCount(), 0);
+  EXPECT_EQ(w.lstChn->listIndex(), -1);
+  EXPECT_EQ(w.txPName->text(), "");
+}
+
+TEST_F(SectionWindow, FailedConnectionShowsMessageAndLeavesNothingOpen) {
+  fs::path good = makeProject("Good", {{"00-000"}});
+  fs::path missing = root / "NoDatabase";
+  fs::create_directories(missing);
+  forms::ScriptedUi s;
+  // A project open before: the failed open must not leave its cursors in use either.
+  road::connectProject(good.string() + "/");
+  s.expect("Could not find file*");
+  EXPECT_FALSE(forms::get<frmMain>().openProject(missing.string()));
+  EXPECT_FALSE(forms::isLoaded<frmMain>());
+  EXPECT_FALSE(road::DbRoad.isOpen());
+  EXPECT_FALSE(road::RsLSect.isOpen());
+  EXPECT_EQ(closedCalls, 0) << "the caller goes back to the chooser itself";
+  EXPECT_FALSE(fs::exists(program / "Setup.ini")) << "a failed open is not a close";
+}
+
+TEST_F(SectionWindow, EditAndCancelSwitchTheFrames) {
+  fs::path dir = makeProject("NH4", {{"00-000"}});
+  forms::ScriptedUi s;
+  frmMain& w = forms::get<frmMain>();
+  ASSERT_TRUE(w.openProject(dir.string()));
+
+  s.expect("1st Select Chainage which you want to EDIT...");
+  w.cmdEdit->press();
+  EXPECT_FALSE(w.editMode());
+
+  w.txtChn->setText("00-000");
+  w.MSFG->setRows(4);
+  w.MSFG->setTextMatrix(3, 0, "Left");
+  w.cmdEdit->press();
+  EXPECT_TRUE(w.editMode());
+  EXPECT_TRUE(w.f2->isVisibleTo(&w));
+  EXPECT_TRUE(w.f3->isVisibleTo(&w));
+  EXPECT_FALSE(w.f1->isVisibleTo(&w));
+  EXPECT_FALSE(w.lstChn->isEnabled());
+  EXPECT_FALSE(w.fChn->isEnabled());
+  EXPECT_TRUE(w.txtChn->isEnabled());
+  EXPECT_TRUE(w.fRW->isEnabled());
+  EXPECT_TRUE(w.cmdLayer->isEnabled());
+  EXPECT_FALSE(w.mnuFile->enabled());
+  EXPECT_FALSE(w.mnuHelp->enabled());
+  EXPECT_EQ(w.CurSd, "L");
+  EXPECT_TRUE(w.OldSec);
+
+  w.MSFG->setTextMatrix(2, 2, "101.5");  // typed values stay after Cancel
+  w.cmdCancel->press();
+  EXPECT_FALSE(w.editMode());
+  EXPECT_TRUE(w.f1->isVisibleTo(&w));
+  EXPECT_FALSE(w.f2->isVisibleTo(&w));
+  EXPECT_TRUE(w.lstChn->isEnabled());
+  EXPECT_FALSE(w.txtChn->isEnabled());
+  EXPECT_FALSE(w.cmdShifting->isEnabled());
+  EXPECT_TRUE(w.mnuFile->enabled());
+  EXPECT_EQ(w.MSFG->textMatrix(2, 2), "101.5");
+}
+
+TEST_F(SectionWindow, CloseIsRefusedWhileEditing) {
+  fs::path dir = makeProject("NH4", {{"00-000"}});
+  forms::ScriptedUi s;
+  frmMain& w = forms::get<frmMain>();
+  ASSERT_TRUE(w.openProject(dir.string()));
+  w.txtChn->setText("00-000");
+  w.cmdEdit->press();
+
+  s.expect("Current C/S is not saved, 1st save it");
+  w.close();  // the close box
+  EXPECT_TRUE(forms::isLoaded<frmMain>());
+  EXPECT_TRUE(road::DbRoad.isOpen());
+  EXPECT_FALSE(fs::exists(program / "Setup.ini"));
+  EXPECT_EQ(closedCalls, 0);
+}
+
+TEST_F(SectionWindow, CloseWritesSettingsAndRecentListAndReturnsToChooser) {
+  fs::path dir = makeProject("NH4", {{"02-540"}, {"00-000"}});
+  forms::ScriptedUi s;
+  frmMain& w = forms::get<frmMain>();
+  ASSERT_TRUE(w.openProject(dir.string()));
+  w.cmdExit->press();
+
+  EXPECT_FALSE(forms::isLoaded<frmMain>());
+  EXPECT_FALSE(road::DbRoad.isOpen());
+  EXPECT_EQ(closedCalls, 1);
+  std::string setup = readFile(program / "Setup.ini");
+  EXPECT_EQ(
+      setup,
+      "c00-ByLayer\r\nc01-ByLayer\r\nc02-ByLayer\r\nc03-ByLayer\r\nc04-ByLayer\r\nc05-ByLayer\r\n"
+      "c06-ByLayer\r\nIncr25\r\nArea0\r\nFRLD1\r\nGRLD0\r\nGSlp0.5\r\nDigt3\r\nTmpl13\r\nNilQ1\r\nSmeG0\r\n");
+  EXPECT_EQ(readFile(program / "KZT.KZT"),
+            dir.string() + "/|NH4 Widening|00-000|02-540\r\n||||\r\n||||\r\n||||\r\n||||\r\n");
+}
+
+TEST_F(SectionWindow, CloseBoxRunsTheCloseSequenceOnce) {
+  fs::path dir = makeProject("NH4", {{"00-000"}});
+  forms::ScriptedUi s;
+  frmMain& w = forms::get<frmMain>();
+  ASSERT_TRUE(w.openProject(dir.string()));
+  w.close();
+  EXPECT_FALSE(forms::isLoaded<frmMain>());
+  EXPECT_EQ(closedCalls, 1);
+  EXPECT_TRUE(fs::exists(program / "Setup.ini"));
+  EXPECT_FALSE(road::DbRoad.isOpen());
+}
+
+TEST_F(SectionWindow, UnwritableSettingsAreReportedAndTheCloseGoesOn) {
+  fs::path dir = makeProject("NH4", {{"00-000"}});
+  forms::ScriptedUi s;
+  frmMain& w = forms::get<frmMain>();
+  ASSERT_TRUE(w.openProject(dir.string()));
+  fs::create_directories(program / "Setup.ini");  // a folder where the file should be
+  s.expect("*");
+  w.cmdExit->press();
+  EXPECT_EQ(s.shown().size(), 1u);
+  EXPECT_FALSE(forms::isLoaded<frmMain>());
+  EXPECT_EQ(closedCalls, 1);
+  EXPECT_TRUE(fs::exists(program / "KZT.KZT"));
+}
+
+TEST_F(SectionWindow, ProjectNameIsStoredWhenTheBoxLosesFocus) {
+  fs::path dir = makeProject("NH4", {{"00-000"}});
+  forms::ScriptedUi s;
+  frmMain& w = forms::get<frmMain>();
+  ASSERT_TRUE(w.openProject(dir.string()));
+  w.txPName->setText("SH9 Bypass");
+  w.txPName_LostFocus();
+  w.cmdExit->press();
+  dao::Database db = openDb(dir);
+  dao::Recordset d = db.openTable("dddd");
+  EXPECT_EQ(d.get("dddd").toText(), "SH9 Bypass");
+}
+
+TEST_F(SectionWindow, LaterWindowsAreDisabledAndSaveAsIsNotComplete) {
+  fs::path dir = makeProject("NH4", {{"00-000"}});
+  forms::ScriptedUi s;
+  frmMain& w = forms::get<frmMain>();
+  ASSERT_TRUE(w.openProject(dir.string()));
+  for (auto* b : {w.cmdstat, w.cmdLSect, w.cmdChk, w.cmdCal}) EXPECT_FALSE(b->isEnabled()) << b->caption();
+  for (auto* m : {w.mnuQry, w.mnuPlan, w.mnuLay, w.mnuFB}) EXPECT_FALSE(m->enabled()) << m->caption();
+  EXPECT_EQ(w.mnuQry->action()->shortcut().toString().toStdString(), "Ctrl+Q");
+  EXPECT_EQ(w.mnuPlan->action()->shortcut().toString().toStdString(), "F4");
+  s.expect("Yet not complete...");
+  w.mnuSaveas->trigger();
+  s.onModal<frmTools>([](frmTools& t) {
+    EXPECT_EQ(t.caption(), "Tools.");
+    forms::unload(t);
+  });
+  w.mnuDesigns->trigger();
+  EXPECT_EQ(s.modals(), (std::vector<std::string>{"frmTools"}));
+}
+
+}  // namespace
