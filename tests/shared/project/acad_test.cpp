@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "platform/forms/testing/scripted_ui.h"
+#include "shared/project/acad.h"
+#include "tests/shared/project/project_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ConAcadTest : public ::testing::Test, public ProjectFolders {};
+
+TEST_F(ConAcadTest, BindsEachProjectDrawingAndOpensItOnlyWhenItIsNotCurrent) {
+  auto dir = project("NH4");
+  drawing(dir / "Road.dxf", "ROADMARK");
+  drawing(dir / "LRod.dxf", "LRODMARK");
+  forms::ScriptedUi s;
+
+  ASSERT_TRUE(road::ConAcad("Road", dir));
+  ASSERT_NE(road::AcadDoc, nullptr);
+  EXPECT_EQ(road::AcadDoc->name(), "Road.dxf");
+  EXPECT_NE(road::AcadDoc->layers().find("ROADMARK"), nullptr);
+  EXPECT_EQ(road::AcadMS, &road::AcadDoc->modelSpace());
+  EXPECT_TRUE(road::AcadApp->visible());
+  cad::Document* road = road::AcadDoc;
+  size_t open = cad::application().documents().size();
+
+  // Called again: nothing more is opened.
+  ASSERT_TRUE(road::ConAcad("ROAD", dir));
+  EXPECT_EQ(road::AcadDoc, road);
+  EXPECT_EQ(cad::application().documents().size(), open);
+
+  ASSERT_TRUE(road::ConAcad("LRod", dir));
+  EXPECT_EQ(road::AcadDoc->name(), "LRod.dxf");
+  EXPECT_NE(road::AcadDoc->layers().find("LRODMARK"), nullptr);
+  EXPECT_EQ(&cad::application().activeDocument(), road::AcadDoc);
+}
+
+TEST_F(ConAcadTest, AMissingDrawingIsRefusedAndTheLinksStayWhereTheyWere) {
+  auto dir = project("NH4");
+  drawing(dir / "Road.dxf", "ROADMARK");
+  forms::ScriptedUi s;
+  ASSERT_TRUE(road::ConAcad("Road", dir));
+  cad::Document* before = road::AcadDoc;
+
+  s.expect("LRod.dxf drawing file is not found in the specific project directory");
+  EXPECT_FALSE(road::ConAcad("LRod", dir));
+  EXPECT_EQ(road::AcadDoc, before);
+  EXPECT_EQ(&cad::application().activeDocument(), before) << "nothing else became current";
+
+  // A name that already carries the extension is not a project drawing either.
+  s.expect("Road.dxf.dxf drawing file is not found in the specific project directory");
+  EXPECT_FALSE(road::ConAcad("Road.dxf", dir));
+  EXPECT_TRUE(s.scriptDone());
+}
+
+}  // namespace
