@@ -1,1 +1,287 @@
+// The stages of the check after the fit: the write pass, the area labels, the datum, the
+// completion of open sides, the gutter rows and the whole check.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "roaddesign/fitting/check.h"
+#include "shared/numbers/vb.h"
 #include "tests/roaddesign/fitting/fixture.h"
+
+namespace fitting::testing {
+namespace {
+
+using S = std::vector<std::string>;
+
+// The datum rule of the main window, for these tests: the whole part of the lowest real level
+// (0 and "--" are none), one less when the levels span less than 5 m; nothing without a level.
+void testDatum(const forms::FlexGrid& g, std::string& box) {
+  bool any = false;
+  float low = 0, high = 0;
+  for (int r = 1; r < g.rows(); ++r) {
+    for (int c : {2, 3}) {
+      const std::string& t = g.textMatrix(r, c);
+      const float v = static_cast<float>(vb::Val(t));
+      if (v == 0 || t == "--") continue;
+      if (!any || v < low) low = v;
+      if (!any || v > high) high = v;
+      any = true;
+    }
+  }
+  if (!any) return;
+  const double datum = std::floor(low) - (high - low < 5 ? 1 : 0);
+  box = vb::CStr(datum);
+}
+
+class CheckFixture : public FitFixture {
+ protected:
+  CheckFixture()
+      : check(grid, panels, vars, ui, labels, [this](const forms::FlexGrid& g, std::string& box) {
+          ++datumCalls;
+          testDatum(g, box);
+        }) {}
+
+  S column(int c) const {
+    S out;
+    for (int r = 1; r < grid.rows(); ++r) out.push_back(grid.textMatrix(r, c));
+    return out;
+  }
+  // Fills the check's work table as the fit would leave it.
+  void workTable(const std::vector<WorkRow>& rows) {
+    WorkTable& t = check.fit().table();
+    t.reset(static_cast<int>(rows.size()));
+    for (const WorkRow& w : rows) t.append() = w;
+  }
+  // The fit and the stages up to the completion, as one pass of the check runs them.
+  bool fitAndWrite() {
+    if (!(check.fit().inputStage() && check.fit().fitPass())) return false;
+    check.writePass();
+    check.areas();
+    check.datum();
+    return true;
+  }
+
+  AreaLabels labels;
+  int datumCalls = 0;
+  Check check;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Write pass
+
+class WritePass : public CheckFixture {
+ protected:
+  // Without an existing carriageway, as the fit leaves the boxes.
+  WritePass() { panels.txtExCamWt = {"0", "0"}; }
+};
+
+TEST_F(WritePass, RoundsLevelsWorksOutDepthsStripsAndLevelRange) {
+  panels.cboRound = "0.005";
+  vars.OftDigits = 2;
+  grid.setCellBackColor(2, 3, kCalcColor);  // a surveyed row coloured before
+  workTable({{"Centr", 0, 100.35, 101.20},
+             {"Left", 2, 98.7, 0},
+             {"Left", 5.5, 100.2372, 100.2419, 0, 0, true},
+             {"Right", 2.125, 102.40, 101.10},
+             {"Right", 4, 101.0, 101.0}});
+  check.writePass();
+  EXPECT_EQ(grid.rows(), 6);
+  EXPECT_EQ(column(0), (S{"Centr", "Left", "Left", "Right", "Right"}));
+  EXPECT_EQ(column(1), (S{"0", "2", "5.5", "2.12", "4"}));
+  EXPECT_EQ(column(2), (S{"100.35", "98.7", "100.235", "102.4", "101.0"}));
+  EXPECT_EQ(column(3), (S{"101.2", "--", "100.24", "101.1", "101.0"}));
+  EXPECT_EQ(column(4), (S{"0.85", "--", "0.005", "--", "--"})) << "heights from the rounded levels";
+  EXPECT_EQ(column(5), (S{"--", "--", "--", "1.3", "--"}));
+  // L2 without formation closes the centre's filling with a triangle; the first right reading
+  // is measured from the centre; R4 on the formation closes the cutting.
+  EXPECT_EQ(column(6), (S{"", "0.85", "0.009", "1.381", "1.219"}));
+  EXPECT_NEAR(vars.AreaFL, 0.85 + 3.5 * 0.005 / 2, 1e-5);
+  EXPECT_NEAR(vars.AreaCR, 1.38125 + 1.21875, 1e-5);
+  EXPECT_EQ(vars.AreaFR, 0);
+  EXPECT_EQ(vars.AreaCL, 0);
+  EXPECT_EQ(vars.LowLvl, 100) << "the left reading without formation does not count";
+  EXPECT_EQ(vars.HighLvl, 102);
+  EXPECT_NEAR(check.fit().table()[3].fill, 0.005, 1e-5);
+  EXPECT_NEAR(check.fit().table()[4].cut, 1.3, 1e-5);
+  for (int c = 1; c <= 6; ++c) {
+    EXPECT_EQ(grid.cellBackColor(3, c), kCalcColor);
+    EXPECT_EQ(grid.cellBackColor(2, c), forms::kWindowBackground);
+  }
+}
+
+TEST_F(WritePass, ReadingsOnTheExistingCarriagewayTakeNoStrip) {
+  panels.txtExCamWt = {"1.8", "1.8"};
+  workTable({{"Centr", 0, 100, 100.5},
+             {"Left", 0.9, 100, 100.4},
+             {"Left", 1.5, 100, 100.3},
+             {"Left", 1.8, 100, 100.2},
+             {"Right", 1.8, 100, 100.2}});
+  for (int r = 1; r <= 5; ++r) grid.setTextMatrix(r, 6, "old");
+  check.writePass();
+  // L1.8 is measured from L1.5; the right reading at the width is not below it.
+  EXPECT_EQ(column(6), (S{"old", "old", "old", "0.075", "0.63"}));
+  EXPECT_FLOAT_EQ(vars.AreaFL, 0.075f);
+}
+
+TEST_F(WritePass, TinyStripShowsDashesButCounts) {
+  workTable({{"Centr", 0, 100, 100.01}, {"Left", 0.1, 100, 100}});
+  check.writePass();
+  EXPECT_EQ(grid.textMatrix(2, 6), "--");
+  EXPECT_NEAR(vars.AreaFL, 0.0005, 1e-6);
+}
+
+TEST_F(WritePass, AlignsOffsetsBySide) {
+  panels.chkAlignment = 1;
+  workTable({{"Centr", 0, 100, 100.5}, {"Left", 2, 100, 100.4}, {"Right", 2, 100, 100.4}});
+  check.writePass();
+  EXPECT_EQ(grid.cellAlignment(1, 1), forms::AlignCenterCenter);
+  EXPECT_EQ(grid.cellAlignment(2, 1), forms::AlignLeftCenter);
+  EXPECT_EQ(grid.cellAlignment(3, 1), forms::AlignRightCenter);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Area labels
+
+struct LabelCase {
+  const char* name;
+  float fl, fr, cl, cr;
+  S labels;  // FL FR FT CL CR CT
+};
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
+
+class AreaLabelTest : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(AreaLabelTest, NilBelowHalfAThousandth) {
+  const LabelCase& c = GetParam();
+  forms::FlexGrid grid(2, 8, 1, 1);
+  fillGrid(grid, {{"Centr", "0", "100", "101"}});
+  Panels panels;
+  panels.chkLG = panels.chkRg = 0;
+  FormVars vars;
+  vars.AreaFL = c.fl;
+  vars.AreaFR = c.fr;
+  vars.AreaCL = c.cl;
+  vars.AreaCR = c.cr;
+  RecordedMessages ui;
+  AreaLabels labels;
+  Check check(grid, panels, vars, ui, labels, nullptr);
+  check.areas();
+  EXPECT_EQ((S{labels.lblFL, labels.lblFR, labels.lblFT, labels.lblCL, labels.lblCR, labels.lblCT}),
+            c.labels);
+  EXPECT_EQ((S{labels.lblGL, labels.lblGR, labels.lblGT}), (S{"-- Nil --", "-- Nil --", "-- Nil --"}));
+}
+
+const LabelCase kLabels[] = {
+    {"BelowHalfAThousandth",
+     0.0004f,
+     0,
+     0,
+     0,
+     {"-- Nil --", "-- Nil --", "-- Nil --", "-- Nil --", "-- Nil --", "-- Nil --"}},
+    {"AboveHalfAThousandth",
+     0.0006f,
+     0,
+     0,
+     0,
+     {"0.001", "-- Nil --", "0.001", "-- Nil --", "-- Nil --", "-- Nil --"}},
+    {"ThreeDecimals",
+     12.3456f,
+     1.5f,
+     0,
+     0,
+     {"12.346", "1.5", "13.846", "-- Nil --", "-- Nil --", "-- Nil --"}},
+    {"CuttingOnOneSide", 0, 0, 2.5f, 0, {"-- Nil --", "-- Nil --", "-- Nil --", "2.5", "-- Nil --", "2.5"}},
+};
+INSTANTIATE_TEST_SUITE_P(Check, AreaLabelTest, ::testing::ValuesIn(kLabels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class GutterArea : public CheckFixture {
+ protected:
+  GutterArea() {
+    panels.txtLW = "3.75";
+    panels.chkLG = 1;
+    panels.chkRg = 0;
+    panels.txtDDrn = {"0.3", "0.3"};
+    panels.txtGSlp = {"0.5", "0.5"};
+    panels.txtWDrn = {"0.5", "0.5"};
+    panels.txtGOSlp = {"0.5", "0.5"};
+    vars.OftDigits = 3;
+  }
+  // Readings of the left gutter: offset, F.R.L., cutting.
+  void gutter(const std::vector<S>& rows) {
+    std::vector<Reading> rs{{"Centr", "0", "100", "100.2"}};
+    for (const S& r : rows) rs.push_back({"Left", r[0], "100", r[1]});
+    rs.push_back({"Right", "2", "100", "100"});
+    fillGrid(grid, rs);
+    for (size_t i = 0; i < rows.size(); ++i) grid.setTextMatrix(static_cast<int>(i) + 2, 5, rows[i][2]);
+  }
+};
+
+TEST_F(GutterArea, TrapezoidsFromTheFormationEdgeToTheOuterTop) {
+  gutter({{"3.75", "99.897", "0.3"},
+          {"3.9", "99.597", "0.5"},
+          {"4.4", "99.597", "0.6"},
+          {"4.55", "--", "0.25"}});
+  check.areas();
+  EXPECT_EQ(labels.lblGL, "0.195");
+  EXPECT_EQ(labels.lblGR, "-- Nil --");
+}
+
+TEST_F(GutterArea, ShallowCuttingCountsAsItIs) {
+  // Ground below the formation edge's level at 4.4: its cutting of 0.2 is the depth there.
+  gutter({{"3.75", "99.897", "0.3"},
+          {"3.9", "99.597", "0.5"},
+          {"4.4", "99.597", "0.2"},
+          {"4.55", "--", "0.25"}});
+  check.areas();
+  const double area = 0.15 * 0.3 / 2 + 0.5 * (0.3 + 0.2) / 2 + 0.15 * 0.2 / 2;
+  EXPECT_NEAR(vb::Val(labels.lblGL), area, 0.0006);
+}
+
+TEST_F(GutterArea, WithoutAReadingAtTheStartTheAreaIsZero) {
+  gutter({{"3.9", "99.597", "0.5"}, {"4.4", "99.597", "0.6"}, {"4.55", "--", "0.25"}});
+  check.areas();
+  EXPECT_EQ(labels.lblGL, "0.00");
+  EXPECT_EQ(labels.lblGT, "-- Nil --");
+}
+
+TEST_F(GutterArea, BothTickedWithoutReadingsInside) {
+  panels.chkRg = 1;
+  panels.txtRW = "3.75";
+  gutter({{"2", "100", "--"}, {"8", "--", "--"}});
+  check.areas();
+  EXPECT_EQ((S{labels.lblGL, labels.lblGR, labels.lblGT}), (S{"0.00", "0.00", "-- Nil --"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Datum
+
+struct DatumCase {
+  const char* name;
+  std::vector<WorkRow> rows;
+  const char* datum;
+};
+void PrintTo(const DatumCase& c, std::ostream* os) { *os << c.name; }
+
+class DatumOf : public CheckFixture, public ::testing::WithParamInterface<DatumCase> {};
+
+TEST_P(DatumOf, ComesFromTheLevelRange) {
+  const DatumCase& c = GetParam();
+  panels.txtDtm = "kept";
+  workTable(c.rows);
+  check.writePass();
+  check.datum();
+  EXPECT_EQ(panels.txtDtm, c.datum);
+}
+
+const DatumCase kDatums[] = {
+    {"NarrowRangeGoesOneLower", {{"Centr", 0, 100.5, 101}, {"Right", 2, 102.4, 102.9}}, "99"},
+    {"RangeOfSevenStays", {{"Centr", 0, 100.2, 100.5}, {"Right", 2, 107.3, 107.1}}, "100"},
+    {"NoCountedLevelLeavesTheBox", {{"Centr", 0, 100, 0}, {"Right", 2, 101, 0}}, "kept"},
+    {"HighRoadsAreNotCapped", {{"Centr", 0, 5200.5, 5205}, {"Right", 2, 5204, 5203}}, "5199"},
+};
+INSTANTIATE_TEST_SUITE_P(Check, DatumOf, ::testing::ValuesIn(kDatums),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace fitting::testing
