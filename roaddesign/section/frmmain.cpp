@@ -183,10 +183,10 @@ void frmMain::buildLayout() {
   cmdRen = new CommandButton("Ren", fChn);
   cmdRen->setToolTipText("Rename the selected chainage");
   fc->addWidget(lstChn, 0, 0, 1, 4);
-  fc->addWidget(cmdRmvX, 1, 0);
-  fc->addWidget(cmdBtChn, 1, 1);
-  fc->addWidget(cmdDel, 1, 2);
-  fc->addWidget(cmdRen, 1, 3);
+  fc->addWidget(cmdRmvX, 1, 0, 1, 2);
+  fc->addWidget(cmdBtChn, 1, 2, 1, 2);
+  fc->addWidget(cmdDel, 2, 0, 1, 2);
+  fc->addWidget(cmdRen, 2, 2, 1, 2);
   top->addWidget(fChn, 1, 1, 3, 1);
 
   // Command frames: f1 outside edit mode, f2 and f3 in it.
@@ -251,6 +251,10 @@ void frmMain::buildLayout() {
   buildPanels(panels);
   top->addWidget(panels, 0, 3, 6, 1);
   top->setColumnStretch(0, 1);
+  top->setRowStretch(1, 1);
+  fChn->setMaximumWidth(230);
+  txtChn->setMinimumWidth(80);
+  txtDtm->setMaximumWidth(70);
 
   // Handlers of this window's own commands.
   cmdExit->onClick = [this] { cmdexit_Click(); };

@@ -1,5 +1,7 @@
 // The main window through the scripted Ui: opening a project, edit mode, closing.
 #include <QApplication>
+#include <QPixmap>
+#include <cstdlib>
 
 #include "fixture.h"
 #include "platform/forms/testing/scripted_ui.h"
@@ -205,4 +207,31 @@ TEST_F(SectionWindow, LaterWindowsAreDisabledAndSaveAsIsNotComplete) {
   EXPECT_EQ(s.modals(), (std::vector<std::string>{"frmTools"}));
 }
 
+}  // namespace
+
+namespace {
+// Grabs the window with a fixture project open; with SECTION_SCREENSHOT set, the picture is
+// saved there (to look at it under a real X server).
+TEST_F(SectionWindow, GrabsTheOpenWindow) {
+  fs::path dir = makeProject("NH4", {{"00-000"}, {"00-020"}, {"00-040"}});
+  writeFile(dir / "tmp.tmp", "00-000\r\n00-040\r\n");
+  forms::ScriptedUi s;
+  frmMain& w = forms::get<frmMain>();
+  ASSERT_TRUE(w.openProject(dir.string()));
+  w.resize(1200, 760);
+  w.txtChn->setText("00-020");
+  const char* rows[][7] = {{"Center", "0", "100.25", "101", "0.75", "--", "--"},
+                           {"Left", "2.5", "100.1", "100.93", "0.83", "--", "2.1"},
+                           {"Right", "3", "101.2", "100.86", "--", "0.34", "0.8"}};
+  w.MSFG->setRows(4);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 7; ++c) w.MSFG->setTextMatrix(r + 1, c, rows[r][c]);
+  w.FndDtm();
+  QApplication::processEvents();
+  QPixmap shot = w.grab();
+  EXPECT_FALSE(shot.isNull());
+  if (const char* out = std::getenv("SECTION_SCREENSHOT")) {
+    EXPECT_TRUE(shot.save(out));
+  }
+}
 }  // namespace

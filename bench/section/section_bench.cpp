@@ -1,0 +1,142 @@
+// The volumes of a remembered range over 10,000 chainages, and opening a project of 10,000
+// chainages in the main window, on a generated project.
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/dao/database.h"
+#include "platform/forms/ui.h"
+#include "platform/forms/window.h"
+#include "platform/sys/sys.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/project.h"
+#include "roaddesign/section/volumes.h"
+#include "shared/dbkeys/dbkeys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kChainages = 10000;
+
+std::string chainageText(int metres) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%03d-%03d", metres / 1000, metres % 1000);
+  return buf;
+}
+
+// One generated project for every benchmark of the run.
+struct Generated {
+  QTemporaryDir tmp;
+  fs::path project, program;
+  Generated() {
+    fs::path root = tmp.path().toStdString();
+    project = root / "Big";
+    program = root / "prog";
+    fs::create_directories(project);
+    fs::create_directories(program);
+    fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / "Rod.mdb", project / "Road.mdb");
+    dao::Database db = dao::Database::open(project / "Road.mdb", dbkeys::password(dbkeys::Key::Project));
+    {
+      dao::Transaction t(db);
+      dao::Recordset ls = db.openTable("LSect");
+      for (int i = 0; i < kChainages; ++i) {
+        ls.addNew();
+        ls.set("Chn", chainageText(i * 20));
+        ls.set("LfA", static_cast<float>(i % 17));
+        ls.set("RfA", std::to_string(i % 5));
+        ls.set("LcA", static_cast<float>(i % 11));
+        ls.set("RcA", 1.5f);
+        ls.update();
+      }
+      dao::Recordset d = db.openTable("dddd");
+      d.addNew();
+      d.set("dddd", "Generated");
+      d.update();
+      t.commit();
+    }
+    db.close();
+    std::ofstream(project / "tmp.tmp", std::ios::binary) << chainageText(0) << "\r\n"
+                                                         << chainageText((kChainages - 1) * 20) << "\r\n";
+    sys::setProgramFolder(program);
+  }
+};
+
+Generated& generated() {
+  static Generated g;
+  return g;
+}
+
+// Answers every message with its first button; windows are shown without waiting.
+class QuietUi : public forms::Ui {
+ public:
+  forms::Answer msgBox(std::string_view, forms::Buttons, forms::Icon, std::string_view) override {
+    return forms::Answer::OK;
+  }
+  std::optional<std::string> inputBox(std::string_view, std::string_view, std::string_view) override {
+    return {};
+  }
+  std::optional<fs::path> openFile(std::string_view, const fs::path&, std::string_view,
+                                   std::string_view) override {
+    return {};
+  }
+  std::optional<fs::path> saveFile(std::string_view, const fs::path&, std::string_view,
+                                   std::string_view) override {
+    return {};
+  }
+  std::optional<fs::path> chooseFolder(std::string_view, const fs::path&) override { return {}; }
+  std::optional<std::string> choosePrinter() override { return {}; }
+  void beep() override {}
+  void runModal(forms::Window&) override {}
+  void showModeless(forms::Window& w) override { w.show(); }
+  void bringToFront(forms::Window&) override {}
+};
+
+void BM_CQtyOverTenThousandChainages(benchmark::State& state) {
+  Generated& g = generated();
+  QuietUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  frmMain& w = forms::get<frmMain>();
+  if (!w.openProject(g.project.string())) state.SkipWithError("project did not open");
+  for (auto _ : state) {
+    w.CQty();
+    benchmark::DoNotOptimize(w.lblQ[0].caption());
+  }
+  forms::unloadAll();
+  road::closeProject();
+  forms::installUi(previous);
+}
+BENCHMARK(BM_CQtyOverTenThousandChainages)->Unit(benchmark::kMillisecond);
+
+void BM_OpenProjectOfTenThousandChainages(benchmark::State& state) {
+  Generated& g = generated();
+  QuietUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  for (auto _ : state) {
+    frmMain& w = forms::get<frmMain>();
+    if (!w.openProject(g.project.string())) state.SkipWithError("project did not open");
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(w.lstChn->listCount());
+    state.PauseTiming();
+    forms::unloadAll();
+    road::closeProject();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  forms::installUi(previous);
+}
+BENCHMARK(BM_OpenProjectOfTenThousandChainages)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
