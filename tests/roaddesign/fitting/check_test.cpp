@@ -1,5 +1,6 @@
 // The stages of the check after the fit: the write pass, the area labels, the datum, the
 // completion of open sides, the gutter rows and the whole check.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -282,6 +283,271 @@ const DatumCase kDatums[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Check, DatumOf, ::testing::ValuesIn(kDatums),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Completion of the sides
+
+class Completion : public CheckFixture {
+ protected:
+  Completion() {
+    panels.chkSameGrl = 1;
+    // The left ground ends at 2 m, before the filling slope comes down to it.
+    section({{"Centr", "0", "100.000", "100.200"},
+             {"Left", "2", "100"},
+             {"Right", "2", "100"},
+             {"Right", "6", "100"},
+             {"Right", "12", "100"}});
+  }
+  int firstRight() const {
+    for (int r = 1; r < grid.rows(); ++r)
+      if (grid.textMatrix(r, 0) == "Right") return r;
+    return 0;
+  }
+};
+
+TEST_F(Completion, OpenSideIsExtendedAndFittedAgain) {
+  check.run();
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(check.fit().side(0).completed);
+  EXPECT_EQ(vars.ExtendCountL, 1);
+  EXPECT_EQ(vars.ExtendCountR, 0);
+  const int last = firstRight() - 1;
+  EXPECT_EQ(grid.textMatrix(last, 0), "Left");
+  EXPECT_EQ(grid.textMatrix(last, 1), "5.75") << "inside the formation: two metres beyond its edge";
+  EXPECT_EQ(grid.textMatrix(last, 2), "100.0");
+  EXPECT_EQ(grid.cellBackColor(last, 1), forms::kWindowBackground) << "a reading, kept by the next check";
+  EXPECT_TRUE(grid.visible());
+}
+
+struct ExtensionCase {
+  const char* name;
+  const char *offset, *grl, *frl;
+  const char* newOffset;
+};
+void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << c.name; }
+
+class ExtensionOf : public Completion, public ::testing::WithParamInterface<ExtensionCase> {};
+
+TEST_P(ExtensionOf, LiesWhereTheSideSlopeReachesTheSameGround) {
+  const ExtensionCase& c = GetParam();
+  panels.cboCut = "1.0";
+  ASSERT_TRUE(fitAndWrite());
+  ASSERT_FALSE(check.fit().side(0).completed);
+  const int last = firstRight() - 1;
+  grid.setTextMatrix(last, 1, c.offset);
+  grid.setTextMatrix(last, 2, c.grl);
+  grid.setTextMatrix(last, 3, c.frl);
+  ASSERT_TRUE(check.complete());
+  EXPECT_EQ(firstRight(), last + 2);
+  EXPECT_EQ((S{grid.textMatrix(last + 1, 0), grid.textMatrix(last + 1, 1), grid.textMatrix(last + 1, 2)}),
+            (S{"Left", c.newOffset, vb::CStr(vb::Val(c.grl))}));
+  EXPECT_TRUE(vars.Corrected);
+}
+
+const ExtensionCase kExtensions[] = {
+    {"Filling", "12.0", "100.0", "101.3", "15"},        {"HalfRoundsToEvenDown", "12", "100", "102.5", "17"},
+    {"HalfRoundsToEvenUp", "12", "100", "103.5", "21"}, {"InsideTheFormation", "2.0", "100", "100.1", "5.75"},
+    {"Cutting", "20.0", "102.6", "100.0", "24"},        {"OnTheFormation", "12", "100", "100", "13"},
+};
+INSTANTIATE_TEST_SUITE_P(Check, ExtensionOf, ::testing::ValuesIn(kExtensions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Completion, RightSideIsAppendedAtTheEnd) {
+  section({{"Centr", "0", "100.000", "100.200"},
+           {"Left", "2", "100"},
+           {"Left", "6", "100"},
+           {"Left", "12", "100"},
+           {"Right", "2", "100"}});
+  check.run();
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(vars.ExtendCountR, 1);
+  EXPECT_EQ(grid.textMatrix(grid.rows() - 1, 0), "Right");
+  EXPECT_EQ(grid.textMatrix(grid.rows() - 1, 1), "5.75");
+}
+
+TEST_F(Completion, LeftOnlyGridIsExtendedAtItsEnd) {
+  section({{"Centr", "0", "100.000", "100.200"}, {"Left", "2", "100"}});
+  ASSERT_TRUE(fitAndWrite());
+  ASSERT_TRUE(check.complete());
+  EXPECT_EQ(grid.textMatrix(grid.rows() - 1, 0), "Left");
+  EXPECT_EQ(grid.textMatrix(grid.rows() - 1, 1), "5.75");
+}
+
+TEST_F(Completion, SideWithoutReadingsIsReportedNotInvented) {
+  section({{"Centr", "0", "100.000", "100.200"},
+           {"Left", "2", "100"},
+           {"Left", "6", "100"},
+           {"Left", "12", "100"}});
+  ASSERT_TRUE(fitAndWrite());
+  const int rows = grid.rows();
+  EXPECT_FALSE(check.complete());
+  EXPECT_EQ(grid.rows(), rows);
+  EXPECT_EQ(ui.messages, (S{"Right Side Not Completed"}));
+  EXPECT_EQ(vars.ExtendCountR, 0);
+}
+
+TEST_F(Completion, UsedUpExtensionsAddNoReading) {
+  vars.ExtendCountL = 3;
+  ASSERT_TRUE(fitAndWrite());
+  grid.setVisible(false);
+  const int rows = grid.rows();
+  EXPECT_FALSE(check.complete());
+  EXPECT_EQ(grid.rows(), rows);
+  EXPECT_EQ(ui.messages, (S{"Left Side Not Completed"}));
+  EXPECT_TRUE(grid.visible()) << "the grid is shown with the message";
+  EXPECT_EQ(vars.ExtendCountL, 3);
+}
+
+TEST_F(Completion, MessagesFollowTheSwitches) {
+  panels.chkSameGrl = 0;
+  check.run();
+  EXPECT_EQ(ui.messages, (S{"Left Side Not Completed"}));
+  EXPECT_EQ(vars.ExtendCountL, 0);
+  ui.clear();
+  vars.IncompleteMsg = false;
+  check.run();
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gutter rows
+
+class GutterRows : public CheckFixture {
+ protected:
+  GutterRows() {
+    panels.chkGut = 0;
+    panels.chkLG = 1;
+    panels.chkRg = 0;
+    panels.txtDGNp = {"0", "0"};
+    panels.txtDDrn = {"1", "1"};
+    panels.txtWDrn = {"0.5", "0.5"};
+    panels.txtGSlp = {"0.5", "0.5"};
+    panels.txtGOSlp = {"0.5", "0.5"};
+    panels.cboCut = "1";
+  }
+  // A left side in filling whose slope meets the ground at `nullPoint`; then the readings beyond
+  // (offset, ground) and one right reading.
+  void side(const char* nullPoint, const std::vector<S>& beyond) {
+    std::vector<Reading> rs{{"Centr", "0", "100", "101"},
+                            {"Left", "2", "100", "100.9"},
+                            {"Left", "4", "100", "100.5"},
+                            {"Left", nullPoint, "100", "100"}};
+    for (const S& b : beyond) rs.push_back({"Left", b[0], b[1], "--"});
+    rs.push_back({"Right", "2", "100", "100.9"});
+    fillGrid(grid, rs);
+    for (int r = 1; r < grid.rows(); ++r) {
+      const double h = vb::Val(grid.textMatrix(r, 3)) - vb::Val(grid.textMatrix(r, 2));
+      grid.setTextMatrix(r, 4, h > 0 && grid.textMatrix(r, 3) != "--" ? lv(h) : "--");
+    }
+  }
+  S leftColumn(int c) const {
+    S out;
+    for (int r = 2; r < grid.rows() && grid.textMatrix(r, 0) == "Left"; ++r)
+      out.push_back(grid.textMatrix(r, c));
+    return out;
+  }
+};
+
+TEST_F(GutterRows, CornersAndTheBackSlopeMeetingLevelGround) {
+  side("5", {{"6", "100"}, {"8", "100"}});
+  check.gutterRows();
+  EXPECT_EQ(leftColumn(1), (S{"2", "4", "5", "5.5", "6", "6.5", "6.5", "8"}));
+  EXPECT_EQ(leftColumn(2), (S{"100", "100", "100", "100.0", "100", "100.0", "100.0", "100"}));
+  EXPECT_EQ(leftColumn(3), (S{"100.9", "100.5", "100", "99.0", "99.0", "100.0", "100.0", "--"}));
+  for (int r : {5, 7, 8}) EXPECT_EQ(grid.cellBackColor(r, 1), kCalcColor) << r;
+  EXPECT_EQ(grid.cellBackColor(6, 1), forms::kWindowBackground);
+}
+
+TEST_F(GutterRows, NothingWhenSwitchedOffOrNotInFilling) {
+  for (int variant = 0; variant < 3; ++variant) {
+    side("5", {{"6", "100"}, {"8", "100"}});
+    if (variant == 0) panels.chkGut = 1;
+    if (variant == 1) panels.chkLG = 0;
+    if (variant == 2) grid.setTextMatrix(3, 4, "--");  // the reading before the null point in cutting
+    check.gutterRows();
+    EXPECT_EQ(leftColumn(1), (S{"2", "4", "5", "6", "8"})) << variant;
+    panels.chkGut = 0;
+    panels.chkLG = 1;
+  }
+}
+
+TEST_F(GutterRows, ReadingAtACornerStandsForIt) {
+  // The outer bottom lies 1.3 beyond the inner bottom at 10.5: single precision puts it at 11.8
+  // exactly as a reading typed 11.8.
+  panels.txtWDrn = {"1.3", "1.3"};
+  side("10", {{"10.2", "100"}, {"11.8", "100"}, {"14", "103"}});
+  check.gutterRows();
+  const S offsets = leftColumn(1);
+  EXPECT_EQ(std::count(offsets.begin(), offsets.end(), "11.8"), 1);
+  EXPECT_EQ(offsets, (S{"2", "4", "10", "10.2", "10.5", "11.8", "12.3", "14"}));
+  EXPECT_EQ(leftColumn(3)[5], "99.0");
+}
+
+TEST_F(GutterRows, LeftWalkStopsAtTheRightReadings) {
+  side("5", {{"6", "100"}});
+  check.gutterRows();
+  EXPECT_EQ(leftColumn(1), (S{"2", "4", "5", "5.5", "6"}));
+  EXPECT_EQ(grid.textMatrix(grid.rows() - 1, 3), "100.9") << "the right reading keeps its level";
+}
+
+TEST_F(GutterRows, MeetingAfterAReadingWithoutFormationFollowsTheGutterLine) {
+  panels.txtDGNp = {"1", "1"};
+  // The ground drops into the gutter before its inner bottom (6.5, level 99).
+  side("5", {{"5.5", "100.2"}, {"7", "98"}});
+  check.gutterRows();
+  const S offsets = leftColumn(1);
+  ASSERT_EQ(offsets.size(), 7u);
+  // The meeting row lies between the reading at 5.5 and the inner bottom's row, where the ground
+  // passes through the gutter's top level (100) coming down from 100.2.
+  // The gutter line stays at the top's level before the top, so the formation line runs from
+  // 100 at 5.5 to 99 at 6.5 and crosses the ground falling from 100.2 to 98.733 at 5.928.
+  EXPECT_EQ(offsets[4], "5.928");
+  EXPECT_EQ(leftColumn(3)[4], "99.572");
+  EXPECT_EQ(offsets[5], "6.5");
+  EXPECT_EQ(leftColumn(3)[5], "--") << "the corner row below the meeting row";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The whole check
+
+TEST_F(CheckFixture, EndsWithThePlainAreaCalculation) {
+  check.run();
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(grid.visible());
+  EXPECT_EQ(datumCalls, 1);
+  EXPECT_EQ(panels.txtDtm, "99");
+  EXPECT_EQ(ui.focus.back(), "cmdDraw");
+  // The grid is in the Cal button's format, and a Cal on it changes nothing.
+  S cells;
+  for (int c = 0; c < grid.cols(); ++c) {
+    const S col = column(c);
+    cells.insert(cells.end(), col.begin(), col.end());
+  }
+  const AreaLabels after = labels;
+  EXPECT_NE(after.lblFL, "-- Nil --");
+  cmdcal(grid, panels, labels, ui, nullptr);
+  S again;
+  for (int c = 0; c < grid.cols(); ++c) {
+    const S col = column(c);
+    again.insert(again.end(), col.begin(), col.end());
+  }
+  EXPECT_EQ(again, cells);
+  EXPECT_EQ(labels.lblFL, after.lblFL);
+  EXPECT_EQ(labels.lblFR, after.lblFR);
+}
+
+TEST_F(CheckFixture, GutterSwitchRunsTheCalculationTwice) {
+  panels.chkGut = 0;
+  check.run();
+  EXPECT_EQ(datumCalls, 2);
+}
+
+TEST_F(CheckFixture, GridIsShownWhenThePreviewsCheckStops) {
+  grid.setTextMatrix(1, 3, "--");
+  check.run(false);
+  EXPECT_EQ(ui.messages, (S{"Enter F.R.L. First"}));
+  EXPECT_TRUE(grid.visible());
+}
 
 }  // namespace
 }  // namespace fitting::testing
