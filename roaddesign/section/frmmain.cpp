@@ -52,6 +52,8 @@ ComboBox* combo(QWidget* parent, ComboBox::Style style, std::initializer_list<co
   return c;
 }
 
+frmMain* current = nullptr;  // the window the chainage formatter reads
+
 struct GridHeading {
   const char* text;
   int width;
@@ -65,11 +67,18 @@ frmMain::frmMain() : lblQ(0), txtDDrn(0), txtWDrn(0), txtGSlp(0), txtGOSlp(0), t
   setCaption("Carvelo - Cross Sections");
   buildMenus();
   buildLayout();
-  road::objG2().setKmDigitsSetting(
-      {[this] { return cboKmDgt->text(); }, [this] { cboKmDgt->setListIndex(0); }});
+  // The chainage formatter reads the kilometre digits of the window that exists now; a window
+  // being deleted after its successor was made must not take the setting away from it.
+  current = this;
+  road::objG2().setKmDigitsSetting({[] { return current ? current->cboKmDgt->text() : std::string("2"); },
+                                    [] {
+                                      if (current) current->cboKmDgt->setListIndex(0);
+                                    }});
 }
 
-frmMain::~frmMain() { road::objG2().setKmDigitsSetting({}); }
+frmMain::~frmMain() {
+  if (current == this) current = nullptr;
+}
 
 // --- layout ----------------------------------------------------------------------------------
 

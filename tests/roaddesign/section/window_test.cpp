@@ -8,6 +8,7 @@
 #include "platform/sys/sys.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
+#include "shared/conv/varnok.h"
 #include "shared/helpwin/helpwin.h"
 
 namespace fs = std::filesystem;
@@ -233,5 +234,25 @@ TEST_F(SectionWindow, GrabsTheOpenWindow) {
   if (const char* out = std::getenv("SECTION_SCREENSHOT")) {
     EXPECT_TRUE(shot.save(out));
   }
+}
+}  // namespace
+
+namespace {
+TEST_F(SectionWindow, ChainageTextsFollowTheKmDigitsOfTheOpenWindow) {
+  fs::path dir = makeProject("NH4", {{"00-000"}});
+  forms::ScriptedUi s;
+  {
+    frmMain& w = forms::get<frmMain>();
+    ASSERT_TRUE(w.openProject(dir.string()));
+    w.cmdExit->press();
+  }
+  // The closed window is deleted only later; the next one's setting must hold meanwhile and after.
+  frmMain& again = forms::get<frmMain>();
+  ASSERT_TRUE(again.openProject(dir.string()));
+  again.cboKmDgt->setText("3");
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  float m = 2540;
+  EXPECT_EQ(road::objG2().FToS(m), "002-540");
 }
 }  // namespace
