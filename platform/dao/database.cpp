@@ -53,7 +53,7 @@ namespace {
 
 void onRowChange(void* p, int, const char*, const char* table, sqlite3_int64) {
   auto* c = static_cast<Connection*>(p);
-  ++c->tableGen[lower(table)];
+  ++c->tableGen[sys::toLower(table)];
   ++c->rowChanges;
 }
 
@@ -135,7 +135,7 @@ constexpr int kBusyMs = 5000;
 FieldDef jetField(const std::string& name, const std::string& typeText) {
   FieldDef f;
   f.name = name;
-  std::string t = detail::lower(typeText);
+  std::string t = sys::toLower(typeText);
   t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
   int size = 0;
   auto paren = t.find('(');
@@ -184,7 +184,7 @@ void validate(const TableDef& def) {
     detail::checkName(f.name, "field");
     if (f.type == FieldType::Text && (f.size < 1 || f.size > 255))
       throw Error(err::kInvalidArgument, "The text field '" + f.name + "' must hold 1 to 255 characters.");
-    std::string l = detail::lower(f.name);
+    std::string l = sys::toLower(f.name);
     if (std::find(seen.begin(), seen.end(), l) != seen.end())
       throw Error(err::kFieldExists,
                   "The field '" + f.name + "' is defined more than once in '" + def.name + "'.");
@@ -193,7 +193,7 @@ void validate(const TableDef& def) {
   std::vector<std::string> indexNames;
   for (const auto& ix : def.indexes) {
     detail::checkName(ix.name, "index");
-    std::string l = detail::lower(ix.name);
+    std::string l = sys::toLower(ix.name);
     if (std::find(indexNames.begin(), indexNames.end(), l) != indexNames.end())
       throw Error(err::kIndexExists,
                   "The index '" + ix.name + "' is defined more than once in '" + def.name + "'.");
@@ -201,7 +201,7 @@ void validate(const TableDef& def) {
     if (ix.fields.empty())
       throw Error(err::kInvalidArgument, "The index '" + ix.name + "' has no key fields.");
     for (const auto& kf : ix.fields)
-      if (std::find(seen.begin(), seen.end(), detail::lower(kf)) == seen.end())
+      if (std::find(seen.begin(), seen.end(), sys::toLower(kf)) == seen.end())
         throw Error(err::kItemNotFound, "The index '" + ix.name + "' names the field '" + kf + "', which '" +
                                             def.name + "' does not have.");
   }

@@ -22,7 +22,7 @@ namespace {
 
 std::unordered_map<std::string, int> nameMap(const std::vector<FieldDef>& fields) {
   std::unordered_map<std::string, int> m;
-  for (size_t i = 0; i < fields.size(); ++i) m.emplace(lower(fields[i].name), static_cast<int>(i));
+  for (size_t i = 0; i < fields.size(); ++i) m.emplace(sys::toLower(fields[i].name), static_cast<int>(i));
   return m;
 }
 
@@ -158,7 +158,7 @@ class TableCursor final : public RecordsetImpl {
 
   const std::vector<FieldDef>& fields() const override { return fields_; }
   int fieldIndex(std::string_view n) const override {
-    auto it = byName_.find(lower(n));
+    auto it = byName_.find(sys::toLower(n));
     return it == byName_.end() ? -1 : it->second;
   }
   Value get(int i) override {
@@ -295,7 +295,7 @@ class TableCursor final : public RecordsetImpl {
   void loadSchema(std::string_view table) {
     TableDef def = readTableDef(c_->db, table);
     table_ = def.name;
-    lname_ = lower(table_);
+    lname_ = sys::toLower(table_);
     fields_ = std::move(def.fields);
     indexes_ = std::move(def.indexes);
     byName_ = nameMap(fields_);
@@ -753,7 +753,7 @@ class QueryRows final : public RecordsetImpl {
       if (!typed_.back()) f.type = FieldType::Double;
       fields_.push_back(f);
     }
-    for (int i = n - 1; i >= 0; --i) byName_[lower(fields_[i].name)] = i;
+    for (int i = n - 1; i >= 0; --i) byName_[sys::toLower(fields_[i].name)] = i;
     sqlite3_stmt* st = s.get();
     while (s.step()) {
       for (int i = 0; i < n; ++i) {
@@ -821,7 +821,7 @@ class QueryRows final : public RecordsetImpl {
 
   const std::vector<FieldDef>& fields() const override { return fields_; }
   int fieldIndex(std::string_view n) const override {
-    auto it = byName_.find(lower(n));
+    auto it = byName_.find(sys::toLower(n));
     return it == byName_.end() ? -1 : it->second;
   }
   Value get(int i) override {

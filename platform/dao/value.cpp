@@ -5,27 +5,11 @@
 #include <limits>
 
 #include "platform/dao/error.h"
+#include "platform/sys/text.h"
 
 namespace dao {
 
 namespace {
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 [[noreturn]] void mismatch(std::string_view text, const char* what) {
   throw Error(err::kTypeMismatch,
@@ -33,7 +17,7 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 }
 
 double textToDouble(const std::string& s) {
-  if (trimBlanks(s).empty()) return 0;
+  if (sys::trimBlanks(s).empty()) return 0;
   double d = 0;
   if (!parseNumber(s, d)) mismatch(s, "a number");
   return d;
@@ -48,7 +32,7 @@ std::int64_t roundToInt(double d) {
 }  // namespace
 
 bool parseNumber(std::string_view text, double& out) {
-  std::string_view s = trimBlanks(text);
+  std::string_view s = sys::trimBlanks(text);
   if (s.empty()) return false;
   bool negative = false;
   if (s.front() == '+' || s.front() == '-') {
@@ -89,10 +73,10 @@ bool Value::toBool() const {
     case Kind::Double:
       return asDouble() != 0;
     case Kind::Text: {
-      std::string_view t = trimBlanks(asText());
-      if (t.empty() || equalsNoCase(t, "false") || equalsNoCase(t, "no") || equalsNoCase(t, "off"))
+      std::string_view t = sys::trimBlanks(asText());
+      if (t.empty() || sys::equalsNoCase(t, "false") || sys::equalsNoCase(t, "no") || sys::equalsNoCase(t, "off"))
         return false;
-      if (equalsNoCase(t, "true") || equalsNoCase(t, "yes") || equalsNoCase(t, "on")) return true;
+      if (sys::equalsNoCase(t, "true") || sys::equalsNoCase(t, "yes") || sys::equalsNoCase(t, "on")) return true;
       double d = 0;
       if (!parseNumber(t, d)) mismatch(asText(), "Yes/No");
       return d != 0;

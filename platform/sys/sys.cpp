@@ -1,5 +1,7 @@
 #include "platform/sys/sys.h"
 
+#include "platform/sys/text.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -22,15 +24,6 @@ fs::path& programOverride() {
 fs::path& homeOverride() {
   static fs::path p;
   return p;
-}
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  return true;
 }
 
 [[noreturn]] void fileFailure(const fs::path& file, int err) {
@@ -69,7 +62,7 @@ std::optional<fs::path> findFile(const fs::path& folder, std::string_view name) 
   std::optional<fs::path> found;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string entry = it->path().filename().string();
-    if (sameNoCase(entry, name) && (!found || entry < found->filename().string())) found = it->path();
+    if (equalsNoCase(entry, name) && (!found || entry < found->filename().string())) found = it->path();
   }
   return found;
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/sys/sys.h"
+#include "platform/sys/text.h"
 
 namespace dbkeys {
 
@@ -37,23 +38,6 @@ std::string builtIn(Key key) {
   return {};
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string password(Key key, const std::filesystem::path& settingsFile) {
@@ -63,9 +47,9 @@ std::string password(Key key, const std::filesystem::path& settingsFile) {
       for (const auto& line : sys::readLines(settingsFile)) {
         auto eq = line.find('=');
         if (eq == std::string::npos) continue;
-        std::string_view name = trim(std::string_view(line).substr(0, eq));
-        if (!sameNoCase(name, settingName(key))) continue;
-        std::string_view value = trim(std::string_view(line).substr(eq + 1));
+        std::string_view name = sys::trimBlanks(std::string_view(line).substr(0, eq));
+        if (!sys::equalsNoCase(name, settingName(key))) continue;
+        std::string_view value = sys::trimBlanks(std::string_view(line).substr(eq + 1));
         if (!value.empty()) return std::string(value);
       }
     } catch (const sys::FileError&) {

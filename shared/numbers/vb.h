@@ -120,4 +120,12 @@ struct Date {
 };
 std::string Format(const Date& date, std::string_view pattern);
 
+// The run time's text functions: Trim, LTrim and RTrim remove blanks (spaces) only, not tabs;
+// UCase and LCase change ASCII letters.
+std::string Trim(std::string_view s);
+std::string LTrim(std::string_view s);
+std::string RTrim(std::string_view s);
+std::string UCase(std::string_view s);
+std::string LCase(std::string_view s);
+
 }  // namespace vb

@@ -194,15 +194,8 @@ std::string columnSql(const FieldDef& f) {
   return q;
 }
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
-
 bool typeFromDecl(std::string_view declType, FieldDef& out) {
-  std::string d = lower(declType);
+  std::string d = sys::toLower(declType);
   if (d.empty()) return false;
   auto paren = d.find('(');
   std::string base = d.substr(0, paren);

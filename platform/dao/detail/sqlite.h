@@ -9,6 +9,7 @@
 
 #include "platform/dao/fields.h"
 #include "platform/dao/value.h"
+#include "platform/sys/text.h"
 
 namespace dao::detail {
 
@@ -62,7 +63,6 @@ bool typeFromDecl(std::string_view declType, FieldDef& out);
 Value readColumn(sqlite3_stmt* s, int i, const FieldDef* f);
 
 // Lower-case (ASCII) copy.
-std::string lower(std::string_view s);
 // Text comparison as the text columns compare: ASCII letters without regard to case.
 int compareNoCase(std::string_view a, std::string_view b);
 // Order of two key values as the engine orders them: Null, then numbers, then texts.

@@ -202,3 +202,13 @@ TEST(VbFormat, DatePatterns) {
 }
 
 }  // namespace
+
+TEST(VbText, TrimRemovesSpacesButKeepsTabs) {
+  EXPECT_EQ(vb::Trim("  02-540  "), "02-540");
+  EXPECT_EQ(vb::Trim("\t02-540 "), "\t02-540");
+  EXPECT_EQ(vb::LTrim("  a b "), "a b ");
+  EXPECT_EQ(vb::RTrim("  a b "), "  a b");
+  EXPECT_EQ(vb::Trim("   "), "");
+  EXPECT_EQ(vb::UCase("02-540x"), "02-540X");
+  EXPECT_EQ(vb::LCase("Road.MDB"), "road.mdb");
+}
