@@ -1,5 +1,6 @@
 // Fits 10,000 generated cross-sections of 30 readings each: the Check command's input stage and
-// one pass of the fit (readings, template, both sides), as the batch run does per chainage.
+// one pass of the fit (readings, template, both sides), as the batch run does per chainage; and
+// the whole check with the write pass, areas, gutter rows and the closing area calculations.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/forms/flexgrid.h"
+#include "roaddesign/fitting/check.h"
 #include "roaddesign/fitting/fit.h"
 #include "shared/numbers/vb.h"
 
@@ -27,7 +29,20 @@ class NoMessages : public fitting::FitMessages {
 struct Section {
   std::unique_ptr<forms::FlexGrid> grid;
   fitting::Panels panels;
+  std::vector<std::string> texts;  // the readings as typed, columns 0 to 3, to start each round again
 };
+
+// Loads a section's readings as typed into a grid, as the main window loads a chainage.
+void load(const Section& s, forms::FlexGrid& g) {
+  const int rows = static_cast<int>(s.texts.size() / 4);
+  g.setRows(rows + 1);
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 0; c < 8; ++c) {
+      g.setTextMatrix(r, c, c < 4 ? s.texts[static_cast<size_t>((r - 1) * 4 + c)] : std::string());
+      if (c > 0) g.setCellBackColor(r, c, forms::kWindowBackground);
+    }
+  }
+}
 
 enum class Ground { Fill, Cut, Crossing, CutWithGutters };
 
@@ -92,6 +107,10 @@ Section makeSection(std::mt19937& rng, Ground kind) {
       ++row;
     }
   }
+  // Half of the sections also get the gutter rows beyond a side in filling.
+  p.chkGut = u(rng) < 0.5 ? 0 : 1;
+  for (int r = 1; r < g.rows(); ++r)
+    for (int c = 0; c < 4; ++c) s.texts.push_back(g.textMatrix(r, c));
   return s;
 }
 
@@ -135,5 +154,42 @@ void BM_FitSections(benchmark::State& state) {
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FitSections)->Unit(benchmark::kMillisecond);
+
+// The whole check as the Check button runs it on the main window's one grid, for each section
+// after loading its readings: the fit, the write pass, the areas and labels, the datum, the
+// completion test, the gutter rows and the closing plain area calculations.
+void BM_CheckSections(benchmark::State& state) {
+  const std::vector<Section>& all = sections();
+  forms::FlexGrid grid(31, 8, 1, 1);
+  fitting::FormVars vars;
+  NoMessages ui;
+  fitting::Panels work;
+  fitting::AreaLabels labels;
+  long datums = 0;
+  fitting::Check check(grid, work, vars, ui, labels,
+                       [&datums](const forms::FlexGrid&, std::string&) { ++datums; });
+  long filled = 0, rows = 0;
+  const bool withCheck = state.range(0) != 0;
+  for (auto _ : state) {
+    filled = rows = 0;
+    for (const Section& s : all) {
+      load(s, grid);
+      if (!withCheck) continue;
+      work = s.panels;
+      check.run();
+      filled += labels.lblFT != "--" ? 1 : 0;
+      rows += grid.rows() - 1;
+    }
+  }
+  if (ui.shown != 0) state.SkipWithError("a check showed a message");
+  state.counters["sections"] = static_cast<double>(all.size());
+  state.counters["with_filling"] = static_cast<double>(filled);
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["per_section"] =
+      benchmark::Counter(static_cast<double>(all.size()),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+// Argument 0: loading alone, to tell the load from the check; 1: loading and the whole check.
+BENCHMARK(BM_CheckSections)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,13 +14,17 @@ namespace {
 float single(double v) { return static_cast<float>(v); }
 bool beginsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
 
+// The value of a cell; the marks of an empty value read 0 without being parsed.
+double cellValue(const std::string& t) { return t.empty() || t == "-" || t == "--" ? 0.0 : vb::Val(t); }
+
 // One column's interpolation pass. A run is the blank cells of one side that follow a level;
 // the next level of the same side closes it and fills it. Cells whose value is 0 are no level
 // and are passed over; rows without an offset are passed over as a whole.
-void columnPass(forms::FlexGrid& g, int col, float step, int firstRight, std::vector<int>& run) {
+void columnPass(forms::FlexGrid& g, int col, float step, int firstRight, const std::vector<double>& offsets,
+                const std::vector<char>& hasOffset, std::vector<int>& run) {
   const auto& g2 = road::objG2();
   const int rows = g.rows();
-  const float centre = single(vb::Val(g.textMatrix(1, col)));
+  const float centre = single(cellValue(g.textMatrix(1, col)));
   float anchorX = 0, anchorLevel = 0;
   run.clear();
   for (int r = 1; r < rows; ++r) {
@@ -31,21 +35,20 @@ void columnPass(forms::FlexGrid& g, int col, float step, int firstRight, std::ve
       anchorX = 0;
       anchorLevel = centre;
     }
-    const std::string& offset = g.textMatrix(r, 1);
-    if (!vb::IsNumeric(offset)) continue;
+    if (!hasOffset[static_cast<size_t>(r)]) continue;
     const std::string& text = g.textMatrix(r, col);
     if (text.empty()) {
       if (anchorLevel != 0) run.push_back(r);
       continue;
     }
-    const float level = single(vb::Val(text));
+    const float level = single(cellValue(text));
     if (level == 0) continue;
-    const double x = vb::Val(offset);
+    const double x = offsets[static_cast<size_t>(r)];
     if (!run.empty()) {
       const double apart = x - anchorX;
       const float slope = apart == 0 ? 0.0f : single((static_cast<double>(level) - anchorLevel) / apart);
       for (int k : run) {
-        float v = single(anchorLevel + slope * (vb::Val(g.textMatrix(k, 1)) - anchorX));
+        float v = single(anchorLevel + slope * (offsets[static_cast<size_t>(k)] - anchorX));
         if (step > 0) v = g2.Rond(v, step);
         g.setTextMatrix(k, col, vb::CStr(v));
       }
@@ -54,6 +57,36 @@ void columnPass(forms::FlexGrid& g, int col, float step, int firstRight, std::ve
     anchorX = single(x);
     anchorLevel = level;
   }
+}
+
+// True when the text is exactly what Format(Val(text), "#0.0##") gives: a plain decimal (no
+// leading zero but a lone one, no blanks or exponent) with one to three decimals and no trailing
+// zero after the first decimal, short enough to read back to the same digits. Such a cell is
+// already in the grid's format and is left as it is.
+bool inLevelFormat(const std::string& t) {
+  size_t i = 0;
+  const size_t n = t.size();
+  if (i < n && t[i] == '-') ++i;
+  const size_t intStart = i;
+  while (i < n && t[i] >= '0' && t[i] <= '9') ++i;
+  const size_t intDigits = i - intStart;
+  if (intDigits == 0 || (intDigits > 1 && t[intStart] == '0')) return false;
+  if (i >= n || t[i] != '.') return false;
+  ++i;
+  const size_t decStart = i;
+  while (i < n && t[i] >= '0' && t[i] <= '9') ++i;
+  const size_t decimals = i - decStart;
+  if (i != n || decimals < 1 || decimals > 3 || intDigits + decimals > 15) return false;
+  return decimals == 1 || t[n - 1] != '0';
+}
+
+// True for a whole number written plainly (digits only, no leading zero, at most 15 digits),
+// which the format shows with ".0" added.
+bool wholeInLevelFormat(const std::string& t) {
+  if (t.empty() || t.size() > 15 || t[0] == '0') return false;
+  for (char ch : t)
+    if (ch < '0' || ch > '9') return false;
+  return true;
 }
 
 void plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessages& ui,
@@ -67,11 +100,15 @@ void plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
     const int cols = g.cols();
     constexpr int kCopyCols = 7;  // Side to Area; the hidden Rem is not copied
     thread_local std::vector<std::array<std::string, kCopyCols>> copy;
+    thread_local std::vector<std::array<double, kCopyCols>> values;  // the copy's texts read once
     copy.resize(static_cast<size_t>(std::max(rows, 1)));
+    values.resize(copy.size());
 
     for (int r = 1; r < rows; ++r) {
-      const float G = single(vb::Val(g.textMatrix(r, 2)));
-      const float F = single(vb::Val(g.textMatrix(r, 3)));
+      const double grl = cellValue(g.textMatrix(r, 2));
+      const double frl = cellValue(g.textMatrix(r, 3));
+      const float G = single(grl);
+      const float F = single(frl);
       for (int c = 5; c < cols; ++c) g.setTextMatrix(r, c, "");
       if (G < F) {
         g.setTextMatrix(r, 4, g2.Frmt(F - G));
@@ -86,10 +123,15 @@ void plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
         g.setTextMatrix(r, 5, "-");
       }
       auto& row = copy[static_cast<size_t>(r)];
-      for (int c = 0; c < kCopyCols; ++c) row[static_cast<size_t>(c)] = c < cols ? g.textMatrix(r, c) : "";
+      auto& rowValues = values[static_cast<size_t>(r)];
+      for (int c = 0; c < kCopyCols; ++c) {
+        const size_t k = static_cast<size_t>(c);
+        row[k] = c < cols ? g.textMatrix(r, c) : "";
+        rowValues[k] = c == 0 ? 0.0 : c == 2 ? grl : c == 3 ? frl : cellValue(row[k]);
+      }
     }
 
-    auto value = [&](int r, int c) { return vb::Val(copy[static_cast<size_t>(r)][static_cast<size_t>(c)]); };
+    auto value = [&](int r, int c) { return values[static_cast<size_t>(r)][static_cast<size_t>(c)]; };
     for (int r = 2; r < rows; ++r) {
       const std::string& side = copy[static_cast<size_t>(r)][0];
       int p = 0;
@@ -120,7 +162,13 @@ void plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
         (left ? cutL : cutR) += strip;
         area = strip;
       }
-      copy[static_cast<size_t>(r)][6] = vb::CStr(area);
+      if (area != 0) {
+        copy[static_cast<size_t>(r)][6] = vb::CStr(area);
+        values[static_cast<size_t>(r)][6] = vb::Val(copy[static_cast<size_t>(r)][6]);
+      } else {
+        copy[static_cast<size_t>(r)][6].assign(1, '0');
+        values[static_cast<size_t>(r)][6] = 0;
+      }
     }
 
     labels.lblFL = g2.Frmt(fillL);
@@ -134,9 +182,13 @@ void plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
       const auto& row = copy[static_cast<size_t>(r)];
       g.setTextMatrix(r, 0, row[0]);
       for (int c = 1; c < cols; ++c) {
-        const double v = c < kCopyCols ? vb::Val(row[static_cast<size_t>(c)]) : 0.0;
+        const size_t k = static_cast<size_t>(c);
+        const double v = c < kCopyCols ? values[static_cast<size_t>(r)][k] : 0.0;
         if (v != 0)
-          g.setTextMatrix(r, c, vb::Format(v, "#0.0##"));
+          g.setTextMatrix(r, c,
+                          inLevelFormat(row[k])        ? row[k]
+                          : wholeInLevelFormat(row[k]) ? row[k] + ".0"
+                                                       : vb::Format(v, "#0.0##"));
         else if (c > 1)
           g.setTextMatrix(r, c, "-");
       }
@@ -161,12 +213,22 @@ void chkData(forms::FlexGrid& g, const std::string& cboRound) {
       firstRight = r;
       break;
     }
-    if (vb::Val(g.textMatrix(r, 3)) != 0) lastFormation = r;
+    if (cellValue(g.textMatrix(r, 3)) != 0) lastFormation = r;
   }
   const float step = single(vb::Val(cboRound));
   thread_local std::vector<int> run;
-  columnPass(g, 2, step, firstRight, run);
-  columnPass(g, 3, step, firstRight, run);
+  thread_local std::vector<double> offsets;
+  thread_local std::vector<char> hasOffset;
+  offsets.assign(static_cast<size_t>(std::max(rows, 1)), 0.0);
+  hasOffset.assign(offsets.size(), 0);
+  for (int r = 1; r < rows; ++r) {
+    const std::string& t = g.textMatrix(r, 1);
+    const bool numeric = !(t.empty() || t == "-" || t == "--") && vb::IsNumeric(t);
+    hasOffset[static_cast<size_t>(r)] = numeric ? 1 : 0;
+    if (numeric) offsets[static_cast<size_t>(r)] = vb::Val(t);
+  }
+  columnPass(g, 2, step, firstRight, offsets, hasOffset, run);
+  columnPass(g, 3, step, firstRight, offsets, hasOffset, run);
   if (firstRight != 0) {
     for (int r = lastFormation + 1; r < firstRight; ++r) g.setTextMatrix(r, 3, "--");
   }

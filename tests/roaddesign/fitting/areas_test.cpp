@@ -1,8 +1,11 @@
 // The grid normalisation and the Cal button's plain area calculation on hand-typed grids.
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "roaddesign/fitting/areas.h"
+#include "shared/numbers/vb.h"
 #include "tests/roaddesign/fitting/fixture.h"
 
 namespace fitting::testing {
@@ -230,6 +233,30 @@ TEST_F(PlainArea, SecondRunChangesNothing) {
   EXPECT_EQ(labels.lblCL, firstLabels.lblCL);
   EXPECT_EQ(labels.lblFR, firstLabels.lblFR);
   EXPECT_EQ(labels.lblCR, firstLabels.lblCR);
+}
+
+// Cells already in the grid's format are kept as they are; every other text is formatted. Both
+// ways must give what the format gives for the cell's value.
+TEST_F(PlainArea, EveryLevelReadsAsTheFormatGivesIt) {
+  S texts{"100.235", "0.5", "5.0", "5.10", "007.5", "12", "0012", "1e3", "100.2355", "-3.25", "-0.5", "12.",
+          ".5", " 7.25", "123456789012.5", "1234567890123456", "99.9995", "100.0", "100.00", "3.14159"};
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-50, 5000);
+  for (int i = 0; i < 300; ++i) {
+    const double v = u(rng);
+    texts.push_back(vb::CStr(static_cast<float>(v)));
+    texts.push_back(vb::Format(v, "0.000"));
+    texts.push_back(vb::Format(v, "#0.0##"));
+    texts.push_back(vb::CStr(std::round(v)));
+  }
+  std::vector<Reading> rs{{"Centr", "0", "100", "101"}};
+  for (size_t i = 0; i < texts.size(); ++i) rs.push_back({"Left", std::to_string(i + 1), texts[i], "101"});
+  fillGrid(grid, rs);
+  cal();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const double v = vb::Val(texts[i]);
+    EXPECT_EQ(grid.textMatrix(static_cast<int>(i) + 2, 2), v != 0 ? vb::Format(v, "#0.0##") : "-") << texts[i];
+  }
 }
 
 TEST_F(PlainArea, CentreOnlyGivesNoArea) {
