@@ -44,6 +44,7 @@ frmOpen::frmOpen() {
   setCaption("Open Project");
   auto* outer = new QVBoxLayout(body());
   lbltime = new forms::Label("", body());
+  lbltime->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   outer->addWidget(lbltime);
   tim1 = new forms::Timer(this);
 
@@ -95,8 +96,10 @@ frmOpen::frmOpen() {
   Text1->setVisible(false);
 
   MSFG = new forms::FlexGridView(6, 5, 1, 1, body());
-  outer->addWidget(MSFG);
+  outer->addWidget(MSFG, 1);
+  outer->addStretch(0);
   MSFG->setVisible(false);
+  setMinimumSize(475, 461);  // 7125 by 6915 twips
   resize(640, 520);
 
   tim1->onTimer = [this] { tim1_Timer(); };
@@ -160,7 +163,15 @@ void frmOpen::goToRemembered() {
   }
 }
 
-void frmOpen::setFolder(const fs::path& p) { Dir1->setPath(p); }
+void frmOpen::setFolder(const fs::path& p) {
+  Dir1->setPath(p);
+  // The drive list shows the "drive" that holds the folder, without going there again.
+  std::string home = drv1->list(1), now = Dir1->path().string();
+  auto onDrive = drv1->onClick;
+  drv1->onClick = nullptr;
+  drv1->setListIndex(now == home || now.rfind(home + "/", 0) == 0 ? 1 : 0);
+  drv1->onClick = onDrive;
+}
 
 void frmOpen::queryUnload(bool& cancel) {
   (void)cancel;

@@ -159,6 +159,33 @@ TEST_F(OpeningTest, ThePeekShowsTheNameAndTheChainageRangeOrThePlanRange) {
   }
 }
 
+TEST_F(OpeningTest, TheDriveListAndTheHiddenPathBoxMoveTheFolderList) {
+  fs::create_directories(home.path() / "Road");
+  auto dir = project("NH4");
+  forms::ScriptedUi s;
+  frmOpen& w = forms::get<frmOpen>();
+  w.cmdOpen->press();
+  EXPECT_EQ(w.Dir1->path(), home.path() / "Road") << "without Pelorin.tmp the Road folder of home";
+  w.drv1->setListIndex(0);
+  EXPECT_EQ(w.Dir1->path(), fs::path("/"));
+  w.drv1->setListIndex(1);
+  EXPECT_EQ(w.Dir1->path(), home.path() / "Road") << "the home drive goes to its Road folder";
+
+  EXPECT_FALSE(w.Text1->visibleFlag());
+  int ctrlEnter = 10;
+  w.cmdOK_KeyPress(ctrlEnter);
+  EXPECT_TRUE(w.Text1->visibleFlag());
+  w.Text1->setText(dir.string());
+  int enter = 13;
+  w.Text1_KeyPress(enter);
+  EXPECT_EQ(w.Dir1->path(), dir);
+  EXPECT_EQ(w.lblName->caption(), "NH4");
+  s.expect("Path not found");
+  w.Text1->setText((home.path() / "Gone").string());
+  w.Text1_KeyPress(enter);
+  EXPECT_EQ(w.Dir1->path(), dir);
+}
+
 TEST_F(OpeningTest, ARecentRowWhoseFolderIsGoneSaysSoAndOpensNothing) {
   sys::writeLines(prog / "KZT.KZT", {(home.path() / "Gone").string() + "/|Gone|00-000|00-100"});
   forms::ScriptedUi s;
