@@ -149,10 +149,8 @@ frmInfosis::frmInfosis() {
 
 void frmInfosis::formLoad() {
   try {
-    if (auto root = readProjectsRoot())
-      txtPath->setText(*root + "/");
-    else
-      txtPath->setText(defaultProjectsRoot().string() + "/");
+    auto root = readProjectsRoot();
+    txtPath->setText(folderText(root ? fs::path(*root) : defaultProjectsRoot()));
   } catch (const std::exception& e) {
     forms::ui().msgBox(e.what());
   }

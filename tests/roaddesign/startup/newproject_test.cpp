@@ -127,6 +127,12 @@ TEST_F(NewProjectTest, AnExistingFolderOrAMissingParentIsReportedAndAFailedMakin
   EXPECT_EQ(handedOver, std::vector<std::string>{(home.path() / "Road" / "NH4").string() + "/"});
 }
 
+TEST_F(NewProjectTest, ARootAtTheTopOfTheTreeIsProposedWithOneSeparator) {
+  road::writeProjectsRoot("/");
+  forms::ScriptedUi s;
+  EXPECT_EQ(forms::get<frmInfosis>().txtPath->text(), "/");
+}
+
 TEST_F(NewProjectTest, CloseInNewProjectModeGoesBackToTheChooser) {
   forms::ScriptedUi s;
   frmInfosis& w = fromChooser();
