@@ -549,5 +549,26 @@ TEST_F(CheckFixture, GridIsShownWhenThePreviewsCheckStops) {
   EXPECT_TRUE(grid.visible());
 }
 
+TEST_F(CheckFixture, GutterRowsBeyondAFilledSideReachTheGrid) {
+  panels.chkGut = 0;
+  check.run();
+  EXPECT_TRUE(ui.messages.empty());
+  S left, frl;
+  for (int r = 2; r < grid.rows() && grid.textMatrix(r, 0) == "Left"; ++r) {
+    left.push_back(grid.textMatrix(r, 1));
+    frl.push_back(grid.textMatrix(r, 3));
+    const bool inserted = r >= 6 && r <= 9;
+    EXPECT_EQ(grid.cellBackColor(r, 1) == kCalcColor, inserted || r == 2 || r == 4 || r == 5) << r;
+  }
+  // The slope meets the level ground at 3.85; the gutter follows at once (no distance), 1 m deep
+  // with 0.5 : 1 sides and a 0.5 m bottom, and its back slope meets the ground at its outer top.
+  EXPECT_EQ(left, (S{"1.88", "2.0", "3.75", "3.85", "4.35", "4.85", "5.35", "5.35", "6.0", "12.0"}));
+  EXPECT_EQ(frl, (S{"100.145", "100.14", "100.05", "100.0", "99.0", "99.0", "100.0", "100.0", "-", "-"}));
+  // The filling labels are the closing calculation's; the gutter labels stay the check's own.
+  EXPECT_EQ(labels.lblFL, "0.51");
+  EXPECT_EQ(labels.lblGL, "0.00");
+  EXPECT_EQ(labels.lblGT, "-- Nil --");
+}
+
 }  // namespace
 }  // namespace fitting::testing
