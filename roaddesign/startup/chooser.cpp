@@ -133,11 +133,11 @@ void frmOpen::formLoad() {
   tim1->setInterval(1000);
   prjOpn_ = false;
   handingOver_ = false;
+  // The folder list starts on the current folder, which is peeked into.
   try {
     Dir1->setPath(fs::current_path());
   } catch (const std::exception&) {
   }
-  Dir1_Change();
   const char* heads[] = {"SNo", "Path", "Name", "St.Chn", "En.Chn"};
   const int widths[] = {500, 3400, 3400, 900, 900};
   for (int c = 0; c < 5; ++c) {

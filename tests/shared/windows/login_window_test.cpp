@@ -81,6 +81,14 @@ TEST_F(LoginWindowTest, EnterPressesOKAndEscCancels) {
   EXPECT_EQ(ended, 1);
 }
 
+TEST_F(LoginWindowTest, ClosingTheLoginWindowEndsTheProgramAsCancelDoes) {
+  typed("", "");
+  forms::unload<frmLogin>();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(opened, 0);
+}
+
 TEST_F(LoginWindowTest, WrongPasswordsAreRefusedWithTheTypedTextSelectedForAnotherTry) {
   makeStore("road");
   forms::ScriptedUi s;
