@@ -18,6 +18,12 @@
 // run() runs them all and shows the grid again on every way out. A run-time failure ends the
 // check with its description (error 5, a failed focus move, without a message), keeping what
 // was written.
+//
+// The window shell keeps one FormVars for the window (it sets ExtendCountL and ExtendCountR to 0
+// when it loads a chainage; the batch run sets IncompleteMsg), copies its boxes into the Panels
+// before run() and back after it (txtDtm included), copies the AreaLabels to lblFL ... lblGT,
+// and wires the DatumHook to its FndDtm and the FitMessages to its message boxes and focus moves
+// ("txtDtm", "cmdDraw").
 #pragma once
 
 #include "roaddesign/fitting/areas.h"
