@@ -140,6 +140,14 @@ TEST_F(WritePass, AlignsOffsetsBySide) {
   EXPECT_EQ(grid.cellAlignment(3, 1), forms::AlignRightCenter);
 }
 
+TEST_F(WritePass, StepOfZeroLeavesLevelsUnrounded) {
+  panels.cboRound = "0";
+  workTable({{"Centr", 0, 100.2372, 100.2419}, {"Left", 2, 100.2372, 100.2419}});
+  check.writePass();
+  EXPECT_EQ(column(2), (S{"100.237", "100.237"}));
+  EXPECT_EQ(column(4), (S{"0.005", "0.005"}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Area labels
 
@@ -568,6 +576,23 @@ TEST_F(CheckFixture, GutterRowsBeyondAFilledSideReachTheGrid) {
   EXPECT_EQ(labels.lblFL, "0.51");
   EXPECT_EQ(labels.lblGL, "0.00");
   EXPECT_EQ(labels.lblGT, "-- Nil --");
+}
+
+TEST_F(CheckFixture, SecondCheckGivesTheSameGridAndLabels) {
+  panels.chkGut = 0;
+  check.run();
+  std::vector<S> first;
+  for (int c = 0; c < grid.cols(); ++c) first.push_back(column(c));
+  std::vector<forms::Color> colours;
+  for (int r = 1; r < grid.rows(); ++r) colours.push_back(grid.cellBackColor(r, 1));
+  const AreaLabels before = labels;
+  check.run();
+  for (int c = 0; c < grid.cols(); ++c) EXPECT_EQ(column(c), first[static_cast<size_t>(c)]) << "column " << c;
+  for (int r = 1; r < grid.rows(); ++r)
+    EXPECT_EQ(grid.cellBackColor(r, 1), colours[static_cast<size_t>(r - 1)]) << r;
+  EXPECT_EQ((S{labels.lblFL, labels.lblFR, labels.lblCL, labels.lblCR, labels.lblGL, labels.lblGR}),
+            (S{before.lblFL, before.lblFR, before.lblCL, before.lblCR, before.lblGL, before.lblGR}));
+  EXPECT_TRUE(ui.messages.empty());
 }
 
 }  // namespace
