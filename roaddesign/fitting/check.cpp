@@ -1,5 +1,6 @@
 #include "roaddesign/fitting/check.h"
 
+#include <exception>
 #include <string>
 
 #include "platform/forms/error.h"
@@ -56,8 +57,9 @@ void Check::bind(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels) {
   fit_.bind(grid, panels);
 }
 
-void Check::run(bool command) {
+bool Check::run(bool command) {
   forms::FlexGrid& g = *grid_;
+  bool done = false;
   try {
     if (!command || fit_.checkCommand()) {
       g.setVisible(false);
@@ -69,6 +71,7 @@ void Check::run(bool command) {
           if (complete()) continue;
           gutterRows();
           closing();
+          done = true;
           break;
         }
       }
@@ -76,8 +79,11 @@ void Check::run(bool command) {
   } catch (const forms::Error& e) {
     // A focus move that cannot happen (error 5) ends the check without a message.
     if (e.number() != 5) ui_.msgBox(e.description());
+  } catch (const std::exception& e) {
+    ui_.msgBox(e.what());
   }
   g.setVisible(true);
+  return done;
 }
 
 // ---------------------------------------------------------------------------------------------

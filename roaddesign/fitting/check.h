@@ -38,7 +38,9 @@ class Check {
   void bind(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels);
 
   // The Check button (command true: its own checks first) or the preview's Check and Save.
-  void run(bool command = true);
+  // True when the check ran to its end; false when it stopped early (a refused input, a section
+  // it cannot fit, a run-time failure), its message already shown.
+  bool run(bool command = true);
 
   void writePass();
   void areas();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/error.h"
 #include "roaddesign/fitting/check.h"
 #include "shared/numbers/vb.h"
 #include "tests/roaddesign/fitting/fixture.h"
@@ -519,7 +520,7 @@ TEST_F(GutterRows, MeetingAfterAReadingWithoutFormationFollowsTheGutterLine) {
 // The whole check
 
 TEST_F(CheckFixture, EndsWithThePlainAreaCalculation) {
-  check.run();
+  EXPECT_TRUE(check.run());
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_TRUE(grid.visible());
   EXPECT_EQ(datumCalls, 1);
@@ -552,7 +553,7 @@ TEST_F(CheckFixture, GutterSwitchRunsTheCalculationTwice) {
 
 TEST_F(CheckFixture, GridIsShownWhenThePreviewsCheckStops) {
   grid.setTextMatrix(1, 3, "--");
-  check.run(false);
+  EXPECT_FALSE(check.run(false));
   EXPECT_EQ(ui.messages, (S{"Enter F.R.L. First"}));
   EXPECT_TRUE(grid.visible());
 }
@@ -593,6 +594,36 @@ TEST_F(CheckFixture, SecondCheckGivesTheSameGridAndLabels) {
   EXPECT_EQ((S{labels.lblFL, labels.lblFR, labels.lblCL, labels.lblCR, labels.lblGL, labels.lblGR}),
             (S{before.lblFL, before.lblFR, before.lblCL, before.lblCR, before.lblGL, before.lblGR}));
   EXPECT_TRUE(ui.messages.empty());
+}
+
+// A shell whose focus move to the Draw button fails, as when its window is hidden.
+class FailingFocus : public RecordedMessages {
+ public:
+  void setFocus(std::string_view control) override {
+    if (control == "cmdDraw") throw forms::Error(5, "Invalid procedure call or argument");
+    RecordedMessages::setFocus(control);
+  }
+};
+
+TEST(CheckFailures, FailedFocusEndsTheCheckSilentlyOtherFailuresAreShown) {
+  forms::FlexGrid grid(2, 8, 1, 1);
+  fillGrid(grid, {{"Centr", "0", "100", "100.2"},
+                  {"Left", "2", "100"},
+                  {"Left", "12", "100"},
+                  {"Right", "2", "100"},
+                  {"Right", "12", "100"}});
+  Panels panels;
+  panels.txtLW = panels.txtRW = "3.75";
+  FormVars vars;
+  FailingFocus ui;
+  AreaLabels labels;
+  Check check(grid, panels, vars, ui, labels,
+              [](const forms::FlexGrid&, std::string&) { throw forms::Error(6, "Overflow"); });
+  EXPECT_FALSE(check.run());
+  // The area calculation reports its own failure and the check goes on to its last step.
+  EXPECT_EQ(ui.messages, (S{"Overflow"}));
+  EXPECT_NE(labels.lblFL, "");
+  EXPECT_TRUE(grid.visible());
 }
 
 }  // namespace
