@@ -1,0 +1,737 @@
+// frmMain: loading and saving the cross-section on screen, the design panels and the pavement
+// layers.
+#include <QApplication>
+#include <QCursor>
+#include <array>
+#include <cmath>
+
+#include "platform/dao/error.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/ui.h"
+#include "roaddesign/fitting/gridops.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/layers.h"
+#include "roaddesign/section/panels.h"
+#include "roaddesign/section/project.h"
+#include "roaddesign/section/sectionio.h"
+#include "shared/conv/varnok.h"
+#include "shared/numbers/vb.h"
+
+using forms::Answer;
+using forms::Buttons;
+using road::fieldText;
+using road::isGiven;
+
+namespace {
+
+constexpr const char* kNil = "-- Nil --";
+constexpr const char* kLayerNames[road::kLayerCount] = {"B.T.", "B.B.M.", "WBM-1", "WBM-2", "WBM-3",
+                                                        "",     "",       "",      "",      ""};
+constexpr const char* kLayerHeights[road::kLayerCount] = {"0.020", "0.075", "0.075", "0.150", "0.300",
+                                                          "0.300", "0.300", "0.300", "0.300", "0.300"};
+
+std::string trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+std::string describe(const std::exception& e) {
+  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
+  return e.what();
+}
+
+void report(const std::exception& e) { forms::ui().msgBox(describe(e)); }
+
+// Runs a handler under the window's error trap: the error's description, and the handler ends.
+template <class F>
+void trapped(F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    report(e);
+  }
+}
+
+// The busy pointer for the time of a load; restored whichever way the load ends.
+struct BusyPointer {
+  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+};
+
+road::SectionTables tables() { return {road::DbRoad, road::RsLSect, road::RsCSect, road::RsNLay}; }
+
+float num(const std::string& text) { return static_cast<float>(vb::Val(text)); }
+
+std::string textOr(const dao::Value& v, const char* otherwise) {
+  return isGiven(v) ? fieldText(v) : otherwise;
+}
+
+// A grid cell: a number as "#0.00#", any text whose number is 0 as it stands.
+std::string cellText(const std::string& text) {
+  double v = vb::Val(text);
+  return v == 0 ? text : vb::Format(v, "#0.00#");
+}
+
+// The design panels, the area labels, the grid and the layers back to the window's defaults,
+// so that nothing of a previous chainage remains. Mirror and Total are options of the window
+// and stay as they are.
+void resetSection(frmMain& w) {
+  for (auto* l : {w.lblFL, w.lblCL, w.lblFR, w.lblCR, w.lblFT, w.lblCT, w.lblGL, w.lblGR, w.lblGT})
+    l->setCaption("");
+  w.txtTW->setText("");
+  w.txtLW->setText("");
+  w.txtRW->setText("");
+  w.chkLG->setValue(1);
+  w.chkRg->setValue(1);
+  for (int s = 0; s < 2; ++s) {
+    w.txtDDrn[s].setText("1");
+    w.txtWDrn[s].setText("0.5");
+    w.txtGSlp[s].setText("0.5");
+    w.txtGOSlp[s].setText("0.5");
+    w.txtDGNp[s].setText("0");
+  }
+  w.chkWC->setValue(0);
+  for (auto* t : {w.txtLOft, w.txtLrl, w.txtROft, w.txtRrl}) t->setText("");
+  w.chkPer->setValue(1);
+  w.chkExCamWt->setValue(0);
+  for (int s = 0; s < 2; ++s) {
+    w.txtCamWt[s].setText("1.875");
+    w.txtCamHt[s].setText("0.09");
+    w.txtCamber[s].setText("0.09");
+    w.txtCrgCam[s].setText("3");
+    w.txtSldCam[s].setText("5");
+    w.txtExCamWt[s].setText("1.8");
+  }
+  w.optN->setValue(true);
+  w.cboCut->setText("1.0");
+  w.cboFill->setText("2.0");
+  for (int k = 0; k < road::kLayerCount; ++k) {
+    w.chkLayer[k].setValue(0);
+    w.txtLay[k].setText(kLayerNames[k]);
+    w.txtLyrH[k].setText(kLayerHeights[k]);
+    if (k < road::kFullWidthLayer) {
+      w.txtLyrWL[k].setText("");
+      w.txtLyrWR[k].setText("");
+    }
+    w.txtLColor[k].setText("256");
+    w.lblArea[k].setCaption("");
+  }
+  w.Initl();
+  w.txtDtm->setText("");
+}
+
+void showAreas(frmMain& w, const road::StoredSection& s) {
+  float fill = 0, cut = 0;
+  auto area = [&](const char* col, forms::Label* l, float& total) {
+    dao::Value v = s.field(col);
+    if (isGiven(v)) {
+      l->setCaption(fieldText(v));
+      total += num(fieldText(v));
+    } else {
+      l->setCaption(kNil);
+    }
+  };
+  area("LfA", w.lblFL, fill);
+  area("LcA", w.lblCL, cut);
+  area("RfA", w.lblFR, fill);
+  area("RcA", w.lblCR, cut);
+  auto total = [](forms::Label* l, float t) {
+    auto& g = road::objG2();
+    l->setCaption(g.Rond(t, 0.01f) == 0 ? std::string(kNil) : vb::CStr(g.Rond(t, 0.001f)));
+  };
+  total(w.lblFT, fill);
+  total(w.lblCT, cut);
+}
+
+// The left and right values of a stored section differ on some mirrored pair.
+bool asymmetric(const road::StoredSection& s) {
+  const char* pairs[][2] = {{"LCam", "RCam"}, {"LCamH", "RCamH"}, {"LCamW", "RCamW"}, {"LExCrW", "RExCrW"}};
+  for (auto& p : pairs)
+    if (road::sidesDiffer(s.field(p[0]).toDouble(), s.field(p[1]).toDouble())) return true;
+  return false;
+}
+
+void showPanels(frmMain& w, const road::StoredSection& s) {
+  // Mirror and Total would make an asymmetric section symmetric on screen and on the next
+  // save; they are cleared so that its values are shown and stored as they are.
+  if (asymmetric(s) && w.chkMirror->value() == 1) w.chkMirror->setValue(0);
+  if (road::sidesDiffer(s.field("LRW").toDouble(), s.field("RRW").toDouble()) && !w.optWLR->value())
+    w.optWLR->setValue(true);
+
+  auto f = [&](const char* c) { return s.field(c); };
+  // First run; the order matters, as each assignment runs the box's change handler.
+  w.txtExCamWt[0].setText(fieldText(f("LExCrW")));
+  w.txtExCamWt[1].setText(fieldText(f("RExCrW")));
+  w.chkExCamWt->setValue(fieldText(f("Rem1")).starts_with("T") ? 1 : 0);
+  w.txtCamber[1].setText(textOr(f("RCam"), "0.0"));
+  w.txtCamber[0].setText(textOr(f("LCam"), "0"));
+  w.txtCamHt[1].setText(textOr(f("RCamH"), "0.0"));
+  w.txtCamHt[0].setText(textOr(f("LCamH"), isGiven(f("RCamH")) ? "0" : "0.0"));
+  w.txtCamWt[1].setText(textOr(f("RCamW"), "0.0"));
+  w.txtCamWt[0].setText(textOr(f("LCamW"), isGiven(f("RCamW")) ? "0" : "0.0"));
+  w.txtDDrn[0].setText(textOr(f("DrnDep"), "0.0"));
+  w.txtDDrn[1].setText(textOr(f("RGD"), isGiven(f("DrnDep")) ? "0" : "0.0"));
+  w.txtWDrn[0].setText(textOr(f("DrnWid"), "0.0"));
+  w.txtWDrn[1].setText(isGiven(f("RGW")) ? fieldText(f("RGW")) : textOr(f("DrnWid"), "0.0"));
+  w.txtGSlp[0].setText(textOr(f("DrnTWid"), "1"));
+  w.txtGSlp[1].setText(textOr(f("RGIS"), "1"));
+  w.txtGOSlp[0].setText(textOr(f("LGOS"), "1"));
+  w.txtGOSlp[1].setText(textOr(f("RGOS"), "1"));
+  w.txtDGNp[0].setText(textOr(f("LGDst"), "0"));
+  w.txtDGNp[1].setText(textOr(f("RGDst"), "0"));
+
+  // Second run.
+  std::string se = f("SElev").isNull() ? std::string() : f("SElev").toText();
+  if (se == "L")
+    w.optL->setValue(true);
+  else if (se == "R")
+    w.optR->setValue(true);
+  else
+    w.optN->setValue(true);  // "N", and a section stored without a choice
+  w.txtLW->setText(textOr(f("LRW"), "0.0"));
+  w.txtRW->setText(textOr(f("RRW"), "0.0"));
+  w.txtTW->setText(vb::CStr(vb::Val(w.txtRW->text()) + vb::Val(w.txtLW->text())));
+  w.cboCut->setText(textOr(f("CSlp"), "1.0"));
+  w.cboFill->setText(textOr(f("FSlp"), "2.0"));
+  w.chkLG->setValue(f("LG").toBool() ? 1 : 0);
+  w.chkRg->setValue(f("RG").toBool() ? 1 : 0);
+  float lga = num(fieldText(f("LGA"))), rga = num(fieldText(f("RGA")));
+  w.lblGL->setCaption(lga != 0 ? vb::Format(lga, "0.00") : kNil);
+  w.lblGR->setCaption(rga != 0 ? vb::Format(rga, "0.00") : kNil);
+  w.lblGT->setCaption(lga + rga != 0 ? vb::Format(lga + rga, "0.00") : kNil);
+  if (f("WC").toBool()) {
+    w.txtLOft->setText(textOr(f("LCOft"), "0.0"));
+    w.txtROft->setText(textOr(f("RCOft"), "0.0"));
+    w.txtLrl->setText(textOr(f("LCRL"), "0.0"));
+    w.txtRrl->setText(textOr(f("RCRL"), "0.0"));
+    w.chkWC->setValue(1);
+  } else {
+    for (auto* t : {w.txtLOft, w.txtROft, w.txtLrl, w.txtRrl}) t->setText("");
+    w.chkWC->setValue(0);
+  }
+  if (f("TKPer").toDouble() == 1) {
+    w.chkPer->setValue(1);
+    w.txtCrgCam[0].setText(fieldText(f("CamPer")));
+    w.txtSldCam[0].setText(fieldText(f("ShdPer")));
+  } else {
+    w.chkPer->setValue(0);
+    w.txtCamHt[0].setText(fieldText(f("LCamH")));
+    w.txtCamHt[1].setText(fieldText(f("RCamH")));
+    w.txtCamber[0].setText(fieldText(f("LCam")));
+    w.txtCamber[1].setText(fieldText(f("RCam")));
+  }
+}
+
+void showReadings(frmMain& w, const road::StoredSection& s) {
+  w.Initl();
+  std::int32_t low = 32000, high = 0;
+  const int n = static_cast<int>(s.readings.size());
+  std::vector<std::array<std::string, 7>> cells(n);
+  for (int i = 0; i < n; ++i) {
+    const road::Reading& r = s.readings[i];
+    auto& c = cells[i];
+    c[0] = r.side == "C" ? "Centr" : r.side == "L" ? "Left" : r.side == "R" ? "Right" : "";
+    c[1] = vb::CStr(r.oft);
+    c[2] = r.grl != 0 ? vb::CStr(r.grl) : "";
+    for (float lv : {r.grl, r.frl})
+      if (lv > 0 && lv < low) low = static_cast<std::int32_t>(std::floor(lv));
+    for (float lv : {r.grl, r.frl})
+      if (lv > 0 && lv > high) high = static_cast<std::int32_t>(std::floor(lv));
+    c[3] = r.frl != 0 ? vb::CStr(r.frl) : "";
+    float d = (r.frl != 0 && r.grl != 0) ? r.frl - r.grl : 0.0f;
+    c[4] = d > 0 ? vb::CStr(d) : "--";
+    c[5] = d < 0 ? vb::CStr(-d) : "--";
+    c[6] = r.area != 0 ? vb::CStr(r.area) : "--";
+  }
+  w.MSFG->setVisible(false);
+  w.MSFG->setRows(n + 1);
+  const bool align = w.chkAlignment->value() == 1;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 0; j < 7; ++j) {
+      w.MSFG->setTextMatrix(i, j, cellText(cells[i - 1][j]));
+      if (j > 0 && s.readings[i - 1].calc) w.MSFG->setCellBackColor(i, j, fitting::kCalcColor);
+    }
+    w.MSFG->setTextMatrix(i, 7, "");
+    if (align)
+      w.MSFG->setCellAlignment(i, 1,
+                               i == 1                             ? forms::AlignCenterCenter
+                               : cells[i - 1][0].starts_with("L") ? forms::AlignLeftCenter
+                                                                  : forms::AlignRightCenter);
+  }
+  w.MSFG->setVisible(true);
+  if (high - low < 7) --low;
+  road::LowLvl = low;
+  road::HighLvl = high;
+  w.txtDtm->setText("");
+  w.FndDtm();
+}
+
+void showLayers(frmMain& w, const road::StoredSection& s) {
+  for (int k = 0; k < road::kLayerCount; ++k) w.chkLayer[k].setValue(0);
+  if (!s.nlay) return;
+  for (int k = 0; k < road::kLayerCount; ++k) {
+    std::string L = "L" + std::to_string(k);
+    w.chkLayer[k].setValue(s.layerField(L).toBool() ? 1 : 0);
+    dao::Value name = s.layerField(L + "n");
+    w.txtLay[k].setText(name.isNull() ? std::string() : name.toText());
+    w.txtLyrH[k].setText(fieldText(s.layerField(L + "h")));
+    if (k < road::kFullWidthLayer) {
+      w.txtLyrWL[k].setText(fieldText(s.layerField(L + "wl")));
+      w.txtLyrWR[k].setText(fieldText(s.layerField(L + "wr")));
+    }
+    // The stored area replaces the one the widths' handlers worked out.
+    w.lblArea[k].setCaption(fieldText(s.layerField(L + "a")));
+    w.txtLColor[k].setText(fieldText(s.layerField(L + "Cr")));
+  }
+}
+
+std::vector<road::Reading> gridReadings(const frmMain& w) {
+  std::vector<road::Reading> out;
+  const forms::FlexGrid& g = *w.MSFG;
+  for (int r = 1; r < g.rows(); ++r) {
+    road::Reading x;
+    x.side = g.textMatrix(r, 0).substr(0, 1);
+    x.oft = num(g.textMatrix(r, 1));
+    x.calc = g.cellBackColor(r, 1) == fitting::kCalcColor;
+    x.grl = num(g.textMatrix(r, 2));
+    x.frl = num(g.textMatrix(r, 3));
+    x.area = num(g.textMatrix(r, 6));
+    out.push_back(x);
+  }
+  return out;
+}
+
+std::vector<std::pair<std::string, dao::Value>> lsectValues(const frmMain& w, const std::string& chn) {
+  std::vector<std::pair<std::string, dao::Value>> v;
+  auto put = [&](const char* c, dao::Value x) { v.emplace_back(c, std::move(x)); };
+  auto box = [&](const char* c, const forms::TextBox& t) { put(c, num(t.text())); };
+  const bool per = w.chkPer->value() == 1;
+  put("Chn", chn);
+  put("Grl", num(w.MSFG->textMatrix(1, 2)));
+  put("Frl", num(w.MSFG->textMatrix(1, 3)));
+  put("LfA", num(w.lblFL->caption()));
+  put("RfA", vb::CStr(num(w.lblFR->caption())));
+  put("LcA", num(w.lblCL->caption()));
+  put("RcA", num(w.lblCR->caption()));
+  put("TKPer", per ? 1 : 0);
+  box("CamPer", per ? w.txtCrgCam[0] : w.txtCamHt[0]);
+  box("ShdPer", per ? w.txtSldCam[0] : w.txtCamber[0]);
+  box("LExCrW", w.txtExCamWt[0]);
+  box("RExCrW", w.txtExCamWt[1]);
+  put("Rem1", w.chkExCamWt->value() == 1 ? "T" : " ");
+  box("LCam", w.txtCamber[0]);
+  box("RCam", w.txtCamber[1]);
+  box("LCamH", w.txtCamHt[0]);
+  box("RCamH", w.txtCamHt[1]);
+  box("LCamW", w.txtCamWt[0]);
+  box("RCamW", w.txtCamWt[1]);
+  box("DrnTWid", w.txtGSlp[0]);
+  box("RGIS", w.txtGSlp[1]);
+  box("LGOS", w.txtGOSlp[0]);
+  box("RGOS", w.txtGOSlp[1]);
+  put("LGA", num(w.lblGL->caption()));
+  put("RGA", num(w.lblGR->caption()));
+  box("LGDst", w.txtDGNp[0]);
+  box("RGDst", w.txtDGNp[1]);
+  if (w.optN->value())
+    put("SElev", "N");
+  else if (w.optL->value())
+    put("SElev", "L");
+  else if (w.optR->value())
+    put("SElev", "R");
+  box("DrnDep", w.txtDDrn[0]);
+  box("RGD", w.txtDDrn[1]);
+  box("DrnWid", w.txtWDrn[0]);
+  box("RGW", w.txtWDrn[1]);
+  const bool wc = w.chkWC->value() == 1;
+  put("WC", wc);
+  if (wc) {
+    box("LCOft", *w.txtLOft);
+    box("RCOft", *w.txtROft);
+    box("LCRL", *w.txtLrl);
+    box("RCRL", *w.txtRrl);
+  }
+  if (w.optWLR->value()) {
+    box("LRW", *w.txtLW);
+    box("RRW", *w.txtRW);
+  } else {
+    float half = static_cast<float>(vb::Val(w.txtTW->text()) / 2);
+    put("LRW", half);
+    put("RRW", half);
+  }
+  put("CSlp", num(w.cboCut->text()));
+  put("FSlp", num(w.cboFill->text()));
+  put("LG", w.chkLG->value() == 1);
+  put("RG", w.chkRg->value() == 1);
+  return v;
+}
+
+// The layer row: the values shown, a 0 included. An unticked layer keeps its stored values.
+std::vector<std::pair<std::string, dao::Value>> layerValues(const frmMain& w) {
+  std::vector<std::pair<std::string, dao::Value>> v;
+  for (int k = 0; k < road::kLayerCount; ++k) {
+    std::string L = "L" + std::to_string(k);
+    bool on = w.chkLayer[k].value() == 1;
+    v.emplace_back(L, on);
+    if (!on) continue;
+    v.emplace_back(L + "n", w.txtLay[k].text());
+    v.emplace_back(L + "h", num(w.txtLyrH[k].text()));
+    if (k < road::kFullWidthLayer) {
+      v.emplace_back(L + "wl", num(w.txtLyrWL[k].text()));
+      v.emplace_back(L + "wr", num(w.txtLyrWR[k].text()));
+    }
+    v.emplace_back(L + "a", num(w.lblArea[k].caption()));
+    v.emplace_back(L + "Cr", static_cast<std::int64_t>(vb::Val(w.txtLColor[k].text())));
+  }
+  return v;
+}
+
+// Stores the section on screen, with its layers when asked. True when it stored.
+bool saveSection(frmMain& w, bool withLayers) {
+  std::string chn = trimmed(w.txtChn->text());
+  if (chn.empty()) {
+    forms::ui().msgBox("1st give Chainage...");
+    return false;
+  }
+  if (!road::isChainageText(chn)) {
+    forms::ui().msgBox("Type Chainage in 00-000 format. (Like 02-540.)");
+    return false;
+  }
+  std::vector<road::Reading> readings = gridReadings(w);
+  if (auto rep = road::repeatedReading(readings)) {
+    forms::ui().msgBox("Rows " + std::to_string(rep->first + 1) + " and " + std::to_string(rep->second + 1) +
+                       " have the same side and offset; nothing is stored.");
+    return false;
+  }
+  if (withLayers)
+    for (int k = 0; k < road::kLayerCount; ++k)
+      if (w.chkLayer[k].value() == 1 && !road::isLayerColour(w.txtLColor[k].text())) {
+        forms::ui().msgBox("Color Number is Between 0 to 256 Only!!");
+        return false;
+      }
+  try {
+    road::SectionTables t = tables();
+    if (road::sectionExists(t, chn)) {
+      Answer a = w.AskUser
+                     ? forms::ui().msgBox(chn + " Chainage is allready exists! Do you want to overwrite?",
+                                          Buttons::YesNoCancel, forms::Icon::None, "Verify")
+                     : Answer::Yes;
+      if (a == Answer::No)
+        chn = road::freeDuplicateName(t, chn);
+      else if (a != Answer::Yes)
+        return false;
+    }
+    road::SectionToStore s{chn, lsectValues(w, chn), std::move(readings), std::nullopt};
+    if (withLayers) s.nlay = layerValues(w);
+    road::storeSection(t, s);
+  } catch (const std::exception& e) {
+    w.MSFG->setVisible(true);
+    report(e);
+    return false;
+  }
+  w.txtChn->setText(chn);
+  int at = -1;
+  for (int i = 0; i < w.lstChn->listCount() && at < 0; ++i)
+    if (w.lstChn->list(i) == chn) at = i;
+  if (at < 0) {
+    w.lstChn->addItem(chn);
+    at = w.lstChn->newIndex();
+  }
+  w.lstChn->setListIndex(at);
+  w.MSFG->setVisible(true);
+  w.Dsb();
+  w.CorrMade = false;
+  w.LoadFailed = false;
+  w.cmdEdit->setEnabled(true);
+  return true;
+}
+
+}  // namespace
+
+// --- loading ---------------------------------------------------------------------------------
+
+void frmMain::lstChn_DblClick() { DoubleClick(); }
+
+void frmMain::DoubleClick() {
+  MSFG->setVisible(true);
+  int index = lstChn->listIndex();
+  if (index < 0 || editMode()) return;
+  if (CorrMade && forms::ui().msgBox(
+                      "You make corrections & not to check or Save!! Are You sure to See another Chainage???",
+                      Buttons::YesNoCancel) != Answer::Yes)
+    return;
+  CorrMade = false;
+  BusyPointer busy;
+  std::string name = lstChn->list(index);
+  try {
+    road::SectionTables t = tables();
+    std::optional<road::StoredSection> s = road::readSection(t, name);
+    if (!s) {
+      forms::ui().msgBox("Not Found");
+      lstChn->removeItem(index);
+      return;
+    }
+    resetSection(*this);
+    txtChn->setText(name);
+    showAreas(*this, *s);
+    showPanels(*this, *s);
+    showReadings(*this, *s);
+    showLayers(*this, *s);
+    LoadFailed = false;
+    cmdEdit->setEnabled(true);
+  } catch (const std::exception& e) {
+    // Nothing of the previous chainage stays under a name that did not load, and the half
+    // loaded one cannot be edited and saved over the stored section.
+    resetSection(*this);
+    txtChn->setText("");
+    LoadFailed = true;
+    cmdEdit->setEnabled(false);
+    MSFG->setVisible(true);
+    report(e);
+  }
+}
+
+// --- saving ----------------------------------------------------------------------------------
+
+bool frmMain::SavMe() { return saveSection(*this, false); }
+
+void frmMain::cmdSave_Click() {
+  trapped([&] {
+    if (saveSection(*this, true)) CQty();
+  });
+}
+
+void frmMain::Clr() {
+  trapped([&] {
+    if (fitting::clr(*MSFG)) CorrMade = true;
+  });
+}
+
+// --- design panels ---------------------------------------------------------------------------
+
+void frmMain::chkMirror_Click() {
+  trapped([&] {
+    forms::ControlArray<forms::TextBox>* mirrored[] = {&txtCamber, &txtCamHt,  &txtCamWt, &txtExCamWt,
+                                                       &txtSldCam, &txtCrgCam, &txtMidA};
+    bool on = chkMirror->value() == 1;
+    for (auto* a : mirrored) (*a)[1].setVisible(!on);
+    if (on)
+      for (auto* a : mirrored) (*a)[1].setText((*a)[0].text());
+  });
+}
+
+void frmMain::chkPer_Click() {
+  trapped([&] {
+    bool on = chkPer->value() == 1;
+    for (int s = 0; s < 2; ++s) {
+      txtCrgCam[s].setEnabled(on);
+      txtSldCam[s].setEnabled(on);
+      txtCamHt[s].setEnabled(!on);
+      txtCamber[s].setEnabled(!on);
+    }
+  });
+}
+
+void frmMain::chkExCamWt_Click() {
+  trapped([&] {
+    for (int s = 0; s < 2; ++s) txtExCamWt[s].setEnabled(chkExCamWt->value() == 1);
+  });
+}
+
+void frmMain::chkMid_Click() {
+  trapped([&] {
+    for (int s = 0; s < 2; ++s) txtMidA[s].setEnabled(chkMid->value() == 1);
+  });
+}
+
+void frmMain::chkWC_Click() {
+  trapped([&] {
+    bool on = chkWC->value() == 1;
+    fWC->setVisible(on);
+    FSlp->setVisible(!on);
+  });
+}
+
+void frmMain::optWLR_Click() {
+  trapped([&] {
+    bool lr = optWLR->value();
+    txtLW->setEnabled(lr);
+    txtRW->setEnabled(lr);
+    txtTW->setEnabled(!lr);
+    txtLW->setText(road::halfWidthText(txtTW->text()));
+    txtRW->setText(road::halfWidthText(txtTW->text()));
+  });
+}
+
+void frmMain::optWTot_Click() {
+  trapped([&] {
+    bool tot = optWTot->value();
+    txtLW->setEnabled(!tot);
+    txtRW->setEnabled(!tot);
+    txtTW->setEnabled(tot);
+    txtTW->setText(road::totalWidthText(txtLW->text(), txtRW->text()));
+  });
+}
+
+void frmMain::txtTW_LostFocus() {
+  std::string half = road::halfWidthFm3(txtTW->text());
+  txtLW->setText(half);
+  txtRW->setText(half);
+}
+
+void frmMain::cmdTW_Click() {
+  trapped([&] {
+    auto answer = forms::ui().inputBox("Enter TOP WIDTH of Gutter to Calculate Slopes", "Side Slope", "1.5");
+    float t = answer ? static_cast<float>(vb::Val(*answer)) : 0.0f;
+    if (t == 0) return;
+    road::GutterSlopes g =
+        road::gutterSlopes(t, txtWDrn[0].text(), txtWDrn[1].text(), txtDDrn[0].text(), txtDDrn[1].text());
+    if (!g.message.empty()) {
+      forms::ui().msgBox(g.message);
+      return;
+    }
+    txtGSlp[0].setText(g.left);
+    txtGOSlp[0].setText(g.left);
+    txtGSlp[1].setText(g.right);
+    txtGOSlp[1].setText(g.right);
+  });
+}
+
+// --- pavement layers -------------------------------------------------------------------------
+
+void frmMain::cmdLayer_Click() {
+  trapped([&] {
+    fraLayer->setVisible(true);
+    fraLayer->raise();
+    txtLyrWL[0].setText(road::objG2().Fm3(num(txtCamWt[0].text())));
+    txtLyrWR[0].setText(road::objG2().Fm3(num(txtCamWt[1].text())));
+    txtLyrWL[1].setText(txtLyrWL[0].text());
+    txtLyrWR[1].setText(txtLyrWR[0].text());
+  });
+}
+
+void frmMain::cmdLyrOK_Click() { fraLayer->setVisible(false); }
+
+void frmMain::cmdLyrCancel_Click() { fraLayer->setVisible(false); }
+
+void frmMain::chkLayer_Click(int Index) {
+  trapped([&] {
+    bool on = chkLayer[Index].value() == 1;
+    txtLay[Index].setVisible(on);
+    txtLyrH[Index].setVisible(on);
+    lblArea[Index].setVisible(on);
+    txtLColor[Index].setVisible(on);
+    if (Index < road::kFullWidthLayer) {
+      txtLyrWL[Index].setVisible(on);
+      txtLyrWR[Index].setVisible(on);
+    }
+  });
+}
+
+void frmMain::txtLyrH_Change(int Index) {
+  trapped([&] {
+    if (Index < road::kFullWidthLayer)
+      lblArea[Index].setCaption(
+          road::layerAreaText(txtLyrWL[Index].text(), txtLyrWR[Index].text(), txtLyrH[Index].text()));
+    else  // the bottom layer spans the formation widths
+      lblArea[Index].setCaption(road::layerAreaText(txtLW->text(), txtRW->text(), txtLyrH[Index].text()));
+  });
+}
+
+void frmMain::txtLyrWL_Change(int Index) {
+  trapped([&] {
+    txtLyrWR[Index].setText(txtLyrWL[Index].text());
+    txtLyrWR_Change(Index);
+  });
+}
+
+void frmMain::txtLyrWR_Change(int Index) {
+  trapped([&] {
+    lblArea[Index].setCaption(
+        road::layerAreaText(txtLyrWL[Index].text(), txtLyrWR[Index].text(), txtLyrH[Index].text()));
+  });
+}
+
+// --- wiring ----------------------------------------------------------------------------------
+
+void frmMain::wireSectionHandlers() {
+  lstChn->onDblClick = [this] { lstChn_DblClick(); };
+  cmdSave->onClick = [this] { cmdSave_Click(); };
+
+  chkMirror->onClick = [this] { chkMirror_Click(); };
+  chkPer->onClick = [this] { chkPer_Click(); };
+  chkExCamWt->onClick = [this] { chkExCamWt_Click(); };
+  chkMid->onClick = [this] { chkMid_Click(); };
+  chkWC->onClick = [this] { chkWC_Click(); };
+  optWLR->onClick = [this] { optWLR_Click(); };
+  optWTot->onClick = [this] { optWTot_Click(); };
+  txtTW->onLostFocus = [this] { txtTW_LostFocus(); };
+  cmdTW->onClick = [this] { cmdTW_Click(); };
+
+  // Typing on the left copies to the right while the sides are tied.
+  txtCamWt[0].onChange = [this] {
+    if (chkMirror->value() == 1) txtCamWt[1].setText(txtCamWt[0].text());
+  };
+  txtExCamWt[0].onChange = [this] {
+    if (chkExCamWt->value() == 1) txtExCamWt[1].setText(txtExCamWt[0].text());
+  };
+  txtMidA[0].onChange = [this] {
+    if (chkMid->value() == 1) txtMidA[1].setText(txtMidA[0].text());
+  };
+
+  // Key filters: numeric boxes take digits, Backspace and one ".".
+  auto numeric = [](forms::TextBox& t) {
+    t.onKeyPress = [&t](int& k) { k = road::objG2().tXtN(static_cast<std::int16_t>(k), t.text()); };
+  };
+  for (auto* a : {&txtCamWt, &txtExCamWt, &txtMidA, &txtDDrn, &txtWDrn, &txtGSlp, &txtGOSlp, &txtDGNp})
+    for (int s = 0; s < 2; ++s) numeric((*a)[s]);
+  for (auto* t : {txtTW, txtLW, txtRW, txtLrl, txtRrl}) numeric(*t);
+  // The height and percentage boxes: "-" changes the sign of the value.
+  for (auto* a : {&txtCamHt, &txtCamber, &txtCrgCam, &txtSldCam})
+    for (int s = 0; s < 2; ++s) {
+      forms::TextBox& t = (*a)[s];
+      t.onKeyPress = [&t](int& k) {
+        trapped([&] {
+          if (k == '-') t.setText(road::negatedText(t.text()));
+          k = road::objG2().tXtN(static_cast<std::int16_t>(k), t.text());
+        });
+      };
+    }
+  txtDtm->onKeyPress = [this](int& k) {
+    if (k == 'g' || k == 'G') FndDtm();
+    k = road::objG2().tXtN(static_cast<std::int16_t>(k), txtDtm->text());
+  };
+  txtChn->onKeyPress = [this](int& k) {
+    if (k == forms::key::Return && MSFG->isEnabled() && MSFG->isVisible()) MSFG->setFocus();
+  };
+  auto lookUp = [this](forms::TextBox* offset, forms::TextBox* level, bool left) {
+    if (level->isEnabled() && level->isVisible()) level->setFocus();
+    if (auto v = road::meetingLevel(*MSFG, offset->text(), left)) level->setText(*v);
+    if (MSFG->rows() > 1) MSFG->setRow(MSFG->rows() - 1);
+  };
+  txtLOft->onKeyPress = [this, lookUp](int& k) {
+    if (k == forms::key::Return) trapped([&] { lookUp(txtLOft, txtLrl, true); });
+  };
+  txtROft->onKeyPress = [this, lookUp](int& k) {
+    trapped([&] {
+      if (k == forms::key::Return)
+        lookUp(txtROft, txtRrl, false);
+      else if (k == forms::key::Back && txtROft->text().empty() && txtLrl->isEnabled() && txtLrl->isVisible())
+        txtLrl->setFocus();
+    });
+  };
+
+  cmdLayer->onClick = [this] { cmdLayer_Click(); };
+  cmdLyrOK->onClick = [this] { cmdLyrOK_Click(); };
+  cmdLyrCancel->onClick = [this] { cmdLyrCancel_Click(); };
+  chkLayer.bind(&forms::CheckBox::onClick, [this](int i) { chkLayer_Click(i); });
+  txtLyrH.bind(&forms::TextBox::onChange, [this](int i) { txtLyrH_Change(i); });
+  txtLyrWL.bind(&forms::TextBox::onChange, [this](int i) { txtLyrWL_Change(i); });
+  txtLyrWR.bind(&forms::TextBox::onChange, [this](int i) { txtLyrWR_Change(i); });
+  // The bottom layer's area follows the formation widths it spans.
+  txtLW->onChange = [this] { txtLyrH_Change(road::kFullWidthLayer); };
+  txtRW->onChange = [this] { txtLyrH_Change(road::kFullWidthLayer); };
+
+  chkMirror_Click();
+  optWLR_Click();
+}

@@ -1,0 +1,236 @@
+#include "roaddesign/section/sectionio.h"
+
+#include <strings.h>
+#include <cctype>
+
+#include "shared/numbers/vb.h"
+
+namespace road {
+
+namespace {
+
+bool sameNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+FieldMap readRow(dao::Recordset& rs) {
+  FieldMap row;
+  const auto& defs = rs.fields();
+  for (int i = 0; i < static_cast<int>(defs.size()); ++i) row[defs[i].name] = rs.get(i);
+  return row;
+}
+
+std::string textOf(dao::Recordset& rs, std::string_view field) {
+  dao::Value v = rs.get(field);
+  return v.isNull() ? std::string() : v.toText();
+}
+
+Reading readReading(dao::Recordset& rs) {
+  Reading r;
+  r.side = textOf(rs, "Side");
+  r.oft = rs.get("Oft").toFloat();
+  r.grl = rs.get("Grl").toFloat();
+  r.frl = rs.get("Frl").toFloat();
+  r.area = rs.get("Area").toFloat();
+  r.calc = rs.get("Calc").toBool();
+  return r;
+}
+
+void writeReading(dao::Recordset& cs, const std::string& chn, const Reading& r) {
+  cs.addNew();
+  cs.set("Chn", chn);
+  cs.set("Side", r.side);
+  cs.set("Oft", r.oft);
+  cs.set("Calc", r.calc);
+  cs.set("Grl", r.grl);
+  cs.set("Frl", r.frl);
+  cs.set("Area", r.area);
+  cs.update();
+}
+
+void cancelEdit(dao::Recordset& rs) {
+  try {
+    if (rs.isOpen() && rs.editMode() != dao::EditMode::None) rs.cancelUpdate();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
+  return strcasecmp(a.c_str(), b.c_str()) < 0;
+}
+
+bool isGiven(const dao::Value& v) {
+  switch (v.kind()) {
+    case dao::Value::Kind::Null:
+      return false;
+    case dao::Value::Kind::Text:
+      return !v.asText().empty();
+    case dao::Value::Kind::Bool:
+      return v.asBool();
+    default:
+      return v.toDouble() != 0;
+  }
+}
+
+std::string fieldText(const dao::Value& v) {
+  switch (v.kind()) {
+    case dao::Value::Kind::Null:
+      return "0";
+    case dao::Value::Kind::Text:
+      return v.asText();
+    case dao::Value::Kind::Bool:
+      return v.asBool() ? "True" : "False";
+    case dao::Value::Kind::Int:
+      return vb::CStr(static_cast<double>(v.asInt()));
+    default:
+      return vb::CStr(v.toFloat());
+  }
+}
+
+dao::Value StoredSection::field(std::string_view name) const {
+  auto it = lsect.find(std::string(name));
+  return it == lsect.end() ? dao::Value() : it->second;
+}
+
+dao::Value StoredSection::layerField(std::string_view name) const {
+  if (!nlay) return {};
+  auto it = nlay->find(std::string(name));
+  return it == nlay->end() ? dao::Value() : it->second;
+}
+
+bool sectionExists(SectionTables& t, const std::string& chn) {
+  t.lsect.setIndex("Chn");
+  t.lsect.seek({chn});
+  // The seek matches without regard to letter case; a chainage name counts only exactly.
+  while (!t.lsect.noMatch() && !t.lsect.eof() && sameNoCase(textOf(t.lsect, "Chn"), chn)) {
+    if (textOf(t.lsect, "Chn") == chn) return true;
+    t.lsect.moveNext();
+  }
+  return false;
+}
+
+std::string freeDuplicateName(SectionTables& t, const std::string& chn) {
+  std::string name = chn + "X";
+  while (sectionExists(t, name)) name += "X";
+  return name;
+}
+
+std::optional<StoredSection> readSection(SectionTables& t, const std::string& chn) {
+  if (!sectionExists(t, chn)) return std::nullopt;
+  StoredSection s;
+  s.lsect = readRow(t.lsect);
+
+  auto readAll = [&] {
+    s.readings.clear();
+    t.csect.setIndex("CSO");
+    t.csect.seek({chn});
+    if (t.csect.noMatch()) return;
+    for (; !t.csect.eof(); t.csect.moveNext()) {
+      std::string c = textOf(t.csect, "Chn");
+      if (!sameNoCase(c, chn)) break;
+      if (c == chn) s.readings.push_back(readReading(t.csect));
+    }
+  };
+  readAll();
+  bool hasCentre = false;
+  for (const Reading& r : s.readings)
+    if (r.side == "C" && r.oft == 0) hasCentre = true;
+  if (!hasCentre) {
+    Reading c{"C", 0, s.field("Grl").toFloat(), s.field("Frl").toFloat(), 0, false};
+    writeReading(t.csect, chn, c);
+    s.centreAdded = true;
+    readAll();
+  }
+
+  t.nlay.setIndex("Chn");
+  t.nlay.seek({chn});
+  while (!t.nlay.noMatch() && !t.nlay.eof() && sameNoCase(textOf(t.nlay, "Chn"), chn)) {
+    if (textOf(t.nlay, "Chn") == chn) {
+      s.nlay = readRow(t.nlay);
+      break;
+    }
+    t.nlay.moveNext();
+  }
+  return s;
+}
+
+void storeSection(SectionTables& t, const SectionToStore& s) {
+  dao::Transaction tx(t.db);
+  try {
+    if (sectionExists(t, s.chn))
+      t.lsect.edit();
+    else
+      t.lsect.addNew();
+    for (const auto& [name, value] : s.lsect) t.lsect.set(name, value);
+    t.lsect.update();
+
+    // Every stored reading of the chainage goes, whatever its side and offset.
+    t.csect.setIndex("CSO");
+    t.csect.seek({s.chn});
+    if (!t.csect.noMatch()) {
+      while (!t.csect.eof()) {
+        std::string c = textOf(t.csect, "Chn");
+        if (!sameNoCase(c, s.chn)) break;
+        if (c == s.chn) t.csect.deleteCurrent();
+        t.csect.moveNext();
+      }
+    }
+    for (const Reading& r : s.readings) writeReading(t.csect, s.chn, r);
+
+    if (s.nlay) {
+      t.nlay.setIndex("Chn");
+      t.nlay.seek({s.chn});
+      bool found = false;
+      while (!t.nlay.noMatch() && !t.nlay.eof() && sameNoCase(textOf(t.nlay, "Chn"), s.chn)) {
+        if (textOf(t.nlay, "Chn") == s.chn) {
+          found = true;
+          break;
+        }
+        t.nlay.moveNext();
+      }
+      if (found)
+        t.nlay.edit();
+      else
+        t.nlay.addNew();
+      t.nlay.set("Chn", s.chn);
+      for (const auto& [name, value] : *s.nlay) t.nlay.set(name, value);
+      t.nlay.update();
+    }
+    tx.commit();
+  } catch (...) {
+    cancelEdit(t.lsect);
+    cancelEdit(t.csect);
+    cancelEdit(t.nlay);
+    throw;
+  }
+}
+
+bool isChainageText(std::string_view text) {
+  size_t i = 0, n = text.size();
+  auto digits = [&] {
+    size_t start = i;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    return i - start;
+  };
+  if (digits() == 0) return false;
+  if (i >= n || text[i] != '-') return false;
+  ++i;
+  if (digits() < 3) return false;
+  if (i < n && text[i] == '.') {
+    ++i;
+    digits();
+  }
+  while (i < n && (text[i] == 'X' || text[i] == 'x')) ++i;
+  return i == n;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> repeatedReading(const std::vector<Reading>& readings) {
+  std::map<std::pair<std::string, float>, std::size_t> seen;
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    auto [it, added] = seen.emplace(std::make_pair(readings[i].side, readings[i].oft), i);
+    if (!added) return std::make_pair(it->second, i);
+  }
+  return std::nullopt;
+}
+
+}  // namespace road
