@@ -1,12 +1,14 @@
 #include <QApplication>
 
 #include "platform/forms/qtui.h"
+#include "roaddesign/section/wiring.h"
 #include "roaddesign/startup/mdlroad.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   forms::QtUi qtUi;
   forms::setAppTitle("Carvelo - Road Design");
+  road::connectChooserAndMainWindow();
   road::Main();
   return app.exec();
 }

@@ -10,7 +10,10 @@
 #include "roaddesign/section/contour.h"
 #include "roaddesign/section/datum.h"
 #include "roaddesign/section/project.h"
-#include "roaddesign/section/recent.h"
+#include "roaddesign/startup/infosis.h"
+#include "roaddesign/startup/recent.h"
+#include "shared/windows/pelorin.h"
+#include "shared/windows/pwd_window.h"
 #include "roaddesign/section/volumes.h"
 #include "shared/conv/isn.h"
 #include "shared/conv/varnok.h"
@@ -110,8 +113,15 @@ void frmMain::buildMenus() {
   mnuAbout = mnuHelp->addItem("&About");
 
   // Windows of other parts of the program; their items are wired when those windows exist.
-  for (auto* later : {mnuPath, mnuProjInfo, mnuQry, mnuPlan, mnuLay, mnuAuto, mnuFB, mnupwd})
-    later->setEnabled(false);
+  for (auto* later : {mnuQry, mnuPlan, mnuLay, mnuAuto, mnuFB}) later->setEnabled(false);
+  mnuPath->onClick = [] { forms::get<sharedwin::frmPelorin>().showModal(); };
+  mnuProjInfo->onClick = [] {
+    auto& info = forms::get<road::frmInfosis>();
+    info.ExPro(road::PrjPath, road::RsDddd, road::RsLSect);
+    info.showModal();
+  };
+  mnupwd->onClick = [] { forms::get<sharedwin::frmPwd>().showModeless(); };
+
 
   mnuNwOpen->onClick = [this] { cmdexit_Click(); };
   mnuSaveas->onClick = [] { forms::ui().msgBox("Yet not complete..."); };
@@ -807,17 +817,12 @@ void frmMain::finishClose() {
 }
 
 void frmMain::sV() {
-  try {
-    auto found = sys::findFile(sys::programFolder(), road::kRecentFileName);
-    road::RecentProject p{lblPath->caption(), txPName->text(), "", ""};
-    if (lstChn->listCount() > 0) {
-      p.first = lstChn->list(0);
-      p.last = lstChn->list(lstChn->listCount() - 1);
-    }
-    road::addRecentProject(found ? *found : sys::programFolder() / road::kRecentFileName, p);
-  } catch (const std::exception& e) {
-    showError(e);
+  std::string first, last;
+  if (lstChn->listCount() > 0) {
+    first = lstChn->list(0);
+    last = lstChn->list(lstChn->listCount() - 1);
   }
+  road::sV(lblPath->caption(), txPName->text(), first, last);
 }
 
 // --- settings --------------------------------------------------------------------------------

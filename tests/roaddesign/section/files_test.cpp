@@ -1,10 +1,9 @@
-// The contour file and the recent-projects list.
+// The contour file.
 #include "fixture.h"
 #include "platform/forms/testing/scripted_ui.h"
 #include "platform/sys/sys.h"
 #include "roaddesign/section/contour.h"
 #include "roaddesign/section/frmmain.h"
-#include "roaddesign/section/recent.h"
 
 namespace fs = std::filesystem;
 
@@ -52,33 +51,6 @@ TEST_F(SectionFiles, ExportFailureIsReported) {
   s.expect("*");
   w.cmdExport->press();
   EXPECT_EQ(s.shown().size(), 1u);
-}
-
-TEST_F(SectionFiles, RecentListNewestFirstFiveLines) {
-  fs::path f = program / "KZT.KZT";
-  writeFile(f, "/r/SH9/|SH9|00-000|01-000\r\n");
-  EXPECT_TRUE(road::addRecentProject(f, {"/r/NH4/", "NH4", "00-000", "02-540"}));
-  EXPECT_EQ(readFile(f),
-            "/r/NH4/|NH4|00-000|02-540\r\n/r/SH9/|SH9|00-000|01-000|\r\n||||\r\n||||\r\n||||\r\n");
-
-  // A listed folder leaves the file byte for byte; letter case counts.
-  std::string before = readFile(f);
-  EXPECT_FALSE(road::addRecentProject(f, {"/r/SH9/", "other", "", ""}));
-  EXPECT_EQ(readFile(f), before);
-  EXPECT_TRUE(road::addRecentProject(f, {"/r/sh9/", "sh9", "", ""}));
-
-  // Seven lines: five remain, the new one first.
-  writeFile(f, "a|1|||\nb|2|||\nc|3|||\nd|4|||\ne|5|||\nf|6|||\ng|7|||\n");
-  EXPECT_TRUE(road::addRecentProject(f, {"z", "26", "00-000", "00-100"}));
-  EXPECT_EQ(readFile(f), "z|26|00-000|00-100\r\na|1|||\r\nb|2|||\r\nc|3|||\r\nd|4|||\r\n");
-}
-
-TEST_F(SectionFiles, RecentListWithTextAfterTheFifthFieldIsAnError) {
-  fs::path f = program / "KZT.KZT";
-  writeFile(f, "a|b|c|d|e|\r\n");
-  EXPECT_NO_THROW(road::addRecentProject(f, {"x", "", "", ""}));
-  writeFile(f, "a|b|c|d|e|f\r\n");
-  EXPECT_THROW(road::addRecentProject(f, {"x", "", "", ""}), std::runtime_error);
 }
 
 }  // namespace

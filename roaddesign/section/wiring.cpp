@@ -1,0 +1,17 @@
+#include "roaddesign/section/wiring.h"
+
+#include "platform/forms/window.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/project.h"
+#include "roaddesign/startup/mainwindow_hook.h"
+#include "roaddesign/startup/mdlroad.h"
+
+namespace road {
+
+void connectChooserAndMainWindow() {
+  mainWindowHook() = [](const std::string& folder) { return forms::get<frmMain>().openProject(folder); };
+  onMainWindowClosed = [] { showChooser(); };
+  clearNewProjectFlag = [] { NewPrj = false; };
+}
+
+}  // namespace road
