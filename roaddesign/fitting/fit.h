@@ -14,7 +14,8 @@
 // caller then runs nothing further of the check.
 //
 // After fitPass() returns true, table() holds the fitted section for the write pass, and
-// side(0) / side(1) the per-side template values, states and completed flags.
+// side(0) / side(1) the per-side template values, states and completed flags. The stages after
+// the fit, and the whole check in their order, are in check.h.
 //
 // Run-time failures (a number too large to read) come out as forms::Error; the caller's error
 // trap shows the description and ends the check, keeping what was written.
