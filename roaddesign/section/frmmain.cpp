@@ -296,6 +296,7 @@ void frmMain::buildLayout() {
   // area calculation, the drawing. They are wired by those windows' code.
   for (auto* later : {cmdstat, cmdLSect, cmdChk, cmdCal, cmdDraw, cmdTitle, cmdStart, cmdDwg})
     later->setEnabled(false);
+  wireCheckHandlers();
 }
 
 void frmMain::buildPanels(QWidget* host) {

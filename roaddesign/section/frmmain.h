@@ -9,7 +9,9 @@
 // list, closes the project and calls road::onMainWindowClosed.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/gridview.h"
@@ -54,6 +56,23 @@ class frmMain : public forms::Window {
   // The settings as Setup.ini carries them, and back.
   road::SetupValues setupValues() const;
   void applySetupValues(const road::SetupValues& v);
+
+  // Check, calculation and batch
+  void cmdChk_Click();  // the Check command: its checks, then the whole fit with the grid hidden
+  bool ChkMe();         // the fit without the command's own checks; true when it ran to its end
+  bool checkSection();  // cmdChk_Click that tells whether the fit ran to its end
+  void cmdcal_Click();  // the plain area calculation
+  void mnuAuto_Click();
+  void chkSS_Click(int Index);
+  void cmdStart_Click();                   // the batch over the chosen range
+  void cmdStart_KeyPress(int& KeyAscii);   // Ctrl+J: formation levels and layer thicknesses
+  void cmdDraw_KeyPress(int& KeyAscii);    // Ctrl+J / Ctrl+G over every chainage
+  std::vector<std::string> BatchFailures;  // chainages the last run could not process
+  int ExtendCountL = 0, ExtendCountR = 0;  // readings the completion added since the load
+  int OftDigits = 2;
+  void wireCheckHandlers();
+  struct CheckState;
+  std::shared_ptr<CheckState> checkState_;
 
   // --- window state ---
   bool CorrMade = false;

@@ -1,0 +1,67 @@
+// The main window on a fixture project, with sections typed straight into its grid, for the
+// tests of the Check and Cal commands and of the batch runs.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "platform/forms/testing/scripted_ui.h"
+#include "roaddesign/fitting/check.h"
+#include "roaddesign/section/datum.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/project.h"
+
+namespace sectiontest {
+
+struct Row {
+  std::string side, offset, grl, frl;
+};
+
+// Level ground at 100 with the centre formation 0.2 above it: the template fills.
+inline const std::vector<Row> kFillSection = {{"Centr", "0", "100.000", "100.200"},
+                                              {"Left", "2", "100", ""},
+                                              {"Left", "6", "100", ""},
+                                              {"Left", "12", "100", ""},
+                                              {"Right", "2", "100", ""},
+                                              {"Right", "6", "100", ""},
+                                              {"Right", "12", "100", ""}};
+
+inline void copyGrid(const forms::FlexGrid& from, forms::FlexGrid& to) {
+  to.setCols(from.cols());
+  to.setRows(from.rows());
+  for (int r = 0; r < from.rows(); ++r)
+    for (int c = 0; c < from.cols(); ++c) to.setTextMatrix(r, c, from.textMatrix(r, c));
+}
+
+class CheckWindow : public ProjectFixture {
+ protected:
+  // The main window on a project with one stored chainage, in edit mode.
+  frmMain& openWindow() {
+    fs_ = makeProject("P", {{"00-000"}});
+    forms::ScriptedUi s;
+    frmMain& w = forms::get<frmMain>();
+    EXPECT_TRUE(w.openProject(fs_.string()));
+    w.Enb();
+    return w;
+  }
+
+  static void typeSection(frmMain& w, const std::vector<Row>& rows) {
+    w.Initl();
+    w.MSFG->setRows(static_cast<int>(rows.size()) + 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const int r = static_cast<int>(i) + 1;
+      w.MSFG->setTextMatrix(r, 0, rows[i].side);
+      w.MSFG->setTextMatrix(r, 1, rows[i].offset);
+      w.MSFG->setTextMatrix(r, 2, rows[i].grl);
+      w.MSFG->setTextMatrix(r, 3, rows[i].frl);
+      for (int c = 4; c < 8; ++c) w.MSFG->setTextMatrix(r, c, "");
+      for (int c = 1; c < 8; ++c) w.MSFG->setCellBackColor(r, c, forms::kWindowBackground);
+    }
+  }
+
+  std::filesystem::path fs_;
+};
+
+}  // namespace sectiontest

@@ -1,0 +1,159 @@
+// The Check and Cal commands of the main window through the scripted Ui: the window's boxes go
+// into the fit and come back, the nine area labels and the datum are shown, and the grid is
+// visible again on every way out.
+#include "check_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace sectiontest;
+
+TEST_F(CheckWindow, CheckShowsTheSameSectionLabelsAndDatumAsTheEngine) {
+  frmMain& w = openWindow();
+  typeSection(w, kFillSection);
+  w.txtLW->setText("3.75");
+  w.txtRW->setText("3.75");
+
+  // The engine on a copy of the same grid and the window's defaults.
+  forms::FlexGrid ref(2, 8, 1, 1);
+  copyGrid(*w.MSFG, ref);
+  fitting::Panels p;
+  p.txtLW = p.txtRW = "3.75";
+  p.cboRound = w.cboRound->text();
+  fitting::FormVars vars;
+  fitting::RecordedMessages msgs;
+  fitting::AreaLabels labels;
+  fitting::Check engine(ref, p, vars, msgs, labels, road::writeDatum);
+  engine.run();
+  ASSERT_TRUE(msgs.messages.empty());
+
+  forms::ScriptedUi s;
+  w.cmdChk->press();
+
+  EXPECT_TRUE(w.MSFG->visibleFlag());
+  ASSERT_EQ(w.MSFG->rows(), ref.rows());
+  for (int r = 1; r < ref.rows(); ++r)
+    for (int c = 0; c < 7; ++c) EXPECT_EQ(w.MSFG->textMatrix(r, c), ref.textMatrix(r, c)) << r << "," << c;
+  const std::vector<std::pair<forms::Label*, std::string>> shown = {
+      {w.lblFL, labels.lblFL}, {w.lblFR, labels.lblFR}, {w.lblFT, labels.lblFT},
+      {w.lblCL, labels.lblCL}, {w.lblCR, labels.lblCR}, {w.lblCT, labels.lblCT},
+      {w.lblGL, labels.lblGL}, {w.lblGR, labels.lblGR}, {w.lblGT, labels.lblGT}};
+  for (const auto& [label, text] : shown) EXPECT_EQ(label->caption(), text);
+  EXPECT_NE(w.lblFL->caption(), "") << "a section in filling shows its filling";
+  EXPECT_EQ(w.txtDtm->text(), p.txtDtm);
+  EXPECT_EQ(w.txtDtm->text(), "99");
+  EXPECT_EQ(w.txtTW->text(), "7.5") << "the width boxes the check rewrites come back to the window";
+  EXPECT_FALSE(w.CorrMade) << "a completed fit clears the corrections";
+}
+
+// The preview's way in (no command checks): the fit itself splits the total into the side boxes.
+TEST_F(CheckWindow, TotalWidthIsSplitIntoTheSideBoxes) {
+  frmMain& w = openWindow();
+  typeSection(w, kFillSection);
+  w.optWTot->setValue(true);
+  w.txtTW->setText("7.5");
+  w.MSFG->setVisible(false);
+  forms::ScriptedUi s;
+  EXPECT_TRUE(w.ChkMe());
+  EXPECT_TRUE(w.MSFG->visibleFlag()) << "the grid comes back also on the preview's way in";
+  EXPECT_EQ(w.txtLW->text(), "3.75");
+  EXPECT_EQ(w.txtRW->text(), "3.75");
+}
+
+// A failing input check shows its own message only, also while the window is hidden (as in a
+// batch), and leaves the grid visible and untouched.
+TEST_F(CheckWindow, FailedInputCheckShowsOneMessageAndKeepsTheGrid) {
+  struct Case {
+    const char* what;
+    std::function<void(frmMain&)> set;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"fill slope", [](frmMain& w) { w.cboFill->setText(""); }, "1st Fill the Filling Slope..."},
+      {"right gutter slope", [](frmMain& w) { w.txtGSlp[1].setText("0"); },
+       "1st Fill the Gutter Outter Slope..."},
+      {"left width", [](frmMain& w) { w.txtLW->setText("0"); }, "Left road width is not valid or zero"},
+      {"carriage", [](frmMain& w) { w.txtCamWt[0].setText("3.76"); },
+       "Your Left Carriage is greator then Left Formation..."},
+  };
+  frmMain& w = openWindow();
+  for (const Case& c : cases) {
+    for (bool hidden : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (hidden ? " hidden" : ""));
+      typeSection(w, kFillSection);
+      w.txtLW->setText("3.75");
+      w.txtRW->setText("3.75");
+      w.cboFill->setText("2.0");
+      w.txtGSlp[1].setText("0.5");
+      w.txtCamWt[0].setText("1.875");
+      c.set(w);
+      w.setVisible(!hidden);
+      const int rows = w.MSFG->rows();
+      {
+        forms::ScriptedUi s;
+        s.expect(c.message);
+        EXPECT_FALSE(w.checkSection());
+        EXPECT_EQ(s.shown().size(), 1u);
+      }
+      EXPECT_TRUE(w.MSFG->visibleFlag());
+      EXPECT_EQ(w.MSFG->rows(), rows);
+    }
+  }
+}
+
+// A section the fit cannot take ends with the fit's message and the grid shown again.
+TEST_F(CheckWindow, SectionWithoutCentreLevelEndsWithItsMessageAndVisibleGrid) {
+  frmMain& w = openWindow();
+  typeSection(w, {{"Centr", "0", "100", "--"}, {"Left", "5", "100", ""}, {"Right", "5", "100", ""}});
+  w.txtLW->setText("3.75");
+  w.txtRW->setText("3.75");
+  forms::ScriptedUi s;
+  s.expect("*");
+  EXPECT_FALSE(w.checkSection());
+  EXPECT_TRUE(w.MSFG->visibleFlag());
+}
+
+TEST_F(CheckWindow, CalWorksOutAreasFromTheLevelsInTheGrid) {
+  frmMain& w = openWindow();
+  typeSection(w, {{"Centr", "0", "100.0", "101.0"},
+                  {"Left", "3.0", "100.5", "100.9"},
+                  {"Left", "6.0", "101.2", "100.8"},
+                  {"Right", "4.0", "100", "100.6"}});
+  w.lblGL->setCaption("1.5");
+  forms::ScriptedUi s;
+  w.cmdCal->press();
+  EXPECT_EQ(w.lblFL->caption(), "2.7");
+  EXPECT_EQ(w.lblCL->caption(), "0.6");
+  EXPECT_EQ(w.lblFR->caption(), "3.2");
+  EXPECT_EQ(w.lblCR->caption(), "--");
+  EXPECT_EQ(w.lblFT->caption(), "5.9");
+  EXPECT_EQ(w.lblGL->caption(), "1.5") << "the gutter labels are the check's, not Cal's";
+  EXPECT_EQ(w.MSFG->textMatrix(2, 4), "0.4");
+  EXPECT_EQ(w.MSFG->textMatrix(3, 5), "0.4");
+  EXPECT_EQ(w.txtDtm->text(), std::to_string(*road::findDatum(*w.MSFG)));
+  EXPECT_TRUE(w.MSFG->visibleFlag());
+}
+
+TEST_F(CheckWindow, IncompleteMessageFollowsTheWindowSwitch) {
+  // The ground rises with the fill slope everywhere: the left and right slopes never meet it.
+  const std::vector<Row> open = {{"Centr", "0", "100", "100.2"},
+                                 {"Left", "2", "100", ""},
+                                 {"Left", "4", "99", ""},
+                                 {"Right", "2", "100", ""},
+                                 {"Right", "4", "99", ""}};
+  frmMain& w = openWindow();
+  w.chkSameGrl->setValue(0);
+  for (bool warn : {true, false}) {
+    SCOPED_TRACE(warn);
+    typeSection(w, open);
+    w.txtLW->setText("3.75");
+    w.txtRW->setText("3.75");
+    w.WarnNoMeet = warn;
+    forms::ScriptedUi s;
+    if (warn) s.expect("Left Side Not Completed").expect("Right Side Not Completed");
+    w.cmdChk_Click();
+  }
+}
+
+}  // namespace
