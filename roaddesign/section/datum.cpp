@@ -6,8 +6,9 @@
 
 namespace road {
 
-std::int32_t findDatum(const forms::FlexGrid& grid) {
-  float lowest = 5000, highest = 0;
+std::optional<std::int32_t> findDatum(const forms::FlexGrid& grid) {
+  bool any = false;
+  float lowest = 0, highest = 0;
   for (int r = 1; r < grid.rows(); ++r) {
     for (int c : {2, 3}) {
       if (c >= grid.cols()) continue;
@@ -15,13 +16,19 @@ std::int32_t findDatum(const forms::FlexGrid& grid) {
       if (t == "--") continue;
       float v = static_cast<float>(vb::Val(t));
       if (v == 0) continue;
-      if (v < lowest) lowest = v;
-      if (v > highest) highest = v;
+      if (!any || v < lowest) lowest = v;
+      if (!any || v > highest) highest = v;
+      any = true;
     }
   }
+  if (!any) return std::nullopt;
   auto datum = static_cast<std::int32_t>(std::floor(lowest));
   if (highest - lowest < 5) --datum;
   return datum;
+}
+
+void writeDatum(const forms::FlexGrid& grid, std::string& txtDtm) {
+  if (auto d = findDatum(grid)) txtDtm = std::to_string(*d);
 }
 
 }  // namespace road

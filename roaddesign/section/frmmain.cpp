@@ -963,7 +963,11 @@ void frmMain::CQty() {
   }
 }
 
-void frmMain::FndDtm() { txtDtm->setText(std::to_string(road::findDatum(*MSFG))); }
+void frmMain::FndDtm() {
+  std::string dtm = txtDtm->text();
+  road::writeDatum(*MSFG, dtm);
+  txtDtm->setText(dtm);
+}
 
 void frmMain::cmdExport_Click() {
   try {

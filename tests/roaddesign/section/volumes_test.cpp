@@ -1,4 +1,5 @@
 // Fill and cut volumes of the remembered range, and the datum of a section.
+#include <optional>
 #include "roaddesign/section/volumes.h"
 #include "fixture.h"
 #include "platform/forms/flexgrid.h"
@@ -108,14 +109,17 @@ TEST(SectionDatum, LowestLevelOfGroundAndFormation) {
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::string>> levels;  // G.R.L., F.R.L. per row
-    int datum;
+    std::optional<int> datum;
   };
   const Case cases[] = {
       {"range of 5 or more", {{"94.3", "--"}, {"99.3", "0"}}, 94},
       {"range under 5", {{"94.3", "96"}, {"97.2", "--"}}, 93},
       {"formation lowest", {{"101.2", "93.9"}, {"110", ""}}, 93},
       {"zeros and dashes skipped", {{"0", "--"}, {"--", "0"}, {"120.75", "0"}}, 119},
-      {"no level", {{"--", "--"}, {"", ""}}, 4999},
+      {"high road", {{"5200", "5210"}, {"5204.5", "--"}}, 5200},
+      {"negative lowest", {{"-2.3", "--"}, {"1.5", "--"}}, -4},
+      {"range of exactly 5", {{"100", "105"}}, 100},
+      {"no level", {{"--", "--"}, {"", ""}}, std::nullopt},
   };
   for (const auto& c : cases) {
     forms::FlexGrid g(static_cast<int>(c.levels.size()) + 1, 8, 1, 0);
@@ -135,6 +139,12 @@ TEST_F(SectionVolumes, FndDtmWritesThePlainNumber) {
   w.MSFG->setTextMatrix(1, 2, "94.3");
   w.MSFG->setTextMatrix(2, 3, "101");
   w.txtDtm->setText("");
+  w.FndDtm();
+  EXPECT_EQ(w.txtDtm->text(), "94");
+
+  // A grid without a level proposes nothing: the box keeps what it held.
+  w.MSFG->setTextMatrix(1, 2, "--");
+  w.MSFG->setTextMatrix(2, 3, "");
   w.FndDtm();
   EXPECT_EQ(w.txtDtm->text(), "94");
 }
