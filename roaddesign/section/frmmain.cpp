@@ -70,6 +70,8 @@ frmMain::frmMain() : lblQ(0), txtDDrn(0), txtWDrn(0), txtGSlp(0), txtGOSlp(0), t
   setCaption("Carvelo - Cross Sections");
   buildMenus();
   buildLayout();
+  wireGridHandlers();
+  wireSectionHandlers();
   // The chainage formatter reads the kilometre digits of the window that exists now; a window
   // being deleted after its successor was made must not take the setting away from it.
   current = this;
@@ -121,7 +123,6 @@ void frmMain::buildMenus() {
     info.showModal();
   };
   mnupwd->onClick = [] { forms::get<sharedwin::frmPwd>().showModeless(); };
-
 
   mnuNwOpen->onClick = [this] { cmdexit_Click(); };
   mnuSaveas->onClick = [] { forms::ui().msgBox("Yet not complete..."); };

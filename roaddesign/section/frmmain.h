@@ -83,6 +83,29 @@ class frmMain : public forms::Window {
   bool WarnNoMeet = true;
   bool BatchDraw = false;
 
+  // Grid keys, rows and chainage management
+  void MSFG_KeyDown(int& KeyCode, int Shift);
+  void MSFG_KeyPress(int& KeyAscii);
+  void MSFG_MouseUp(int Button, int Shift, double x, double y);
+  void MSFG_SelChange();
+  void cmdAddRow_Click();  // a reading before the current row (on the centre: one at the end)
+  void cmdDelRow_Click();
+  void cmdClr_Click();    // the inserted rows go
+  void cmdClear_Click();  // every layer box cleared
+  void cmdNew_Click();
+  void cmdRen_Click();
+  void cmdDel_Click();
+  void DelD();  // deletes the list's current chainage after the question; sets DelDone
+  void cmdRmvX_Click();
+  void cmdShifting_Click();
+  void cmdShift_Click();
+  void wireGridHandlers();
+  float LstOft = 0;  // offset of the last reading when Enter started the next one
+  float OldVal = 0;  // value of the grid's current cell when selected or emptied (Esc)
+  bool DelDone = false;
+  bool askToEdit();  // the edit-mode question; true when edit mode is on afterwards
+  void gridKeyPress(int KeyAscii);
+
   // --- controls ---
   forms::FlexGridView* MSFG;
   forms::TextBox *txtChn, *txtDtm, *txPName;
@@ -167,6 +190,31 @@ class frmMain : public forms::Window {
   forms::MenuItem *mnuNwOpen, *mnuInsert, *mnuPath, *mnuSaveas, *sp5, *mnuProjInfo, *mnuQry, *sp1, *mnuExit;
   forms::MenuItem *mnuPlan, *mnuLay, *mnuSettings, *mnuAuto, *mnuFB, *mnuDesigns, *mnupwd;
   forms::MenuItem *mnuHlpHelp, *sp2, *mnuAbout;
+
+  // Loading, saving, design panels and layers
+  void lstChn_DblClick();  // runs DoubleClick
+  void DoubleClick();      // loads the chainage of lstChn's current entry, all of it or nothing
+  void cmdSave_Click();    // stores the section with its layers, then the volumes
+  bool SavMe();            // stores the section (LSect and CSect); true when it stored
+  void Clr();              // removes the inserted and calculated rows from the grid
+  void chkMirror_Click();
+  void chkPer_Click();
+  void chkExCamWt_Click();
+  void chkMid_Click();
+  void chkWC_Click();
+  void optWLR_Click();
+  void optWTot_Click();
+  void txtTW_LostFocus();
+  void cmdTW_Click();
+  void cmdLayer_Click();
+  void cmdLyrOK_Click();
+  void cmdLyrCancel_Click();
+  void chkLayer_Click(int Index);
+  void txtLyrH_Change(int Index);
+  void txtLyrWL_Change(int Index);
+  void txtLyrWR_Change(int Index);
+  void wireSectionHandlers();
+  bool LoadFailed = false;  // a failed load blocks Edit until a chainage loads
 
  protected:
   void formLoad() override;

@@ -1,0 +1,147 @@
+// The section record on a fixture project: reading, storing in one transaction, names.
+#include "roaddesign/section/sectionio.h"
+#include "fixture.h"
+
+namespace fs = std::filesystem;
+using road::Reading;
+
+namespace {
+
+class SectionStore : public sectiontest::ProjectFixture {
+ protected:
+  void SetUp() override {
+    ProjectFixture::SetUp();
+    dir = makeProject("P", {{"01-200"}, {"01-200X"}, {"01-220"}});
+    db = openDb(dir);
+    ls = db.openTable("LSect");
+    cs = db.openTable("CSect");
+    nl = db.openTable("NLay");
+  }
+  void TearDown() override {
+    db.close();
+    ProjectFixture::TearDown();
+  }
+  road::SectionTables tables() { return {db, ls, cs, nl}; }
+  void addReading(const std::string& chn, const Reading& r) {
+    cs.addNew();
+    cs.set("Chn", chn);
+    cs.set("Side", r.side);
+    cs.set("Oft", r.oft);
+    cs.set("Grl", r.grl);
+    cs.set("Frl", r.frl);
+    cs.update();
+  }
+  std::vector<Reading> stored(const std::string& chn) {
+    auto t = tables();
+    auto s = road::readSection(t, chn);
+    return s ? s->readings : std::vector<Reading>{};
+  }
+  fs::path dir;
+  dao::Database db;
+  dao::Recordset ls, cs, nl;
+};
+
+TEST(ChainageText, AcceptsTheChainageFormOnly) {
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {{"02-540", true},   {"000-000", true},  {"02-540.5", true}, {"02-540X", true},
+               {"02-540XX", true}, {"", false},        {" 02-540", false}, {"02-540 ", false},
+               {"02-54", false},   {"02540", false},   {"-540", false},    {"02-5a0", false},
+               {"02-540Y", false}, {"02-540X1", false}};
+  for (const Case& c : cases) EXPECT_EQ(road::isChainageText(c.text), c.ok) << '"' << c.text << '"';
+}
+
+TEST(RepeatedReading, FindsTheFirstRepeatOfSideAndOffset) {
+  std::vector<Reading> r = {{"C", 0}, {"L", 3}, {"R", 3}, {"L", 5}, {"L", 3}};
+  auto rep = road::repeatedReading(r);
+  ASSERT_TRUE(rep);
+  EXPECT_EQ(*rep, std::make_pair(std::size_t{1}, std::size_t{4}));
+  r.pop_back();
+  EXPECT_FALSE(road::repeatedReading(r)) << "the same offset on the other side is a different reading";
+}
+
+TEST_F(SectionStore, ReplacesEveryStoredReadingOfTheChainageAndNoOther) {
+  // A stored section without a centre reading: its old readings must still all go.
+  addReading("01-200", {"L", 3, 99, 0});
+  addReading("01-200", {"R", 5, 98, 0});
+  addReading("01-200X", {"L", 3, 97, 0});
+  road::SectionToStore s{"01-200", {{"Chn", "01-200"}, {"LCamW", 3.5f}}, {{"C", 0, 100}, {"L", 4, 101}}, {}};
+  auto t = tables();
+  road::storeSection(t, s);
+  EXPECT_EQ(stored("01-200"), (std::vector<Reading>{{"C", 0, 100}, {"L", 4, 101}}));
+  EXPECT_EQ(stored("01-200X").size(), 2u)
+      << "the duplicate keeps its reading (and gets a centre one on read)";
+  EXPECT_FLOAT_EQ(road::readSection(t, "01-200")->field("LCamW").toFloat(), 3.5f);
+}
+
+TEST_F(SectionStore, FailureHalfWayLeavesTheStoredSectionAsItWas) {
+  addReading("01-200", {"C", 0, 100});
+  addReading("01-200", {"L", 3, 99});
+  ls.setIndex("Chn");
+  ls.seek({"01-200"});
+  ls.edit();
+  ls.set("LCamW", 1.5f);
+  ls.update();
+  // The database refuses the third reading of the new set.
+  db.execute(
+      "CREATE TRIGGER refuse AFTER INSERT ON CSect WHEN NEW.Oft = 99 BEGIN SELECT RAISE(ABORT, 'refused'); "
+      "END");
+  road::SectionToStore s{"01-200",
+                         {{"Chn", "01-200"}, {"LCamW", 4.0f}},
+                         {{"C", 0, 50}, {"L", 1, 51}, {"L", 99, 52}},
+                         std::vector<std::pair<std::string, dao::Value>>{{"L0", true}, {"L0h", 0.5f}}};
+  auto t = tables();
+  EXPECT_ANY_THROW(road::storeSection(t, s));
+  auto after = road::readSection(t, "01-200");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->readings, (std::vector<Reading>{{"C", 0, 100}, {"L", 3, 99}}));
+  EXPECT_FLOAT_EQ(after->field("LCamW").toFloat(), 1.5f);
+  EXPECT_FALSE(after->nlay) << "the layer row is not stored either";
+  EXPECT_EQ(db.transactionDepth(), 0);
+  // The cursors work on afterwards.
+  db.execute("DROP TRIGGER refuse");
+  road::storeSection(t, s);
+  EXPECT_EQ(stored("01-200").size(), 3u);
+}
+
+TEST_F(SectionStore, ReadAddsAMissingCentreReadingOnceAndHasNoReadingLimit) {
+  ls.setIndex("Chn");
+  ls.seek({"01-220"});
+  ls.edit();
+  ls.set("Grl", 100.5f);
+  ls.set("Frl", 101.25f);
+  ls.update();
+  for (int i = 1; i <= 150; ++i) addReading("01-220", {i % 2 ? "L" : "R", static_cast<float>(i), 90.0f + i});
+  auto t = tables();
+  auto s = road::readSection(t, "01-220");
+  ASSERT_TRUE(s);
+  EXPECT_TRUE(s->centreAdded);
+  ASSERT_EQ(s->readings.size(), 151u);
+  EXPECT_EQ(s->readings[0], (Reading{"C", 0, 100.5f, 101.25f}));
+  EXPECT_EQ(s->readings[1].side, "L");
+  EXPECT_EQ(s->readings[150].side, "R");
+  auto again = road::readSection(t, "01-220");
+  EXPECT_FALSE(again->centreAdded);
+  EXPECT_EQ(again->readings.size(), 151u);
+  EXPECT_FALSE(road::readSection(t, "09-999"));
+}
+
+TEST_F(SectionStore, DuplicateNamesTakeTheFirstFreeRunOfX) {
+  auto t = tables();
+  EXPECT_EQ(road::freeDuplicateName(t, "01-200"), "01-200XX");
+  EXPECT_EQ(road::freeDuplicateName(t, "01-220"), "01-220X");
+}
+
+TEST(FieldText, GeneralFormOfSingles) {
+  EXPECT_EQ(road::fieldText(dao::Value(0.09f)), "0.09");
+  EXPECT_EQ(road::fieldText(dao::Value(1.875f)), "1.875");
+  EXPECT_EQ(road::fieldText(dao::Value(0.0f)), "0");
+  EXPECT_EQ(road::fieldText(dao::Value()), "0");
+  EXPECT_EQ(road::fieldText(dao::Value("0")), "0");
+  EXPECT_TRUE(road::isGiven(dao::Value("0"))) << "a stored text 0 is given";
+  EXPECT_FALSE(road::isGiven(dao::Value(0.0f)));
+  EXPECT_FALSE(road::isGiven(dao::Value("")));
+}
+
+}  // namespace
