@@ -10,7 +10,6 @@
 #include "platform/forms/error.h"
 #include "platform/forms/ui.h"
 #include "roaddesign/fitting/check.h"
-#include "roaddesign/section/datum.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
 #include "shared/conv/varnok.h"
@@ -56,7 +55,15 @@ std::string describe(const std::exception& e) {
 // area labels, and the message sink that shows the program's message boxes and moves the focus
 // to the window's controls by name.
 struct frmMain::CheckState : fitting::FitMessages {
-  explicit CheckState(frmMain& w) : win(w), check(*w.MSFG, panels, vars, *this, labels, road::writeDatum) {}
+  explicit CheckState(frmMain& w) : win(w), check(*w.MSFG, panels, vars, *this, labels, datumHook(w)) {}
+
+  // The window's own FndDtm on the grid it shows, which is the grid the check works on.
+  static fitting::DatumHook datumHook(frmMain& w) {
+    return [&w](const forms::FlexGrid&, std::string& dtm) {
+      w.FndDtm();
+      dtm = w.txtDtm->text();
+    };
+  }
 
   fitting::Answer msgBox(std::string_view text, fitting::Buttons buttons, std::string_view title) override {
     return toFit(forms::ui().msgBox(text, toForms(buttons), forms::Icon::None, title));
@@ -323,8 +330,7 @@ void frmMain::cmdcal_Click() {
   readPanels(*this, st.panels);
   readLabels(*this, st.labels);
   try {
-    fitting::cmdcal(*MSFG, st.panels, st.labels, st,
-                    [](const forms::FlexGrid& g, std::string& dtm) { road::writeDatum(g, dtm); });
+    fitting::cmdcal(*MSFG, st.panels, st.labels, st, CheckState::datumHook(*this));
   } catch (const std::exception& e) {
     st.msgBox(describe(e), fitting::Buttons::OK, {});
   }
