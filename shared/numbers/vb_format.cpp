@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <charconv>
+#include <deque>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -68,8 +70,11 @@ void roundDecimal(double ax, int decimals, std::string& intDigits, std::string& 
   decDigits.assign(decimals, '0');
   if (ax == 0) return;
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", ax);  // d.dddddddddddddde±xx
+  // d.dddddddddddddde±xx, as printf's "%.14e" writes it (to_chars is several times faster).
+  auto res = std::to_chars(buf, buf + sizeof buf - 1, ax, std::chars_format::scientific, 14);
+  *res.ptr = '\0';
   std::string mant;
+  mant.reserve(16);
   for (const char* q = buf; *q && *q != 'e'; ++q)
     if (*q != '.') mant += *q;
   int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
@@ -123,9 +128,19 @@ std::string two(int v) {
 
 }  // namespace
 
+// The programs format with a handful of fixed patterns, many thousands of times in a batch:
+// each pattern is read once.
+static const NumberPattern& parsed(std::string_view pattern) {
+  thread_local std::deque<std::pair<std::string, NumberPattern>> cache;
+  for (const auto& [text, np] : cache)
+    if (text == pattern) return np;
+  cache.emplace_back(std::string(pattern), parse(pattern));
+  return cache.back().second;
+}
+
 std::string Format(double value, std::string_view pattern) {
   if (pattern.empty()) return CStr(value);
-  NumberPattern np = parse(pattern);
+  const NumberPattern& np = parsed(pattern);
   double v = np.percent ? value * 100.0 : value;
   bool negative = v < 0;
   std::string intDigits, decDigits;

@@ -1,3 +1,4 @@
+#include <charconv>
 #include "shared/numbers/vb.h"
 
 #include <cerrno>
@@ -126,8 +127,11 @@ std::optional<std::string> strictNumber(std::string_view text, double* radixResu
 std::string shortest(double x, int digits, bool leadZero) {
   if (x == 0) return "0";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*G", digits, x);
-  std::string s = buf;
+  // What printf's "%.*G" writes, several times faster.
+  auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, digits);
+  std::string s(buf, res.ptr);
+  for (char& c : s)
+    if (c == 'e') c = 'E';
   if (!leadZero) {
     if (s.rfind("0.", 0) == 0)
       s.erase(0, 1);
