@@ -1,0 +1,168 @@
+// Loading a chainage of 40 readings into the main window, and saving it (with its layers and the
+// volumes), on a generated project.
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/dao/database.h"
+#include "platform/forms/ui.h"
+#include "platform/forms/window.h"
+#include "platform/sys/sys.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/project.h"
+#include "shared/dbkeys/dbkeys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kReadings = 40;
+
+struct Generated {
+  QTemporaryDir tmp;
+  fs::path project, program;
+  Generated() {
+    fs::path root = tmp.path().toStdString();
+    project = root / "P";
+    program = root / "prog";
+    fs::create_directories(project);
+    fs::create_directories(program);
+    fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / "Rod.mdb", project / "Road.mdb");
+    dao::Database db = dao::Database::open(project / "Road.mdb", dbkeys::password(dbkeys::Key::Project));
+    {
+      dao::Transaction t(db);
+      dao::Recordset ls = db.openTable("LSect");
+      for (const char* chn : {"01-000", "01-020"}) {
+        ls.addNew();
+        ls.set("Chn", chn);
+        ls.set("LfA", 12.5f);
+        ls.set("LCamW", 3.5f);
+        ls.set("RCamW", 3.5f);
+        ls.set("LRW", 5.0f);
+        ls.set("RRW", 5.0f);
+        ls.set("TKPer", 1);
+        ls.set("SElev", "N");
+        ls.update();
+      }
+      dao::Recordset cs = db.openTable("CSect");
+      for (int i = 0; i < kReadings; ++i) {
+        cs.addNew();
+        cs.set("Chn", "01-000");
+        cs.set("Side", i == 0 ? "C" : i <= kReadings / 2 ? "L" : "R");
+        cs.set("Oft", static_cast<float>(i == 0 ? 0 : (i % (kReadings / 2)) * 1.5));
+        cs.set("Grl", 100.0f + static_cast<float>(i % 7) * 0.35f);
+        cs.set("Frl", 101.0f);
+        cs.set("Area", i % 3 ? 0.5f : 0.0f);
+        cs.set("Calc", i % 5 == 0 && i > 0);
+        cs.update();
+      }
+      dao::Recordset nl = db.openTable("NLay");
+      nl.addNew();
+      nl.set("Chn", "01-000");
+      for (int k = 0; k < 10; ++k) {
+        std::string L = "L" + std::to_string(k);
+        nl.set(L, k < 4);
+        nl.set(L + "n", "Layer " + std::to_string(k));
+        nl.set(L + "h", 0.1f);
+        if (k < 9) {
+          nl.set(L + "wl", 3.5f);
+          nl.set(L + "wr", 3.5f);
+        }
+        nl.set(L + "Cr", 256);
+      }
+      nl.update();
+      dao::Recordset d = db.openTable("dddd");
+      d.addNew();
+      d.set("dddd", "Generated");
+      d.update();
+      t.commit();
+    }
+    db.close();
+    std::ofstream(project / "tmp.tmp", std::ios::binary) << "01-000\r\n01-020\r\n";
+    sys::setProgramFolder(program);
+  }
+};
+
+class QuietUi : public forms::Ui {
+ public:
+  forms::Answer msgBox(std::string_view, forms::Buttons, forms::Icon, std::string_view) override {
+    return forms::Answer::Yes;
+  }
+  std::optional<std::string> inputBox(std::string_view, std::string_view, std::string_view) override {
+    return {};
+  }
+  std::optional<fs::path> openFile(std::string_view, const fs::path&, std::string_view,
+                                   std::string_view) override {
+    return {};
+  }
+  std::optional<fs::path> saveFile(std::string_view, const fs::path&, std::string_view,
+                                   std::string_view) override {
+    return {};
+  }
+  std::optional<fs::path> chooseFolder(std::string_view, const fs::path&) override { return {}; }
+  std::optional<std::string> choosePrinter() override { return {}; }
+  void beep() override {}
+  void runModal(forms::Window&) override {}
+  void showModeless(forms::Window& w) override { w.show(); }
+  void bringToFront(forms::Window&) override {}
+};
+
+frmMain& openWindow(Generated& g) {
+  frmMain& w = forms::get<frmMain>();
+  w.openProject(g.project.string());
+  for (int i = 0; i < w.lstChn->listCount(); ++i)
+    if (w.lstChn->list(i) == "01-000") w.lstChn->setListIndex(i);
+  return w;
+}
+
+void BM_LoadChainageOfFortyReadings(benchmark::State& state) {
+  Generated g;
+  QuietUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  frmMain& w = openWindow(g);
+  for (auto _ : state) {
+    w.DoubleClick();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(w.MSFG->rows());
+  }
+  if (w.MSFG->rows() != kReadings + 1) state.SkipWithError("the section did not load whole");
+  forms::unloadAll();
+  road::closeProject();
+  forms::installUi(previous);
+}
+BENCHMARK(BM_LoadChainageOfFortyReadings)->Unit(benchmark::kMillisecond);
+
+void BM_SaveChainageOfFortyReadings(benchmark::State& state) {
+  Generated g;
+  QuietUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  frmMain& w = openWindow(g);
+  w.DoubleClick();
+  w.AskUser = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.Enb();
+    state.ResumeTiming();
+    w.cmdSave_Click();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(w.editMode());
+  }
+  if (w.editMode()) state.SkipWithError("the section was not stored");
+  forms::unloadAll();
+  road::closeProject();
+  forms::installUi(previous);
+}
+BENCHMARK(BM_SaveChainageOfFortyReadings)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
