@@ -1,12 +1,14 @@
-#include <charconv>
 #include "shared/numbers/vb.h"
 
 #include <cerrno>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+
+#include "platform/sys/text.h"
 
 namespace vb {
 namespace {
@@ -97,21 +99,21 @@ std::optional<Scanned> scanDecimal(std::string_view s, bool allowGrouping) {
 }
 
 double toDouble(const std::string& c) {
+  // from_chars reads the common texts many times faster than strtod and rounds alike; texts it
+  // does not take whole (a leading "+", out of range) go to strtod for its overflow rules.
+  double v = 0;
+  auto res = std::from_chars(c.data(), c.data() + c.size(), v);
+  if (res.ec == std::errc() && res.ptr == c.data() + c.size()) return v == 0 ? 0.0 : v;
   errno = 0;
-  double v = std::strtod(c.c_str(), nullptr);
+  v = std::strtod(c.c_str(), nullptr);
   if (errno == ERANGE && std::isinf(v)) throw Overflow();
   return v == 0 ? 0.0 : v;  // no negative zero from text
 }
 
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 // The strict reading of CDbl/CSng; returns the C form of the number or nothing.
 std::optional<std::string> strictNumber(std::string_view text, double* radixResult) {
-  std::string_view s = trimBlanks(text);
+  std::string_view s = sys::trimBlanks(text);
   if (s.size() >= 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h' || s[1] == 'O' || s[1] == 'o')) {
     int radix = (s[1] == 'H' || s[1] == 'h') ? 16 : 8;
     std::string_view d = s.substr(2);
