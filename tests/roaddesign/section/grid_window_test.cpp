@@ -1,0 +1,314 @@
+// The grid keys, row buttons and chainage commands of the main window, through the scripted Ui
+// and keys sent to the grid as the user types them.
+#include <QApplication>
+#include <QClipboard>
+
+#include "fixture.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/testing/keys_sim.h"
+#include "platform/forms/testing/scripted_ui.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/gridkeys.h"
+#include "roaddesign/section/project.h"
+
+namespace fs = std::filesystem;
+using forms::Answer;
+using Rows = std::vector<std::vector<std::string>>;
+using Names = std::vector<std::string>;
+
+namespace {
+
+class GridWindow : public sectiontest::ProjectFixture {
+ protected:
+  frmMain& open(const std::vector<sectiontest::LRow>& chainages) {
+    fs::path dir = makeProject("P", chainages);
+    frmMain& w = forms::get<frmMain>();
+    EXPECT_TRUE(w.openProject(dir.string()));
+    return w;
+  }
+  static Rows cells(const frmMain& w, int ncols = 4) {
+    Rows out;
+    for (int r = 1; r < w.MSFG->rows(); ++r) {
+      out.emplace_back();
+      for (int c = 0; c < ncols; ++c) out.back().push_back(w.MSFG->textMatrix(r, c));
+    }
+    return out;
+  }
+  static void fill(frmMain& w, const Rows& rows) {
+    w.MSFG->setRows(static_cast<int>(rows.size()) + 1);
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+      for (int c = 0; c < static_cast<int>(rows[r].size()); ++c) w.MSFG->setTextMatrix(r + 1, c, rows[r][c]);
+  }
+  static Names listed(const frmMain& w) {
+    Names out;
+    for (int i = 0; i < w.lstChn->listCount(); ++i) out.push_back(w.lstChn->list(i));
+    return out;
+  }
+  static void at(frmMain& w, int r, int c) {
+    w.MSFG->setRow(r);
+    w.MSFG->setCol(c);
+  }
+  // Rows stored under a chainage in CSect / NLay.
+  static long stored(const char* table, const std::string& chn) {
+    return static_cast<long>(
+        road::DbRoad.openQuery(std::string("SELECT Count(*) AS n FROM ") + table + " WHERE Chn = ?", {chn})
+            .get("n")
+            .toDouble());
+  }
+  static void addStored(const std::string& chn, int readings) {
+    for (int k = 0; k < readings; ++k)
+      road::DbRoad.execute("INSERT INTO CSect (Chn, Side, Oft, Grl) VALUES (?, ?, ?, ?)",
+                           {chn, k == 0 ? "C" : "L", static_cast<double>(k), 100.0});
+    road::DbRoad.execute("INSERT INTO NLay (Chn, L0n) VALUES (?, ?)", {chn, "B.T."});
+  }
+};
+
+TEST_F(GridWindow, SectionTypedKeyByKeyFromAnEmptyGrid) {
+  forms::ScriptedUi s;
+  frmMain& w = open({});
+  w.cmdNew_Click();
+  ASSERT_TRUE(w.editMode());
+  EXPECT_EQ(w.txtChn->text(), "00-000");
+  at(w, 1, section::kGrl);
+  forms::sim::typeText(w.MSFG, "100\r100.5\r");              // centre G.R.L., F.R.L.: row 2 starts
+  forms::sim::typeText(w.MSFG, "2\r101\r5\r102\r9\r103\r");  // three left readings
+  forms::sim::typeText(w.MSFG, "3\r99\r");                   // a falling offset: the right side
+  w.optFx->setValue(true);
+  w.txtOIncr->setText("3");
+  forms::sim::typeText(w.MSFG, "6\r98\r97");  // the offset after 6 comes from the increment
+  EXPECT_EQ(cells(w), (Rows{{"Center", "0", "100", "100.5"},
+                            {"Left", "2", "101", ""},
+                            {"Left", "5", "102", ""},
+                            {"Left", "9", "103", ""},
+                            {"Right", "3", "99", ""},
+                            {"Right", "6", "98", ""},
+                            {"Right", "9", "97", ""}}));
+  EXPECT_EQ(w.CurSd, "R");
+  EXPECT_TRUE(w.CorrMade);
+}
+
+TEST_F(GridWindow, KeysOutsideEditModeAskFirst) {
+  forms::ScriptedUi s;
+  frmMain& w = open({{"00-000"}});
+  fill(w, {{"Center", "0", "100"}});
+  at(w, 1, section::kGrl);
+  s.answer("This is not in edit mode, Do you want to edit this???", Answer::No);
+  forms::sim::typeText(w.MSFG, "5");
+  EXPECT_EQ(w.MSFG->textMatrix(1, section::kGrl), "100");
+  EXPECT_FALSE(w.editMode());
+  EXPECT_FALSE(w.CorrMade);
+
+  // Yes opens edit mode and the key takes effect.
+  w.txtChn->setText("00-000");
+  s.answer("This is not in edit mode, Do you want to edit this???", Answer::Yes);
+  forms::sim::pressKey(w.MSFG, forms::key::Delete);
+  EXPECT_TRUE(w.editMode());
+  EXPECT_EQ(w.MSFG->textMatrix(1, section::kGrl), "");
+  EXPECT_TRUE(w.CorrMade);
+  EXPECT_EQ(s.shown().size(), 2u);
+}
+
+TEST_F(GridWindow, CancelledInputBoxChangesNothing) {
+  forms::ScriptedUi s;
+  frmMain& w = open({});
+  w.cmdNew_Click();
+  fill(w, {{"Center", "0", "101.231", "101"}, {"Left", "5", "100.2"}});
+  for (const char* key : {"+", "-", "a"}) {
+    SCOPED_TRACE(key);
+    at(w, 2, section::kGrl);
+    w.CorrMade = false;
+    s.answerInput(key[0] == '+'   ? "Enter Number to Add:"
+                  : key[0] == '-' ? "Enter Number to Subtract:"
+                                  : "Enter + or - Number to change all G.R.L's :",
+                  std::nullopt);
+    forms::sim::typeText(w.MSFG, key);
+    EXPECT_EQ(cells(w), (Rows{{"Center", "0", "101.231", "101"}, {"Left", "5", "100.2", ""}}));
+    EXPECT_EQ(w.MSFG->row(), 2);
+    EXPECT_FALSE(w.CorrMade);
+  }
+  s.answerInput("Enter Number to Add:", "0.5");
+  forms::sim::typeText(w.MSFG, "+");
+  EXPECT_EQ(w.MSFG->textMatrix(2, section::kGrl), "100.7");
+  EXPECT_TRUE(w.CorrMade);
+}
+
+TEST_F(GridWindow, CopyAndPasteThroughTheClipboard) {
+  forms::ScriptedUi s;
+  frmMain& w = open({});
+  w.cmdNew_Click();
+  fill(w, {{"Center", "0", "100"}, {"Left", "5", "100.2"}, {"Left", "10", "100.4"}});
+  w.MSFG->select(2, section::kOffset, 3, section::kGrl);
+  forms::sim::pressKey(w.MSFG, forms::key::letter('c'), forms::CtrlMask);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Left\t5\t100.2\rLeft\t10\t100.4\r");
+
+  // Into the next section with the same readings: row 2 started, the cursor on its Offset.
+  fill(w, {{"Center", "0", "99"}, {"Left", "", ""}});
+  at(w, 2, section::kOffset);
+  forms::sim::pressKey(w.MSFG, forms::key::letter('v'), forms::CtrlMask);
+  EXPECT_EQ(cells(w, 3), (Rows{{"Center", "0", "99"}, {"Left", "5", "100.2"}, {"Left", "10", "100.4"}}));
+
+  // One that does not fit: nothing changes.
+  at(w, 3, section::kArea);
+  s.expect("The copied cells do not fit in the grid; nothing is pasted.");
+  forms::sim::pressKey(w.MSFG, forms::key::letter('v'), forms::CtrlMask);
+  EXPECT_EQ(cells(w, 8)[2], (std::vector<std::string>{"Left", "10", "100.4", "", "", "", "", ""}));
+}
+
+TEST_F(GridWindow, RowKeysInsertAndDelete) {
+  forms::ScriptedUi s;
+  frmMain& w = open({});
+  w.cmdNew_Click();
+  w.txtRW->setText("3.75");
+  fill(w, {{"Center", "0", "100"}, {"Left", "5", "100.2"}, {"Right", "5", "99.8"}});
+  at(w, 3, section::kGrl);
+  w.CorrMade = false;
+  forms::sim::typeText(w.MSFG, "w");
+  EXPECT_EQ(cells(w, 3),
+            (Rows{{"Center", "0", "100"}, {"Left", "5", "100.2"}, {"Left", "", ""}, {"Right", "5", "99.8"}}));
+  EXPECT_TRUE(w.CorrMade);
+  forms::sim::typeText(w.MSFG, "o");
+  EXPECT_EQ(cells(w, 3), (Rows{{"Center", "0", "100"}, {"Left", "5", "100.2"}, {"Right", "5", "99.8"}}));
+  at(w, 1, section::kOffset);
+  w.cmdAddRow->press();
+  EXPECT_EQ(cells(w, 3).back(), (std::vector<std::string>{"Right", "4.75", "100"}));
+  EXPECT_EQ(w.MSFG->rows(), 5);
+}
+
+TEST_F(GridWindow, NewProposesTheNextChainageAfterAskingAboutCorrections) {
+  forms::ScriptedUi s;
+  frmMain& w = open({{"02-500"}, {"02-540"}});
+  fill(w, {{"Center", "0", "100"}, {"Left", "5", "100.2"}});
+  w.CorrMade = true;
+  for (Answer a : {Answer::No, Answer::Cancel}) {
+    s.answer("You make corrections & not to check or Save!! Are You sure to See another Chainage???", a);
+    w.cmdNew->press();
+    EXPECT_FALSE(w.editMode());
+    EXPECT_EQ(w.MSFG->rows(), 3);
+  }
+  s.answer("You make corrections & not to check or Save!! Are You sure to See another Chainage???",
+           Answer::Yes);
+  w.cmdNew->press();
+  EXPECT_TRUE(w.editMode());
+  EXPECT_FALSE(w.CorrMade);
+  EXPECT_FALSE(w.OldSec);
+  EXPECT_EQ(w.txtChn->text(), "02-565");
+  EXPECT_EQ(cells(w), (Rows{{"Center", "0", "", ""}}));
+}
+
+TEST_F(GridWindow, NewWithSameOffsetsKeepsSidesAndOffsetsOnly) {
+  forms::ScriptedUi s;
+  frmMain& w = open({{"02-540"}});
+  w.chkNewSame->setValue(1);
+  w.cboCIncr->setText("20");
+  fill(w, {{"Center", "0", "100", "100.5", "0.5"},
+           {"Left", "2.5", "101", "--", "", "0.2"},
+           {"Left", "5", "102"}});
+  for (int c = 1; c < 8; ++c) w.MSFG->setCellBackColor(2, c, section::kCalcColor);  // an inserted row
+  w.cmdNew->press();
+  EXPECT_EQ(cells(w, 8),
+            (Rows{{"Center", "0", "", "", "", "", "", ""}, {"Left", "5", "", "", "", "", "", ""}}));
+  EXPECT_EQ(w.txtChn->text(), "02-560");
+  EXPECT_EQ(w.MSFG->row(), 1);
+  EXPECT_EQ(w.MSFG->col(), section::kGrl);
+}
+
+TEST_F(GridWindow, RenameAndDeleteCarryReadingsAndLayers) {
+  forms::ScriptedUi s;
+  frmMain& w = open({{"02-500"}, {"02-520"}, {"02-540"}, {"02-560"}});
+  for (const char* c : {"02-500", "02-520", "02-540", "02-560"}) addStored(c, 2);
+
+  w.lstChn->setListIndex(2);
+  s.answerInput("Enter new name for 02-540 Chainage", "02-545");
+  w.cmdRen->press();
+  EXPECT_EQ(listed(w), (Names{"02-500", "02-520", "02-545", "02-560"}));
+  EXPECT_EQ(stored("CSect", "02-545"), 2);
+  EXPECT_EQ(stored("NLay", "02-545"), 1);
+  EXPECT_EQ(stored("NLay", "02-540"), 0);
+
+  // Renaming onto a stored name, to itself or with Cancel changes nothing.
+  s.answerInput("Enter new name for 02-545 Chainage", "02-500");
+  s.expect("Given Chainage in Allready Exists!!! Give Another name...");
+  w.cmdRen->press();
+  s.answerInput("Enter new name for 02-545 Chainage", std::nullopt);
+  w.cmdRen->press();
+  EXPECT_EQ(listed(w), (Names{"02-500", "02-520", "02-545", "02-560"}));
+
+  // Three selected, asked from the bottom up; No to the middle one keeps it.
+  for (int i = 0; i < w.lstChn->listCount(); ++i) w.lstChn->setSelected(i, i < 3);
+  s.answer("Are you sure to delete 02-545 Reading...", Answer::Yes);
+  s.answer("Are you sure to delete 02-520 Reading...", Answer::No);
+  s.answer("Are you sure to delete 02-500 Reading...", Answer::Yes);
+  w.cmdDel->press();
+  EXPECT_EQ(listed(w), (Names{"02-520", "02-560"}));
+  EXPECT_EQ(w.lstChn->listIndex(), 0);
+  for (const char* gone : {"02-500", "02-545"}) {
+    EXPECT_EQ(stored("CSect", gone), 0);
+    EXPECT_EQ(stored("NLay", gone), 0) << "a later chainage of this name must not inherit its layers";
+  }
+  EXPECT_EQ(stored("NLay", "02-520"), 1);
+  EXPECT_TRUE(s.scriptDone());
+}
+
+TEST_F(GridWindow, RemoveXReplacesOlderCopiesByTheirLatestDuplicate) {
+  forms::ScriptedUi s;
+  frmMain& w = open({{"02-500"}, {"02-520"}, {"02-520X"}, {"02-540"}, {"02-540.5"}, {"02-560X"}});
+  s.answer("Are you sure to delete 02-520 Reading...", Answer::Yes);
+  s.answerInput("Enter new name for 02-520X Chainage", "02-520");
+  s.answerInput("Enter new name for 02-560X Chainage", "02-560");
+  s.expect("OK");
+  w.cmdRmvX->press();
+  EXPECT_EQ(listed(w), (Names{"02-500", "02-520", "02-540", "02-540.5", "02-560"}))
+      << "02-540.5 is another chainage, not a copy of 02-540";
+  EXPECT_TRUE(s.scriptDone());
+}
+
+TEST_F(GridWindow, ShiftInBothDirections) {
+  forms::ScriptedUi s;
+  frmMain& w = open({});
+  w.cmdNew_Click();
+  const Rows section = {{"Center", "0", "100", "100.5"},
+                        {"Left", "2", "101", ""},
+                        {"Left", "5", "102", ""},
+                        {"Right", "3", "99", ""}};
+  fill(w, section);
+  w.cmdShifting->press();
+  EXPECT_TRUE(w.fShift->visibleFlag());
+
+  s.expect("Select Side 1st...");
+  w.cmdShift->press();
+  w.optSLeft->setValue(true);
+  s.expect("Enter Shifting Distance ....");
+  w.cmdShift->press();
+  EXPECT_EQ(cells(w), section);
+
+  w.CorrMade = false;
+  w.txtShift->setText("1");
+  w.cmdShift->press();
+  EXPECT_EQ(cells(w), (Rows{{"Center", "0", "100.5", "--"},
+                            {"Left", "1", "101", "--"},
+                            {"Left", "4", "102", "--"},
+                            {"Right", "1", "100", "100.5"},
+                            {"Right", "4", "99", "--"}}));
+  EXPECT_FALSE(w.fShift->visibleFlag());
+  EXPECT_TRUE(w.CorrMade);
+
+  // Back to the right by 1: the old centre line, the added centre row now a reading on it.
+  w.cmdShifting->press();
+  w.optSRight->setValue(true);
+  w.cmdShift->press();
+  EXPECT_EQ(cells(w), (Rows{{"Center", "0", "100", "100.5"},
+                            {"Left", "1", "100.5", "--"},
+                            {"Left", "2", "101", "--"},
+                            {"Left", "5", "102", "--"},
+                            {"Right", "3", "99", "--"}}));
+
+  // Beyond the farthest right reading there is nothing to take the level from.
+  w.txtShift->setText("4");
+  w.cmdShifting->press();
+  s.expect("The new centre line has no reading on its right side*");
+  w.cmdShift->press();
+  EXPECT_TRUE(w.fShift->visibleFlag()) << "the frame stays open";
+  EXPECT_EQ(w.MSFG->rows(), 6);
+}
+
+}  // namespace
