@@ -75,8 +75,12 @@ void frmMain::MSFG_KeyDown(int& KeyCode, int /*Shift*/) {
 }
 
 void frmMain::MSFG_KeyPress(int& KeyAscii) {
+  // Every typed key is the grid's: none goes on to the window (an Esc that opened edit mode
+  // would press its Cancel button there).
+  const int key = KeyAscii;
+  KeyAscii = 0;
   try {
-    gridKeyPress(KeyAscii);
+    gridKeyPress(key);
   } catch (const forms::Error& e) {
     if (e.number() != 70) showError(e);
   } catch (const std::exception& e) {

@@ -312,3 +312,45 @@ TEST_F(GridWindow, ShiftInBothDirections) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridWindow, FunctionKeysCrossingExchangeFontAndEscape) {
+  forms::ScriptedUi s;
+  frmMain& w = open({});
+  w.cmdNew_Click();
+  fill(w, {{"Center", "0", "100", "100", "0.2", "0"},
+           {"Left", "2", "100", "100.4", "0.4", "0"},
+           {"Left", "6", "100.6", "100", "0", "0.6"},
+           {"Right", "4", "99", "", "", ""}});
+  w.chkLayer[0].setValue(1);
+  w.CorrMade = false;
+  forms::sim::pressKey(w.MSFG, forms::key::F8);
+  EXPECT_EQ(cells(w, 2),
+            (Rows{{"Center", "0"}, {"Left", "2"}, {"Left", "3.60"}, {"Left", "6"}, {"Right", "4"}}));
+  EXPECT_EQ(w.chkLayer[0].value(), 0) << "the layer boxes are cleared first";
+  EXPECT_TRUE(w.CorrMade);
+
+  w.chkLayer[3].setValue(1);
+  forms::sim::typeText(w.MSFG, "x");
+  EXPECT_EQ(cells(w, 2),
+            (Rows{{"Center", "0"}, {"Left", "4"}, {"Right", "2"}, {"Right", "3.60"}, {"Right", "6"}}));
+  EXPECT_EQ(w.chkLayer[3].value(), 0);
+
+  forms::sim::pressKey(w.MSFG, forms::key::F12);
+  EXPECT_DOUBLE_EQ(w.MSFG->fontSize(), 9.75);
+
+  // Esc reaches the grid outside edit mode: after the question the emptied cell's value is back.
+  w.MSFG->setTextMatrix(2, section::kGrl, "12.300");
+  at(w, 2, section::kGrl);
+  forms::sim::pressKey(w.MSFG, forms::key::Delete);
+  EXPECT_EQ(w.MSFG->textMatrix(2, section::kGrl), "");
+  w.cmdCancel->press();
+  ASSERT_FALSE(w.editMode());
+  s.answer("This is not in edit mode, Do you want to edit this???", Answer::Yes);
+  forms::sim::pressKey(w.MSFG, forms::key::Escape);
+  EXPECT_TRUE(w.editMode());
+  EXPECT_EQ(w.MSFG->textMatrix(2, section::kGrl), "12.3");
+}
+
+}  // namespace
