@@ -354,3 +354,39 @@ TEST_F(GridWindow, FunctionKeysCrossingExchangeFontAndEscape) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridWindow, NextPreviousAndSaveThenNewKeys) {
+  forms::ScriptedUi s;
+  frmMain& w = open({{"00-000"}, {"00-020"}});
+  addStored("00-000", 1);
+  addStored("00-020", 1);
+  w.lstChn->setListIndex(0);
+  w.lstChn_DblClick();
+  w.cmdEdit_Click();
+  ASSERT_TRUE(w.editMode());
+
+  // v: the section is saved, the next chainage loaded and opened for editing.
+  s.answer("00-000 Chainage is allready exists! Do you want to overwrite?", Answer::Yes);
+  forms::sim::typeText(w.MSFG, "v");
+  EXPECT_EQ(w.lstChn->listIndex(), 1);
+  EXPECT_EQ(w.txtChn->text(), "00-020");
+  EXPECT_TRUE(w.editMode());
+
+  // v on the last chainage saves and reloads that one.
+  s.answer("00-020 Chainage is allready exists! Do you want to overwrite?", Answer::Yes);
+  forms::sim::typeText(w.MSFG, "v");
+  EXPECT_EQ(w.txtChn->text(), "00-020");
+  EXPECT_TRUE(w.editMode());
+
+  // q: saved, then a new chainage after the last one.
+  s.answer("00-020 Chainage is allready exists! Do you want to overwrite?", Answer::Yes);
+  forms::sim::typeText(w.MSFG, "q");
+  EXPECT_EQ(w.txtChn->text(), "00-045");
+  EXPECT_TRUE(w.editMode());
+  EXPECT_FALSE(w.OldSec);
+  EXPECT_TRUE(s.scriptDone());
+}
+
+}  // namespace
