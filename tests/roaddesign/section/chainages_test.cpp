@@ -196,3 +196,13 @@ TEST(ShiftCentreLine, RefusedWithoutAReadingOnOneSide) {
     EXPECT_EQ(g.textMatrix(2, 1), "2");
   }
 }
+
+TEST_F(Chainages, RenameThatFailsChangesNothingAndEndsItsTransaction) {
+  // A name longer than the chainage fields: the store fails and is rolled back.
+  const std::string tooLong(40, '9');
+  EXPECT_THROW(renameChainage(db, "02-540", tooLong), dao::Error);
+  EXPECT_TRUE(listed("02-540"));
+  EXPECT_EQ(readings("02-540").size(), 3u);
+  EXPECT_EQ(layers("02-540"), (std::vector<std::string>{"B.T."}));
+  EXPECT_EQ(db.transactionDepth(), 0);
+}

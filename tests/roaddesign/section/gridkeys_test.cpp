@@ -1,6 +1,7 @@
 // The command keys and the row operations on the grid model, without a window.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
