@@ -9,10 +9,14 @@
 #include "platform/dao/error.h"
 #include "platform/forms/error.h"
 #include "platform/forms/ui.h"
+#include "roaddesign/fitting/batch.h"
 #include "roaddesign/fitting/check.h"
+#include "roaddesign/fitting/frltransfer.h"
+#include "roaddesign/fitting/frmfront.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
 #include "shared/conv/varnok.h"
+#include "shared/numbers/vb.h"
 #include "shared/project/chnlist.h"
 
 namespace {
@@ -353,6 +357,147 @@ void frmMain::chkSS_Click(int Index) {
   chkSS[2].setVisible(chkSS[4].value() != 1);
 }
 
-void frmMain::cmdStart_Click() {}
-void frmMain::cmdStart_KeyPress(int& KeyAscii) { (void)KeyAscii; }
-void frmMain::cmdDraw_KeyPress(int& KeyAscii) { (void)KeyAscii; }
+namespace {
+
+std::vector<std::string> chainageSnapshot(const frmMain& w) {
+  std::vector<std::string> list;
+  list.reserve(static_cast<size_t>(w.lstChn->listCount()));
+  for (int i = 0; i < w.lstChn->listCount(); ++i) list.push_back(w.lstChn->list(i));
+  return list;
+}
+
+// Selects the list entry named `chn` (it may have moved since the snapshot) and loads it. False
+// when the entry is gone or the load did not happen (refused, not found, failed).
+bool loadChainage(frmMain& w, const std::string& chn) {
+  int at = -1;
+  for (int i = 0; i < w.lstChn->listCount() && at < 0; ++i)
+    if (w.lstChn->list(i) == chn) at = i;
+  if (at < 0) return false;
+  w.lstChn->setListIndex(at);
+  w.lstChn_DblClick();
+  w.ExtendCountL = w.ExtendCountR = 0;
+  return !w.editMode() && vb::Trim(w.txtChn->text()) == chn && w.lstChn->listIndex() >= 0 &&
+         w.lstChn->list(w.lstChn->listIndex()) == chn;
+}
+
+}  // namespace
+
+// The run over the chosen range. Each section is loaded, checked (or calculated) and saved as
+// chosen; a section that did not load or whose check ended early is neither drawn nor saved
+// and is named at the end. The volumes of the remembered range are worked out once, after the
+// last save.
+void frmMain::cmdStart_Click() {
+  const std::vector<std::string> list = chainageSnapshot(*this);
+  const std::vector<int> range = fitting::batchRange(list, cboFrChn->text(), cboToChn->text());
+  const bool save = chkSS[0].value() == 1;
+  const bool draw = chkSS[1].value() == 1 && chkSS[1].isEnabled();
+  const bool cal = chkSS[3].value() == 1;
+  const bool chk = !cal && chkSS[5].value() == 1;
+  const bool warnBefore = WarnNoMeet;
+
+  AskUser = false;
+  if (draw) BatchDraw = true;
+  WarnNoMeet = chkSS[2].value() == 1;
+  chkSameGrl->setValue(chkSS[4].value() == 1 ? 1 : 0);
+  // Loading happens out of edit mode; uncommitted corrections are still asked about.
+  if (editMode()) Dsb();
+
+  auto& front = forms::get<fitting::frmFront>();
+  front.lblF->setCaption(cboFrChn->text());
+  front.lblT->setCaption(cboToChn->text());
+  front.lblC->setCaption("");
+  front.pbr->setValue(0);
+  front.showModeless();
+  setVisible(false);
+
+  BatchFailures.clear();
+  bool saved = false;
+  try {
+    for (size_t pos = 0; pos < range.size(); ++pos) {
+      const std::string& chn = list[static_cast<size_t>(range[pos])];
+      front.lblC->setCaption(chn);
+      front.pbr->setValue(fitting::batchProgress(static_cast<int>(pos), static_cast<int>(range.size())));
+      front.repaint();
+      if (!loadChainage(*this, chn)) {
+        BatchFailures.push_back(chn);
+        continue;
+      }
+      bool ok = true;
+      if (cal)
+        cmdcal_Click();
+      else if (chk)
+        ok = checkSection();
+      if (!ok) {
+        BatchFailures.push_back(chn);
+        continue;
+      }
+      if (save) {
+        if (SavMe())
+          saved = true;
+        else
+          BatchFailures.push_back(chn);
+      }
+    }
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(describe(e));
+  }
+
+  setVisible(true);
+  MSFG->setVisible(true);
+  forms::unload(front);
+  BatchDraw = false;
+  ff5->setVisible(false);
+  AskUser = true;
+  WarnNoMeet = warnBefore;
+  if (saved) CQty();
+  if (!BatchFailures.empty()) forms::ui().msgBox(fitting::batchSummary("", BatchFailures));
+}
+
+// Ctrl+J: the formation levels from the vertical-curve design and the layer thicknesses; the
+// section on screen is loaded again so that a later Save keeps the new levels.
+void frmMain::cmdStart_KeyPress(int& KeyAscii) {
+  if (KeyAscii != 10) return;
+  try {
+    fitting::FrlTransfer tools(road::DbRoad, *checkState_);
+    const bool stored = tools.run();
+    const std::string chn = vb::Trim(txtChn->text());
+    if (stored && !chn.empty() && !editMode()) loadChainage(*this, chn);
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(describe(e));
+  }
+}
+
+// Ctrl+J draws every chainage, Ctrl+G checks, draws and saves every chainage. The loops go over
+// a snapshot of the list, so entries that a load removes or a save adds move nothing.
+void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
+  if (KeyAscii != 10 && KeyAscii != 7) return;
+  const bool checkAndSave = KeyAscii == 7;
+  const std::vector<std::string> list = chainageSnapshot(*this);
+  BatchFailures.clear();
+  bool saved = false;
+  try {
+    for (const std::string& chn : list) {
+      if (!loadChainage(*this, chn)) {
+        BatchFailures.push_back(chn);
+        continue;
+      }
+      if (!checkAndSave) {
+        txtDtm->setFocus();
+        FndDtm();
+        continue;
+      }
+      if (!checkSection()) {
+        BatchFailures.push_back(chn);
+        continue;
+      }
+      if (SavMe())
+        saved = true;
+      else
+        BatchFailures.push_back(chn);
+    }
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(describe(e));
+  }
+  if (saved) CQty();
+  forms::ui().msgBox(fitting::batchSummary("Completed", BatchFailures));
+}

@@ -1,0 +1,255 @@
+// The batch run over a chainage range, the whole-project keys of the Draw button and the
+// formation-level tools of the Start button, through the scripted Ui on a project of a dozen
+// sections.
+#include "check_fixture.h"
+#include "platform/dao/recordset.h"
+#include "roaddesign/fitting/batch.h"
+#include "roaddesign/fitting/frmfront.h"
+#include "shared/numbers/vb.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace sectiontest;
+
+std::string chainage(int k) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "00-%03d", k * 10);
+  return buf;
+}
+
+// Section k: level ground, the centre formation alternately above it (filling) and below it
+// (cutting). `noFrl` leaves the centre without a formation level, which the check refuses.
+std::vector<Row> sectionRows(int k, bool noFrl = false) {
+  const double frl = k % 2 == 0 ? 100.3 + 0.05 * k : 99.4 - 0.05 * k;
+  std::vector<Row> rows = {{"Centr", "0", "100", noFrl ? "--" : vb::CStr(frl)}};
+  for (const char* side : {"Left", "Right"})
+    for (int off : {2, 5, 10, 15, 20, 30}) rows.push_back({side, std::to_string(off), "100", ""});
+  return rows;
+}
+
+class BatchWindow : public CheckWindow {
+ protected:
+  static constexpr int kSections = 12;
+
+  // A project of twelve stored, unchecked sections; section `failing` (if any) has no centre
+  // formation level.
+  frmMain& openProjectOfSections(const std::string& name, int failing = -1) {
+    fs::path dir = makeProject(name, {});
+    forms::ScriptedUi s;
+    frmMain& w = forms::get<frmMain>();
+    EXPECT_TRUE(w.openProject(dir.string()));
+    for (int k = 0; k < kSections; ++k) {
+      w.Enb();
+      typeSection(w, sectionRows(k, k == failing));
+      w.txtChn->setText(chainage(k));
+      w.txtLW->setText("3.75");
+      w.txtRW->setText("3.75");
+      EXPECT_TRUE(w.SavMe());
+    }
+    w.chkSameGrl->setValue(1);
+    return w;
+  }
+
+  void closeWindow() {
+    forms::unloadAll();
+    road::closeProject();
+  }
+
+  // The stored rows of a chainage: its LSect areas and its CSect readings, as text.
+  std::vector<std::string> stored(const fs::path& project, const std::string& chn) {
+    dao::Database db = openDb(project);
+    std::vector<std::string> out;
+    auto ls = db.openQuery("SELECT LfA, RfA, LcA, RcA, LGA, RGA, LRW, RRW FROM LSect WHERE Chn = ?", {chn});
+    for (int c = 0; c < 8; ++c) out.push_back(ls.get(c).toText());
+    auto cs = db.openQuery(
+        "SELECT Side, Oft, Grl, Frl, Area, Calc FROM CSect WHERE Chn = ? ORDER BY Side, Oft", {chn});
+    for (; !cs.eof(); cs.moveNext()) {
+      std::string r;
+      for (int c = 0; c < 6; ++c) r += cs.get(c).toText() + " ";
+      out.push_back(r);
+    }
+    return out;
+  }
+
+  static void runBatch(frmMain& w, const std::string& from, const std::string& to) {
+    w.mnuAuto_Click();
+    EXPECT_TRUE(w.ff5->visibleFlag());
+    w.cboFrChn->setText(from);
+    w.cboToChn->setText(to);
+    w.cmdStart->press();
+  }
+};
+
+TEST(BatchRange, EntriesFromTheStartWhileTheOneBeforeSortsBeforeTheEnd) {
+  const std::vector<std::string> list = {"00-000", "00-100", "00-100X", "00-125", "00-150", "00-175"};
+  struct Case {
+    const char* from;
+    const char* to;
+    std::vector<int> want;
+  };
+  const Case cases[] = {
+      {"00-100", "00-150", {1, 2, 3, 4}},  // the duplicate lies inside the range
+      {"00-000", "00-100", {0, 1}},        // the duplicate after the end is not processed
+      {"00-100X", "00-125", {1, 2, 3}},    // the X mark does not matter for the start
+      {"00-150", "00-150", {}},            // from equal to to
+      {"00-175", "00-100", {}},            // from after to
+      {"00-050", "00-150", {}},            // a start that is not listed
+      {"00-125", "99-999", {3, 4, 5}},     // an end after every entry stops at the list's end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + ".." + c.to);
+    EXPECT_EQ(fitting::batchRange(list, c.from, c.to), c.want);
+  }
+}
+
+TEST(BatchProgress, PositionWithinTheRange) {
+  EXPECT_EQ(fitting::batchProgress(0, 3), 33);
+  EXPECT_EQ(fitting::batchProgress(1, 3), 66);
+  EXPECT_EQ(fitting::batchProgress(2, 3), 100);
+  EXPECT_EQ(fitting::batchSummary("Completed", {}), "Completed");
+  EXPECT_EQ(fitting::batchSummary("Completed", {"00-010", "00-020"}),
+            "2 chainage(s) not checked or not saved:\n00-010\n00-020");
+}
+
+// The batch over a sub-range stores each section as a single Check and Save stores it, and
+// leaves the sections outside the range as they were.
+TEST_F(BatchWindow, SubRangeIsSavedAsSingleChecksAndSavesWould) {
+  const std::string from = chainage(3), to = chainage(7);
+  frmMain& batch = openProjectOfSections("Batch");
+  fs::path batchDir = road::PrjPath;
+  {
+    forms::ScriptedUi s;
+    runBatch(batch, from, to);
+    EXPECT_EQ(s.shown(), std::vector<std::string>{}) << "no question, no failure";
+    EXPECT_EQ(s.modeless(), std::vector<std::string>{"frmFront"});
+  }
+  EXPECT_TRUE(batch.isVisible());
+  EXPECT_TRUE(batch.MSFG->visibleFlag());
+  EXPECT_FALSE(batch.ff5->visibleFlag());
+  EXPECT_FALSE(forms::isLoaded<fitting::frmFront>());
+  EXPECT_TRUE(batch.AskUser);
+  EXPECT_TRUE(batch.WarnNoMeet) << "the completion message comes back after the run";
+  EXPECT_EQ(batch.chkSameGrl->value(), 1);
+  closeWindow();
+
+  frmMain& single = openProjectOfSections("Single");
+  fs::path singleDir = road::PrjPath;
+  {
+    forms::ScriptedUi s;
+    for (int k = 3; k <= 7; ++k) {
+      single.lstChn->setListIndex(k);
+      single.lstChn_DblClick();
+      single.Enb();
+      single.cmdChk_Click();
+      s.answer(chainage(k) + " Chainage is allready exists! Do you want to overwrite?", forms::Answer::Yes);
+      single.cmdSave_Click();
+    }
+  }
+  closeWindow();
+
+  for (int k = 0; k < kSections; ++k) {
+    SCOPED_TRACE(chainage(k));
+    const auto b = stored(batchDir, chainage(k)), s = stored(singleDir, chainage(k));
+    if (k >= 3 && k <= 7) {
+      EXPECT_EQ(b, s);
+      EXPECT_GT(b.size(), 1u + 13u) << "the check inserted its points";
+    } else {
+      EXPECT_EQ(b.size(), 8u + 13u) << "outside the range nothing changed";
+    }
+  }
+}
+
+TEST_F(BatchWindow, FailedCheckIsNeitherSavedNorReportedAsSuccess) {
+  frmMain& w = openProjectOfSections("Fail", 4);
+  const auto before = stored(road::PrjPath, chainage(4));
+  forms::ScriptedUi s;
+  s.expect("Enter F.R.L. First");
+  s.expect("1 chainage(s) not checked or not saved:\n00-040");
+  runBatch(w, chainage(3), chainage(5));
+  EXPECT_EQ(w.BatchFailures, std::vector<std::string>{"00-040"});
+  EXPECT_EQ(stored(road::PrjPath, chainage(4)), before);
+  EXPECT_GT(stored(road::PrjPath, chainage(5)).size(), before.size()) << "the run went on after the failure";
+}
+
+TEST_F(BatchWindow, CtrlGChecksAndSavesEveryChainageOnceAndListsWhatFailed) {
+  frmMain& w = openProjectOfSections("CtrlG", 2);
+  // An entry whose record is gone: its load reports it and removes it; the loop goes on.
+  w.lstChn->addItem("00-015");
+  forms::ScriptedUi s;
+  std::vector<std::string> failed;
+  for (int i = 0; i < w.lstChn->listCount(); ++i) {
+    const std::string chn = w.lstChn->list(i);
+    if (chn == "00-015") {
+      s.expect("Not Found");
+      failed.push_back(chn);
+    } else if (chn == chainage(2)) {
+      s.expect("Enter F.R.L. First");
+      failed.push_back(chn);
+    } else {
+      s.answer(chn + " Chainage is allready exists! Do you want to overwrite?", forms::Answer::Yes);
+    }
+  }
+  s.expect(fitting::batchSummary("Completed", failed));
+  int key = 7;
+  w.cmdDraw_KeyPress(key);
+  EXPECT_EQ(w.lstChn->listCount(), kSections) << "no duplicates, the missing entry removed";
+  for (int k = 0; k < kSections; ++k) {
+    if (k == 2) continue;
+    EXPECT_GT(stored(road::PrjPath, chainage(k)).size(), 8u + 13u) << chainage(k);
+  }
+}
+
+TEST_F(BatchWindow, CtrlJLoadsEveryChainageWithItsDatum) {
+  frmMain& w = openProjectOfSections("CtrlJ");
+  forms::ScriptedUi s;
+  s.expect("Completed");
+  int key = 10;
+  w.cmdDraw_KeyPress(key);
+  EXPECT_EQ(w.txtChn->text(), chainage(kSections - 1));
+  EXPECT_EQ(w.txtDtm->text(), "97") << "the last section's levels reach down to 98.85";
+  int other = 'a';
+  w.cmdDraw_KeyPress(other);  // any other key does nothing
+}
+
+TEST_F(BatchWindow, LevelTransferTwiceGivesTheSameLevelsAndReloadsTheSection) {
+  frmMain& w = openProjectOfSections("Frl");
+  {
+    dao::Database db = openDb(road::PrjPath);
+    auto vc = db.openTable("VCur");
+    int sno = 1;
+    for (auto [chn, lvl] : {std::pair{"00-000", 101.0f}, std::pair{"00-110", 102.1f}}) {
+      vc.addNew();
+      vc.set("SNo", sno++);
+      vc.set("Chn", chn);
+      vc.set("FFrl", lvl);
+      vc.update();
+    }
+    auto ot = db.openTable("Othr");
+    ot.addNew();
+    ot.set("Tno", 1);
+    ot.set("Chn", "00-000");
+    ot.set("RemNum", 200.0f);
+    ot.update();
+  }
+  w.lstChn->setListIndex(5);
+  w.lstChn_DblClick();
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    forms::ScriptedUi s;
+    s.expect("This action -> Subtract the Layer thickness from your DATA..");
+    int key = 10;
+    w.cmdStart_KeyPress(key);
+    // 00-050: design 101.5 less the 0.2 crust.
+    dao::Database db = openDb(road::PrjPath);
+    auto ls = db.openQuery("SELECT Frl, Lyr FROM LSect WHERE Chn = ?", {std::string("00-050")});
+    EXPECT_NEAR(ls.get(0).toDouble(), 101.3, 1e-4);
+    EXPECT_FLOAT_EQ(ls.get(1).toFloat(), 200);
+    EXPECT_EQ(w.txtChn->text(), "00-050");
+    EXPECT_NEAR(vb::Val(w.MSFG->textMatrix(1, 3)), 101.3, 1e-3)
+        << "the section on screen shows the new level";
+  }
+}
+
+}  // namespace
