@@ -35,7 +35,12 @@ struct ChainageStyle {
 
 std::string chainageText(float metres, const ChainageStyle& style);
 
-// Tostavi's and Lendrik's texts: two kilometre digits, metres to two decimals.
+// The total-station converter's texts: two kilometre digits, metres to two decimals split off
+// through the quotient's text (12.345 m gives "00-012.34").
 inline constexpr ChainageStyle kTwoDecimalChainage{2, 2, MetreSplit::ThroughQuotientText};
+
+// The field book's texts of a number of metres: two kilometre digits, metres to two decimals
+// split off as the float remainder (12.345 m gives "00-012.35": the float lies above the half).
+inline constexpr ChainageStyle kFieldBookChainage{2, 2, MetreSplit::FloatRemainder};
 
 }  // namespace road

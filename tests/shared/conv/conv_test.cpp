@@ -95,8 +95,8 @@ TEST(Chainage, TwoDecimalStyle) {
     EXPECT_EQ(road::chainageText(c.metres, road::kTwoDecimalChainage), c.text) << c.metres;
 }
 
-TEST(Chainage, FloatRemainderStyle) {
-  const road::ChainageStyle style{2, 2, road::MetreSplit::FloatRemainder};
+TEST(Chainage, FieldBookStyleSplitsTheFloatRemainder) {
+  const road::ChainageStyle style = road::kFieldBookChainage;
   const ChainageCase cases[] = {
       {2540, "02-540"},       {12005, "12-005"}, {1234.5f, "01-234.5"}, {9.5f, "00-009.5"},
       {0.25f, "00-000.25"},   {33000, "33-000"}, {125300, "125-300"},   {999.996f, "01-000"},

@@ -41,6 +41,13 @@ class LoginWindowTest : public ::testing::Test {
     if (password) db.execute("Insert Into Pwd (pwd) Values (?)", {login::hashPassword(*password)});
     db.close();
   }
+  // The store with one record written by `insert`.
+  void storeHolding(const std::string& insert) {
+    makeStore(std::nullopt);
+    dao::Database db = dao::Database::open(dir / "suprt.dll", dbkeys::password(dbkeys::Key::LoginStore));
+    db.execute(insert);
+    db.close();
+  }
   frmLogin& typed(const std::string& user, const std::string& password) {
     frmLogin& w = forms::get<frmLogin>();
     w.show();
@@ -123,6 +130,13 @@ TEST_F(LoginWindowTest, AStoreThatHoldsNoPasswordRefusesEveryPasswordAndSaysWhy)
          db.createTable({"Other", {{"pwd", dao::FieldType::Text, 128}}, {}});
          db.close();
        }},
+      {"empty field pwd", login::Status::StoreEmpty,
+       [this] { storeHolding("Insert Into Pwd (pwd) Values ('')"); }},
+      {"null field pwd", login::Status::StoreEmpty,
+       [this] { storeHolding("Insert Into Pwd (pwd) Values (Null)"); }},
+      // A store written with the password in the clear lets nobody in, not even that text.
+      {"password in the clear", login::Status::NotAHash,
+       [this] { storeHolding("Insert Into Pwd (pwd) Values ('road')"); }},
       {"unreadable store", login::Status::StoreUnreadable,
        [this] {
          dao::Database db = dao::Database::create(dir / "suprt.dll", "another key");
