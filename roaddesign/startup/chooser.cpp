@@ -356,6 +356,9 @@ void frmOpen::cmdexit_Click() {
 
 void frmOpen::mNu() {
   try {
+    // Without the file the grid keeps its headings and empty rows, unnumbered.
+    std::error_code ec;
+    if (!fs::is_regular_file(recentPath(), ec)) return;
     auto lines = readRecent();
     for (int r = 1; r <= kRecentCount; ++r) {
       MSFG->setTextMatrix(r, 0, std::to_string(r));

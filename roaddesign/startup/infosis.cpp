@@ -268,6 +268,7 @@ void frmInfosis::cmdOK_Click() {
       rs.set("dddd", v);
       rs.update();
     }
+    if (auto& show = projectNameHook()) show(txtPName->text());
     hide();
   } catch (const std::exception& e) {
     forms::ui().msgBox(e.what());

@@ -12,6 +12,11 @@ std::function<bool(const std::string&)>& mainWindowHook() {
   return hook;
 }
 
+std::function<void(const std::string&)>& projectNameHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
 bool openMainWindow(const std::string& projectFolder) {
   auto& h = mainWindowHook();
   return h ? h(projectFolder) : false;

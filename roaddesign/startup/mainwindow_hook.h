@@ -14,6 +14,10 @@ namespace road {
 std::function<bool(const std::string& projectFolder)>& mainWindowHook();
 bool openMainWindow(const std::string& projectFolder);
 
+// Puts an edited project name into the main window's project-name box (the project-information
+// window's OK). Does nothing until the main window installs it.
+std::function<void(const std::string& name)>& projectNameHook();
+
 // Shows the project chooser again, started afresh.
 void showChooser();
 

@@ -156,11 +156,33 @@ TEST_F(NewProjectTest, InformationModeShowsAndRewritesTheProjectLines) {
   EXPECT_EQ(w.lblEnd->caption(), "02-540");
   EXPECT_EQ(w.lblLen->caption(), "2540 Mtr.");
   EXPECT_EQ(w.lblNos->caption(), "3");
+  std::vector<std::string> shown;
+  road::projectNameHook() = [&](const std::string& n) { shown.push_back(n); };
   w.txtPName->setText(" New name ");
   w.txtSubDiv->setText("S2");
   w.cmdOK->press();
+  road::projectNameHook() = nullptr;
   db.close();
   EXPECT_EQ(column(dir / "Road.mdb", "dddd", "dddd"), (std::vector<std::string>{" New name ", "S2"}));
+  EXPECT_EQ(shown, std::vector<std::string>{" New name "}) << "the main window's name box follows";
+}
+
+TEST_F(NewProjectTest, InformationModeOnAnEmptyLSectShowsDashesAndAnEmptySurveyorIsADollarAlone) {
+  auto dir = project("NH4", true, {"NH4", "Sub", "Div", "$Me", "log"});
+  dao::Database db = road::openProjectDb(dir / "Road.mdb");
+  forms::ScriptedUi s;
+  frmInfosis& w = forms::get<frmInfosis>();
+  w.ExPro(dir.string() + "/", db.openTable("dddd"), db.openTable("LSect"));
+  EXPECT_EQ(w.txtPath->text(), dir.string() + "/");
+  EXPECT_EQ(w.txtDiv->text(), "Div");
+  EXPECT_EQ(w.txtSurvey->text(), "Me") << "without its leading $";
+  for (auto* l : {w.lblStart, w.lblEnd, w.lblLen, w.lblNos}) EXPECT_EQ(l->caption(), "--");
+  w.txtSurvey->setText("");
+  w.cmdOK->press();
+  db.close();
+  EXPECT_EQ(column(dir / "Road.mdb", "dddd", "dddd"),
+            (std::vector<std::string>{"NH4", "Sub", "Div", "$", "log"}))
+      << "four rows rewritten, the log row untouched";
 }
 
 }  // namespace

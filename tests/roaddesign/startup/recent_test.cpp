@@ -65,6 +65,15 @@ TEST_F(RecentTest, ABarInANameIsRefusedAndABadLineIsSkipped) {
   EXPECT_EQ(file()[1], "/y/|Y|3|4|");
 }
 
+TEST_F(RecentTest, WithoutTheFileTheChooserGridShowsOnlyItsHeadings) {
+  forms::ScriptedUi s;
+  road::frmOpen& w = forms::get<road::frmOpen>();
+  EXPECT_EQ(w.MSFG->textMatrix(0, 0), "SNo");
+  EXPECT_EQ(w.MSFG->textMatrix(0, 3), "St.Chn");
+  for (int r = 1; r <= 5; ++r)
+    for (int c = 0; c <= 4; ++c) EXPECT_EQ(w.MSFG->textMatrix(r, c), "") << r << "," << c;
+}
+
 TEST_F(RecentTest, TheChooserGridShowsFiveNumberedRows) {
   setFile({"/r/NH4/|NH4|00-000|02-540", "/r/SH9/|SH9|00-000|01-000|"});
   forms::ScriptedUi s;
