@@ -24,7 +24,14 @@
 //   RemvX(t)      drops trailing "x"/"X".  Remvxslsh(t)  the same, then every "-" -> "/".
 //   tXtN(k, t)    key filter of numeric boxes: backspace and digits pass, "." passes once,
 //                 everything else gives 0 (the key is swallowed).
-//   InWords(a)    "Rs. " and the amount (rounded to whole rupees) in words.
+//   InWords(a)    "Rs. " and the amount (its "#0" text) in words, joined without blanks:
+//                 up to 20 the word of the value (0 is "--"), then tens and units (45
+//                 "FourtyFive"); three digits as the hundreds digit itself, " Hundred" and the
+//                 last two (300 "3 Hundred--"). Four to nine digits: the crores (digits before
+//                 the last seven), lakhs and thousands (two digits each) each in words with
+//                 " Karod", " Lakh", " Thousend", a part of zeros saying nothing, then the
+//                 last three digits (1234 "One Thousend2 HundredThirtyFour"). More than nine
+//                 digits give "Rs. " alone; a negative amount is "Rs. -" and its digits' words.
 //   GPray(n)      fixed message texts by number.
 //   IsN(rs, f)    the null-safe field read (shared/conv/isn.h).
 #pragma once

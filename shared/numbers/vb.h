@@ -50,7 +50,8 @@
 //   Format(CSng(2.675), "0.00") = "2.67" (the widened value is 2.67499995...).
 //   A negative value is written with "-" in front of the whole text, also when its digits
 //   round to zero: Format(-0.001, "0.00") = "-0.00". Zero and -0 are written without a sign.
-//   An empty pattern gives CStr of the double.
+//   An empty pattern gives CStr of the double. An infinite or undefined value (0 / 0 in
+//   float arithmetic) throws Overflow, as the arithmetic that made it did in the old run time.
 //
 // Format(date, pattern) for date patterns (letters in either case)
 //   d, dd: day; ddd, dddd: weekday name (Sun / Sunday); m, mm: month, or minutes right after an

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <charconv>
-#include <deque>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -139,6 +139,9 @@ static const NumberPattern& parsed(std::string_view pattern) {
 }
 
 std::string Format(double value, std::string_view pattern) {
+  // The old run time never held an infinite or undefined number: the arithmetic that would make
+  // one failed with Overflow. Ours does not fail there, so the text of such a value fails here.
+  if (!std::isfinite(value)) throw Overflow();
   if (pattern.empty()) return CStr(value);
   const NumberPattern& np = parsed(pattern);
   double v = np.percent ? value * 100.0 : value;

@@ -5,6 +5,7 @@
 
 #include "shared/conv/chainage.h"
 #include "shared/conv/varnok.h"
+#include "shared/numbers/vb.h"
 
 namespace {
 
@@ -66,6 +67,12 @@ TEST_F(VarnokKm, FToSReadsTheKilometreDigitsAtEveryCall) {
   box = "1";
   float big = 12345000;
   EXPECT_EQ(objG2().FToS(big), "12345-000");
+}
+
+TEST_F(VarnokKm, FToSOfAnUndefinedValueFailsInsteadOfCrashing) {
+  const float zero = 0;
+  float v = zero / zero;
+  EXPECT_THROW(objG2().FToS(v), vb::Overflow);
 }
 
 TEST(VarnokDefault, TwoKilometreDigitsUntilTheMainWindowExists) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "shared/numbers/vb.h"
@@ -191,6 +192,15 @@ TEST(VbFormat, NumberPatterns) {
   for (const auto& c : cases)
     EXPECT_EQ(vb::Format(c.value, c.pattern), c.text) << c.value << " " << c.pattern;
   EXPECT_EQ(vb::Format(0.5, ""), "0.5");
+}
+
+TEST(VbFormat, InfiniteOrUndefinedValuesFailWithOverflowInsteadOfCrashing) {
+  const float zero = 0;
+  for (double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                   static_cast<double>(zero / zero)})
+    for (const char* pattern : {"#0.00", "#0.0##", "0", ""}) {
+      EXPECT_THROW(vb::Format(v, pattern), vb::Overflow) << v << " " << pattern;
+    }
 }
 
 TEST(VbFormat, DatePatterns) {
