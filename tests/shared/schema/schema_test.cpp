@@ -34,6 +34,24 @@ TEST_F(SchemaTest, MissingTablesAreMadeOnceWithAllTheirColumnsAndIndexes) {
   EXPECT_EQ(db.tableDef("HCur").fields.size(), 20u);
 }
 
+TEST_F(SchemaTest, TheCurveTableHasItsTwentyFieldsInOrderAndThreePlainIndexes) {
+  schema::createIfMissing(db, schema::hcur());
+  TableDef def = db.tableDef("HCur");
+  const std::vector<FieldDef> want = {
+      {"CNo", FieldType::Long, 0},    {"Apex", FieldType::Text, 50},  {"Chn1", FieldType::Text, 50},
+      {"Chn2", FieldType::Text, 50},  {"Chn3", FieldType::Text, 50},  {"Rads", FieldType::Single, 0},
+      {"FB", FieldType::Single, 0},   {"BB", FieldType::Single, 0},   {"Sped", FieldType::Single, 0},
+      {"Delt", FieldType::Single, 0}, {"Ls", FieldType::Single, 0},   {"S", FieldType::Single, 0},
+      {"Ts", FieldType::Single, 0},   {"Es", FieldType::Single, 0},   {"Aof", FieldType::Single, 0},
+      {"Dc", FieldType::Single, 0},   {"Lc", FieldType::Single, 0},   {"K", FieldType::Single, 0},
+      {"Remk", FieldType::Text, 200}, {"RemTx", FieldType::Text, 50},
+  };
+  EXPECT_EQ(def.fields, want);
+  const std::vector<IndexDef> ix = {
+      {"CNo", {"CNo"}, false}, {"Apex", {"Apex"}, false}, {"Chn1", {"Chn1"}, false}};
+  EXPECT_EQ(def.indexes, ix);
+}
+
 TEST_F(SchemaTest, ATableNamedInOtherLetterCaseIsNotFoundAndTheCreationFails) {
   db.createTable({"nlay", {{"Chn", FieldType::Text, 25}}, {}});
   try {
