@@ -9,6 +9,7 @@
 #include "roaddesign/startup/mdlroad.h"
 #include "shared/conv/isn.h"
 #include "shared/conv/varnok.h"
+#include "shared/numbers/vb.h"
 #include "shared/project/layout.h"
 #include "shared/project/root.h"
 
@@ -17,12 +18,6 @@ namespace fs = std::filesystem;
 namespace road {
 
 namespace {
-
-std::string trimBlanks(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 constexpr size_t kMaxFolderName = 255;
 
@@ -35,7 +30,7 @@ bool goodFolderName(const std::string& n) {
 
 std::optional<fs::path> newProjectFolder(const std::string& typed, const std::string& root,
                                          std::string& why) {
-  std::string t = trimBlanks(typed);
+  std::string t = vb::Trim(typed);
   if (t.empty()) {
     why = "Path name must have some text...";
     return std::nullopt;
@@ -200,7 +195,7 @@ void frmInfosis::ExPro(const std::string& prjPath, dao::Recordset RsDddd, dao::R
 }
 
 void frmInfosis::NwPro() {
-  std::string t = trimBlanks(txtPath->text());
+  std::string t = vb::Trim(txtPath->text());
   if (t.empty()) {
     forms::ui().msgBox("Path name must have some text...");
     txtPath->setFocus();
@@ -227,11 +222,11 @@ void frmInfosis::NwPro() {
     return;
   }
   ProjectLines lines;
-  lines.name = trimBlanks(txtPName->text()).empty() ? t : trimBlanks(txtPName->text());
-  lines.subDiv = trimBlanks(txtSubDiv->text()).empty() ? "P.W.Sub Dn." : trimBlanks(txtSubDiv->text());
-  lines.div = trimBlanks(txtDiv->text()).empty() ? "P.W.D." : trimBlanks(txtDiv->text());
-  lines.survey = "$" + (trimBlanks(txtSurvey->text()).empty() ? std::string("Suryed by")
-                                                              : trimBlanks(txtSurvey->text()));
+  lines.name = vb::Trim(txtPName->text()).empty() ? t : vb::Trim(txtPName->text());
+  lines.subDiv = vb::Trim(txtSubDiv->text()).empty() ? "P.W.Sub Dn." : vb::Trim(txtSubDiv->text());
+  lines.div = vb::Trim(txtDiv->text()).empty() ? "P.W.D." : vb::Trim(txtDiv->text());
+  lines.survey =
+      "$" + (vb::Trim(txtSurvey->text()).empty() ? std::string("Suryed by") : vb::Trim(txtSurvey->text()));
   try {
     createProject(*folder, lines);
     fs::current_path(*folder);

@@ -2,18 +2,11 @@
 
 #include "platform/forms/error.h"
 #include "platform/sys/sys.h"
+#include "shared/numbers/vb.h"
 
 namespace fs = std::filesystem;
 
 namespace road {
-
-namespace {
-std::string trimBlanks(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-}  // namespace
 
 fs::path defaultProjectsRoot() { return sys::homeFolder() / "Road"; }
 
@@ -33,9 +26,7 @@ std::optional<std::string> readProjectsRoot() {
   return line.substr(4);
 }
 
-void writeProjectsRoot(const std::string& root) {
-  sys::writeLines(setIniPath(), {"002 " + trimBlanks(root)});
-}
+void writeProjectsRoot(const std::string& root) { sys::writeLines(setIniPath(), {"002 " + vb::Trim(root)}); }
 
 std::string projectsRootCreatingDefault() {
   if (auto r = readProjectsRoot()) return *r;
