@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/sys/sys.h"
 #include "shared/numbers/vb.h"
 
 namespace road {
@@ -60,6 +61,9 @@ FontLoad LodFnt(const std::filesystem::path& fontFile, FntTbl& table) {
   return result;
 }
 
-FontLoad LodFnt(const std::filesystem::path& programDir) { return LodFnt(programDir / "fnt.fnt", fntTbl()); }
+FontLoad LodFnt(const std::filesystem::path& programDir) {
+  auto file = sys::findFile(programDir, "fnt.fnt");
+  return file ? LodFnt(*file, fntTbl()) : FontLoad{};
+}
 
 }  // namespace road

@@ -52,7 +52,8 @@ struct FontLoad {
 // Reads `fontFile` into `table`.
 FontLoad LodFnt(const std::filesystem::path& fontFile, FntTbl& table);
 
-// Reads "fnt.fnt" of the program folder into the program-wide table.
+// Reads "fnt.fnt" of the program folder (found without regard to letter case) into the
+// program-wide table.
 FontLoad LodFnt(const std::filesystem::path& programDir);
 
 }  // namespace road

@@ -109,6 +109,18 @@ TEST_F(FontFile, MissingFileIsNoErrorAndLeavesTheTable) {
   EXPECT_EQ(table->x(65, 0), 2.0f);
 }
 
+TEST_F(FontFile, TheProgramFolderFontIsFoundWhateverItsLetterCase) {
+  std::ofstream(dir / "Fnt.FNT", std::ios::binary) << "%090\n*1.000 2.0000\n";
+  road::fntTbl().pts[90][0] = {};
+  auto r = road::LodFnt(dir);
+  EXPECT_TRUE(r.found);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(road::fntTbl().x(90, 0), 1.0f);
+  EXPECT_EQ(road::fntTbl().y(90, 0), 2.0f);
+  road::fntTbl().pts[90][0] = {};
+  EXPECT_FALSE(road::LodFnt(dir / "elsewhere").found);
+}
+
 // The segments a glyph draws, in absolute font units, as the preview walks its points.
 struct Segment {
   float x0, y0, x1, y1;
