@@ -125,6 +125,36 @@ TEST_F(ProjectLayoutTest, FilChnListsEachRunOfXChainagesOnceByItsLastRow) {
   db.close();
 }
 
+TEST_F(ProjectLayoutTest, FilChnOnOneRowAndOnRunsOfSmallAndDoubledX) {
+  struct Case {
+    std::vector<std::string> rows, listed;
+    std::string from, to;
+  } cases[] = {
+      {{"01-000"}, {"01-000"}, "01-000", "01-000"},
+      {{"00-020", "00-020x", "00-040"}, {"00-020x", "00-040"}, "00-020x", "00-040"},
+      {{"00-020", "00-020X", "00-020XX"}, {"00-020XX"}, "00-020XX", "00-020XX"},
+  };
+  auto dir = project("Chn");
+  dao::Database db = road::openProjectDb(dir / "Road.mdb");
+  forms::ScriptedUi s;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows.front());
+    db.execute("Delete * From LSect");
+    for (const auto& r : c.rows) db.execute("Insert Into LSect (Chn) Values (?)", {r});
+    dao::Recordset rs = db.openTable("LSect");
+    forms::ComboBox from, to;
+    road::FilChn(rs, from, to);
+    std::vector<std::string> got;
+    for (int i = 0; i < to.listCount(); ++i) got.push_back(to.list(i));
+    EXPECT_EQ(got, c.listed);
+    EXPECT_EQ(from.listCount(), to.listCount());
+    EXPECT_EQ(from.text(), c.from);
+    EXPECT_EQ(to.text(), c.to);
+    rs.close();
+  }
+  db.close();
+}
+
 TEST_F(ProjectLayoutTest, ClrGridLeavesTheHeadingAndOneBlankRow) {
   forms::FlexGrid g(40, 8, 1, 0);
   for (int r = 0; r < 40; ++r)
