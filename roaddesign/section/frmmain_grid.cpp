@@ -4,6 +4,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <cctype>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/dao/error.h"
 #include "platform/forms/keys.h"
