@@ -193,6 +193,8 @@ class frmMain : public forms::Window {
 
   // Loading, saving, design panels and layers
   void lstChn_DblClick();  // runs DoubleClick
+  void lstChn_KeyDown(int& KeyCode, int Shift);  // Delete deletes, F2 renames
+  void lstChn_KeyPress(int& KeyAscii);           // Enter loads; d, r, g
   void DoubleClick();      // loads the chainage of lstChn's current entry, all of it or nothing
   void cmdSave_Click();    // stores the section with its layers, then the volumes
   bool SavMe();            // stores the section (LSect and CSect); true when it stored

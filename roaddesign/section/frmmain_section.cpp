@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <array>
+#include <cctype>
 #include <cmath>
 
 #include "platform/dao/error.h"
@@ -252,6 +253,7 @@ void showReadings(frmMain& w, const road::StoredSection& s) {
       if (j > 0 && s.readings[i - 1].calc) w.MSFG->setCellBackColor(i, j, fitting::kCalcColor);
     }
     w.MSFG->setTextMatrix(i, 7, "");
+    if (s.readings[i - 1].calc) w.MSFG->setCellBackColor(i, 7, fitting::kCalcColor);
     if (align)
       w.MSFG->setCellAlignment(i, 1,
                                i == 1                             ? forms::AlignCenterCenter
@@ -366,7 +368,8 @@ std::vector<std::pair<std::string, dao::Value>> lsectValues(const frmMain& w, co
   return v;
 }
 
-// The layer row: the values shown, a 0 included. An unticked layer keeps its stored values.
+// The layer row: the values shown, a 0 included. An unticked layer keeps its stored values, and
+// so does a colour past the drawing colours.
 std::vector<std::pair<std::string, dao::Value>> layerValues(const frmMain& w) {
   std::vector<std::pair<std::string, dao::Value>> v;
   for (int k = 0; k < road::kLayerCount; ++k) {
@@ -381,7 +384,8 @@ std::vector<std::pair<std::string, dao::Value>> layerValues(const frmMain& w) {
       v.emplace_back(L + "wr", num(w.txtLyrWR[k].text()));
     }
     v.emplace_back(L + "a", num(w.lblArea[k].caption()));
-    v.emplace_back(L + "Cr", static_cast<std::int64_t>(vb::Val(w.txtLColor[k].text())));
+    if (road::storesLayerColour(w.txtLColor[k].text()))
+      v.emplace_back(L + "Cr", static_cast<std::int64_t>(vb::CLng(vb::Val(w.txtLColor[k].text()))));
   }
   return v;
 }
@@ -403,12 +407,6 @@ bool saveSection(frmMain& w, bool withLayers) {
                        " have the same side and offset; nothing is stored.");
     return false;
   }
-  if (withLayers)
-    for (int k = 0; k < road::kLayerCount; ++k)
-      if (w.chkLayer[k].value() == 1 && !road::isLayerColour(w.txtLColor[k].text())) {
-        forms::ui().msgBox("Color Number is Between 0 to 256 Only!!");
-        return false;
-      }
   try {
     road::SectionTables t = tables();
     if (road::sectionExists(t, chn)) {
@@ -452,10 +450,35 @@ bool saveSection(frmMain& w, bool withLayers) {
 
 void frmMain::lstChn_DblClick() { DoubleClick(); }
 
+void frmMain::lstChn_KeyDown(int& KeyCode, int /*Shift*/) {
+  trapped([&] {
+    if (KeyCode == forms::key::Delete)
+      cmdDel_Click();
+    else if (KeyCode == forms::key::F2)
+      cmdRen_Click();
+  });
+}
+
+void frmMain::lstChn_KeyPress(int& KeyAscii) {
+  trapped([&] {
+    if (KeyAscii == forms::key::Return) lstChn_DblClick();
+    int c = std::tolower(KeyAscii);
+    if (c == 'd')
+      cmdDel_Click();
+    else if (c == 'r')
+      cmdRen_Click();
+    else if (c == 'g')
+      txtDtm->setText(std::to_string(road::LowLvl));
+  });
+}
+
 void frmMain::DoubleClick() {
   MSFG->setVisible(true);
   int index = lstChn->listIndex();
-  if (index < 0 || editMode()) return;
+  if (index < 0) return;
+  // The check's extensions count from the load of a section.
+  ExtendCountL = ExtendCountR = 0;
+  if (editMode()) return;
   if (CorrMade && forms::ui().msgBox(
                       "You make corrections & not to check or Save!! Are You sure to See another Chainage???",
                       Buttons::YesNoCancel) != Answer::Yes)
@@ -656,6 +679,8 @@ void frmMain::txtLyrWR_Change(int Index) {
 
 void frmMain::wireSectionHandlers() {
   lstChn->onDblClick = [this] { lstChn_DblClick(); };
+  lstChn->onKeyDown = [this](int& k, int shift) { lstChn_KeyDown(k, shift); };
+  lstChn->onKeyPress = [this](int& k) { lstChn_KeyPress(k); };
   cmdSave->onClick = [this] { cmdSave_Click(); };
 
   chkMirror->onClick = [this] { chkMirror_Click(); };

@@ -10,9 +10,6 @@ std::string layerAreaText(std::string_view wl, std::string_view wr, std::string_
   return objG2().Fm3(static_cast<float>(a));
 }
 
-bool isLayerColour(std::string_view text) {
-  double v = vb::Val(text);
-  return v >= 0 && v <= 256;
-}
+bool storesLayerColour(std::string_view text) { return vb::Val(text) < 257; }
 
 }  // namespace road

@@ -14,7 +14,8 @@ inline constexpr int kFullWidthLayer = 9;
 std::string layerAreaText(std::string_view leftWidth, std::string_view rightWidth,
                           std::string_view thickness);
 
-// A layer colour is a drawing colour number from 0 to 256.
-bool isLayerColour(std::string_view text);
+// Whether a layer's colour box holds a number the layer row takes: below 257 (the drawing colours
+// end at 256, "ByLayer"). A larger number leaves the stored colour as it was.
+bool storesLayerColour(std::string_view text);
 
 }  // namespace road

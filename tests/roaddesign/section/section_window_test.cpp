@@ -477,9 +477,12 @@ TEST_F(SectionEditing, LayerValuesOfZeroAreStoredAndTheBottomLayerFollowsTheForm
 
   w.cmdEdit_Click();
   w.txtLColor[4].setText("300");
-  s.expect("Color Number is Between 0 to 256 Only!!");
+  s.answer("01-000*", Answer::Yes);
   w.cmdSave_Click();
-  EXPECT_TRUE(w.editMode());
+  EXPECT_FALSE(w.editMode()) << "a colour past the drawing colours does not stop the save";
+  load(w, "01-020");
+  load(w, "01-000");
+  EXPECT_EQ(w.txtLColor[4].text(), "256") << "and is not stored";
 }
 
 TEST_F(SectionEditing, ClrRemovesCalculatedRowsAndMarksTheCorrection) {
