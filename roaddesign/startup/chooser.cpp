@@ -145,22 +145,38 @@ void frmOpen::formLoad() {
     MSFG->setColWidth(c, widths[c]);
   }
   mNu();
-  goToRemembered();
+  // The tool tip names the folder list's path as it stands once the remembered folder has been
+  // tried, before any fall-back to the top folder.
+  bool found = tryRemembered();
   cmdLast->setToolTipText("Open Last Project " + Dir1->path().string());
+  if (!found) fallBack();
 }
 
-void frmOpen::goToRemembered() {
+bool frmOpen::tryRemembered() {
   fs::path folder = homeRoad();
-  if (auto p = readPelorin()) folder = *p;
+  std::optional<std::string> p = readPelorin();
+  std::error_code ec;
+  // A Pelorin.tmp that is there but empty or unreadable counts as a failure too.
+  bool good = p || !fs::exists(pelorinPath(), ec);
+  if (p) folder = *p;
   try {
     setFolder(folder);
   } catch (const std::exception&) {
-    try {
-      setFolder(sys::homeFolder());
-    } catch (const std::exception& e) {
-      forms::ui().msgBox(e.what());
-    }
+    return false;
   }
+  return good;
+}
+
+void frmOpen::fallBack() {
+  try {
+    setFolder(sys::homeFolder());
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(e.what());
+  }
+}
+
+void frmOpen::goToRemembered() {
+  if (!tryRemembered()) fallBack();
 }
 
 void frmOpen::setFolder(const fs::path& p) {

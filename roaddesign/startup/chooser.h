@@ -64,6 +64,8 @@ class frmOpen : public forms::Window {
  private:
   void setFolder(const std::filesystem::path& p);  // Dir1's path, peeking
   void goToRemembered();
+  bool tryRemembered();  // the folder of Pelorin.tmp, else the Road folder of home
+  void fallBack();       // the home folder, standing for the top of the system drive
   bool prjOpn_ = false;
   bool handingOver_ = false;
   OpenedProject opened_;

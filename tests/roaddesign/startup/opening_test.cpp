@@ -61,6 +61,30 @@ TEST_F(OpeningTest, OpeningAppendsOneStartRecordMakesMissingTablesOnceAndNamesTh
   EXPECT_EQ(fs::current_path(), dir);
 }
 
+TEST_F(OpeningTest, TheChooserFallsBackToTheTopFolderWhenTheRememberedOneCannotBeShown) {
+  fs::create_directories(home.path() / "Road");
+  auto here = fs::current_path();
+  struct Case {
+    const char* name;
+    std::vector<std::string> pelorin;  // empty: an empty file
+    fs::path tip;                      // the folder the tool tip names
+  } cases[] = {
+      {"folder gone", {(home.path() / "Gone").string() + "/"}, fs::path()},
+      {"empty file", {}, home.path() / "Road"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sys::writeLines(prog / "Pelorin.tmp", c.pelorin);
+    forms::ScriptedUi s;
+    frmOpen& w = forms::get<frmOpen>();
+    EXPECT_EQ(w.Dir1->path(), home.path()) << "the home folder stands for the top of the drive";
+    fs::path tip = c.tip.empty() ? sharedwin::normalFolder(here) : c.tip;
+    EXPECT_EQ(w.cmdLast->toolTipText(), "Open Last Project " + tip.string())
+        << "the tip is set before the fall-back";
+    forms::unloadAll();
+  }
+}
+
 TEST_F(OpeningTest, AFolderWithoutAProjectDatabaseIsRefusedAndNothingIsWrittenIntoIt) {
   auto dir = home.path() / "Photos";
   fs::create_directories(dir);
