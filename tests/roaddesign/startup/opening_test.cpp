@@ -85,6 +85,27 @@ TEST_F(OpeningTest, TheChooserFallsBackToTheTopFolderWhenTheRememberedOneCannotB
   }
 }
 
+TEST_F(OpeningTest, ATableThatCannotBeMadeKeepsTheStartRecordButRecordsNoOpenProject) {
+  auto dir = project("NH4", false);
+  {
+    // A table whose name differs only in letter case is not found, and its name is taken.
+    dao::Database db = road::openProjectDb(dir / "Road.mdb");
+    db.createTable({"nlay", {{"Chn", dao::FieldType::Text, 25}}, {}});
+    db.close();
+  }
+  forms::ScriptedUi s;
+  s.expect("The table 'NLay' already exists.");
+  road::OpenedProject p;
+  EXPECT_EQ(road::openProjectFolder(dir, p), road::OpenResult::Failed);
+  p.log.close();
+  p.db.close();
+  auto rows = dddd(dir);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(plain(rows[4]).substr(0, 5), "Start") << "written before the tables are made";
+  EXPECT_FALSE(fs::exists(prog / "Pelorin.tmp")) << "a project that did not open is not recorded";
+  EXPECT_FALSE(road::openProjectDb(dir / "Road.mdb").hasTable("VCur"));
+}
+
 TEST_F(OpeningTest, AFolderWithoutAProjectDatabaseIsRefusedAndNothingIsWrittenIntoIt) {
   auto dir = home.path() / "Photos";
   fs::create_directories(dir);
