@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "platform/forms/testing/scripted_ui.h"
 #include "roaddesign/startup/chooser.h"
 #include "roaddesign/startup/mainwindow_hook.h"
@@ -104,6 +106,15 @@ TEST_F(OpeningTest, ATableThatCannotBeMadeKeepsTheStartRecordButRecordsNoOpenPro
   EXPECT_EQ(plain(rows[4]).substr(0, 5), "Start") << "written before the tables are made";
   EXPECT_FALSE(fs::exists(prog / "Pelorin.tmp")) << "a project that did not open is not recorded";
   EXPECT_FALSE(road::openProjectDb(dir / "Road.mdb").hasTable("VCur"));
+}
+
+TEST_F(OpeningTest, TheClockShowsTheWeekdayAndTheDateWithoutLeadingZeros) {
+  forms::ScriptedUi s;
+  frmOpen& w = forms::get<frmOpen>();
+  std::regex clock(
+      "(Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday)- [1-9][0-9]?/[1-9][0-9]?/[0-9]{4}"
+      "\\[[0-9]{2}:[0-9]{2}:[0-9]{2}\\]");
+  EXPECT_TRUE(std::regex_match(w.lbltime->caption(), clock)) << w.lbltime->caption();
 }
 
 TEST_F(OpeningTest, AFolderWithoutAProjectDatabaseIsRefusedAndNothingIsWrittenIntoIt) {
