@@ -9,6 +9,7 @@
 #include "roaddesign/fitting/gridops.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
+#include "shared/numbers/vb.h"
 
 namespace fs = std::filesystem;
 using forms::Answer;
@@ -269,6 +270,144 @@ TEST_F(SectionLoadReview, StoredLayersAndAColourPastTheDrawingColours) {
   load(w, "01-020");
   load(w, "01-000");
   EXPECT_EQ(w.txtLColor[8].text(), "256");
+}
+
+}  // namespace
+
+namespace {
+
+// What a save writes into the LSect and NLay rows, read back straight from the database.
+class SectionSaveReview : public SectionLoadReview {
+ protected:
+  static std::string stored(const char* table, const char* column) {
+    dao::Recordset q = road::DbRoad.openQuery(
+        std::string("SELECT ") + column + " AS v FROM " + table + " WHERE Chn = '01-000'", {});
+    if (q.eof()) return "no row";
+    dao::Value v = q.get("v");
+    if (v.isNull()) return "Null";
+    if (v.isText()) return "'" + v.toText() + "'";
+    return vb::CStr(v.toDouble());
+  }
+  static void save(frmMain& w, forms::ScriptedUi& s) {
+    s.answer("01-000 Chainage is allready exists! Do you want to overwrite?", Answer::Yes);
+    w.cmdSave_Click();
+    ASSERT_FALSE(w.editMode());
+  }
+};
+
+struct SavedColumnCase {
+  const char* name;
+  std::function<void(frmMain&)> edit;
+  const char* table;
+  const char* column;
+  const char* expected;
+};
+
+const SavedColumnCase kSavedColumns[] = {
+    {"percentages: camber", [](frmMain& w) { w.chkPer->setValue(1), w.txtCrgCam[0].setText("2.5"); }, "LSect",
+     "CamPer", "2.5"},
+    {"percentages: shoulder", [](frmMain& w) { w.txtSldCam[0].setText("4"); }, "LSect", "ShdPer", "4"},
+    {"percentages: flag", [](frmMain&) {}, "LSect", "TKPer", "1"},
+    {"heights: camber",
+     [](frmMain& w) {
+       w.chkPer->setValue(0);
+       w.txtCamHt[0].setText("0.125");
+       w.txtCamber[0].setText("0.25");
+     },
+     "LSect", "CamPer", "0.125"},
+    {"heights: shoulder", [](frmMain&) {}, "LSect", "ShdPer", "0.25"},
+    {"heights: flag", [](frmMain&) {}, "LSect", "TKPer", "0"},
+    {"total width: left half",
+     [](frmMain& w) {
+       w.optWTot->setValue(true);
+       w.txtTW->setText("7");
+     },
+     "LSect", "LRW", "3.5"},
+    {"total width: right half", [](frmMain&) {}, "LSect", "RRW", "3.5"},
+    {"meeting points unticked keep the stored ones",
+     [](frmMain& w) {
+       road::DbRoad.execute("UPDATE LSect SET LCOft = 6 WHERE Chn = '01-000'");
+       w.chkWC->setValue(0);
+       w.txtLOft->setText("9");
+     },
+     "LSect", "LCOft", "6"},
+    {"meeting points unticked: flag", [](frmMain&) {}, "LSect", "WC", "0"},
+    {"meeting points ticked",
+     [](frmMain& w) {
+       w.chkWC->setValue(1);
+       w.txtLOft->setText("7.5");
+     },
+     "LSect", "LCOft", "7.5"},
+    {"existing carriageway mark", [](frmMain& w) { w.chkExCamWt->setValue(1); }, "LSect", "Rem1", "'T'"},
+    {"no existing carriageway: one blank", [](frmMain& w) { w.chkExCamWt->setValue(0); }, "LSect", "Rem1",
+     "' '"},
+    {"right fill kept as text", [](frmMain& w) { w.lblFR->setCaption("3.25"); }, "LSect", "RfA", "'3.25'"},
+    {"nil area stored as 0", [](frmMain& w) { w.lblFL->setCaption("-- Nil --"); }, "LSect", "LfA", "0"},
+    {"super-elevation", [](frmMain& w) { w.optR->setValue(true); }, "LSect", "SElev", "'R'"},
+    {"unticked layer keeps its name",
+     [](frmMain& w) {
+       w.chkLayer[3].setValue(1);
+       w.txtLay[3].setText("DBM");
+       w.txtLyrH[3].setText("0.25");
+     },
+     "NLay", "L3n", "'DBM'"},
+    {"unticked layer: flag only",
+     [](frmMain& w) {
+       w.chkLayer[3].setValue(0);
+       w.txtLay[3].setText("changed");
+       w.txtLyrH[3].setText("0.5");
+     },
+     "NLay", "L3", "0"},
+    {"unticked layer: thickness kept", [](frmMain&) {}, "NLay", "L3h", "0.25"},
+    {"unticked layer: name kept", [](frmMain&) {}, "NLay", "L3n", "'DBM'"},
+    {"tenth layer widths never stored",
+     [](frmMain& w) {
+       w.chkLayer[9].setValue(1);
+       w.txtLW->setText("3");
+       w.txtRW->setText("4");
+       w.txtLyrH[9].setText("0.5");
+     },
+     "NLay", "L9wl", "Null"},
+    {"tenth layer area from the formation widths", [](frmMain&) {}, "NLay", "L9a", "3.5"},
+};
+
+TEST_F(SectionSaveReview, SavedColumnsFollowTheBoxesShown) {
+  forms::ScriptedUi s;
+  frmMain& w = open();
+  load(w, "01-000");
+  for (const SavedColumnCase& c : kSavedColumns) {
+    w.cmdEdit_Click();
+    c.edit(w);
+    save(w, s);
+    EXPECT_EQ(stored(c.table, c.column), c.expected) << c.name;
+  }
+}
+
+TEST_F(SectionSaveReview, ReadingCellsWithoutANumberAreStoredAsZero) {
+  forms::ScriptedUi s;
+  frmMain& w = open();
+  load(w, "01-000");
+  w.cmdEdit_Click();
+  w.MSFG->setRows(3);
+  const char* row1[] = {"Center", "0", "100.5", "--", "--", "--", "--"};
+  const char* row2[] = {"Left", "2.50", "99.75", "", "--", "--", "--"};
+  for (int c = 0; c < 7; ++c) {
+    w.MSFG->setTextMatrix(1, c, row1[c]);
+    w.MSFG->setTextMatrix(2, c, row2[c]);
+  }
+  save(w, s);
+  dao::Recordset q = road::DbRoad.openQuery(
+      "SELECT Side, Oft, Grl, Frl, Area FROM CSect WHERE Chn = '01-000' ORDER BY Side DESC", {});
+  ASSERT_FALSE(q.eof());
+  EXPECT_EQ(q.get("Side").toText(), "L");
+  EXPECT_EQ(q.get("Oft").toDouble(), 2.5);
+  EXPECT_EQ(q.get("Grl").toDouble(), 99.75);
+  EXPECT_EQ(q.get("Frl").toDouble(), 0);
+  EXPECT_EQ(q.get("Area").toDouble(), 0);
+  q.moveNext();
+  EXPECT_EQ(q.get("Side").toText(), "C");
+  EXPECT_EQ(stored("LSect", "Grl"), "100.5") << "the centre reading's levels go into the row";
+  EXPECT_EQ(stored("LSect", "Frl"), "0");
 }
 
 }  // namespace
