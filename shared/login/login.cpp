@@ -97,7 +97,8 @@ std::string hashPassword(std::string_view password) {
 Status check(std::string_view password) { return check(password, storePath()); }
 
 Status check(std::string_view password, const std::filesystem::path& store) {
-  if (password.empty()) return Status::EmptyPassword;
+  // A broken store is reported first, whatever was typed: its message says why no password can
+  // open the program.
   Opened o = openStore(store, dao::OpenMode::Shared);
   if (o.status != Status::Accepted) return o.status;
   std::string hash;
@@ -112,6 +113,7 @@ Status check(std::string_view password, const std::filesystem::path& store) {
   if (hash.empty()) return Status::StoreEmpty;
   initSodium();
   if (hash.size() >= crypto_pwhash_STRBYTES || hash.rfind("$argon2", 0) != 0) return Status::NotAHash;
+  if (password.empty()) return Status::EmptyPassword;
   if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0) return Status::Accepted;
   return Status::WrongPassword;
 }

@@ -41,11 +41,11 @@ TEST_F(LoginTest, AStoreNamedInOtherLetterCaseIsFound) {
 
 TEST_F(LoginTest, EveryBrokenStoreRefusesWithItsOwnReason) {
   EXPECT_EQ(login::check("road"), Status::StoreMissing);
-  EXPECT_EQ(login::check(""), Status::EmptyPassword);
+  EXPECT_EQ(login::check(""), Status::StoreMissing) << "the store's fault is named, not the empty box";
 
   makeStore(std::nullopt);
   EXPECT_EQ(login::check("road"), Status::StoreEmpty) << "an empty table accepts nothing";
-  EXPECT_EQ(login::check(""), Status::EmptyPassword);
+  EXPECT_EQ(login::check(""), Status::StoreEmpty);
   std::filesystem::remove(dir / "suprt.dll");
 
   makeStore(std::string());

@@ -149,8 +149,8 @@ TEST_F(LoginWindowTest, AStoreThatHoldsNoPasswordRefusesEveryPasswordAndSaysWhy)
     forms::ScriptedUi s;
     s.expect(login::describe(c.status));
     typed("", "road").cmdOK->press();
-    // Not even an empty box gets in.
-    s.expect("Invalid Password, try again!");
+    // Not even an empty box gets in, and the message still names the store's fault.
+    s.expect(login::describe(c.status));
     typed("", "").cmdOK->press();
     EXPECT_EQ(opened, 0) << c.name;
     EXPECT_TRUE(forms::isLoaded<frmLogin>()) << c.name;
