@@ -2,6 +2,7 @@
 // completion of open sides, the gutter rows and the whole check.
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,74 @@ TEST_F(GutterArea, BothTickedWithoutReadingsInside) {
   gutter({{"2", "100", "--"}, {"8", "--", "--"}});
   check.areas();
   EXPECT_EQ((S{labels.lblGL, labels.lblGR, labels.lblGT}), (S{"0.00", "0.00", "-- Nil --"}));
+}
+
+// Where the measurement opens and closes. The gutter is 0.3 deep with 0.5 : 1 sides and a 0.5 m
+// bottom from the formation edge at 3.75, so it ends at 4.55; readings are offset, F.R.L., cutting.
+struct GutterAreaCase {
+  const char* name;
+  std::vector<S> readings;
+  const char* depth;
+  const char* label;
+};
+void PrintTo(const GutterAreaCase& c, std::ostream* os) { *os << c.name; }
+
+class GutterAreaOf : public GutterArea, public ::testing::WithParamInterface<GutterAreaCase> {};
+
+TEST_P(GutterAreaOf, OpensAtTheStartAndClosesAtTheEndOrOnTheGround) {
+  const GutterAreaCase& c = GetParam();
+  panels.txtDDrn = {c.depth, c.depth};
+  gutter(c.readings);
+  check.areas();
+  EXPECT_EQ(labels.lblGL, c.label);
+}
+
+const GutterAreaCase kGutterAreas[] = {
+    // 3.9 has no cutting: the gutter closes there with nothing to add; 4.4 still adds its strip
+    // (0 + 0.3) / 2 x 0.5, and no closing triangle follows at the end.
+    {"InsideReadingOnTheGroundClosesIt",
+     {{"3.75", "99.897", "0.3"}, {"3.9", "99.597", "0"}, {"4.4", "99.597", "0.6"}, {"4.55", "--", "0.25"}},
+     "0.3",
+     "0.075"},
+    // Opened and closed at once at the start; 3.95 still adds 0.2 / 2 x 0.2 and 4.45 adds
+    // (0.2 + 0.3) / 2 x 0.5, and no closing triangle follows.
+    {"StartReadingOnTheGroundOpensAndCloses",
+     {{"3.75", "99.897", "0"}, {"3.95", "99.697", "0.5"}, {"4.45", "99.597", "0.6"}, {"4.55", "--", "0.25"}},
+     "0.3",
+     "0.145"},
+    // The reading at the end only closes: its own cutting adds nothing.
+    {"EndReadingOnlyCloses",
+     {{"3.75", "99.897", "0.3"}, {"4.15", "99.597", "0.5"}, {"4.55", "--", "2.5"}},
+     "0.3",
+     "0.12"},
+    // No depth: the gutter is its bottom alone, 3.75 to 4.25, where it closes; the reading at
+    // 4.5 lies beyond it. Strips 0.2 / 2 x 0.25 and the closing triangle 0.2 / 2 x 0.25.
+    {"NoDepthEndsOneBottomWidthOut",
+     {{"3.75", "100", "0.2"}, {"4.0", "99.8", "0.4"}, {"4.25", "99.8", "0.4"}, {"4.5", "99.8", "0.4"}},
+     "0",
+     "0.05"},
+};
+INSTANTIATE_TEST_SUITE_P(Check, GutterAreaOf, ::testing::ValuesIn(kGutterAreas),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GutterArea, OneSideWithoutGutterShowsNil) {
+  panels.chkLG = 0;
+  panels.chkRg = 1;
+  panels.txtRW = "3.75";
+  panels.txtDDrn = {"1", "1"};
+  // The right gutter runs from 3.75 to 5.25: two strips of 0.35 x 0.6, the second closing on
+  // the ground at 4.95.
+  fillGrid(grid, {{"Centr", "0", "100", "100.2"},
+                  {"Left", "3.75", "100", "100"},
+                  {"Right", "3.75", "100", "100"},
+                  {"Right", "4.35", "100", "99.3"},
+                  {"Right", "4.95", "100", "99.3"}});
+  grid.setTextMatrix(2, 5, "1");
+  grid.setTextMatrix(3, 5, "1");
+  grid.setTextMatrix(4, 5, "2");
+  grid.setTextMatrix(5, 5, "0");
+  check.areas();
+  EXPECT_EQ((S{labels.lblGL, labels.lblGR, labels.lblGT}), (S{"-- Nil --", "0.42", "0.42"}));
 }
 
 // ---------------------------------------------------------------------------------------------
