@@ -37,10 +37,11 @@ std::vector<RecentLine> readRecent() {
   std::error_code ec;
   fs::path p = recentPath();
   if (!fs::is_regular_file(p, ec)) return out;
-  for (const auto& line : sys::readLines(p)) {
-    if (static_cast<int>(out.size()) == kRecentCount) break;
+  // Only the first five lines count; a bad one among them is left out.
+  auto lines = sys::readLines(p);
+  for (size_t i = 0; i < lines.size() && i < static_cast<size_t>(kRecentCount); ++i) {
     RecentLine r;
-    if (splitRecentLine(line, r)) out.push_back(r);
+    if (splitRecentLine(lines[i], r)) out.push_back(r);
   }
   return out;
 }

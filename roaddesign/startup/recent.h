@@ -20,7 +20,8 @@ std::filesystem::path recentPath();
 // The fields of one line; false when the line holds text after a fifth "|" (such a line is
 // skipped by the readers).
 bool splitRecentLine(const std::string& line, RecentLine& out);
-// The first five good lines of the file (fewer when it has fewer; none when it is missing).
+// The good lines among the first five of the file (fewer when it has fewer; none when it is
+// missing); later lines are ignored.
 std::vector<RecentLine> readRecent();
 
 // Puts the project at the top of the file unless its folder (compared exactly) is listed

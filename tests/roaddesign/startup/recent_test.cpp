@@ -63,6 +63,12 @@ TEST_F(RecentTest, ABarInANameIsRefusedAndABadLineIsSkipped) {
   // The list is still kept up to date.
   EXPECT_TRUE(road::sV("/z/", "Z", "", ""));
   EXPECT_EQ(file()[1], "/y/|Y|3|4|");
+
+  // A bad line among the first five does not bring a sixth line into the list.
+  setFile({"/1/|1", "/2/|2|a|b|c|d", "/3/|3", "/4/|4", "/5/|5", "/6/|6"});
+  back = road::readRecent();
+  ASSERT_EQ(back.size(), 4u);
+  EXPECT_EQ(back[3][0], "/5/");
 }
 
 TEST_F(RecentTest, WithoutTheFileTheChooserGridShowsOnlyItsHeadings) {
