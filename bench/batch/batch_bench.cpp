@@ -1,0 +1,173 @@
+// The batch run (check and save, no drawing) over a generated project of 10,000 cross-sections
+// of 30 readings each, headless.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/dao/database.h"
+#include "platform/forms/ui.h"
+#include "platform/forms/window.h"
+#include "platform/sys/sys.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/project.h"
+#include "shared/dbkeys/dbkeys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int sectionCount() {
+  const char* n = std::getenv("BATCH_SECTIONS");
+  return n ? std::atoi(n) : 10000;
+}
+
+std::string chainageText(int metres) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%03d-%03d", metres / 1000, metres % 1000);
+  return buf;
+}
+
+// A project of sections every 20 m: the centre, 14 readings on the left and 15 on the right over
+// an undulating ground, the centre formation alternately above and below the ground, widths and
+// the default design values; a tmp.tmp naming the whole range.
+struct Generated {
+  QTemporaryDir tmp;
+  fs::path project, program;
+  int count = sectionCount();
+  Generated() {
+    fs::path root = tmp.path().toStdString();
+    project = root / "Big";
+    program = root / "prog";
+    fs::create_directories(project);
+    fs::create_directories(program);
+    fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / "Rod.mdb", project / "Road.mdb");
+    dao::Database db = dao::Database::open(project / "Road.mdb", dbkeys::password(dbkeys::Key::Project));
+    {
+      dao::Transaction t(db);
+      dao::Recordset ls = db.openTable("LSect");
+      dao::Recordset cs = db.openTable("CSect");
+      auto reading = [&](const std::string& chn, const char* side, float oft, float grl, float frl) {
+        cs.addNew();
+        cs.set("Chn", chn);
+        cs.set("Side", side);
+        cs.set("Oft", oft);
+        cs.set("Grl", grl);
+        cs.set("Frl", frl);
+        cs.set("Calc", false);
+        cs.update();
+      };
+      for (int i = 0; i < count; ++i) {
+        const std::string chn = chainageText(i * 20);
+        const float ground = 100.0f + static_cast<float>(i % 37) * 0.05f;
+        const float frl = ground + (i % 2 == 0 ? 0.4f : -0.6f);
+        ls.addNew();
+        ls.set("Chn", chn);
+        ls.set("Grl", ground);
+        ls.set("Frl", frl);
+        ls.set("LRW", 3.75f);
+        ls.set("RRW", 3.75f);
+        // The window's default design values.
+        ls.set("TKPer", 1);
+        ls.set("CamPer", 3.0f);
+        ls.set("ShdPer", 5.0f);
+        for (const char* f : {"LCam", "RCam", "LCamH", "RCamH"}) ls.set(f, 0.09f);
+        for (const char* f : {"LCamW", "RCamW"}) ls.set(f, 1.875f);
+        for (const char* f : {"LExCrW", "RExCrW"}) ls.set(f, 1.8f);
+        for (const char* f : {"DrnTWid", "RGIS", "LGOS", "RGOS", "DrnWid", "RGW"}) ls.set(f, 0.5f);
+        for (const char* f : {"DrnDep", "RGD"}) ls.set(f, 1.0f);
+        ls.set("SElev", "N");
+        ls.set("CSlp", 1.0f);
+        ls.set("FSlp", 2.0f);
+        ls.set("LG", true);
+        ls.set("RG", true);
+        ls.update();
+        reading(chn, "C", 0, ground, frl);
+        for (int k = 1; k <= 14; ++k)
+          reading(chn, "L", 1.5f * static_cast<float>(k), ground + 0.03f * static_cast<float>(k % 5), 0);
+        for (int k = 1; k <= 15; ++k)
+          reading(chn, "R", 1.4f * static_cast<float>(k), ground - 0.02f * static_cast<float>(k % 4), 0);
+      }
+      dao::Recordset d = db.openTable("dddd");
+      d.addNew();
+      d.set("dddd", "Generated");
+      d.update();
+      t.commit();
+    }
+    db.close();
+    std::ofstream(project / "tmp.tmp", std::ios::binary) << chainageText(0) << "\r\n"
+                                                         << chainageText((count - 1) * 20) << "\r\n";
+    sys::setProgramFolder(program);
+  }
+};
+
+// Answers every message with its first button and counts them; windows are shown at once.
+class QuietUi : public forms::Ui {
+ public:
+  int messages = 0;
+  std::string last;
+  forms::Answer msgBox(std::string_view text, forms::Buttons, forms::Icon, std::string_view) override {
+    ++messages;
+    last = text;
+    return forms::Answer::OK;
+  }
+  std::optional<std::string> inputBox(std::string_view, std::string_view, std::string_view) override {
+    return {};
+  }
+  std::optional<fs::path> openFile(std::string_view, const fs::path&, std::string_view,
+                                   std::string_view) override {
+    return {};
+  }
+  std::optional<fs::path> saveFile(std::string_view, const fs::path&, std::string_view,
+                                   std::string_view) override {
+    return {};
+  }
+  std::optional<fs::path> chooseFolder(std::string_view, const fs::path&) override { return {}; }
+  std::optional<std::string> choosePrinter() override { return {}; }
+  void beep() override {}
+  void runModal(forms::Window&) override {}
+  void showModeless(forms::Window& w) override { w.show(); }
+  void bringToFront(forms::Window&) override {}
+};
+
+void BM_BatchCheckAndSave(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Generated g;
+    QuietUi ui;
+    forms::Ui* previous = forms::installUi(&ui);
+    frmMain& w = forms::get<frmMain>();
+    if (!w.openProject(g.project.string())) state.SkipWithError("project did not open");
+    w.mnuAuto_Click();
+    w.cboFrChn->setListIndex(0);
+    w.cboToChn->setListIndex(w.cboToChn->listCount() - 1);
+    state.ResumeTiming();
+
+    w.cmdStart_Click();
+
+    state.PauseTiming();
+    state.counters["sections"] = g.count;
+    state.counters["failed"] = static_cast<double>(w.BatchFailures.size());
+    state.counters["messages"] = ui.messages;
+    forms::unloadAll();
+    road::closeProject();
+    QApplication::processEvents();
+    forms::installUi(previous);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BatchCheckAndSave)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
