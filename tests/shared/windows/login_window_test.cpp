@@ -250,7 +250,7 @@ TEST_F(PwdWindowTest, AStoreWithoutAPasswordConfirmsNoOldPasswordSoNobodyCanSetT
   makeStore(std::nullopt);
   forms::ScriptedUi s;
   frmPwd& w = open();
-  s.expect("Your Password is wrong...Try again");
+  s.expect(login::describe(login::Status::StoreEmpty));
   w.txtOld->setText("");
   w.cmdOK->press();
   s.expect(login::describe(login::Status::StoreEmpty));
