@@ -274,20 +274,24 @@ void frmOpen::cmdOK_Click() {
     forms::ui().msgBox("Defined Path is not the project path or project database file is missing...!!!");
     return;
   }
-  OpenResult r = openProjectFolder(Dir1->path(), opened_);
-  if (r == OpenResult::NotAProject) return;
-  if (r == OpenResult::Failed) {
+  // A failed attempt leaves the project opened before (whose session Exit ends) as it was.
+  OpenedProject attempt;
+  OpenResult r = openProjectFolder(Dir1->path(), attempt);
+  if (r != OpenResult::Opened) {
     // Nothing stays open of an opening that failed.
-    opened_.log.close();
-    if (opened_.db.isOpen()) opened_.db.close();
+    attempt.log.close();
+    if (attempt.db.isOpen()) attempt.db.close();
     return;
   }
   prjOpn_ = true;
   f1->setVisible(true);
   f2->setVisible(false);
   // One connection per open project: the main window opens its own.
+  attempt.log.close();
+  attempt.db.close();
   opened_.log.close();
-  opened_.db.close();
+  if (opened_.db.isOpen()) opened_.db.close();
+  opened_ = std::move(attempt);
   if (!openMainWindow(opened_.folder)) return;
   handingOver_ = true;
   forms::unload(*this);

@@ -185,6 +185,27 @@ TEST_F(OpeningTest, ExitAfterAnOpenedProjectStayedInTheChooserLogsTheEnd) {
   EXPECT_EQ(dddd(dir).size(), 6u);
 }
 
+TEST_F(OpeningTest, AFailedOpeningAfterwardsLeavesExitLoggingTheProjectThatWasOpened) {
+  auto dir = project("NH4");
+  auto other = home.path() / "Photos";
+  fs::create_directories(other);
+  forms::ScriptedUi s;
+  frmOpen& w = forms::get<frmOpen>();
+  w.cmdOpen_Click();
+  w.Dir1->setPath(dir);
+  mainWindowOpens = false;
+  w.cmdOK->press();
+  ASSERT_TRUE(w.PrjOpn());
+  w.Dir1->setPath(other);
+  s.expect("Defined Path is not the project path*");
+  w.cmdOK->press();
+  w.cmdexit->press();
+  EXPECT_EQ(ended, 1) << "Exit is not blocked by the folder that failed";
+  auto rows = dddd(dir);
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(plain(rows[5]).substr(0, 5), "End  ");
+}
+
 TEST_F(OpeningTest, ThePeekShowsTheNameAndTheChainageRangeOrThePlanRange) {
   auto a = project("A");
   auto b = project("B");
