@@ -585,6 +585,93 @@ TEST_F(GutterRows, MeetingAfterAReadingWithoutFormationFollowsTheGutterLine) {
   EXPECT_EQ(leftColumn(3)[5], "--") << "the corner row below the meeting row";
 }
 
+// Where the gutter and its back slope go beyond a null point at 5: the gutter is 1 m deep with
+// 0.5 : 1 sides, so its corners lie at 5.5 and 6 (level 99) and 6.5 (level 100).
+struct GutterRowsCase {
+  const char* name;
+  const char* depth;
+  std::vector<S> beyond;  // readings beyond the null point: offset, ground
+  S offsets, grl, frl;    // the left side afterwards
+};
+void PrintTo(const GutterRowsCase& c, std::ostream* os) { *os << c.name; }
+
+class GutterRowsOf : public GutterRows, public ::testing::WithParamInterface<GutterRowsCase> {};
+
+TEST_P(GutterRowsOf, CornersMeetingRowsAndLevels) {
+  const GutterRowsCase& c = GetParam();
+  panels.txtDDrn = {c.depth, c.depth};
+  side("5", c.beyond);
+  check.gutterRows();
+  EXPECT_EQ(leftColumn(1), c.offsets);
+  EXPECT_EQ(leftColumn(2), c.grl);
+  EXPECT_EQ(leftColumn(3), c.frl);
+  EXPECT_EQ(grid.textMatrix(grid.rows() - 1, 3), "100.9") << "the right reading keeps its level";
+}
+
+const GutterRowsCase kGutterRows[] = {
+    // All three corners go in before the reading, each with the ground on the line from the row
+    // above to the reading; the back slope then meets the level ground at the outer top.
+    {"FirstReadingBeyondTheOuterTop",
+     "1",
+     {{"8", "100"}, {"10", "100"}},
+     {"2", "4", "5", "5.5", "6.0", "6.5", "6.5", "8", "10"},
+     {"100", "100", "100", "100.0", "100.0", "100.0", "100.0", "100", "100"},
+     {"100.9", "100.5", "100", "99.0", "99.0", "100.0", "100.0", "--", "--"}},
+    // Ground above the back slope to the end of the side: every later reading takes the slope's
+    // level and no meeting row goes in.
+    {"GroundAboveTheBackSlope",
+     "1",
+     {{"6", "100"}, {"8", "104"}, {"9", "106"}},
+     {"2", "4", "5", "5.5", "6", "6.5", "8", "9"},
+     {"100", "100", "100", "100.0", "100", "101.0", "104", "106"},
+     {"100.9", "100.5", "100", "99.0", "99.0", "100.0", "101.5", "102.5"}},
+    // No depth still places the gutter: the inner bottom on the inner top, the outer bottom and
+    // the outer top one bottom width further out, sharing their offset; the back slope starts
+    // there and meets the level ground at once.
+    {"NoDepth",
+     "0",
+     {{"6", "100"}, {"8", "100"}},
+     {"2", "4", "5", "5.0", "5.5", "5.5", "5.5", "6", "8"},
+     {"100", "100", "100", "100.0", "100.0", "100.0", "100.0", "100", "100"},
+     {"100.9", "100.5", "100", "100.0", "100.0", "100.0", "100.0", "--", "--"}},
+    // Ground falling 1 in 1 through the gutter: at the inner bottom (99.25) it is above the
+    // corner, at the outer bottom (98.75) below it. The meeting row goes in before the outer
+    // bottom's row, which keeps its offset and ground but loses its level, and the side ends.
+    {"GroundBelowACorner",
+     "1",
+     {{"5.25", "99.5"}, {"7.25", "97.5"}},
+     {"2", "4", "5", "5.25", "5.5", "5.75", "6.0", "7.25"},
+     {"100", "100", "100", "99.5", "99.25", "99.0", "98.75", "97.5"},
+     {"100.9", "100.5", "100", "99.5", "99.0", "99.0", "--", "--"}},
+};
+INSTANTIATE_TEST_SUITE_P(Check, GutterRowsOf, ::testing::ValuesIn(kGutterRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GutterRows, RightSideWalksToTheLastRow) {
+  panels.chkLG = 0;
+  panels.chkRg = 1;
+  fillGrid(grid, {{"Centr", "0", "100", "101"},
+                  {"Left", "2", "100", "100.9"},
+                  {"Right", "2", "100", "100.9"},
+                  {"Right", "4", "100", "100.5"},
+                  {"Right", "5", "100", "100"},
+                  {"Right", "8", "100", "--"},
+                  {"Right", "10", "100", "--"}});
+  for (int r = 1; r < grid.rows(); ++r) {
+    const double h = vb::Val(grid.textMatrix(r, 3)) - vb::Val(grid.textMatrix(r, 2));
+    grid.setTextMatrix(r, 4, h > 0 && grid.textMatrix(r, 3) != "--" ? lv(h) : "--");
+  }
+  check.gutterRows();
+  S offsets, frl;
+  for (int r = 3; r < grid.rows(); ++r) {
+    offsets.push_back(grid.textMatrix(r, 1));
+    frl.push_back(grid.textMatrix(r, 3));
+  }
+  EXPECT_EQ(offsets, (S{"2", "4", "5", "5.5", "6.0", "6.5", "6.5", "8", "10"}));
+  EXPECT_EQ(frl, (S{"100.9", "100.5", "100", "99.0", "99.0", "100.0", "100.0", "--", "--"}));
+  EXPECT_EQ(grid.textMatrix(2, 3), "100.9") << "the left side is not touched";
+}
+
 // ---------------------------------------------------------------------------------------------
 // The whole check
 
