@@ -411,3 +411,84 @@ TEST_F(SectionSaveReview, ReadingCellsWithoutANumberAreStoredAsZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SectionLoadReview, KeysOfTheDatumChainageAndMeetingPointBoxes) {
+  forms::ScriptedUi s;
+  frmMain& w = open();
+  reading("01-000", "C", 0, 100.4, 0);
+  reading("01-000", "L", 3, 97.25, 0);
+  load(w, "01-000");
+  w.cmdEdit_Click();
+
+  // "g" fills the datum from the section's levels and types nothing; other letters are refused.
+  for (int key : {'g', 'G'}) {
+    w.txtDtm->setText("");
+    int k = key;
+    w.txtDtm->onKeyPress(k);
+    EXPECT_EQ(k, 0) << char(key);
+    EXPECT_FALSE(w.txtDtm->text().empty()) << char(key);
+  }
+  int letter = 'a', digit = '7';
+  w.txtDtm->onKeyPress(letter);
+  w.txtDtm->onKeyPress(digit);
+  EXPECT_EQ(letter, 0);
+  EXPECT_EQ(digit, '7');
+
+  // The chainage and meeting-point offset boxes refuse no key.
+  for (forms::TextBox* box : {w.txtChn, w.txtLOft, w.txtROft})
+    for (int key : {int('a'), int('-'), int('.'), int('X'), 13}) {
+      box->setText("1.5");
+      int k = key;
+      box->onKeyPress(k);
+      EXPECT_EQ(k, key) << key;
+    }
+
+  // Backspace in an empty right offset box goes to the left level box.
+  w.chkWC->setValue(1);
+  w.txtROft->setText("");
+  w.txtROft->setFocus();
+  int back = 8;
+  w.txtROft->onKeyPress(back);
+  EXPECT_EQ(back, 8);
+  EXPECT_EQ(w.focusWidget(), w.txtLrl);
+}
+
+TEST_F(SectionLoadReview, ExistingCarriagewayTiesTheRightBoxWhileTicked) {
+  forms::ScriptedUi s;
+  frmMain& w = open();
+  w.chkMirror->setValue(0);
+  w.chkExCamWt->setValue(1);
+  EXPECT_TRUE(w.txtExCamWt[1].isEnabledTo(w.F4));
+  w.txtExCamWt[0].setText("3");
+  EXPECT_EQ(w.txtExCamWt[1].text(), "3");
+  w.txtExCamWt[1].setText("3.5");
+  EXPECT_EQ(w.txtExCamWt[0].text(), "3") << "the right box copies nothing";
+  w.chkExCamWt->setValue(0);
+  EXPECT_FALSE(w.txtExCamWt[0].isEnabledTo(w.F4));
+  w.txtExCamWt[0].setText("2");
+  EXPECT_EQ(w.txtExCamWt[1].text(), "3.5");
+}
+
+TEST_F(SectionLoadReview, ClrKeepsTheUncolouredRowsInTheirOrder) {
+  forms::ScriptedUi s;
+  frmMain& w = open();
+  w.MSFG->setRows(6);
+  for (int r = 1; r <= 5; ++r) {
+    w.MSFG->setTextMatrix(r, 0, r == 1 ? "Center" : "Left");
+    w.MSFG->setTextMatrix(r, 1, std::to_string(r));
+    if (r == 2 || r == 4)
+      for (int c = 1; c < 7; ++c) w.MSFG->setCellBackColor(r, c, fitting::kCalcColor);
+  }
+  w.Clr();
+  ASSERT_EQ(w.MSFG->rows(), 4);
+  const char* offsets[] = {"1", "3", "5"};
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_EQ(w.MSFG->textMatrix(r, 1), offsets[r - 1]);
+    for (int c = 1; c < 7; ++c) EXPECT_NE(w.MSFG->cellBackColor(r, c), fitting::kCalcColor) << r << "," << c;
+  }
+  EXPECT_TRUE(w.CorrMade);
+}
+
+}  // namespace
