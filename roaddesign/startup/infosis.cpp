@@ -100,7 +100,7 @@ frmInfosis::frmInfosis() {
       "Starting Chainage:", "Ending Chainage:",        "Total Length :", "No. of C/Sections:"};
   for (const char* c : caps) lbl.add(new forms::Label(c, body()));
   txtPath = new forms::TextBox(body());
-  txtPath->setText("C:\\Road\\");
+  txtPath->setText(folderText(defaultProjectsRoot()));  // the home folder stands for C:
   txtPath->setLocked(true);
   txtDiv = new forms::TextBox(body());
   txtDiv->setText("P. W. Division ");

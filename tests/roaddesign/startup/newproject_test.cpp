@@ -127,6 +127,13 @@ TEST_F(NewProjectTest, AnExistingFolderOrAMissingParentIsReportedAndAFailedMakin
   EXPECT_EQ(handedOver, std::vector<std::string>{(home.path() / "Road" / "NH4").string() + "/"});
 }
 
+TEST_F(NewProjectTest, AnUnreadableRootSettingIsReportedAndTheDesignPathStays) {
+  sys::writeLines(prog / "set.ini", {"00"});
+  forms::ScriptedUi s;
+  s.expect("Invalid procedure call or argument");
+  EXPECT_EQ(forms::get<frmInfosis>().txtPath->text(), (home.path() / "Road").string() + "/");
+}
+
 TEST_F(NewProjectTest, ARootAtTheTopOfTheTreeIsProposedWithOneSeparator) {
   road::writeProjectsRoot("/");
   forms::ScriptedUi s;
