@@ -5,6 +5,7 @@
 #include "platform/dao/database.h"
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
+#include "platform/sys/text.h"
 #include "roaddesign/startup/mainwindow_hook.h"
 #include "roaddesign/startup/mdlroad.h"
 #include "shared/conv/isn.h"
@@ -40,7 +41,11 @@ std::optional<fs::path> newProjectFolder(const std::string& typed, const std::st
     return std::nullopt;
   }
   fs::path rootPath = fs::path(root).lexically_normal();
-  if (t.back() == '/' || fs::path(t).lexically_normal() == rootPath) {
+  // The projects root itself, and the Road folder of home (the default root), in any letter case.
+  auto isRoot = [&t](const fs::path& r) {
+    return sys::equalsNoCase(fs::path(t).lexically_normal().string(), r.lexically_normal().string());
+  };
+  if (t.back() == '/' || isRoot(rootPath) || isRoot(defaultProjectsRoot())) {
     why = "Give valid new name or path for Project..";
     return std::nullopt;
   }

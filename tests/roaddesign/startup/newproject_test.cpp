@@ -86,6 +86,7 @@ TEST_F(NewProjectTest, TypedNamesThatAreNotOneNewFolderAreRefusedWithAMessage) {
       {"   ", "Path name must have some text..."},
       {root + "/", "Give valid new name or path for Project.."},
       {root, "Give valid new name or path for Project.."},
+      {(home.path() / "ROAD").string(), "Give valid new name or path for Project.."},
       {"NH4/", "Give valid new name or path for Project.."},
       {"../Escape", "The project name must be one folder name*"},
       {"a/b", "The project name must be one folder name*"},
@@ -103,6 +104,15 @@ TEST_F(NewProjectTest, TypedNamesThatAreNotOneNewFolderAreRefusedWithAMessage) {
   EXPECT_TRUE(handedOver.empty());
   EXPECT_TRUE(fs::is_empty(home.path() / "Road"));
   EXPECT_FALSE(fs::exists(home.path() / "Escape"));
+
+  // With the root elsewhere, the home Road folder is still no new project.
+  fs::remove(home.path() / "Road");
+  fs::create_directories(home.path() / "Work");
+  road::writeProjectsRoot((home.path() / "Work").string());
+  s.expect("Give valid new name or path for Project..");
+  w.txtPath->setText(root);
+  w.cmdOK->press();
+  EXPECT_FALSE(fs::exists(home.path() / "Road"));
 }
 
 TEST_F(NewProjectTest, AnExistingFolderOrAMissingParentIsReportedAndAFailedMakingLeavesNoFolder) {
