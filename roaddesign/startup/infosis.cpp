@@ -21,6 +21,7 @@ namespace road {
 namespace {
 
 constexpr size_t kMaxFolderName = 255;
+constexpr const char* kNoBarInName = "A project name must not hold \"|\".";
 
 bool goodFolderName(const std::string& n) {
   return !n.empty() && n != "." && n != ".." && n.size() <= kMaxFolderName &&
@@ -206,11 +207,12 @@ void frmInfosis::NwPro() {
     txtPath->setFocus();
     return;
   }
-  for (const auto* box : {txtPName, txtSubDiv, txtDiv, txtSurvey})
-    if (box->text().find('|') != std::string::npos) {
-      forms::ui().msgBox("A project name must not hold \"|\".");
-      return;
-    }
+  // The name goes into the recent-projects list, whose fields "|" separates.
+  if (txtPName->text().find('|') != std::string::npos) {
+    forms::ui().msgBox(kNoBarInName);
+    txtPName->setFocus();
+    return;
+  }
   std::string why;
   std::string root;
   try {
@@ -250,6 +252,11 @@ void frmInfosis::NwPro() {
 void frmInfosis::cmdOK_Click() {
   if (NewPrj) {
     NwPro();
+    return;
+  }
+  if (txtPName->text().find('|') != std::string::npos) {
+    forms::ui().msgBox(kNoBarInName);
+    txtPName->setFocus();
     return;
   }
   try {

@@ -115,6 +115,34 @@ TEST_F(NewProjectTest, TypedNamesThatAreNotOneNewFolderAreRefusedWithAMessage) {
   EXPECT_FALSE(fs::exists(home.path() / "Road"));
 }
 
+TEST_F(NewProjectTest, ABarIsRefusedInTheNameOnlyWhereverTheNameIsTyped) {
+  forms::ScriptedUi s;
+  frmInfosis& w = fromChooser();
+  w.txtPath->setText("NH4");
+  w.txtPName->setText("Ring|Road");
+  s.expect("A project name must not hold \"|\".");
+  w.cmdOK->press();
+  EXPECT_FALSE(fs::exists(home.path() / "Road" / "NH4"));
+
+  // Other lines are not part of the recent list and may hold it.
+  w.txtPName->setText("Ring Road");
+  w.txtSubDiv->setText("Sub|Div");
+  w.cmdOK->press();
+  fs::path dir = home.path() / "Road" / "NH4";
+  ASSERT_EQ(handedOver, std::vector<std::string>{dir.string() + "/"});
+  EXPECT_EQ(column(dir / "Road.mdb", "dddd", "dddd")[1], "Sub|Div");
+
+  // Information mode refuses it too and writes nothing.
+  road::NewPrj = false;
+  dao::Database db = road::openProjectDb(dir / "Road.mdb");
+  w.ExPro(dir.string() + "/", db.openTable("dddd"), db.openTable("LSect"));
+  w.txtPName->setText("A|B");
+  s.expect("A project name must not hold \"|\".");
+  w.cmdOK->press();
+  db.close();
+  EXPECT_EQ(column(dir / "Road.mdb", "dddd", "dddd")[0], "Ring Road");
+}
+
 TEST_F(NewProjectTest, AnExistingFolderOrAMissingParentIsReportedAndAFailedMakingLeavesNoFolder) {
   fs::create_directories(home.path() / "Road" / "Old");
   forms::ScriptedUi s;
