@@ -83,6 +83,7 @@ struct frmMain::CheckState : fitting::FitMessages {
   fitting::AreaLabels labels;
   fitting::Check check;
   std::map<std::string, std::function<void()>> focus;
+  std::string checkedChn;  // the chainage of the last check
 };
 
 namespace {
@@ -303,6 +304,9 @@ bool runCheck(frmMain& w, bool command) {
   readLabels(w, st.labels);
   st.vars.Corrected = w.CorrMade;
   st.vars.IncompleteMsg = w.WarnNoMeet;
+  // The completion's extensions count per chainage: another chainage in the window starts afresh.
+  if (w.txtChn->text() != st.checkedChn) w.ExtendCountL = w.ExtendCountR = 0;
+  st.checkedChn = w.txtChn->text();
   st.vars.ExtendCountL = w.ExtendCountL;
   st.vars.ExtendCountR = w.ExtendCountR;
   st.vars.OftDigits = w.OftDigits;

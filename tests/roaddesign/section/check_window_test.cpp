@@ -156,3 +156,58 @@ TEST_F(CheckWindow, IncompleteMessageFollowsTheWindowSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace sectiontest;
+
+// The completion's extensions are counted per chainage: used up on one, they start afresh on the
+// next chainage the window holds.
+TEST_F(CheckWindow, ExtensionsStartAfreshForAnotherChainage) {
+  const std::vector<Row> open = {{"Centr", "0", "100", "100.2"},
+                                 {"Left", "2", "100", ""},
+                                 {"Left", "4", "99", ""},
+                                 {"Right", "2", "100", ""},
+                                 {"Right", "4", "99", ""}};
+  frmMain& w = openWindow();
+  w.chkSameGrl->setValue(1);
+  w.WarnNoMeet = false;
+  auto check = [&](const std::string& chn, int used) {
+    typeSection(w, open);
+    w.txtChn->setText(chn);
+    w.txtLW->setText("3.75");
+    w.txtRW->setText("3.75");
+    w.ExtendCountL = w.ExtendCountR = used;
+    forms::ScriptedUi s;
+    w.cmdChk_Click();
+    return w.MSFG->rows();
+  };
+  const int extended = check("00-000", 0);
+  EXPECT_LT(check("00-000", 3), extended) << "used up on this chainage: no reading added";
+  EXPECT_EQ(check("00-010", 3), extended) << "another chainage extends again";
+}
+
+TEST_F(CheckWindow, BatchFrameOptionsAndRangeLists) {
+  frmMain& w = openWindow();
+  w.Dsb();
+  w.mnuAuto_Click();
+  EXPECT_TRUE(w.ff5->visibleFlag());
+  EXPECT_EQ(w.cboFrChn->text(), "00-000");
+  EXPECT_EQ(w.cboToChn->text(), "00-000");
+  ASSERT_EQ(w.chkSS.count(), 6);
+  const int ticked[] = {1, 0, 0, 0, 1, 1};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(w.chkSS[i].value(), ticked[i]) << i;
+  EXPECT_FALSE(w.chkSS[1].isEnabled()) << "drawing is not available yet";
+  EXPECT_FALSE(w.chkSS[2].visibleFlag());
+  EXPECT_EQ(w.chkSS[3].caption(), "Use Cal Button Procedure");
+  w.chkSS[4].setValue(0);
+  EXPECT_TRUE(w.chkSS[2].visibleFlag());
+  w.chkSS[2].setValue(1);
+  w.chkSS[4].setValue(1);
+  EXPECT_FALSE(w.chkSS[2].visibleFlag());
+  EXPECT_EQ(w.chkSS[2].value(), 0);
+  w.cmdCancel1->press();
+  EXPECT_FALSE(w.ff5->visibleFlag());
+}
+
+}  // namespace
