@@ -784,3 +784,77 @@ TEST(CheckFailures, FailedFocusEndsTheCheckSilentlyOtherFailuresAreShown) {
 
 }  // namespace
 }  // namespace fitting::testing
+
+namespace fitting::testing {
+namespace {
+
+// Generated sections of every kind (filling, cutting, crossings, gutters, given meeting points,
+// extensions): the check runs to its end or reports an open side, keeps each side's offsets in
+// order, and leaves a grid that a Cal and a second check leave as it is.
+TEST(CheckOfGeneratedSections, KeepsOffsetsInOrderAndIsStable) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> u(-1, 1);
+  auto cells = [](const forms::FlexGrid& g) {
+    S out;
+    for (int r = 1; r < g.rows(); ++r)
+      for (int c = 0; c < 7; ++c) out.push_back(g.textMatrix(r, c));
+    return out;
+  };
+  for (int n = 0; n < 600; ++n) {
+    std::vector<Reading> rs{
+        {"Centr", "0", "100", vb::CStr(n % 3 == 0 ? 100.0 : std::round((100 + u(rng)) * 200) / 200)}};
+    for (const char* side : {"Left", "Right"}) {
+      double x = 0, g = 100;
+      const int k = 2 + static_cast<int>(rng() % 8);
+      for (int i = 0; i < k; ++i) {
+        x += 0.3 + 3 * std::abs(u(rng));
+        if (rng() % 5 == 0) x = std::round(x * 2) / 2;  // readings at the template's corners
+        g += u(rng) * 1.2;
+        // Offsets and levels as the check writes them (two offset digits, the 0.005 step), so
+        // that a second check starts from the same readings.
+        rs.push_back({side, vb::Format(x, "0.0#"), vb::Format(std::round(g * 200) / 200, "0.0##"), "--"});
+      }
+    }
+    forms::FlexGrid grid(2, 8, 1, 1);
+    fillGrid(grid, rs);
+    Panels panels;
+    panels.txtLW = panels.txtRW = "3.75";
+    panels.chkGut = n % 2;
+    panels.chkSameGrl = (n / 2) % 2;
+    panels.txtDDrn = {n % 5 == 0 ? "0" : "0.6", "0.6"};
+    panels.txtDGNp = {"0.5", "0"};
+    if (n % 7 == 0) {
+      panels.chkWC = 1;
+      panels.txtLOft = "9";
+      panels.txtLrl = "99";
+      panels.txtROft = "11";
+      panels.txtRrl = "101";
+    }
+    FormVars vars;
+    RecordedMessages ui;
+    AreaLabels labels;
+    Check check(grid, panels, vars, ui, labels, nullptr);
+    check.run();
+    for (const std::string& m : ui.messages)
+      ASSERT_TRUE(m == "Left Side Not Completed" || m == "Right Side Not Completed") << n << ": " << m;
+    ASSERT_TRUE(grid.visible());
+    double last[2] = {0, 0};
+    for (int r = 2; r < grid.rows(); ++r) {
+      const int s = grid.textMatrix(r, 0)[0] == 'L' ? 0 : 1;
+      const double x = vb::Val(grid.textMatrix(r, 1));
+      ASSERT_GE(x, last[s]) << "section " << n << ", row " << r;
+      last[s] = x;
+    }
+    const S checked = cells(grid);
+    cmdcal(grid, panels, labels, ui, nullptr);
+    ASSERT_EQ(cells(grid), checked) << "a Cal after the check, section " << n;
+    if (panels.chkSameGrl == 0) {
+      ui.clear();
+      check.run();
+      ASSERT_EQ(cells(grid), checked) << "a second check, section " << n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fitting::testing
