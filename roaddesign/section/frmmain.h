@@ -193,8 +193,6 @@ class frmMain : public forms::Window {
 
   // Loading, saving, design panels and layers
   void lstChn_DblClick();  // runs DoubleClick
-  void lstChn_KeyDown(int& KeyCode, int Shift);  // Delete deletes, F2 renames
-  void lstChn_KeyPress(int& KeyAscii);           // Enter loads; d, r, g
   void DoubleClick();      // loads the chainage of lstChn's current entry, all of it or nothing
   void cmdSave_Click();    // stores the section with its layers, then the volumes
   bool SavMe();            // stores the section (LSect and CSect); true when it stored
@@ -216,6 +214,10 @@ class frmMain : public forms::Window {
   void txtLyrWL_Change(int Index);
   void txtLyrWR_Change(int Index);
   void wireSectionHandlers();
+  // The chainage list's keys: Enter loads, Delete or "d" deletes, F2 or "r" renames, "g" puts
+  // the section's lowest level into the datum box.
+  void lstChn_KeyDown(int& KeyCode, int Shift);
+  void lstChn_KeyPress(int& KeyAscii);
   bool LoadFailed = false;  // a failed load blocks Edit until a chainage loads
 
  protected:
