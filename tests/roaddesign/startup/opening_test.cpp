@@ -206,6 +206,22 @@ TEST_F(OpeningTest, AFailedOpeningAfterwardsLeavesExitLoggingTheProjectThatWasOp
   EXPECT_EQ(plain(rows[5]).substr(0, 5), "End  ");
 }
 
+TEST_F(OpeningTest, AnEndRecordThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
+  auto dir = project("NH4");
+  forms::ScriptedUi s;
+  frmOpen& w = forms::get<frmOpen>();
+  w.cmdOpen_Click();
+  w.Dir1->setPath(dir);
+  mainWindowOpens = false;
+  w.cmdOK->press();
+  ASSERT_TRUE(w.PrjOpn());
+  fs::remove(dir / "Road.mdb");
+  s.expect("The project database is no longer there.");
+  w.cmdexit->press();
+  EXPECT_EQ(ended, 0);
+  EXPECT_TRUE(forms::isLoaded<frmOpen>());
+}
+
 TEST_F(OpeningTest, ThePeekShowsTheNameAndTheChainageRangeOrThePlanRange) {
   auto a = project("A");
   auto b = project("B");
