@@ -462,7 +462,7 @@ void frmMain::lstChn_KeyDown(int& KeyCode, int /*Shift*/) {
 void frmMain::lstChn_KeyPress(int& KeyAscii) {
   trapped([&] {
     if (KeyAscii == forms::key::Return) lstChn_DblClick();
-    int c = std::tolower(KeyAscii);
+    int c = KeyAscii >= 0 && KeyAscii < 256 ? std::tolower(KeyAscii) : KeyAscii;
     if (c == 'd')
       cmdDel_Click();
     else if (c == 'r')
