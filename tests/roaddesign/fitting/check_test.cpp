@@ -752,6 +752,59 @@ TEST_F(CheckFixture, SecondCheckGivesTheSameGridAndLabels) {
   EXPECT_TRUE(ui.messages.empty());
 }
 
+// The don't-take zone at the end of the check: its readings keep the ground, the reading at the
+// zone's width is split, and the areas shown are those of a Cal after the marking. With the
+// gutter switch clear a Cal runs before the marking too.
+TEST_F(CheckFixture, DontTakeZoneIsMarkedBeforeTheLastCalculation) {
+  for (int chkGut : {1, 0}) {
+    section({{"Centr", "0", "100.000", "100.200"},
+             {"Left", "2", "100"},
+             {"Left", "6", "100"},
+             {"Left", "12", "100"},
+             {"Right", "2", "100"},
+             {"Right", "6", "100"},
+             {"Right", "12", "100"}});
+    for (int r = 1; r < grid.rows(); ++r)  // a fresh section: none of its rows is calculated
+      for (int c = 1; c < grid.cols(); ++c) grid.setCellBackColor(r, c, forms::kWindowBackground);
+    panels.chkMid = 1;
+    panels.txtMidA = {"2", "9"};  // the Mirror copy gives the right side the left width
+    panels.chkGut = chkGut;
+    panels.txtDDrn = {"1", "1"};
+    datumCalls = 0;
+    ui.clear();
+    ASSERT_TRUE(check.run()) << chkGut;
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(panels.txtMidA[1], "2");
+    EXPECT_EQ(datumCalls, chkGut == 1 ? 1 : 2);
+    EXPECT_EQ(column(0).front(), "Centr");
+    EXPECT_EQ(column(1).front(), "0");
+    EXPECT_EQ(grid.textMatrix(1, 3), "100.0") << "the centre keeps its ground";
+    EXPECT_EQ(grid.textMatrix(1, 4), "-");
+    for (const char* side : {"Left", "Right"}) {
+      std::vector<int> rows;
+      for (int r = 2; r < grid.rows(); ++r)
+        if (grid.textMatrix(r, 0) == side) rows.push_back(r);
+      ASSERT_GE(rows.size(), 4u);
+      S offsets, frl;
+      for (int i = 0; i < 4; ++i) {
+        offsets.push_back(grid.textMatrix(rows[i], 1));
+        frl.push_back(grid.textMatrix(rows[i], 3));
+      }
+      // The carriageway corner and the reading at 2 keep the ground; the copy at 2.01 carries
+      // the design level on, marked as calculated.
+      EXPECT_EQ(offsets, (S{"1.88", "2.0", "2.01", "3.75"})) << side;
+      EXPECT_EQ(frl, (S{"100.0", "100.0", "100.14", "100.05"})) << side;
+      EXPECT_EQ(grid.textMatrix(rows[1], 4), "-") << side;
+      EXPECT_EQ(grid.cellBackColor(rows[1], 1), forms::kWindowBackground) << side;
+      EXPECT_EQ(grid.cellBackColor(rows[2], 1), kCalcColor) << side;
+    }
+    // Filling from 2 outward only: (0 + 0.14) x 0.01 / 2 + (0.14 + 0.05) x 1.74 / 2
+    // + (0.05 + 0) x 0.1 / 2.
+    EXPECT_NEAR(vb::Val(labels.lblFL), 0.1685, 0.0006);
+    EXPECT_EQ(labels.lblFR, labels.lblFL);
+  }
+}
+
 // A shell whose focus move to the Draw button fails, as when its window is hidden.
 class FailingFocus : public RecordedMessages {
  public:
