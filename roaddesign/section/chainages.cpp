@@ -1,6 +1,7 @@
 #include "roaddesign/section/chainages.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "roaddesign/section/gridkeys.h"
@@ -94,8 +95,11 @@ std::optional<std::string> shiftCentreLine(forms::FlexGrid& g, ShiftSide side, f
     }
     rd.push_back(x);
   }
-  std::stable_sort(rd.begin(), rd.end(),
-                   [](const Reading& a, const Reading& b) { return a.key() < b.key(); });
+  // Exchange sort, swapping only when a key is strictly greater than a later one: readings of
+  // one side at one offset come out in the order this gives, not necessarily their own.
+  for (std::size_t i = 0; i + 1 < rd.size(); ++i)
+    for (std::size_t j = i + 1; j < rd.size(); ++j)
+      if (rd[i].key() > rd[j].key()) std::swap(rd[i], rd[j]);
 
   if (!haveCentre) {
     auto left = std::find_if(rd.begin(), rd.end(), [](const Reading& x) { return x.side == 'L'; });

@@ -17,6 +17,7 @@
 #include "roaddesign/section/gridkeys.h"
 #include "roaddesign/section/gridrows.h"
 #include "roaddesign/section/project.h"
+#include "roaddesign/section/sectionio.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -177,6 +178,7 @@ void frmMain::gridKeyPress(int KeyAscii) {
   if (ch == 'l' && r >= 2) return section::markLeft(g, st, settingsOf(*this));
   if (ch == 'r' && r >= 2) return section::markRight(g, st, settingsOf(*this));
   if (k == forms::ascii::Back && !g.text().empty()) return section::backspace(g, st);
+  if (section::atTypingLimit(g)) return;  // a full cell: no digit, point, x or Enter
   if (std::isdigit(static_cast<unsigned char>(ch)) || ch == '.') {
     section::typeChar(g, st, ch);
     return;
@@ -276,8 +278,15 @@ void frmMain::cmdRen_Click() {
     }
     std::optional<std::string> answer = forms::ui().inputBox("Enter new name for " + entry + " Chainage",
                                                              "Are you sure", road::objG2().RemvX(entry));
-    if (!answer || answer->empty() || *answer == entry) return;
-    switch (section::renameChainage(road::DbRoad, entry, *answer)) {
+    if (!answer) return;
+    // The new name is a chainage text of the fixed form, as a save requires of the chainage box.
+    const std::string name = vb::Trim(*answer);
+    if (name.empty() || name == entry) return;
+    if (!road::isChainageText(name)) {
+      forms::ui().msgBox("Type Chainage in 00-000 format. (Like 02-540.)");
+      return;
+    }
+    switch (section::renameChainage(road::DbRoad, entry, name)) {
       case section::RenameResult::Exists:
         forms::ui().msgBox("Given Chainage in Allready Exists!!! Give Another name...");
         return;
@@ -288,7 +297,7 @@ void frmMain::cmdRen_Click() {
         break;
     }
     lstChn->removeItem(index);
-    lstChn->addItem(*answer);
+    lstChn->addItem(name);
     lstChn->setListIndex(lstChn->newIndex());
     lstChn->setFocus();
   } catch (const dao::Error& e) {

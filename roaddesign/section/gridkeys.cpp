@@ -42,9 +42,11 @@ void appendReading(forms::FlexGrid& g, const KeyState& s, const KeySettings& k) 
 
 double cellValue(const forms::FlexGrid& g, int r, int c) { return vb::Val(g.textMatrix(r, c)); }
 
+bool atTypingLimit(const forms::FlexGrid& g) { return g.text().size() >= kMaxCellChars; }
+
 bool typeChar(forms::FlexGrid& g, const KeyState& s, char ch) {
+  if (atTypingLimit(g)) return false;
   const std::string& t = g.text();
-  if (t.size() >= kMaxCellChars) return false;
   if (ch == '.' && t.find('.') != std::string::npos) {
     s.CorrMade = true;
     return true;

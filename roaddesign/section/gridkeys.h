@@ -42,6 +42,9 @@ struct KeySettings {
 
 double cellValue(const forms::FlexGrid& g, int r, int c);
 
+// The current cell's text has reached kMaxCellChars: digits, the point, x, Enter and any other
+// key without a command of its own are ignored on it (Backspace and the letters still work).
+bool atTypingLimit(const forms::FlexGrid& g);
 // Digit or "." typed: appended to the current cell (a second "." is dropped). A cell of
 // kMaxCellChars characters takes nothing more. Returns true when the key was taken.
 bool typeChar(forms::FlexGrid& g, const KeyState& s, char ch);

@@ -390,3 +390,173 @@ TEST_F(GridWindow, NextPreviousAndSaveThenNewKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cell whose text has reached the length limit takes no digit, point, x or Enter (nor marks
+// the section); Backspace and the letters still work on it, and after Backspace Enter moves on.
+TEST_F(GridWindow, FullCellIgnoresTypingKeysButNotBackspaceOrLetters) {
+  forms::ScriptedUi s;
+  frmMain& w = open({});
+  w.cmdNew_Click();
+  fill(w, {{"Center", "0", "100"}, {"Left", "2", "101"}, {"Right", "3", "1250.505"}});
+  at(w, 3, section::kGrl);
+  w.CorrMade = false;
+  for (const char* keys : {"7", ".", "x", "\r", "#"}) {
+    SCOPED_TRACE(keys);
+    forms::sim::typeText(w.MSFG, keys);
+    EXPECT_EQ(cells(w),
+              (Rows{{"Center", "0", "100", ""}, {"Left", "2", "101", ""}, {"Right", "3", "1250.505", ""}}));
+    EXPECT_EQ(w.MSFG->row(), 3);
+    EXPECT_EQ(w.MSFG->col(), section::kGrl);
+    EXPECT_FALSE(w.CorrMade);
+  }
+  forms::sim::typeText(w.MSFG, "m");  // a letter still acts: G.R.L. := F.R.L.
+  EXPECT_EQ(w.MSFG->textMatrix(3, section::kGrl), "");
+  EXPECT_TRUE(w.CorrMade);
+
+  w.MSFG->setTextMatrix(3, section::kGrl, "1250.505");
+  forms::sim::pressKey(w.MSFG, forms::key::Back);
+  EXPECT_EQ(w.MSFG->textMatrix(3, section::kGrl), "1250.50");
+  forms::sim::typeText(w.MSFG, "\r");
+  EXPECT_EQ(w.MSFG->rows(), 5) << "Enter on the last reading starts the next";
+}
+
+// Keys whose condition fails fall through to "any other key": they only mark the section.
+TEST_F(GridWindow, KeysWhoseConditionFailsOnlyMarkTheSection) {
+  forms::ScriptedUi s;
+  frmMain& w = open({});
+  w.cmdNew_Click();
+  const Rows section = {
+      {"Center", "0", "100", "0"}, {"Left", "5", "100.2", "--"}, {"Left", "10", "100.4", ""}};
+  struct Case {
+    const char* key;
+    int row, col;
+  };
+  const Case cases[] = {{"a", 1, section::kGrl},   // the shift of all levels needs a side reading
+                        {"z", 2, section::kGrl},   // two readings above are needed
+                        {"z", 3, section::kFrl},   // on the G.R.L. only
+                        {"y", 2, section::kGrl},   // on the F.R.L. only
+                        {"m", 2, section::kFrl},   // on the G.R.L. only
+                        {"l", 1, section::kGrl},   // not on the centre
+                        {"[", 2, section::kFrl}};  // on the centre's F.R.L. only
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    fill(w, section);
+    at(w, c.row, c.col);
+    w.OldVal = 0;
+    w.CorrMade = false;
+    forms::sim::typeText(w.MSFG, c.key);
+    EXPECT_EQ(cells(w), section);
+    EXPECT_EQ(w.MSFG->row(), c.row);
+    EXPECT_EQ(w.MSFG->col(), c.col);
+    EXPECT_TRUE(w.CorrMade);
+  }
+
+  // a on row 2: every G.R.L. moves; an F.R.L. of 0 stays 0, and "--" stays.
+  fill(w, section);
+  at(w, 2, section::kGrl);
+  s.answerInput("Enter + or - Number to change all G.R.L's :", "0.5");
+  forms::sim::typeText(w.MSFG, "a");
+  EXPECT_EQ(cells(w),
+            (Rows{{"Center", "0", "100.5", "0"}, {"Left", "5", "100.7", "--"}, {"Left", "10", "100.9", ""}}));
+  EXPECT_EQ(w.MSFG->row(), 3);
+  EXPECT_EQ(w.MSFG->col(), section::kFrl);
+}
+
+// In edit mode Esc belongs to the Cancel button: edit mode ends and the grid keeps its text.
+TEST_F(GridWindow, EscapeInEditModeIsTheCancelButton) {
+  forms::ScriptedUi s;
+  frmMain& w = open({{"00-000"}});
+  addStored("00-000", 1);
+  w.lstChn->setListIndex(0);
+  w.lstChn_DblClick();
+  w.cmdEdit_Click();
+  ASSERT_TRUE(w.editMode());
+  at(w, 1, section::kGrl);
+  w.OldVal = 55;
+  forms::sim::pressKey(w.MSFG, forms::key::Escape);
+  EXPECT_FALSE(w.editMode());
+  EXPECT_EQ(w.MSFG->textMatrix(1, section::kGrl), "100.00");
+
+  // Outside edit mode it reaches the grid; on a cell that read "--" there is nothing to restore:
+  // the key only marks the section.
+  w.MSFG->setTextMatrix(1, section::kGrl, "--");
+  at(w, 1, section::kOffset);
+  at(w, 1, section::kGrl);  // selecting the cell takes its value (0) for Esc
+  w.CorrMade = false;
+  s.answer("This is not in edit mode, Do you want to edit this???", Answer::Yes);
+  forms::sim::pressKey(w.MSFG, forms::key::Escape);
+  EXPECT_TRUE(w.editMode());
+  EXPECT_EQ(w.MSFG->textMatrix(1, section::kGrl), "--");
+  EXPECT_TRUE(w.CorrMade);
+}
+
+// t on the first chainage saves it and opens it again for editing.
+TEST_F(GridWindow, PreviousKeyOnTheFirstChainageReloadsIt) {
+  forms::ScriptedUi s;
+  frmMain& w = open({{"00-000"}, {"00-020"}});
+  addStored("00-000", 1);
+  addStored("00-020", 1);
+  w.lstChn->setListIndex(0);
+  w.lstChn_DblClick();
+  w.cmdEdit_Click();
+  s.answer("00-000 Chainage is allready exists! Do you want to overwrite?", Answer::Yes);
+  forms::sim::typeText(w.MSFG, "t");
+  EXPECT_EQ(w.lstChn->listIndex(), 0);
+  EXPECT_EQ(w.txtChn->text(), "00-000");
+  EXPECT_TRUE(w.editMode());
+  EXPECT_TRUE(s.scriptDone());
+}
+
+// Clear All unticks the ten layer boxes through their own click handlers (the layer's boxes
+// hide).
+TEST_F(GridWindow, ClearAllUnticksEveryLayerThroughItsHandler) {
+  forms::ScriptedUi s;
+  frmMain& w = open({});
+  for (int i : {0, 4, 9}) w.chkLayer[i].setValue(1);
+  ASSERT_TRUE(w.txtLay[4].visibleFlag());
+  w.cmdClear->press();
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(w.chkLayer[i].value(), 0) << i;
+    EXPECT_FALSE(w.txtLay[i].visibleFlag()) << i;
+  }
+}
+
+// A new name is a chainage text of the fixed form, as the save requires: anything else is
+// refused with the save's message and changes nothing; blanks around it are dropped.
+TEST_F(GridWindow, RenameTakesOnlyChainageTexts) {
+  forms::ScriptedUi s;
+  frmMain& w = open({{"02-520"}, {"02-540X"}});
+  addStored("02-540X", 2);
+  const char* kFormat = "Type Chainage in 00-000 format. (Like 02-540.)";
+  struct Case {
+    const char* answer;
+    const char* message;  // nullptr: none
+    Names after;
+  };
+  const Case cases[] = {
+      {"2540", kFormat, {"02-520", "02-540X"}},
+      {"02-54", kFormat, {"02-520", "02-540X"}},
+      {"02-540 m", kFormat, {"02-520", "02-540X"}},
+      {"  ", nullptr, {"02-520", "02-540X"}},
+      {" 02-540X ", nullptr, {"02-520", "02-540X"}},  // its own name: nothing, no message
+      {"02-520", "Given Chainage in Allready Exists!!! Give Another name...", {"02-520", "02-540X"}},
+      {" 02-540.5X ", nullptr, {"02-520", "02-540.5X"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    std::string entry = w.lstChn->list(1);
+    w.lstChn->setListIndex(1);
+    s.answerInput("Enter new name for " + entry + " Chainage", c.answer);
+    if (c.message) s.expect(c.message);
+    w.cmdRen->press();
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_EQ(listed(w), c.after);
+    EXPECT_EQ(stored("CSect", c.after[1]), 2);
+    EXPECT_EQ(stored("NLay", c.after[1]), 1);
+  }
+  EXPECT_EQ(stored("CSect", "02-540X"), 0);
+}
+
+}  // namespace
