@@ -12,6 +12,9 @@ void connectChooserAndMainWindow() {
   mainWindowHook() = [](const std::string& folder) { return forms::get<frmMain>().openProject(folder); };
   onMainWindowClosed = [] { showChooser(); };
   clearNewProjectFlag = [] { NewPrj = false; };
+  projectNameHook() = [](const std::string& name) {
+    if (forms::isLoaded<frmMain>()) forms::get<frmMain>().txPName->setText(name);
+  };
 }
 
 }  // namespace road
