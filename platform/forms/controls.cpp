@@ -261,8 +261,10 @@ void ListBox::setListIndex(int i) {
     clearSelection();
     return;
   }
-  setCurrentRow(i, multi_ == None ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Current);
-  if (multi_ != None) item(i)->setSelected(true);
+  // Choosing an entry from code in an extended list acts as a plain click does: it alone is
+  // selected afterwards, so a later "delete the selected entries" never takes earlier ones too.
+  setCurrentRow(i, multi_ == Simple ? QItemSelectionModel::Current : QItemSelectionModel::ClearAndSelect);
+  if (multi_ == Simple) item(i)->setSelected(true);
 }
 bool ListBox::selected(int i) const {
   checkIndex(i);

@@ -302,6 +302,11 @@ TEST(Controls, SortedListPlacesEntriesAsTextIgnoringCaseWithEqualsAfterEachOther
   EXPECT_EQ(lst.selCount(), 2);
   EXPECT_TRUE(lst.selected(3));
   EXPECT_THROW(lst.selected(6), forms::Error);
+  // Choosing an entry from code leaves it alone selected, as a plain click would.
+  lst.setListIndex(4);
+  EXPECT_EQ(lst.selCount(), 1);
+  EXPECT_TRUE(lst.selected(4));
+  EXPECT_EQ(lst.listIndex(), 4);
 }
 
 TEST(Controls, ControlArraysReachByIndexAndBindHandlersWithTheIndex) {
