@@ -173,6 +173,21 @@ TEST_F(BatchWindow, FailedCheckIsNeitherSavedNorReportedAsSuccess) {
   EXPECT_GT(stored(road::PrjPath, chainage(5)).size(), before.size()) << "the run went on after the failure";
 }
 
+// The calculation option wins over the check: the sections are calculated and saved unfitted.
+TEST_F(BatchWindow, CalculationOptionSavesWithoutFitting) {
+  frmMain& w = openProjectOfSections("Cal");
+  w.mnuAuto_Click();
+  w.chkSS[3].setValue(1);
+  forms::ScriptedUi s;
+  runBatch(w, chainage(1), chainage(3));
+  EXPECT_TRUE(w.BatchFailures.empty());
+  for (int k = 1; k <= 3; ++k) {
+    const auto rows = stored(road::PrjPath, chainage(k));
+    EXPECT_EQ(rows.size(), 8u + 13u) << "no point inserted";
+    EXPECT_EQ(rows[8].substr(0, 2), "C ");
+  }
+}
+
 TEST_F(BatchWindow, CtrlGChecksAndSavesEveryChainageOnceAndListsWhatFailed) {
   frmMain& w = openProjectOfSections("CtrlG", 2);
   // An entry whose record is gone: its load reports it and removes it; the loop goes on.
