@@ -182,6 +182,25 @@ TEST(ShiftCentreLine, RewritesTheReadingsAroundTheNewCentre) {
   }
 }
 
+// Two readings that end on one side at one offset keep the order the exchange of readings
+// gives them (the later one first here), and every other reading its place by offset.
+TEST(ShiftCentreLine, ReadingsAtOneOffsetComeOutInExchangeOrder) {
+  const Rows section = {
+      {"Center", "0", "100"}, {"Left", "5", "101"}, {"Left", "5", "102"}, {"Left", "4", "103"}};
+  forms::FlexGrid g(5, 8, 1, 0);
+  for (int r = 0; r < 4; ++r)
+    for (int col = 0; col < 3; ++col) g.setTextMatrix(r + 1, col, section[r][col]);
+  EXPECT_EQ(shiftCentreLine(g, ShiftSide::Left, 1, false), std::nullopt);
+  Rows got;
+  for (int r = 1; r < g.rows(); ++r)
+    got.push_back({g.textMatrix(r, 0), g.textMatrix(r, 1), g.textMatrix(r, 2)});
+  EXPECT_EQ(got, (Rows{{"Center", "0", "100.75"},
+                       {"Left", "3", "103"},
+                       {"Left", "4", "102"},
+                       {"Left", "4", "101"},
+                       {"Right", "1", "100"}}));
+}
+
 TEST(ShiftCentreLine, RefusedWithoutAReadingOnOneSide) {
   forms::FlexGrid g(4, 8, 1, 0);
   const Rows section = {{"Center", "0", "100"}, {"Left", "2", "101"}, {"Right", "3", "99"}};

@@ -560,3 +560,46 @@ TEST_F(GridWindow, RenameTakesOnlyChainageTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scripted Ui that also keeps the default answers the input boxes offered.
+class DefaultsUi : public forms::ScriptedUi {
+ public:
+  std::optional<std::string> inputBox(std::string_view prompt, std::string_view title,
+                                      std::string_view defaultText) override {
+    offered.emplace_back(defaultText);
+    titles.emplace_back(title);
+    return ScriptedUi::inputBox(prompt, title, defaultText);
+  }
+  Names offered, titles;
+};
+
+TEST_F(GridWindow, RenameOfADuplicateOffersTheNameWithoutItsX) {
+  DefaultsUi s;
+  frmMain& w = open({{"02-540"}, {"02-540X"}});
+  addStored("02-540", 1);
+  addStored("02-540X", 3);
+  w.lstChn->setListIndex(1);
+  s.answerInput("Enter new name for 02-540X Chainage", "02-540");
+  s.expect("Given Chainage in Allready Exists!!! Give Another name...");
+  w.cmdRen->press();
+  EXPECT_EQ(s.offered, (Names{"02-540"}));
+  EXPECT_EQ(s.titles, (Names{"Are you sure"}));
+  EXPECT_EQ(stored("CSect", "02-540X"), 3);
+
+  w.lstChn->setListIndex(0);
+  w.lstChn->setSelected(1, false);
+  s.answer("Are you sure to delete 02-540 Reading...", Answer::Yes);
+  w.cmdDel->press();
+  w.lstChn->setListIndex(0);
+  s.answerInput("Enter new name for 02-540X Chainage", "02-540");
+  w.cmdRen->press();
+  EXPECT_EQ(listed(w), (Names{"02-540"}));
+  EXPECT_EQ(stored("CSect", "02-540"), 3) << "every reading of the duplicate moved";
+  EXPECT_EQ(stored("NLay", "02-540"), 1);
+  EXPECT_EQ(stored("CSect", "02-540X"), 0);
+  EXPECT_TRUE(s.scriptDone());
+}
+
+}  // namespace

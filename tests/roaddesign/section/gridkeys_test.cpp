@@ -317,6 +317,15 @@ TEST(GridKeys, FixedIncrementWritesTheOffsetRoundedToTheOffsetDigits) {
   KeySettings fix;
   fix.fixedIncrement = true;
   fix.offsetIncrement = "5";
+  // From the centre's F.R.L. of a grid holding only the centre: the first offset is the increment.
+  Grid c({{"Center", "0", "100", "100"}});
+  c.CurSd = "C";
+  c.at(1, kFrl);
+  enter(c.g, c.st, fix);
+  EXPECT_EQ(c.cells(3), (Rows{{"Center", "0", "100"}, {"Left", "5", ""}}));
+  EXPECT_EQ(c.g.row(), 2);
+  EXPECT_EQ(c.g.col(), kGrl);
+
   Grid t({{"Center", "0", "100"}, {"Left", "2.3", "100.1"}});
   t.at(2, kGrl);
   enter(t.g, t.st, fix);
@@ -334,10 +343,13 @@ TEST(GridRows, InsertTakesItsSideFromTheNeighboursAndMovesColoursWithRows) {
   };
   const Case cases[] = {{"on the first right reading, below a left one", 4, "Left"},
                         {"on a left reading", 3, "Left"},
-                        {"on a right reading below the centre", 2, "Right"}};
+                        {"on a right reading below the centre", 2, "Right"},
+                        {"on a right reading below another", 3, "Right"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Grid t(c.row == 2 ? Rows{kSection[0], kSection[3], {"Right", "9", "99"}} : kSection);
+    Grid t(std::string(c.name).starts_with("on a right")
+               ? Rows{kSection[0], kSection[3], {"Right", "9", "99"}}
+               : kSection);
     t.g.setCellBackColor(c.row, kOffset, kCalcColor);
     t.at(c.row, kGrl);
     Rows before = t.cells();
