@@ -603,3 +603,60 @@ TEST_F(GridWindow, RenameOfADuplicateOffersTheNameWithoutItsX) {
 }
 
 }  // namespace
+
+namespace {
+
+// The messages that stop Rename and Delete, and where the list's selection ends.
+TEST_F(GridWindow, RenameAndDeleteStopsAndTheSelectionAfterwards) {
+  forms::ScriptedUi s;
+  frmMain& w = open({{"02-500"}, {"02-520"}, {"02-540"}, {"02-560"}});
+  for (const char* c : {"02-500", "02-520", "02-540", "02-560"}) addStored(c, 1);
+  w.lstChn->setListIndex(-1);
+  s.expect("Select Chainage Frist to rename....");
+  w.cmdRen->press();
+  s.expect("Select Chainage Frist to Delete....");
+  w.cmdDel->press();
+
+  // An entry whose LSect row has gone: no input box for Rename; Delete keeps what it deleted
+  // before it met the entry, and leaves the selection as it was.
+  road::DbRoad.execute("DELETE FROM LSect WHERE Chn = ?", {"02-520"});
+  w.lstChn->setListIndex(1);
+  s.expect("Chainage not Found....");
+  w.cmdRen->press();
+  w.lstChn->setSelected(3, true);
+  s.answer("Are you sure to delete 02-560 Reading...", Answer::Yes);
+  s.answer("Are you sure to delete 02-520 Reading...", Answer::Yes);
+  s.expect("Item not Found....");
+  w.cmdDel->press();
+  EXPECT_EQ(listed(w), (Names{"02-500", "02-520", "02-540"}));
+  EXPECT_EQ(stored("CSect", "02-560"), 0);
+  EXPECT_TRUE(w.lstChn->selected(1));
+
+  // The first selected position lies beyond the end afterwards: the last entry is selected.
+  for (int i = 0; i < w.lstChn->listCount(); ++i) w.lstChn->setSelected(i, i == 2);
+  w.lstChn->setListIndex(2);
+  s.answer("Are you sure to delete 02-540 Reading...", Answer::Yes);
+  w.cmdDel->press();
+  EXPECT_EQ(listed(w), (Names{"02-500", "02-520"}));
+  EXPECT_EQ(w.lstChn->listIndex(), 1);
+  EXPECT_TRUE(s.scriptDone());
+}
+
+// z where the two readings above share one offset: the failure's description, nothing changed.
+TEST_F(GridWindow, LevelInLineOverOneOffsetShowsTheFailure) {
+  forms::ScriptedUi s;
+  frmMain& w = open({});
+  w.cmdNew_Click();
+  const Rows section = {
+      {"Center", "0", "100"}, {"Left", "5", "100.2"}, {"Left", "5", "100.4"}, {"Left", "9", ""}};
+  fill(w, section);
+  at(w, 4, section::kGrl);
+  s.expect("Division by zero");
+  forms::sim::typeText(w.MSFG, "z");
+  EXPECT_EQ(
+      cells(w, 3),
+      (Rows{{"Center", "0", "100"}, {"Left", "5", "100.2"}, {"Left", "5", "100.4"}, {"Left", "9", ""}}));
+  EXPECT_TRUE(s.scriptDone());
+}
+
+}  // namespace
