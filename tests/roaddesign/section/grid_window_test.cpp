@@ -640,6 +640,9 @@ TEST_F(GridWindow, RenameAndDeleteStopsAndTheSelectionAfterwards) {
   EXPECT_EQ(listed(w), (Names{"02-500", "02-520"}));
   EXPECT_EQ(w.lstChn->listIndex(), 1);
   EXPECT_TRUE(s.scriptDone());
+  const forms::ScriptedUi::Message& asked = s.messages().back();
+  EXPECT_EQ(asked.title, "Delete");
+  EXPECT_EQ(asked.buttons, forms::Buttons::YesNoCancel);
 }
 
 // z where the two readings above share one offset: the failure's description, nothing changed.
