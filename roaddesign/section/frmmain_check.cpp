@@ -262,42 +262,9 @@ void frmMain::wireCheckHandlers() {
 
 namespace {
 
-// Runs the check's stages in their order on the window's grid; false when it ended early (a
-// failed input check, a section it cannot fit, a run-time failure). The grid is shown again on
-// every way out.
-bool runStages(fitting::Check& check, forms::FlexGrid& grid, fitting::FitMessages& ui, bool command) {
-  bool done = false;
-  fitting::Fit& fit = check.fit();
-  try {
-    if (!command || fit.checkCommand()) {
-      grid.setVisible(false);
-      if (fit.inputStage()) {
-        while (fit.fitPass()) {
-          check.writePass();
-          check.areas();
-          check.datum();
-          if (check.complete()) continue;
-          check.gutterRows();
-          check.closing();
-          done = true;
-          break;
-        }
-      }
-    }
-  } catch (const forms::Error& e) {
-    // A focus move that cannot happen ends nothing here; any other failure ends the check.
-    if (e.number() != 5) ui.msgBox(e.description());
-  } catch (const std::exception& e) {
-    ui.msgBox(describe(e));
-  }
-  grid.setVisible(true);
-  return done;
-}
-
-}  // namespace
-
-namespace {
-
+// The engine runs the check's stages in their order and reports whether it reached the end (not
+// after a failed input check, a section it cannot fit or a run-time failure); it shows the grid
+// again on every way out.
 bool runCheck(frmMain& w, bool command) {
   frmMain::CheckState& st = *w.checkState_;
   readPanels(w, st.panels);
@@ -313,7 +280,7 @@ bool runCheck(frmMain& w, bool command) {
   st.vars.LowLvl = road::LowLvl;
   st.vars.HighLvl = road::HighLvl;
   st.check.bind(*w.MSFG, st.panels, st.labels);
-  const bool done = runStages(st.check, *w.MSFG, st, command);
+  const bool done = st.check.run(command);
   writePanels(w, st.panels);
   writeLabels(w, st.labels);
   w.CorrMade = st.vars.Corrected;
