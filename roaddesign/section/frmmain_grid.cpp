@@ -178,7 +178,8 @@ void frmMain::gridKeyPress(int KeyAscii) {
   if (ch == 'l' && r >= 2) return section::markLeft(g, st, settingsOf(*this));
   if (ch == 'r' && r >= 2) return section::markRight(g, st, settingsOf(*this));
   if (k == forms::ascii::Back && !g.text().empty()) return section::backspace(g, st);
-  if (section::atTypingLimit(g)) return;  // a full cell: no digit, point, x or Enter
+  // A full cell takes no further digit or point; Enter and the command keys still act on it, so
+  // a long level such as 1250.505 is typed and left like any other.
   if (std::isdigit(static_cast<unsigned char>(ch)) || ch == '.') {
     section::typeChar(g, st, ch);
     return;

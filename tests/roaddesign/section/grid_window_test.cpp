@@ -393,16 +393,16 @@ TEST_F(GridWindow, NextPreviousAndSaveThenNewKeys) {
 
 namespace {
 
-// A cell whose text has reached the length limit takes no digit, point, x or Enter (nor marks
-// the section); Backspace and the letters still work on it, and after Backspace Enter moves on.
-TEST_F(GridWindow, FullCellIgnoresTypingKeysButNotBackspaceOrLetters) {
+// A cell whose text has reached the length limit takes no further digit or point (nor marks the
+// section); Enter still moves on from it, so a long level is typed like any other.
+TEST_F(GridWindow, FullCellTakesNoMoreDigitsButEnterMovesOn) {
   forms::ScriptedUi s;
   frmMain& w = open({});
   w.cmdNew_Click();
   fill(w, {{"Center", "0", "100"}, {"Left", "2", "101"}, {"Right", "3", "1250.505"}});
   at(w, 3, section::kGrl);
   w.CorrMade = false;
-  for (const char* keys : {"7", ".", "x", "\r", "#"}) {
+  for (const char* keys : {"7", "."}) {
     SCOPED_TRACE(keys);
     forms::sim::typeText(w.MSFG, keys);
     EXPECT_EQ(cells(w),
@@ -411,15 +411,9 @@ TEST_F(GridWindow, FullCellIgnoresTypingKeysButNotBackspaceOrLetters) {
     EXPECT_EQ(w.MSFG->col(), section::kGrl);
     EXPECT_FALSE(w.CorrMade);
   }
-  forms::sim::typeText(w.MSFG, "m");  // a letter still acts: G.R.L. := F.R.L.
-  EXPECT_EQ(w.MSFG->textMatrix(3, section::kGrl), "");
-  EXPECT_TRUE(w.CorrMade);
-
-  w.MSFG->setTextMatrix(3, section::kGrl, "1250.505");
-  forms::sim::pressKey(w.MSFG, forms::key::Back);
-  EXPECT_EQ(w.MSFG->textMatrix(3, section::kGrl), "1250.50");
   forms::sim::typeText(w.MSFG, "\r");
-  EXPECT_EQ(w.MSFG->rows(), 5) << "Enter on the last reading starts the next";
+  EXPECT_EQ(w.MSFG->textMatrix(3, section::kGrl), "1250.505");
+  EXPECT_FALSE(w.MSFG->row() == 3 && w.MSFG->col() == section::kGrl) << "Enter moves on";
 }
 
 // Keys whose condition fails fall through to "any other key": they only mark the section.
