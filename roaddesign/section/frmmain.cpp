@@ -10,15 +10,15 @@
 #include "roaddesign/section/contour.h"
 #include "roaddesign/section/datum.h"
 #include "roaddesign/section/project.h"
+#include "roaddesign/section/volumes.h"
 #include "roaddesign/startup/infosis.h"
 #include "roaddesign/startup/recent.h"
-#include "shared/windows/pelorin.h"
-#include "shared/windows/pwd_window.h"
-#include "roaddesign/section/volumes.h"
 #include "shared/conv/isn.h"
 #include "shared/conv/varnok.h"
 #include "shared/helpwin/helpwin.h"
 #include "shared/numbers/vb.h"
+#include "shared/windows/pelorin.h"
+#include "shared/windows/pwd_window.h"
 
 using forms::CheckBox;
 using forms::ComboBox;

@@ -110,7 +110,6 @@ double toDouble(const std::string& c) {
   return v == 0 ? 0.0 : v;  // no negative zero from text
 }
 
-
 // The strict reading of CDbl/CSng; returns the C form of the number or nothing.
 std::optional<std::string> strictNumber(std::string_view text, double* radixResult) {
   std::string_view s = sys::trimBlanks(text);

@@ -238,8 +238,9 @@ TEST_F(PlainArea, SecondRunChangesNothing) {
 // Cells already in the grid's format are kept as they are; every other text is formatted. Both
 // ways must give what the format gives for the cell's value.
 TEST_F(PlainArea, EveryLevelReadsAsTheFormatGivesIt) {
-  S texts{"100.235", "0.5", "5.0", "5.10", "007.5", "12", "0012", "1e3", "100.2355", "-3.25", "-0.5", "12.",
-          ".5", " 7.25", "123456789012.5", "1234567890123456", "99.9995", "100.0", "100.00", "3.14159"};
+  S texts{"100.235",  "0.5",   "5.0",    "5.10",   "007.5", "12",    "0012",           "1e3",
+          "100.2355", "-3.25", "-0.5",   "12.",    ".5",    " 7.25", "123456789012.5", "1234567890123456",
+          "99.9995",  "100.0", "100.00", "3.14159"};
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(-50, 5000);
   for (int i = 0; i < 300; ++i) {
@@ -255,7 +256,8 @@ TEST_F(PlainArea, EveryLevelReadsAsTheFormatGivesIt) {
   cal();
   for (size_t i = 0; i < texts.size(); ++i) {
     const double v = vb::Val(texts[i]);
-    EXPECT_EQ(grid.textMatrix(static_cast<int>(i) + 2, 2), v != 0 ? vb::Format(v, "#0.0##") : "-") << texts[i];
+    EXPECT_EQ(grid.textMatrix(static_cast<int>(i) + 2, 2), v != 0 ? vb::Format(v, "#0.0##") : "-")
+        << texts[i];
   }
 }
 

@@ -1,6 +1,6 @@
 // Fill and cut volumes of the remembered range, and the datum of a section.
-#include <optional>
 #include "roaddesign/section/volumes.h"
+#include <optional>
 #include "fixture.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/testing/scripted_ui.h"
