@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/dao/database.h"
+#include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/ui.h"
 #include "platform/forms/window.h"
 #include "platform/sys/sys.h"
@@ -104,40 +105,11 @@ struct Generated {
   }
 };
 
-// Answers every message with its first button and counts them; windows are shown at once.
-class QuietUi : public forms::Ui {
- public:
-  int messages = 0;
-  std::string last;
-  forms::Answer msgBox(std::string_view text, forms::Buttons, forms::Icon, std::string_view) override {
-    ++messages;
-    last = text;
-    return forms::Answer::OK;
-  }
-  std::optional<std::string> inputBox(std::string_view, std::string_view, std::string_view) override {
-    return {};
-  }
-  std::optional<fs::path> openFile(std::string_view, const fs::path&, std::string_view,
-                                   std::string_view) override {
-    return {};
-  }
-  std::optional<fs::path> saveFile(std::string_view, const fs::path&, std::string_view,
-                                   std::string_view) override {
-    return {};
-  }
-  std::optional<fs::path> chooseFolder(std::string_view, const fs::path&) override { return {}; }
-  std::optional<std::string> choosePrinter() override { return {}; }
-  void beep() override {}
-  void runModal(forms::Window&) override {}
-  void showModeless(forms::Window& w) override { w.show(); }
-  void bringToFront(forms::Window&) override {}
-};
-
 void BM_BatchCheckAndSave(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Generated g;
-    QuietUi ui;
+    forms::QuietUi ui;
     forms::Ui* previous = forms::installUi(&ui);
     frmMain& w = forms::get<frmMain>();
     if (!w.openProject(g.project.string())) state.SkipWithError("project did not open");

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/dao/database.h"
+#include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/ui.h"
 #include "platform/forms/window.h"
 #include "platform/sys/sys.h"
@@ -85,30 +86,6 @@ struct Generated {
   }
 };
 
-class QuietUi : public forms::Ui {
- public:
-  forms::Answer msgBox(std::string_view, forms::Buttons, forms::Icon, std::string_view) override {
-    return forms::Answer::Yes;
-  }
-  std::optional<std::string> inputBox(std::string_view, std::string_view, std::string_view) override {
-    return {};
-  }
-  std::optional<fs::path> openFile(std::string_view, const fs::path&, std::string_view,
-                                   std::string_view) override {
-    return {};
-  }
-  std::optional<fs::path> saveFile(std::string_view, const fs::path&, std::string_view,
-                                   std::string_view) override {
-    return {};
-  }
-  std::optional<fs::path> chooseFolder(std::string_view, const fs::path&) override { return {}; }
-  std::optional<std::string> choosePrinter() override { return {}; }
-  void beep() override {}
-  void runModal(forms::Window&) override {}
-  void showModeless(forms::Window& w) override { w.show(); }
-  void bringToFront(forms::Window&) override {}
-};
-
 frmMain& openWindow(Generated& g) {
   frmMain& w = forms::get<frmMain>();
   w.openProject(g.project.string());
@@ -119,7 +96,7 @@ frmMain& openWindow(Generated& g) {
 
 void BM_LoadChainageOfFortyReadings(benchmark::State& state) {
   Generated g;
-  QuietUi ui;
+  forms::QuietUi ui(forms::Answer::Yes);
   forms::Ui* previous = forms::installUi(&ui);
   frmMain& w = openWindow(g);
   for (auto _ : state) {
@@ -136,7 +113,7 @@ BENCHMARK(BM_LoadChainageOfFortyReadings)->Unit(benchmark::kMillisecond);
 
 void BM_SaveChainageOfFortyReadings(benchmark::State& state) {
   Generated g;
-  QuietUi ui;
+  forms::QuietUi ui(forms::Answer::Yes);
   forms::Ui* previous = forms::installUi(&ui);
   frmMain& w = openWindow(g);
   w.DoubleClick();

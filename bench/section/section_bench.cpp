@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/dao/database.h"
+#include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/ui.h"
 #include "platform/forms/window.h"
 #include "platform/sys/sys.h"
@@ -70,34 +71,9 @@ Generated& generated() {
   return g;
 }
 
-// Answers every message with its first button; windows are shown without waiting.
-class QuietUi : public forms::Ui {
- public:
-  forms::Answer msgBox(std::string_view, forms::Buttons, forms::Icon, std::string_view) override {
-    return forms::Answer::OK;
-  }
-  std::optional<std::string> inputBox(std::string_view, std::string_view, std::string_view) override {
-    return {};
-  }
-  std::optional<fs::path> openFile(std::string_view, const fs::path&, std::string_view,
-                                   std::string_view) override {
-    return {};
-  }
-  std::optional<fs::path> saveFile(std::string_view, const fs::path&, std::string_view,
-                                   std::string_view) override {
-    return {};
-  }
-  std::optional<fs::path> chooseFolder(std::string_view, const fs::path&) override { return {}; }
-  std::optional<std::string> choosePrinter() override { return {}; }
-  void beep() override {}
-  void runModal(forms::Window&) override {}
-  void showModeless(forms::Window& w) override { w.show(); }
-  void bringToFront(forms::Window&) override {}
-};
-
 void BM_CQtyOverTenThousandChainages(benchmark::State& state) {
   Generated& g = generated();
-  QuietUi ui;
+  forms::QuietUi ui;
   forms::Ui* previous = forms::installUi(&ui);
   frmMain& w = forms::get<frmMain>();
   if (!w.openProject(g.project.string())) state.SkipWithError("project did not open");
@@ -113,7 +89,7 @@ BENCHMARK(BM_CQtyOverTenThousandChainages)->Unit(benchmark::kMillisecond);
 
 void BM_OpenProjectOfTenThousandChainages(benchmark::State& state) {
   Generated& g = generated();
-  QuietUi ui;
+  forms::QuietUi ui;
   forms::Ui* previous = forms::installUi(&ui);
   for (auto _ : state) {
     frmMain& w = forms::get<frmMain>();
