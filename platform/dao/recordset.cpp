@@ -97,7 +97,8 @@ class TableCursor final : public RecordsetImpl {
       toEof();
       return;
     }
-    std::vector<Row> rows = fetch(true, &here(), kWindow);
+    size_t limit = nextLimit();
+    std::vector<Row> rows = fetch(true, &here(), limit);
     if (rows.empty()) {
       toEof();
       return;
@@ -106,7 +107,7 @@ class TableCursor final : public RecordsetImpl {
     win_ = std::move(rows);
     winValid_ = true;
     winAtStart_ = false;
-    winAtEnd_ = win_.size() < kWindow;
+    winAtEnd_ = win_.size() < limit;
     setRow(0, abs);
   }
   void movePrevious() override {
@@ -127,14 +128,15 @@ class TableCursor final : public RecordsetImpl {
       toBof();
       return;
     }
-    std::vector<Row> rows = fetch(false, &here(), kWindow);
+    size_t limit = nextLimit();
+    std::vector<Row> rows = fetch(false, &here(), limit);
     if (rows.empty()) {
       toBof();
       return;
     }
     long abs = absPos_ >= 0 ? absPos_ - 1 : -1;
     std::reverse(rows.begin(), rows.end());
-    bool atStart = rows.size() < kWindow;
+    bool atStart = rows.size() < limit;
     win_ = std::move(rows);
     winValid_ = true;
     winAtStart_ = atStart;
@@ -216,7 +218,7 @@ class TableCursor final : public RecordsetImpl {
       if (!probe[j].isNull()) binds.push_back(probe[j]);
     }
     std::vector<Row> rows =
-        query("S" + std::to_string(probe.size()) + pattern(probe), where, orderBy(false), binds, kWindow);
+        query("S" + std::to_string(probe.size()) + pattern(probe), where, orderBy(false), binds, firstLimit());
     if (rows.empty()) {
       noMatch_ = true;
       toEof();
@@ -288,7 +290,20 @@ class TableCursor final : public RecordsetImpl {
 
  private:
   enum class At { Bof, Row, Eof };
+  // A walk reads up to kWindow rows at a time. A seek or a move to either end is mostly
+  // followed by reading one row or a few, so it reads a small window first (about kFirstCells
+  // values) and each further window of the walk is larger, up to kWindow rows.
   static constexpr size_t kWindow = 100;
+  static constexpr size_t kFirstCells = 256;
+  size_t firstLimit() {
+    size_t n = fields_.empty() ? kWindow : kFirstCells / fields_.size();
+    grow_ = std::clamp<size_t>(n, 1, kWindow);
+    return grow_;
+  }
+  size_t nextLimit() {
+    grow_ = std::min(grow_ * 4, kWindow);
+    return grow_;
+  }
 
   // -- schema ---------------------------------------------------------------------------------
 
@@ -402,10 +417,11 @@ class TableCursor final : public RecordsetImpl {
     absPos_ = -1;
   }
   void firstWindow() {
-    win_ = fetch(true, nullptr, kWindow);
+    size_t limit = firstLimit();
+    win_ = fetch(true, nullptr, limit);
     winValid_ = true;
     winAtStart_ = true;
-    winAtEnd_ = win_.size() < kWindow;
+    winAtEnd_ = win_.size() < limit;
     if (winAtEnd_) count_ = static_cast<long>(win_.size());
     if (win_.empty()) {
       at_ = At::Eof;
@@ -417,12 +433,13 @@ class TableCursor final : public RecordsetImpl {
     setRow(0, 0);
   }
   void lastWindow() {
-    std::vector<Row> rows = fetch(false, nullptr, kWindow);
+    size_t limit = firstLimit();
+    std::vector<Row> rows = fetch(false, nullptr, limit);
     std::reverse(rows.begin(), rows.end());
     win_ = std::move(rows);
     winValid_ = true;
     winAtEnd_ = true;
-    winAtStart_ = win_.size() < kWindow;
+    winAtStart_ = win_.size() < limit;
     if (win_.empty()) {
       at_ = At::Eof;
       wi_ = 0;
@@ -720,6 +737,7 @@ class TableCursor final : public RecordsetImpl {
   std::vector<Row> win_;  // consecutive rows in cursor order
   long wi_ = 0;           // current row in win_ (after a delete: the row after it)
   bool winValid_ = false, winAtStart_ = false, winAtEnd_ = false;
+  size_t grow_ = kWindow;  // rows of the last window read
   Row anchor_;  // the current (or deleted) row when the window is not valid
 
   EditMode mode_ = EditMode::None;
