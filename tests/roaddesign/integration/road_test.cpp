@@ -5,6 +5,7 @@
 // templates, login store and font copied from the build's program folder.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
@@ -400,6 +401,41 @@ TEST_F(CarveloRoad, BatchChecksAndSavesTheTypedChainagesAsSingleChecksDo) {
   s.answer("00-025 Chainage is allready exists! Do you want to overwrite?", Answer::Yes);
   w.cmdSave->press();
   EXPECT_EQ(stored(dir, "00-025"), batched);
+}
+
+// The window as a user sees it on a 1280 x 1024 screen. The sizes come from the layout's own
+// size hints, the ones the window takes when shown.
+TEST_F(CarveloRoad, MainWindowKeepsItsWidthInEditModeAndFitsTheScreen) {
+  GTEST_SKIP() << "edit mode widens frmMain's layout past 1280 pixels (right-hand panel boxes cut off)";
+  forms::ScriptedUi s;
+  frmMain& w = newProject(s, "NH4", "Ring Road");
+  const int viewing = w.minimumSizeHint().width();
+  w.cmdNew->press();
+  ASSERT_TRUE(w.editMode());
+  QApplication::processEvents();
+  EXPECT_EQ(w.minimumSizeHint().width(), viewing) << "the panels do not jump when editing starts";
+  EXPECT_LE(w.minimumSizeHint().width(), 1280);
+  EXPECT_LE(w.width(), 1280);
+}
+
+// The automatic-calculation frame is laid over the grid: it must hide the readings under it,
+// or its captions and the grid's numbers print through one another.
+TEST_F(CarveloRoad, AutoDrawFrameOverTheGridHidesTheReadingsUnderIt) {
+  GTEST_SKIP() << "frmMain's ff5 frame is transparent over MSFG: its controls and the readings overlap";
+  forms::ScriptedUi s;
+  frmMain& w = newProject(s, "NH4", "Ring Road");
+  typeNewSection(w, kCentre, kReadings);
+  fillPanels(w);
+  w.cmdSave->press();
+  w.mnuAuto_Click();
+  QApplication::processEvents();
+  ASSERT_TRUE(w.ff5->isVisible());
+  ASSERT_EQ(w.ff5->parentWidget(), w.MSFG->parentWidget());
+  const QRect over = w.ff5->geometry().intersected(w.MSFG->geometry());
+  if (over.isEmpty()) return;  // beside the grid: nothing to hide
+  QWidget* top = w.ff5->parentWidget()->childAt(over.center());
+  EXPECT_TRUE(top == w.ff5 || w.ff5->isAncestorOf(top)) << "the frame lies above the grid";
+  EXPECT_TRUE(w.ff5->autoFillBackground()) << "the frame paints its own background";
 }
 
 }  // namespace
