@@ -28,6 +28,7 @@
 #include "roaddesign/startup/mdlroad.h"
 #include "shared/dbkeys/dbkeys.h"
 #include "shared/numbers/vb.h"
+#include "shared/project/layout.h"
 #include "shared/windows/login_window.h"
 #include "shared/windows/program.h"
 
@@ -358,6 +359,22 @@ TEST_F(CarveloRoad, CloseGoesBackToTheChooserWhoseRecentListOpensTheProjectAgain
   road::frmOpen& back = forms::get<road::frmOpen>();
   EXPECT_EQ(back.MSFG->textMatrix(1, 1), dir.string() + "/");
   EXPECT_NE(back.MSFG->textMatrix(2, 1), dir.string() + "/");
+
+  // Exit in a chooser that the main window's Close showed again ends the program and writes no
+  // end record: the session's records are the start records of the openings only.
+  back.cmdexit->press();
+  EXPECT_EQ(ended, 1);
+  int starts = 0;
+  {
+    dao::Database db = openDb(dir);
+    for (auto rs = db.openTable("dddd"); !rs.eof(); rs.moveNext()) {
+      std::string plain;
+      for (char c : rs.get("dddd").toText()) plain += static_cast<char>(c - road::kLogShift);
+      EXPECT_NE(plain.substr(0, 5), road::kLogEnd);
+      starts += plain.substr(0, 5) == "Start";
+    }
+  }
+  EXPECT_GE(starts, 1) << "the opening from the recent list is logged";
 }
 
 TEST_F(CarveloRoad, BatchChecksAndSavesTheTypedChainagesAsSingleChecksDo) {
