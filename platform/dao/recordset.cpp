@@ -54,6 +54,12 @@ class TableCursor final : public RecordsetImpl {
   }
 
   void release() override {
+    if (pendingFirst_ && open_ && c_->db) {
+      try {
+        firstWindow();
+      } catch (...) {
+      }
+    }
     stmts_.clear();
     insert_.reset();
     updates_.clear();
@@ -68,13 +74,13 @@ class TableCursor final : public RecordsetImpl {
   const std::string& name() const override { return table_; }
 
   void moveFirst() override {
-    sync(true);
+    sync(true, false);
     dropEdit();
     firstWindow();
     if (at_ != At::Row) noCurrent();
   }
   void moveLast() override {
-    sync(true);
+    sync(true, false);
     dropEdit();
     lastWindow();
     if (at_ != At::Row) noCurrent();
@@ -143,8 +149,14 @@ class TableCursor final : public RecordsetImpl {
     winAtEnd_ = false;
     setRow(static_cast<long>(win_.size()) - 1, abs);
   }
-  bool bof() const override { return at_ == At::Bof || (at_ == At::Eof && !deleted_ && count() == 0); }
-  bool eof() const override { return at_ == At::Eof || (at_ == At::Bof && count() == 0); }
+  bool bof() const override {
+    settle();
+    return at_ == At::Bof || (at_ == At::Eof && !deleted_ && count() == 0);
+  }
+  bool eof() const override {
+    settle();
+    return at_ == At::Eof || (at_ == At::Bof && count() == 0);
+  }
   long recordCount() override {
     sync(true);
     return count();
@@ -180,7 +192,7 @@ class TableCursor final : public RecordsetImpl {
   }
 
   void setIndex(std::string_view n) override {
-    sync(true);
+    sync(true, false);
     dropEdit();
     if (compareNoCase(n, index_) != 0) {
       if (n.empty()) {
@@ -195,12 +207,14 @@ class TableCursor final : public RecordsetImpl {
       }
       stmts_.clear();
     }
-    firstWindow();
+    // The cursor now stands on the first row; it is read when first needed, as a seek mostly
+    // follows at once.
+    pendingFirst_ = true;
   }
   const std::string& index() const override { return index_; }
 
   void seek(const std::vector<Value>& keys) override {
-    sync(true);
+    sync(true, false);
     dropEdit();
     if (index_.empty())
       throw Error(err::kNoCurrentIndex, "Seek needs a current index on table '" + table_ + "'.");
@@ -211,14 +225,15 @@ class TableCursor final : public RecordsetImpl {
                                              " values were given.");
     std::vector<Value> probe;
     for (size_t j = 0; j < keys.size(); ++j) probe.push_back(coerce(keys[j], fields_[keyCols_[j]], false));
+    pendingFirst_ = false;
     std::string where;
     std::vector<Value> binds;
     for (size_t j = 0; j < probe.size(); ++j) {
       where += (j ? " AND " : "") + col(j) + (probe[j].isNull() ? " IS NULL" : " = ?");
       if (!probe[j].isNull()) binds.push_back(probe[j]);
     }
-    std::vector<Row> rows =
-        query("S" + std::to_string(probe.size()) + pattern(probe), where, orderBy(false), binds, firstLimit());
+    std::vector<Row> rows = query("S" + std::to_string(probe.size()) + pattern(probe), where, orderBy(false),
+                                  binds, firstLimit());
     if (rows.empty()) {
       noMatch_ = true;
       toEof();
@@ -229,6 +244,8 @@ class TableCursor final : public RecordsetImpl {
     winValid_ = true;
     winAtStart_ = false;
     winAtEnd_ = false;
+    // The window holds only the matching rows; a walk past them mostly looks at one row more.
+    grow_ = 1;
     setRow(0, -1);
   }
   bool noMatch() const override { return noMatch_; }
@@ -356,10 +373,18 @@ class TableCursor final : public RecordsetImpl {
 
   // Keeps the cursor in step with changes made elsewhere: the window is dropped and the
   // current row read again by its rowid (a row deleted meanwhile reads as deleted).
-  void sync(bool pollOthers) {
+  // Unless `settleFirst` is false (the caller places the cursor itself), a move to the first
+  // row that setIndex left pending is made here.
+  void sync(bool pollOthers, bool settleFirst = true) {
     if (!open_ || !c_->db) closed();
     if (pollOthers) c_->poll();
-    if (c_->epoch == seenEpoch_ && c_->schemaEpoch == seenSchema_ && c_->gen(lname_) == seenGen_) return;
+    if (c_->epoch != seenEpoch_ || c_->schemaEpoch != seenSchema_ || c_->gen(lname_) != seenGen_) resync();
+    if (settleFirst && pendingFirst_) firstWindow();
+  }
+  void settle() const {
+    if (pendingFirst_ && open_ && c_->db) const_cast<TableCursor*>(this)->firstWindow();
+  }
+  void resync() {
     bool schemaChanged = c_->schemaEpoch != seenSchema_;
     if (at_ == At::Row) anchor_ = here();
     winValid_ = false;
@@ -371,7 +396,7 @@ class TableCursor final : public RecordsetImpl {
       loadSchema(table_);
     }
     seenToken();
-    if (at_ == At::Row && !deleted_) {
+    if (at_ == At::Row && !deleted_ && !pendingFirst_) {
       if (!byRowid_) byRowid_ = Stmt(c_->db, "SELECT rowid, * FROM " + quoteId(table_) + " WHERE rowid = ?");
       byRowid_.rewind();
       byRowid_.bind(1, Value(anchor_.rowid));
@@ -417,6 +442,7 @@ class TableCursor final : public RecordsetImpl {
     absPos_ = -1;
   }
   void firstWindow() {
+    pendingFirst_ = false;
     size_t limit = firstLimit();
     win_ = fetch(true, nullptr, limit);
     winValid_ = true;
@@ -433,6 +459,7 @@ class TableCursor final : public RecordsetImpl {
     setRow(0, 0);
   }
   void lastWindow() {
+    pendingFirst_ = false;
     size_t limit = firstLimit();
     std::vector<Row> rows = fetch(false, nullptr, limit);
     std::reverse(rows.begin(), rows.end());
@@ -737,8 +764,9 @@ class TableCursor final : public RecordsetImpl {
   std::vector<Row> win_;  // consecutive rows in cursor order
   long wi_ = 0;           // current row in win_ (after a delete: the row after it)
   bool winValid_ = false, winAtStart_ = false, winAtEnd_ = false;
-  size_t grow_ = kWindow;  // rows of the last window read
-  Row anchor_;  // the current (or deleted) row when the window is not valid
+  size_t grow_ = kWindow;      // rows of the last window read
+  bool pendingFirst_ = false;  // setIndex's move to the first row is still to be made
+  Row anchor_;                 // the current (or deleted) row when the window is not valid
 
   EditMode mode_ = EditMode::None;
   std::vector<Value> buffer_;
