@@ -1,5 +1,7 @@
 #include "roaddesign/section/frmmain.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -161,6 +163,9 @@ void frmMain::buildLayout() {
   buildSideFrames(gridHost);
   gridStack->addWidget(fShift, 0, 0, Qt::AlignTop | Qt::AlignLeft);
   gridStack->addWidget(ff5, 0, 0, Qt::AlignTop | Qt::AlignLeft);
+  // Frames that open over the grid paint their own background, so the readings don't show through.
+  for (QWidget* f : std::initializer_list<QWidget*>{fraSet, fraLayer, fShift, ff5})
+    f->setAutoFillBackground(true);
   top->addWidget(gridHost, 1, 0, 3, 1);
 
   // Chainage, datum and the buttons beside the grid.
@@ -193,7 +198,7 @@ void frmMain::buildLayout() {
   lstChn->setSorted(true);
   lstChn->setMultiSelect(forms::ListBox::Extended);
   lstChn->setToolTipText("List of Chainages (Double click to see the readings)");
-  lstChn->setMinimumWidth(110);
+  lstChn->setFixedWidth(150);  // wide enough for "000-000.000XX"; the panels need the rest
   cmdRmvX = new CommandButton("Remove-X", fChn);
   cmdRmvX->setToolTipText("Remove the Duplex chainaes.");
   cmdBtChn = new CommandButton("...", fChn);
@@ -229,7 +234,7 @@ void frmMain::buildLayout() {
   cmdChk = new CommandButton("&Check", f2);
   for (auto* c : {cmdCancel, cmdClr, cmdSave, cmdCal, cmdChk}) l2->addWidget(c);
   f3 = new Frame("", b);
-  auto* l3 = new QHBoxLayout(f3);
+  auto* l3 = new QVBoxLayout(f3);
   cmdDelRow = new CommandButton("- R&ow", f3);
   cmdAddRow = new CommandButton("+ Ro&w", f3);
   l3->addWidget(cmdDelRow);
@@ -242,13 +247,21 @@ void frmMain::buildLayout() {
   auto* lm = new QGridLayout(FMain);
   cboScale = combo(FMain, ComboBox::DropDownCombo, {"50", "100", "200", "250", "400", "500"}, "100");
   cmdDraw = new CommandButton("&Draw", FMain);
-  lm->addWidget(new Label("1 Unit =", FMain), 0, 0);
-  lm->addWidget(cboScale, 0, 1);
-  lm->addWidget(new Label("Cm.", FMain), 0, 2);
-  lm->addWidget(cmdDraw, 1, 0, 1, 3);
+  lm->addWidget(new Label("1 Unit =", FMain), 0, 0, 1, 2);
+  lm->addWidget(cboScale, 1, 0);
+  lm->addWidget(new Label("Cm.", FMain), 1, 1);
+  lm->addWidget(cmdDraw, 2, 0, 1, 2);
   cmds->addWidget(FMain);
   cmds->addStretch(1);
-  top->addLayout(cmds, 1, 2, 3, 1);
+  // The column keeps one width whichever frames edit mode shows, so the panels beside it stay put.
+  auto* cmdColumn = new QWidget(b);
+  cmdColumn->setLayout(cmds);
+  cmds->setContentsMargins(0, 0, 0, 0);
+  int columnWidth = 0;
+  for (QWidget* f : std::initializer_list<QWidget*>{f1, f2, f3, FMain})
+    columnWidth = std::max(columnWidth, f->sizeHint().width());
+  cmdColumn->setFixedWidth(columnWidth);
+  top->addWidget(cmdColumn, 1, 2, 3, 1);
 
   // Areas of the section.
   Frame1 = new Frame("Area of ", b);

@@ -423,7 +423,6 @@ TEST_F(CarveloRoad, BatchChecksAndSavesTheTypedChainagesAsSingleChecksDo) {
 // The window as a user sees it on a 1280 x 1024 screen. The sizes come from the layout's own
 // size hints, the ones the window takes when shown.
 TEST_F(CarveloRoad, MainWindowKeepsItsWidthInEditModeAndFitsTheScreen) {
-  GTEST_SKIP() << "edit mode widens frmMain's layout past 1280 pixels (right-hand panel boxes cut off)";
   forms::ScriptedUi s;
   frmMain& w = newProject(s, "NH4", "Ring Road");
   const int viewing = w.minimumSizeHint().width();
@@ -438,7 +437,6 @@ TEST_F(CarveloRoad, MainWindowKeepsItsWidthInEditModeAndFitsTheScreen) {
 // The automatic-calculation frame is laid over the grid: it must hide the readings under it,
 // or its captions and the grid's numbers print through one another.
 TEST_F(CarveloRoad, AutoDrawFrameOverTheGridHidesTheReadingsUnderIt) {
-  GTEST_SKIP() << "frmMain's ff5 frame is transparent over MSFG: its controls and the readings overlap";
   forms::ScriptedUi s;
   frmMain& w = newProject(s, "NH4", "Ring Road");
   typeNewSection(w, kCentre, kReadings);
