@@ -20,9 +20,24 @@ namespace {
   throw Error(err::kNotSupported, std::string(what) + " is not supported for the rows of a query.");
 }
 
-std::unordered_map<std::string, int> nameMap(const std::vector<FieldDef>& fields) {
-  std::unordered_map<std::string, int> m;
-  for (size_t i = 0; i < fields.size(); ++i) m.emplace(sys::toLower(fields[i].name), static_cast<int>(i));
+// Field names looked up without regard to ASCII letter case and without copying the name.
+struct NoCaseHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const {
+    size_t h = 1469598103934665603ull;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(sys::lowerAscii(c))) * 1099511628211ull;
+    return h;
+  }
+};
+struct NoCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return sys::equalsNoCase(a, b); }
+};
+using NameMap = std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual>;
+
+NameMap nameMap(const std::vector<FieldDef>& fields) {
+  NameMap m;
+  for (size_t i = 0; i < fields.size(); ++i) m.emplace(fields[i].name, static_cast<int>(i));
   return m;
 }
 
@@ -172,7 +187,7 @@ class TableCursor final : public RecordsetImpl {
 
   const std::vector<FieldDef>& fields() const override { return fields_; }
   int fieldIndex(std::string_view n) const override {
-    auto it = byName_.find(sys::toLower(n));
+    auto it = byName_.find(n);
     return it == byName_.end() ? -1 : it->second;
   }
   Value get(int i) override {
@@ -328,6 +343,7 @@ class TableCursor final : public RecordsetImpl {
     TableDef def = readTableDef(c_->db, table);
     table_ = def.name;
     lname_ = sys::toLower(table_);
+    gen_ = &c_->tableGen[lname_];  // stays in place: entries of the map are never removed
     fields_ = std::move(def.fields);
     indexes_ = std::move(def.indexes);
     byName_ = nameMap(fields_);
@@ -362,13 +378,12 @@ class TableCursor final : public RecordsetImpl {
   void seenToken() {
     seenEpoch_ = c_->epoch;
     seenSchema_ = c_->schemaEpoch;
-    seenGen_ = c_->gen(lname_);
+    seenGen_ = *gen_;
   }
   // True when nothing changed since the last look but `ownChanges` row changes of this table
   // (the cursor's own statement); then the cursor's own bookkeeping is exact.
   bool tokenUnchangedBut(std::uint64_t ownChanges) const {
-    return c_->epoch == seenEpoch_ && c_->schemaEpoch == seenSchema_ &&
-           c_->gen(lname_) <= seenGen_ + ownChanges;
+    return c_->epoch == seenEpoch_ && c_->schemaEpoch == seenSchema_ && *gen_ <= seenGen_ + ownChanges;
   }
 
   // Keeps the cursor in step with changes made elsewhere: the window is dropped and the
@@ -378,7 +393,7 @@ class TableCursor final : public RecordsetImpl {
   void sync(bool pollOthers, bool settleFirst = true) {
     if (!open_ || !c_->db) closed();
     if (pollOthers) c_->poll();
-    if (c_->epoch != seenEpoch_ || c_->schemaEpoch != seenSchema_ || c_->gen(lname_) != seenGen_) resync();
+    if (c_->epoch != seenEpoch_ || c_->schemaEpoch != seenSchema_ || *gen_ != seenGen_) resync();
     if (settleFirst && pendingFirst_) firstWindow();
   }
   void settle() const {
@@ -677,7 +692,7 @@ class TableCursor final : public RecordsetImpl {
       throw;
     }
     insert_.rewind();
-    Row r{sqlite3_last_insert_rowid(c_->db), buffer_};
+    Row r{sqlite3_last_insert_rowid(c_->db), std::move(buffer_)};
     dropEdit();
     if (!tokenUnchangedBut(1)) return;  // something else changed too: sync() starts afresh
     if (count_ >= 0) ++count_;
@@ -749,7 +764,8 @@ class TableCursor final : public RecordsetImpl {
   std::string table_, lname_;
   std::vector<FieldDef> fields_;
   std::vector<IndexDef> indexes_;
-  std::unordered_map<std::string, int> byName_;
+  NameMap byName_;
+  const std::uint64_t* gen_ = nullptr;  // the connection's count of row changes of this table
   std::uint64_t seenEpoch_ = 0, seenSchema_ = 0, seenGen_ = 0;
 
   std::string index_;
