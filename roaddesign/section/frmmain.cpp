@@ -128,7 +128,12 @@ void frmMain::buildMenus() {
 
   mnuNwOpen->onClick = [this] { cmdexit_Click(); };
   mnuSaveas->onClick = [] { forms::ui().msgBox("Yet not complete..."); };
-  mnuExit->onClick = [] { road::exitProgram(); };
+  // Exit ends the program at once, but never over a section being edited: its readings would
+  // be lost without a word (Ctrl+X is pressed by habit in the grid).
+  mnuExit->onClick = [this] {
+    if (refuseWhileEditing()) return;
+    road::exitProgram();
+  };
   mnuSettings->onClick = [this] { mnuSettings_Click(); };
   mnuDesigns->onClick = [] { forms::get<frmTools>().showModal(); };
   mnuHlpHelp->onClick = [] { forms::get<frmHelp>().showModeless(); };
@@ -797,13 +802,16 @@ void frmMain::cmdCancel_Click() {
 
 void frmMain::showError(const std::exception& e) { forms::ui().msgBox(describe(e)); }
 
+bool frmMain::refuseWhileEditing() {
+  if (!editMode()) return false;
+  forms::ui().msgBox("Current C/S is not saved, 1st save it");
+  cmdSave->setFocus();
+  return true;
+}
+
 void frmMain::cmdexit_Click() {
   if (closing_) return;
-  if (editMode()) {
-    forms::ui().msgBox("Current C/S is not saved, 1st save it");
-    cmdSave->setFocus();
-    return;
-  }
+  if (refuseWhileEditing()) return;
   writeSetup();
   sV();
   closing_ = true;
@@ -813,10 +821,8 @@ void frmMain::cmdexit_Click() {
 
 void frmMain::queryUnload(bool& cancel) {
   if (closing_) return;
-  if (editMode()) {
-    forms::ui().msgBox("Current C/S is not saved, 1st save it");
+  if (refuseWhileEditing()) {
     cancel = true;
-    cmdSave->setFocus();
     return;
   }
   // The close box runs the close sequence.

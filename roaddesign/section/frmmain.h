@@ -236,6 +236,8 @@ class frmMain : public forms::Window {
   void writeSetup();  // reports a failure and goes on
   void finishClose();
   void showError(const std::exception& e);
+  // While a section is being edited: says it must be saved first and gives Save the focus.
+  bool refuseWhileEditing();
 
   bool closing_ = false;
 };

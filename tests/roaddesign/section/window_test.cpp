@@ -129,6 +129,18 @@ TEST_F(SectionWindow, CloseIsRefusedWhileEditing) {
   EXPECT_TRUE(road::DbRoad.isOpen());
   EXPECT_FALSE(fs::exists(program / "Setup.ini"));
   EXPECT_EQ(closedCalls, 0);
+
+  // Exit (Ctrl+X) does not end the program over the section being edited either.
+  int exits = 0;
+  auto exitBefore = road::exitProgram;
+  road::exitProgram = [&] { ++exits; };
+  s.expect("Current C/S is not saved, 1st save it");
+  w.mnuExit->trigger();
+  EXPECT_EQ(exits, 0);
+  w.cmdCancel->press();
+  w.mnuExit->trigger();
+  EXPECT_EQ(exits, 1);
+  road::exitProgram = exitBefore;
 }
 
 TEST_F(SectionWindow, CloseWritesSettingsAndRecentListAndReturnsToChooser) {
