@@ -23,26 +23,58 @@ std::string textOf(dao::Recordset& rs, std::string_view field) {
   return v.isNull() ? std::string() : v.toText();
 }
 
-Reading readReading(dao::Recordset& rs) {
+// A column of the readings table, its position looked up once for a whole section (a missing
+// column keeps failing by its name, as a lookup by name does).
+struct Column {
+  const char* name;
+  int at;
+  Column(dao::Recordset& rs, const char* n) : name(n), at(rs.fieldIndex(n)) {}
+  dao::Value get(dao::Recordset& rs) const { return at >= 0 ? rs.get(at) : rs.get(name); }
+  void set(dao::Recordset& rs, const dao::Value& v) const {
+    if (at >= 0)
+      rs.set(at, v);
+    else
+      rs.set(name, v);
+  }
+};
+
+struct ReadingColumns {
+  Column chn, side, oft, grl, frl, area, calc;
+  explicit ReadingColumns(dao::Recordset& cs)
+      : chn(cs, "Chn"),
+        side(cs, "Side"),
+        oft(cs, "Oft"),
+        grl(cs, "Grl"),
+        frl(cs, "Frl"),
+        area(cs, "Area"),
+        calc(cs, "Calc") {}
+};
+
+std::string textOf(dao::Recordset& rs, const Column& c) {
+  dao::Value v = c.get(rs);
+  return v.isNull() ? std::string() : v.toText();
+}
+
+Reading readReading(dao::Recordset& rs, const ReadingColumns& col) {
   Reading r;
-  r.side = textOf(rs, "Side");
-  r.oft = rs.get("Oft").toFloat();
-  r.grl = rs.get("Grl").toFloat();
-  r.frl = rs.get("Frl").toFloat();
-  r.area = rs.get("Area").toFloat();
-  r.calc = rs.get("Calc").toBool();
+  r.side = textOf(rs, col.side);
+  r.oft = col.oft.get(rs).toFloat();
+  r.grl = col.grl.get(rs).toFloat();
+  r.frl = col.frl.get(rs).toFloat();
+  r.area = col.area.get(rs).toFloat();
+  r.calc = col.calc.get(rs).toBool();
   return r;
 }
 
-void writeReading(dao::Recordset& cs, const std::string& chn, const Reading& r) {
+void writeReading(dao::Recordset& cs, const ReadingColumns& col, const std::string& chn, const Reading& r) {
   cs.addNew();
-  cs.set("Chn", chn);
-  cs.set("Side", r.side);
-  cs.set("Oft", r.oft);
-  cs.set("Calc", r.calc);
-  cs.set("Grl", r.grl);
-  cs.set("Frl", r.frl);
-  cs.set("Area", r.area);
+  col.chn.set(cs, chn);
+  col.side.set(cs, r.side);
+  col.oft.set(cs, r.oft);
+  col.calc.set(cs, r.calc);
+  col.grl.set(cs, r.grl);
+  col.frl.set(cs, r.frl);
+  col.area.set(cs, r.area);
   cs.update();
 }
 
@@ -120,15 +152,16 @@ std::optional<StoredSection> readSection(SectionTables& t, const std::string& ch
   StoredSection s;
   s.lsect = readRow(t.lsect);
 
+  const ReadingColumns col(t.csect);
   auto readAll = [&] {
     s.readings.clear();
     t.csect.setIndex("CSO");
     t.csect.seek({chn});
     if (t.csect.noMatch()) return;
     for (; !t.csect.eof(); t.csect.moveNext()) {
-      std::string c = textOf(t.csect, "Chn");
+      std::string c = textOf(t.csect, col.chn);
       if (!sameNoCase(c, chn)) break;
-      if (c == chn) s.readings.push_back(readReading(t.csect));
+      if (c == chn) s.readings.push_back(readReading(t.csect, col));
     }
   };
   readAll();
@@ -137,7 +170,7 @@ std::optional<StoredSection> readSection(SectionTables& t, const std::string& ch
     if (r.side == "C" && r.oft == 0) hasCentre = true;
   if (!hasCentre) {
     Reading c{"C", 0, s.field("Grl").toFloat(), s.field("Frl").toFloat(), 0, false};
-    writeReading(t.csect, chn, c);
+    writeReading(t.csect, col, chn, c);
     s.centreAdded = true;
     readAll();
   }
@@ -165,17 +198,18 @@ void storeSection(SectionTables& t, const SectionToStore& s) {
     t.lsect.update();
 
     // Every stored reading of the chainage goes, whatever its side and offset.
+    const ReadingColumns col(t.csect);
     t.csect.setIndex("CSO");
     t.csect.seek({s.chn});
     if (!t.csect.noMatch()) {
       while (!t.csect.eof()) {
-        std::string c = textOf(t.csect, "Chn");
+        std::string c = textOf(t.csect, col.chn);
         if (!sameNoCase(c, s.chn)) break;
         if (c == s.chn) t.csect.deleteCurrent();
         t.csect.moveNext();
       }
     }
-    for (const Reading& r : s.readings) writeReading(t.csect, s.chn, r);
+    for (const Reading& r : s.readings) writeReading(t.csect, col, s.chn, r);
 
     if (s.nlay) {
       t.nlay.setIndex("Chn");
