@@ -241,14 +241,17 @@ class TableCursor final : public RecordsetImpl {
     std::vector<Value> probe;
     for (size_t j = 0; j < keys.size(); ++j) probe.push_back(coerce(keys[j], fields_[keyCols_[j]], false));
     pendingFirst_ = false;
-    std::string where;
     std::vector<Value> binds;
-    for (size_t j = 0; j < probe.size(); ++j) {
-      where += (j ? " AND " : "") + col(j) + (probe[j].isNull() ? " IS NULL" : " = ?");
-      if (!probe[j].isNull()) binds.push_back(probe[j]);
-    }
-    std::vector<Row> rows = query("S" + std::to_string(probe.size()) + pattern(probe), where, orderBy(false),
-                                  binds, firstLimit());
+    for (const auto& v : probe)
+      if (!v.isNull()) binds.push_back(v);
+    auto where = [&] {
+      std::string w;
+      for (size_t j = 0; j < probe.size(); ++j)
+        w += (j ? " AND " : "") + col(j) + (probe[j].isNull() ? " IS NULL" : " = ?");
+      return w;
+    };
+    std::vector<Row> rows =
+        query("S" + std::to_string(probe.size()) + pattern(probe), where, false, binds, firstLimit());
     if (rows.empty()) {
       noMatch_ = true;
       toEof();
@@ -526,12 +529,15 @@ class TableCursor final : public RecordsetImpl {
     for (int i = 0; i < n; ++i) r.values[i] = readColumn(s.get(), i + 1, &fields_[i]);
     return r;
   }
-  std::vector<Row> query(const std::string& key, const std::string& where, const std::string& order,
+  // Rows of the statement of shape `key` (prepared once; `where()` gives its condition then).
+  template <class Where>
+  std::vector<Row> query(const std::string& key, const Where& where, bool desc,
                          const std::vector<Value>& binds, size_t limit) {
     auto it = stmts_.find(key);
     if (it == stmts_.end()) {
-      std::string sql = "SELECT rowid, * FROM " + quoteId(table_) + (where.empty() ? "" : " WHERE " + where) +
-                        order + " LIMIT ?";
+      std::string w = where();
+      std::string sql = "SELECT rowid, * FROM " + quoteId(table_) + (w.empty() ? "" : " WHERE " + w) +
+                        orderBy(desc) + " LIMIT ?";
       it = stmts_.emplace(key, Stmt(c_->db, sql)).first;
     }
     Stmt& s = it->second;
@@ -557,38 +563,50 @@ class TableCursor final : public RecordsetImpl {
     std::string key, where;
     std::vector<Value> binds;
   };
-  std::vector<Branch> branches(bool forward, const Row& a) const {
+  // The condition texts are made only where `allWhere` asks for them or the statement of that
+  // shape is not prepared yet (they are empty otherwise).
+  std::vector<Branch> branches(bool forward, const Row& a, bool allWhere) const {
     std::vector<Branch> out;
     for (long j = static_cast<long>(k()); j >= 0; --j) {
-      std::string prefix;
       std::vector<Value> binds;
       std::string pat;
       for (long i = 0; i < j; ++i) {
         const Value& v = a.values[keyCols_[i]];
-        prefix += col(i) + (v.isNull() ? " IS NULL AND " : " = ? AND ");
         if (!v.isNull()) binds.push_back(v);
         pat += v.isNull() ? 'n' : 'v';
       }
       std::string tag = std::string(forward ? "F" : "B") + std::to_string(j) + pat;
+      auto prefix = [&] {
+        std::string p;
+        for (long i = 0; i < j; ++i)
+          p += col(i) + (a.values[keyCols_[i]].isNull() ? " IS NULL AND " : " = ? AND ");
+        return p;
+      };
+      auto add = [&](std::string key, const char* cond, bool withKey, std::vector<Value> b) {
+        std::string where;
+        if (allWhere || !stmts_.contains(key))
+          where = prefix() + (withKey ? col(j) + cond : std::string(cond));
+        out.push_back({std::move(key), std::move(where), std::move(b)});
+      };
       if (j == static_cast<long>(k())) {
         binds.push_back(Value(a.rowid));
-        out.push_back({tag, prefix + (forward ? "rowid > ?" : "rowid < ?"), binds});
+        add(tag, forward ? "rowid > ?" : "rowid < ?", false, std::move(binds));
         continue;
       }
       const Value& v = a.values[keyCols_[j]];
       if (forward) {
         if (v.isNull())
-          out.push_back({tag + "n", prefix + col(j) + " IS NOT NULL", binds});
+          add(tag + "n", " IS NOT NULL", true, binds);
         else {
           auto b = binds;
           b.push_back(v);
-          out.push_back({tag + "v", prefix + col(j) + " > ?", b});
+          add(tag + "v", " > ?", true, std::move(b));
         }
       } else if (!v.isNull()) {
         auto b = binds;
         b.push_back(v);
-        out.push_back({tag + "v", prefix + col(j) + " < ?", b});
-        out.push_back({tag + "z", prefix + col(j) + " IS NULL", binds});
+        add(tag + "v", " < ?", true, std::move(b));
+        add(tag + "z", " IS NULL", true, binds);
       }
     }
     return out;
@@ -596,10 +614,13 @@ class TableCursor final : public RecordsetImpl {
   // Up to `limit` rows after (forward) or before `a` in cursor order, nearest first; from the
   // start (end) of the table when `a` is null.
   std::vector<Row> fetch(bool forward, const Row* a, size_t limit) {
-    if (!a) return query(forward ? "first" : "last", "", orderBy(!forward), {}, limit);
+    if (!a)
+      return query(
+          forward ? "first" : "last", [] { return std::string(); }, !forward, {}, limit);
     std::vector<Row> rows;
-    for (const auto& b : branches(forward, *a)) {
-      std::vector<Row> more = query(b.key, b.where, orderBy(!forward), b.binds, limit - rows.size());
+    for (const auto& b : branches(forward, *a, false)) {
+      std::vector<Row> more = query(
+          b.key, [&] { return b.where; }, !forward, b.binds, limit - rows.size());
       for (auto& r : more) rows.push_back(std::move(r));
       if (rows.size() >= limit) break;
     }
@@ -608,7 +629,7 @@ class TableCursor final : public RecordsetImpl {
   // Number of rows before `a` in cursor order.
   long rankOf(const Row& a) {
     long n = 0;
-    for (const auto& b : branches(false, a)) {
+    for (const auto& b : branches(false, a, true)) {
       Stmt s(c_->db, "SELECT count(*) FROM " + quoteId(table_) + " WHERE " + b.where);
       int i = 0;
       for (const auto& v : b.binds) s.bind(++i, v);
