@@ -452,8 +452,7 @@ void DrawingWindow::highlight(const std::string& handle) {
   paint(it->second);
 }
 
-std::optional<Point3> DrawingWindow::getPoint(Document& doc, std::string_view prompt) {
-  if (loop_) return std::nullopt;  // one pick at a time
+bool DrawingWindow::runPick(Document& doc, std::string_view prompt, Mode mode) {
   if (&doc != doc_)
     show(&doc);
   else
@@ -463,7 +462,7 @@ std::optional<Point3> DrawingWindow::getPoint(Document& doc, std::string_view pr
   raise();
   activateWindow();
   view_->setFocus();
-  mode_ = Mode::Point;
+  mode_ = mode;
   accepted_ = false;
   QEventLoop loop;
   loop_ = &loop;
@@ -472,35 +471,23 @@ std::optional<Point3> DrawingWindow::getPoint(Document& doc, std::string_view pr
   loop_ = nullptr;
   mode_ = Mode::Idle;
   prompt_->clear();
-  if (!accepted_) return std::nullopt;
+  return accepted_;
+}
+
+std::optional<Point3> DrawingWindow::getPoint(Document& doc, std::string_view prompt) {
+  if (loop_) return std::nullopt;  // one pick at a time
+  if (!runPick(doc, prompt, Mode::Point)) return std::nullopt;
   return picked_;
 }
 
 std::optional<std::vector<Entity*>> DrawingWindow::selectEntities(Document& doc, std::string_view prompt) {
   if (loop_) return std::nullopt;
   selected_.clear();
-  if (&doc != doc_)
-    show(&doc);
-  else
-    refresh();
-  prompt_->setText(QString::fromUtf8(prompt.data(), static_cast<int>(prompt.size())));
-  QWidget::show();
-  raise();
-  activateWindow();
-  view_->setFocus();
-  mode_ = Mode::Select;
-  accepted_ = false;
-  QEventLoop loop;
-  loop_ = &loop;
-  emit pickStarted();
-  loop.exec();
-  loop_ = nullptr;
-  mode_ = Mode::Idle;
-  prompt_->clear();
+  const bool ok = runPick(doc, prompt, Mode::Select);
   std::vector<std::string> handles;
   handles.swap(selected_);
   build();
-  if (!accepted_) return std::nullopt;
+  if (!ok) return std::nullopt;
   std::vector<Entity*> out;
   for (const auto& h : handles)
     if (Entity* e = doc.handleToObject(h)) out.push_back(e);

@@ -69,6 +69,8 @@ class DrawingWindow : public QWidget, public Picker, public ApplicationListener 
   enum class Mode { Idle, Point, Select };
   void build();
   void finishPick(bool ok);
+  // Shows `doc` with the prompt and waits for the user to finish a pick; true when accepted.
+  bool runPick(Document& doc, std::string_view prompt, Mode mode);
   std::string entityAt(QPoint viewportPos) const;
   void highlight(const std::string& handle);
 
