@@ -254,6 +254,16 @@ void ListBox::setList(int i, std::string_view s) {
   checkIndex(i);
   item(i)->setText(qs(s));
 }
+int ListBox::indexOf(std::string_view s, int from) const {
+  const QString text = qs(s);
+  const int n = count();
+  if (from < 0 || from >= n) from = 0;
+  for (int k = 0; k < n; ++k) {
+    const int i = (from + k) % n;
+    if (item(i)->text() == text) return i;
+  }
+  return -1;
+}
 void ListBox::setListIndex(int i) {
   if (i < -1 || i >= count()) throw Error(kErrInvalidValue, "Invalid property value");
   if (i == -1) {

@@ -167,6 +167,10 @@ class ListBox : public Control<QListWidget> {
   int listCount() const { return count(); }
   std::string list(int i) const;
   void setList(int i, std::string_view s);
+  // The index of the first entry equal to `s` (letter case counts), looking from `from` onwards
+  // and then from the top; -1 when there is none. A caller that walks the list in order passes
+  // where it stands, so finding the next entry costs nothing however long the list.
+  int indexOf(std::string_view s, int from = 0) const;
   int newIndex() const { return newIndex_; }  // where the last addItem placed its entry
   int listIndex() const { return currentRow(); }
   void setListIndex(int i);  // -1 clears; runs onClick when it changes; out of range: Error 380

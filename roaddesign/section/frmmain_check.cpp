@@ -340,9 +340,7 @@ std::vector<std::string> chainageSnapshot(const frmMain& w) {
 // Selects the list entry named `chn` (it may have moved since the snapshot) and loads it. False
 // when the entry is gone or the load did not happen (refused, not found, failed).
 bool loadChainage(frmMain& w, const std::string& chn) {
-  int at = -1;
-  for (int i = 0; i < w.lstChn->listCount() && at < 0; ++i)
-    if (w.lstChn->list(i) == chn) at = i;
+  const int at = w.lstChn->indexOf(chn, w.lstChn->listIndex());
   if (at < 0) return false;
   w.lstChn->setListIndex(at);
   w.lstChn_DblClick();

@@ -428,9 +428,7 @@ bool saveSection(frmMain& w, bool withLayers) {
     return false;
   }
   w.txtChn->setText(chn);
-  int at = -1;
-  for (int i = 0; i < w.lstChn->listCount() && at < 0; ++i)
-    if (w.lstChn->list(i) == chn) at = i;
+  int at = w.lstChn->indexOf(chn, w.lstChn->listIndex());
   if (at < 0) {
     w.lstChn->addItem(chn);
     at = w.lstChn->newIndex();

@@ -302,6 +302,12 @@ TEST(Controls, SortedListPlacesEntriesAsTextIgnoringCaseWithEqualsAfterEachOther
   EXPECT_EQ(lst.selCount(), 2);
   EXPECT_TRUE(lst.selected(3));
   EXPECT_THROW(lst.selected(6), forms::Error);
+  // Finding an entry by its exact text, from where a walk stands or from the top.
+  EXPECT_EQ(lst.indexOf("02-540X"), 3);
+  EXPECT_EQ(lst.indexOf("02-540X", 4), 3) << "wraps round to the top";
+  EXPECT_EQ(lst.indexOf("a-1", 5), 4);
+  EXPECT_EQ(lst.indexOf("02-540x"), -1) << "letter case counts";
+  EXPECT_EQ(lst.indexOf("02-541"), -1);
   // Choosing an entry from code leaves it alone selected, as a plain click would.
   lst.setListIndex(4);
   EXPECT_EQ(lst.selCount(), 1);
