@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "bench/support/bench_project.h"
 #include "platform/dao/database.h"
 #include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/ui.h"
@@ -21,88 +22,68 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using benchsupport::chainageText;
+
 int sectionCount() {
   const char* n = std::getenv("BATCH_SECTIONS");
   return n ? std::atoi(n) : 10000;
 }
 
-std::string chainageText(int metres) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%03d-%03d", metres / 1000, metres % 1000);
-  return buf;
-}
-
 // A project of sections every 20 m: the centre, 14 readings on the left and 15 on the right over
 // an undulating ground, the centre formation alternately above and below the ground, widths and
 // the default design values; a tmp.tmp naming the whole range.
-struct Generated {
-  QTemporaryDir tmp;
-  fs::path project, program;
-  int count = sectionCount();
-  Generated() {
-    fs::path root = tmp.path().toStdString();
-    project = root / "Big";
-    program = root / "prog";
-    fs::create_directories(project);
-    fs::create_directories(program);
-    fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / "Rod.mdb", project / "Road.mdb");
-    dao::Database db = dao::Database::open(project / "Road.mdb", dbkeys::password(dbkeys::Key::Project));
-    {
-      dao::Transaction t(db);
-      dao::Recordset ls = db.openTable("LSect");
-      dao::Recordset cs = db.openTable("CSect");
-      auto reading = [&](const std::string& chn, const char* side, float oft, float grl, float frl) {
-        cs.addNew();
-        cs.set("Chn", chn);
-        cs.set("Side", side);
-        cs.set("Oft", oft);
-        cs.set("Grl", grl);
-        cs.set("Frl", frl);
-        cs.set("Calc", false);
-        cs.update();
-      };
-      for (int i = 0; i < count; ++i) {
-        const std::string chn = chainageText(i * 20);
-        const float ground = 100.0f + static_cast<float>(i % 37) * 0.05f;
-        const float frl = ground + (i % 2 == 0 ? 0.4f : -0.6f);
-        ls.addNew();
-        ls.set("Chn", chn);
-        ls.set("Grl", ground);
-        ls.set("Frl", frl);
-        ls.set("LRW", 3.75f);
-        ls.set("RRW", 3.75f);
-        // The window's default design values.
-        ls.set("TKPer", 1);
-        ls.set("CamPer", 3.0f);
-        ls.set("ShdPer", 5.0f);
-        for (const char* f : {"LCam", "RCam", "LCamH", "RCamH"}) ls.set(f, 0.09f);
-        for (const char* f : {"LCamW", "RCamW"}) ls.set(f, 1.875f);
-        for (const char* f : {"LExCrW", "RExCrW"}) ls.set(f, 1.8f);
-        for (const char* f : {"DrnTWid", "RGIS", "LGOS", "RGOS", "DrnWid", "RGW"}) ls.set(f, 0.5f);
-        for (const char* f : {"DrnDep", "RGD"}) ls.set(f, 1.0f);
-        ls.set("SElev", "N");
-        ls.set("CSlp", 1.0f);
-        ls.set("FSlp", 2.0f);
-        ls.set("LG", true);
-        ls.set("RG", true);
-        ls.update();
-        reading(chn, "C", 0, ground, frl);
-        for (int k = 1; k <= 14; ++k)
-          reading(chn, "L", 1.5f * static_cast<float>(k), ground + 0.03f * static_cast<float>(k % 5), 0);
-        for (int k = 1; k <= 15; ++k)
-          reading(chn, "R", 1.4f * static_cast<float>(k), ground - 0.02f * static_cast<float>(k % 4), 0);
-      }
-      dao::Recordset d = db.openTable("dddd");
-      d.addNew();
-      d.set("dddd", "Generated");
-      d.update();
-      t.commit();
-    }
-    db.close();
-    std::ofstream(project / "tmp.tmp", std::ios::binary) << chainageText(0) << "\r\n"
-                                                         << chainageText((count - 1) * 20) << "\r\n";
-    sys::setProgramFolder(program);
+void fill(dao::Database& db, int count) {
+  dao::Recordset ls = db.openTable("LSect");
+  dao::Recordset cs = db.openTable("CSect");
+  auto reading = [&](const std::string& chn, const char* side, float oft, float grl, float frl) {
+    cs.addNew();
+    cs.set("Chn", chn);
+    cs.set("Side", side);
+    cs.set("Oft", oft);
+    cs.set("Grl", grl);
+    cs.set("Frl", frl);
+    cs.set("Calc", false);
+    cs.update();
+  };
+  for (int i = 0; i < count; ++i) {
+    const std::string chn = chainageText(i * 20);
+    const float ground = 100.0f + static_cast<float>(i % 37) * 0.05f;
+    const float frl = ground + (i % 2 == 0 ? 0.4f : -0.6f);
+    ls.addNew();
+    ls.set("Chn", chn);
+    ls.set("Grl", ground);
+    ls.set("Frl", frl);
+    ls.set("LRW", 3.75f);
+    ls.set("RRW", 3.75f);
+    // The window's default design values.
+    ls.set("TKPer", 1);
+    ls.set("CamPer", 3.0f);
+    ls.set("ShdPer", 5.0f);
+    for (const char* f : {"LCam", "RCam", "LCamH", "RCamH"}) ls.set(f, 0.09f);
+    for (const char* f : {"LCamW", "RCamW"}) ls.set(f, 1.875f);
+    for (const char* f : {"LExCrW", "RExCrW"}) ls.set(f, 1.8f);
+    for (const char* f : {"DrnTWid", "RGIS", "LGOS", "RGOS", "DrnWid", "RGW"}) ls.set(f, 0.5f);
+    for (const char* f : {"DrnDep", "RGD"}) ls.set(f, 1.0f);
+    ls.set("SElev", "N");
+    ls.set("CSlp", 1.0f);
+    ls.set("FSlp", 2.0f);
+    ls.set("LG", true);
+    ls.set("RG", true);
+    ls.update();
+    reading(chn, "C", 0, ground, frl);
+    for (int k = 1; k <= 14; ++k)
+      reading(chn, "L", 1.5f * static_cast<float>(k), ground + 0.03f * static_cast<float>(k % 5), 0);
+    for (int k = 1; k <= 15; ++k)
+      reading(chn, "R", 1.4f * static_cast<float>(k), ground - 0.02f * static_cast<float>(k % 4), 0);
   }
+}
+
+struct Generated : benchsupport::BenchProject {
+  int count;
+  Generated(int n = sectionCount())
+      : BenchProject(
+            "Big", [n](dao::Database& db) { fill(db, n); }, chainageText(0), chainageText((n - 1) * 20)),
+        count(n) {}
 };
 
 void BM_BatchCheckAndSave(benchmark::State& state) {

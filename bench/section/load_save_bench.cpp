@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "bench/support/bench_project.h"
 #include "platform/dao/database.h"
 #include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/ui.h"
@@ -21,69 +22,51 @@ namespace {
 
 constexpr int kReadings = 40;
 
-struct Generated {
-  QTemporaryDir tmp;
-  fs::path project, program;
-  Generated() {
-    fs::path root = tmp.path().toStdString();
-    project = root / "P";
-    program = root / "prog";
-    fs::create_directories(project);
-    fs::create_directories(program);
-    fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / "Rod.mdb", project / "Road.mdb");
-    dao::Database db = dao::Database::open(project / "Road.mdb", dbkeys::password(dbkeys::Key::Project));
-    {
-      dao::Transaction t(db);
-      dao::Recordset ls = db.openTable("LSect");
-      for (const char* chn : {"01-000", "01-020"}) {
-        ls.addNew();
-        ls.set("Chn", chn);
-        ls.set("LfA", 12.5f);
-        ls.set("LCamW", 3.5f);
-        ls.set("RCamW", 3.5f);
-        ls.set("LRW", 5.0f);
-        ls.set("RRW", 5.0f);
-        ls.set("TKPer", 1);
-        ls.set("SElev", "N");
-        ls.update();
-      }
-      dao::Recordset cs = db.openTable("CSect");
-      for (int i = 0; i < kReadings; ++i) {
-        cs.addNew();
-        cs.set("Chn", "01-000");
-        cs.set("Side", i == 0 ? "C" : i <= kReadings / 2 ? "L" : "R");
-        cs.set("Oft", static_cast<float>(i == 0 ? 0 : (i % (kReadings / 2)) * 1.5));
-        cs.set("Grl", 100.0f + static_cast<float>(i % 7) * 0.35f);
-        cs.set("Frl", 101.0f);
-        cs.set("Area", i % 3 ? 0.5f : 0.0f);
-        cs.set("Calc", i % 5 == 0 && i > 0);
-        cs.update();
-      }
-      dao::Recordset nl = db.openTable("NLay");
-      nl.addNew();
-      nl.set("Chn", "01-000");
-      for (int k = 0; k < 10; ++k) {
-        std::string L = "L" + std::to_string(k);
-        nl.set(L, k < 4);
-        nl.set(L + "n", "Layer " + std::to_string(k));
-        nl.set(L + "h", 0.1f);
-        if (k < 9) {
-          nl.set(L + "wl", 3.5f);
-          nl.set(L + "wr", 3.5f);
-        }
-        nl.set(L + "Cr", 256);
-      }
-      nl.update();
-      dao::Recordset d = db.openTable("dddd");
-      d.addNew();
-      d.set("dddd", "Generated");
-      d.update();
-      t.commit();
-    }
-    db.close();
-    std::ofstream(project / "tmp.tmp", std::ios::binary) << "01-000\r\n01-020\r\n";
-    sys::setProgramFolder(program);
+void fill(dao::Database& db) {
+  dao::Recordset ls = db.openTable("LSect");
+  for (const char* chn : {"01-000", "01-020"}) {
+    ls.addNew();
+    ls.set("Chn", chn);
+    ls.set("LfA", 12.5f);
+    ls.set("LCamW", 3.5f);
+    ls.set("RCamW", 3.5f);
+    ls.set("LRW", 5.0f);
+    ls.set("RRW", 5.0f);
+    ls.set("TKPer", 1);
+    ls.set("SElev", "N");
+    ls.update();
   }
+  dao::Recordset cs = db.openTable("CSect");
+  for (int i = 0; i < kReadings; ++i) {
+    cs.addNew();
+    cs.set("Chn", "01-000");
+    cs.set("Side", i == 0 ? "C" : i <= kReadings / 2 ? "L" : "R");
+    cs.set("Oft", static_cast<float>(i == 0 ? 0 : (i % (kReadings / 2)) * 1.5));
+    cs.set("Grl", 100.0f + static_cast<float>(i % 7) * 0.35f);
+    cs.set("Frl", 101.0f);
+    cs.set("Area", i % 3 ? 0.5f : 0.0f);
+    cs.set("Calc", i % 5 == 0 && i > 0);
+    cs.update();
+  }
+  dao::Recordset nl = db.openTable("NLay");
+  nl.addNew();
+  nl.set("Chn", "01-000");
+  for (int k = 0; k < 10; ++k) {
+    std::string L = "L" + std::to_string(k);
+    nl.set(L, k < 4);
+    nl.set(L + "n", "Layer " + std::to_string(k));
+    nl.set(L + "h", 0.1f);
+    if (k < 9) {
+      nl.set(L + "wl", 3.5f);
+      nl.set(L + "wr", 3.5f);
+    }
+    nl.set(L + "Cr", 256);
+  }
+  nl.update();
+}
+
+struct Generated : benchsupport::BenchProject {
+  Generated() : BenchProject("P", fill, "01-000", "01-020") {}
 };
 
 frmMain& openWindow(Generated& g) {

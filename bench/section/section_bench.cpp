@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "bench/support/bench_project.h"
 #include "platform/dao/database.h"
 #include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/ui.h"
@@ -21,49 +22,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using benchsupport::chainageText;
+
 constexpr int kChainages = 10000;
 
-std::string chainageText(int metres) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%03d-%03d", metres / 1000, metres % 1000);
-  return buf;
+// One generated project for every benchmark of the run.
+void fill(dao::Database& db) {
+  dao::Recordset ls = db.openTable("LSect");
+  for (int i = 0; i < kChainages; ++i) {
+    ls.addNew();
+    ls.set("Chn", chainageText(i * 20));
+    ls.set("LfA", static_cast<float>(i % 17));
+    ls.set("RfA", std::to_string(i % 5));
+    ls.set("LcA", static_cast<float>(i % 11));
+    ls.set("RcA", 1.5f);
+    ls.update();
+  }
 }
 
-// One generated project for every benchmark of the run.
-struct Generated {
-  QTemporaryDir tmp;
-  fs::path project, program;
-  Generated() {
-    fs::path root = tmp.path().toStdString();
-    project = root / "Big";
-    program = root / "prog";
-    fs::create_directories(project);
-    fs::create_directories(program);
-    fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / "Rod.mdb", project / "Road.mdb");
-    dao::Database db = dao::Database::open(project / "Road.mdb", dbkeys::password(dbkeys::Key::Project));
-    {
-      dao::Transaction t(db);
-      dao::Recordset ls = db.openTable("LSect");
-      for (int i = 0; i < kChainages; ++i) {
-        ls.addNew();
-        ls.set("Chn", chainageText(i * 20));
-        ls.set("LfA", static_cast<float>(i % 17));
-        ls.set("RfA", std::to_string(i % 5));
-        ls.set("LcA", static_cast<float>(i % 11));
-        ls.set("RcA", 1.5f);
-        ls.update();
-      }
-      dao::Recordset d = db.openTable("dddd");
-      d.addNew();
-      d.set("dddd", "Generated");
-      d.update();
-      t.commit();
-    }
-    db.close();
-    std::ofstream(project / "tmp.tmp", std::ios::binary) << chainageText(0) << "\r\n"
-                                                         << chainageText((kChainages - 1) * 20) << "\r\n";
-    sys::setProgramFolder(program);
-  }
+struct Generated : benchsupport::BenchProject {
+  Generated() : BenchProject("Big", fill, chainageText(0), chainageText((kChainages - 1) * 20)) {}
 };
 
 Generated& generated() {
