@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
+#include <random>
 
 #include "platform/dao/database.h"
 #include "temp_folder.h"
@@ -407,6 +409,312 @@ TEST_F(LargeCursorTest, SeekAndPercentPositionAgreeWithTheOrder) {
   model.erase(std::remove_if(model.begin(), model.end(), [](const Model& m) { return m.id <= 100; }),
               model.end());
   EXPECT_EQ(forward(), expected());
+}
+
+}  // namespace
+
+namespace {
+
+// A table so wide that a seek or a move to either end reads only a row or two at first, with
+// sections of one to four readings each, checked against a plain sorted list. Walks run from
+// every way a cursor can be placed, so a window cut short, one that ends too early or a first
+// row that setIndex never reads shows up as a row missed, repeated or out of place.
+class WideCursorTest : public ::testing::Test {
+ protected:
+  static constexpr int kSingles = 150;
+  struct Model {
+    std::string chn;
+    float oft;
+    std::int64_t id;  // also the order of addition
+  };
+
+  void SetUp() override {
+    db = Database::create(dir / "Wide.mdb", "pw");
+    TableDef def{"W", {{"Chn", FieldType::Text, 25}}, {}};
+    for (int j = 0; j < kSingles; ++j) def.fields.push_back({"V" + std::to_string(j), FieldType::Single});
+    def.indexes = {{"Chn", {"Chn"}, false}, {"ChnOft", {"Chn", "V0"}, false}};
+    db.createTable(def);
+    rs = db.openTable("W");
+    // Sections 00-000, 00-010 ... with 1 to 4 readings each; some offsets repeat in a section,
+    // and the rows are added in random order.
+    std::mt19937 rng(20260611);
+    std::vector<std::pair<std::string, float>> rows;
+    for (int s = 0; s < 110; ++s) {
+      char chn[16];
+      std::snprintf(chn, sizeof chn, "%02d-%03d", s / 100, s * 10 % 1000);
+      int n = 1 + int(rng() % 4);
+      for (int r = 0; r < n; ++r) rows.push_back({chn, float(int(rng() % 5) - 2) * 2.5f});
+    }
+    std::shuffle(rows.begin(), rows.end(), rng);
+    db.beginTrans();
+    for (const auto& [chn, oft] : rows) add(rs, chn, oft);
+    db.commitTrans();
+  }
+  static float filler(std::int64_t id, int j) { return float(id % 97) + j * 0.25f; }
+  void add(Recordset& r, const std::string& chn, float oft) {
+    std::int64_t id = nextId++;
+    r.addNew();
+    r.set(0, chn);
+    r.set(1, oft);
+    for (int j = 1; j < kSingles - 1; ++j) r.set(1 + j, filler(id, j));
+    r.set(kSingles, id);
+    r.update();
+    model.push_back({chn, oft, id});
+  }
+  std::int64_t idHere() {
+    std::int64_t id = rs.get(kSingles).toInt();
+    // The whole row comes from the same record.
+    EXPECT_EQ(rs.get(kSingles / 2).toFloat(), filler(id, kSingles / 2 - 1)) << id;
+    return id;
+  }
+  const Model& byId(std::int64_t id) const {
+    return *std::find_if(model.begin(), model.end(), [&](const Model& m) { return m.id == id; });
+  }
+  // Ids in the order of the index: "" (order of addition), "Chn" or "ChnOft".
+  std::vector<std::int64_t> expected(const std::string& index) const {
+    auto m = model;
+    std::stable_sort(m.begin(), m.end(), [&](const Model& x, const Model& y) {
+      if (index.empty()) return x.id < y.id;
+      if (x.chn != y.chn) return x.chn < y.chn;
+      if (index == "ChnOft" && x.oft != y.oft) return x.oft < y.oft;
+      return x.id < y.id;
+    });
+    std::vector<std::int64_t> ids;
+    for (const auto& r : m) ids.push_back(r.id);
+    return ids;
+  }
+  // Walks on from where the cursor stands to EOF, checking the count and the percent
+  // position of each row against `order`, in which the row stood on is at `from`.
+  std::vector<std::int64_t> walkOn(const std::vector<std::int64_t>& order, size_t from) {
+    std::vector<std::int64_t> ids;
+    for (size_t i = from; !rs.eof(); rs.moveNext(), ++i) {
+      ids.push_back(idHere());
+      EXPECT_EQ(rs.recordCount(), static_cast<long>(order.size()));
+      EXPECT_NEAR(rs.percentPosition(), (i + 1) * 100.0 / order.size(), 1e-9) << "row " << i;
+    }
+    return ids;
+  }
+  std::vector<std::int64_t> walkBack() {
+    std::vector<std::int64_t> ids;
+    for (; !rs.bof(); rs.movePrevious()) ids.insert(ids.begin(), idHere());
+    return ids;
+  }
+  static std::vector<std::int64_t> slice(const std::vector<std::int64_t>& v, size_t from, size_t to) {
+    return {v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to)};
+  }
+
+  TempFolder dir;
+  Database db;
+  Recordset rs;
+  std::vector<Model> model;
+  std::int64_t nextId = 1;
+};
+
+TEST_F(WideCursorTest, WalksBothWaysFromSetIndexAndFromEitherEnd) {
+  for (std::string index : {"Chn", "ChnOft", "", "ChnOft"}) {
+    SCOPED_TRACE("index '" + index + "'");
+    auto order = expected(index);
+    // Stand somewhere else first: setIndex alone must bring the cursor to the first row.
+    rs.moveLast();
+    rs.movePrevious();
+    rs.setIndex(index);
+    EXPECT_FALSE(rs.bof());
+    EXPECT_FALSE(rs.eof());
+    EXPECT_EQ(walkOn(order, 0), order);
+    // Backwards right after setIndex: the first row, then BOF.
+    rs.setIndex(index);
+    EXPECT_EQ(walkBack(), slice(order, 0, 1));
+    rs.moveLast();
+    EXPECT_NEAR(rs.percentPosition(), 100, 1e-9);
+    EXPECT_EQ(walkBack(), order);
+    rs.moveFirst();
+    EXPECT_EQ(walkOn(order, 0), order);
+    // A first move right after setIndex goes from the first row.
+    rs.setIndex(index);
+    rs.moveNext();
+    EXPECT_EQ(idHere(), order[1]);
+    rs.setIndex(index);
+    EXPECT_NEAR(rs.percentPosition(), 100.0 / order.size(), 1e-9);
+  }
+}
+
+TEST_F(WideCursorTest, SeeksOnOneOrTwoKeysThenWalkEitherWay) {
+  struct SeekCase {
+    const char* index;
+    std::vector<Value> keys;
+  };
+  std::vector<SeekCase> cases = {
+      {"Chn", {"00-000"}},    {"Chn", {"00-500"}},       {"Chn", {"01-090"}},    {"Chn", {"00-505"}},
+      {"Chn", {"0"}},         {"Chn", {"99"}},           {"ChnOft", {"00-000"}}, {"ChnOft", {"00-730"}},
+      {"ChnOft", {"01-090"}}, {"ChnOft", {"00-731", 0}},
+  };
+  // On two keys: every offset of the first section, of the last one and of a section with an
+  // offset read twice, and an offset next to them that was not read.
+  std::vector<std::string> chosen = {model.front().chn, "00-000", "01-090"};
+  for (const auto& m : model)
+    if (std::count_if(model.begin(), model.end(),
+                      [&](const Model& x) { return x.chn == m.chn && x.oft == m.oft; }) > 1) {
+      chosen.push_back(m.chn);
+      break;
+    }
+  for (const auto& m : model)
+    if (std::find(chosen.begin(), chosen.end(), m.chn) != chosen.end()) {
+      for (Value oft : {Value(m.oft), Value(std::to_string(m.oft + 1))}) {
+        SeekCase c{"ChnOft", {m.chn, oft}};
+        if (std::none_of(cases.begin(), cases.end(), [&](const SeekCase& x) { return x.keys == c.keys; }))
+          cases.push_back(c);
+      }
+    }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.index) + " " + c.keys[0].toText() +
+                 (c.keys.size() > 1 ? " " + c.keys[1].toText() : ""));
+    auto order = expected(c.index);
+    auto matches = [&](std::int64_t id) {
+      const Model& m = byId(id);
+      return m.chn == c.keys[0].toText() && (c.keys.size() < 2 || m.oft == c.keys[1].toFloat());
+    };
+    size_t at = std::find_if(order.begin(), order.end(), matches) - order.begin();
+    size_t run = at;
+    while (run < order.size() && matches(order[run])) ++run;
+    rs.setIndex(c.index);
+    rs.seek(c.keys);
+    EXPECT_EQ(rs.noMatch(), at == order.size());
+    if (at == order.size()) {
+      // A miss leaves no current row; the cursor can be placed again.
+      EXPECT_TRUE(rs.eof());
+      EXPECT_EQ(errorNumber([&] { rs.get(0); }), err::kNoCurrentRecord);
+      EXPECT_NEAR(rs.percentPosition(), 100, 1e-9);
+      rs.movePrevious();
+      EXPECT_EQ(idHere(), order.back());
+      rs.seek(c.keys);
+      rs.moveFirst();
+      EXPECT_EQ(idHere(), order.front());
+      continue;
+    }
+    EXPECT_EQ(walkOn(order, at), slice(order, at, order.size()));
+    rs.seek(c.keys);
+    EXPECT_EQ(walkBack(), slice(order, 0, at + 1));
+    // The readings of the section found, as a caller collects them.
+    rs.seek(c.keys);
+    std::vector<std::int64_t> section;
+    for (; !rs.eof() && matches(rs.get(kSingles).toInt()); rs.moveNext()) section.push_back(idHere());
+    EXPECT_EQ(section, slice(order, at, run));
+    if (run < order.size()) {
+      EXPECT_EQ(idHere(), order[run]);
+    }
+    // Back from the row after the section.
+    if (!rs.eof()) {
+      rs.movePrevious();
+      EXPECT_EQ(idHere(), order[run - 1]);
+    }
+  }
+}
+
+TEST_F(WideCursorTest, DeletingASectionFoundBySeekKeepsTheWalkInOrder) {
+  rs.setIndex("ChnOft");
+  // Delete the sections in turn from a seek; on an odd section also delete every other row
+  // of the rest of the walk.
+  const char* sections[] = {"00-000", "00-250", "00-260", "01-090", "00-500"};
+  for (int s = 0; s < 5; ++s) {
+    SCOPED_TRACE(sections[s]);
+    auto order = expected("ChnOft");
+    rs.seek({sections[s]});
+    ASSERT_FALSE(rs.noMatch());
+    size_t i = std::find(order.begin(), order.end(), rs.get(kSingles).toInt()) - order.begin();
+    std::vector<std::int64_t> seen;
+    bool alsoRest = s % 2 == 1;
+    for (; !rs.eof(); ++i) {
+      std::int64_t id = idHere();
+      seen.push_back(id);
+      if (byId(id).chn == sections[s] || (alsoRest && i % 2 == 0)) {
+        rs.deleteCurrent();
+        EXPECT_EQ(errorNumber([&] { rs.get(0); }), err::kRecordDeleted);
+        model.erase(std::find_if(model.begin(), model.end(), [&](const Model& m) { return m.id == id; }));
+      } else if (!alsoRest) {
+        break;
+      }
+      rs.moveNext();
+    }
+    size_t from = std::find(order.begin(), order.end(), seen.front()) - order.begin();
+    EXPECT_EQ(seen, slice(order, from, from + seen.size())) << "each row once, in order";
+    rs.seek({sections[s]});
+    EXPECT_TRUE(rs.noMatch());
+    order = expected("ChnOft");
+    rs.moveFirst();
+    EXPECT_EQ(walkOn(order, 0), order);
+    rs.moveLast();
+    EXPECT_EQ(walkBack(), order);
+  }
+}
+
+TEST_F(WideCursorTest, AddingOrEditingRightAfterSetIndexKeepsTheFirstRow) {
+  struct Case {
+    const char* index;
+    const char* chn;  // of the row added
+    float oft;
+  } cases[] = {
+      {"Chn", "00-000", -5}, {"Chn", "", 0}, {"ChnOft", "00-000", -9}, {"ChnOft", "00-555", 0}, {"", "!", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.index) + " " + c.chn);
+    auto before = expected(c.index);
+    rs.moveLast();
+    rs.setIndex(c.index);
+    add(rs, c.chn, c.oft);
+    // The row current before add-new, the first one, stays current.
+    EXPECT_EQ(idHere(), before.front());
+    auto order = expected(c.index);
+    size_t at = std::find(order.begin(), order.end(), before.front()) - order.begin();
+    EXPECT_NEAR(rs.percentPosition(), (at + 1) * 100.0 / order.size(), 1e-9);
+    EXPECT_EQ(walkOn(order, at), slice(order, at, order.size()));
+    rs.moveLast();
+    EXPECT_EQ(walkBack(), order);
+  }
+  // An edit right after setIndex changes the first row, which stays current in its new place.
+  rs.moveLast();
+  rs.setIndex("Chn");
+  std::int64_t first = expected("Chn").front();
+  rs.edit();
+  rs.set(0, "00-555");
+  rs.update();
+  EXPECT_EQ(idHere(), first);
+  model[first - 1].chn = "00-555";
+  auto order = expected("Chn");
+  size_t at = std::find(order.begin(), order.end(), first) - order.begin();
+  EXPECT_EQ(walkOn(order, at), slice(order, at, order.size()));
+}
+
+TEST_F(WideCursorTest, ChangesMadeElsewhereAreSeenAfterSetIndex) {
+  rs.setIndex("ChnOft");
+  rs.seek({"00-500"});
+  for (int i = 0; i < 3; ++i) rs.moveNext();
+  // Another cursor adds a row that comes first and one in the middle; a statement moves a
+  // whole section to the front and deletes another.
+  Recordset other = db.openTable("W");
+  add(other, "00-000", -7.5f);
+  add(other, "00-505", 1);
+  db.execute("Update W Set Chn = '00-' Where Chn = '00-900'");
+  for (auto& m : model)
+    if (m.chn == "00-900") m.chn = "00-";
+  db.execute("Delete From W Where Chn = ?", {"00-010"});
+  std::erase_if(model, [](const Model& m) { return m.chn == "00-010"; });
+  for (std::string index : {"ChnOft", "Chn", ""}) {
+    SCOPED_TRACE("index '" + index + "'");
+    rs.setIndex(index);
+    auto order = expected(index);
+    EXPECT_EQ(walkOn(order, 0), order);
+    rs.moveLast();
+    EXPECT_EQ(walkBack(), order);
+  }
+  // A change right before setIndex, with the cursor standing on the row changed.
+  rs.setIndex("Chn");
+  std::int64_t first = rs.get(kSingles).toInt();
+  db.execute("Delete From W Where V149 = ?", {first});
+  std::erase_if(model, [&](const Model& m) { return m.id == first; });
+  rs.setIndex("Chn");
+  auto order = expected("Chn");
+  EXPECT_EQ(idHere(), order.front());
+  EXPECT_EQ(walkOn(order, 0), order);
 }
 
 }  // namespace
