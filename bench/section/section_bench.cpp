@@ -2,21 +2,17 @@
 // chainages in the main window, on a generated project.
 #include <benchmark/benchmark.h>
 #include <QApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "bench/support/bench_project.h"
 #include "platform/dao/database.h"
 #include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/ui.h"
 #include "platform/forms/window.h"
-#include "platform/sys/sys.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
 #include "roaddesign/section/volumes.h"
-#include "shared/dbkeys/dbkeys.h"
 
 namespace fs = std::filesystem;
 
