@@ -514,12 +514,22 @@ TEST_F(WideCursorTest, WalksBothWaysFromSetIndexAndFromEitherEnd) {
   for (std::string index : {"Chn", "ChnOft", "", "ChnOft"}) {
     SCOPED_TRACE("index '" + index + "'");
     auto order = expected(index);
-    // Stand somewhere else first: setIndex alone must bring the cursor to the first row.
+    // Stand somewhere else first (on a row, at BOF, at EOF): setIndex alone must bring the
+    // cursor to the first row.
     rs.moveLast();
     rs.movePrevious();
     rs.setIndex(index);
     EXPECT_FALSE(rs.bof());
     EXPECT_FALSE(rs.eof());
+    EXPECT_EQ(walkOn(order, 0), order);
+    EXPECT_TRUE(rs.eof());
+    rs.setIndex(index);
+    EXPECT_FALSE(rs.eof());
+    EXPECT_EQ(idHere(), order[0]);
+    rs.movePrevious();
+    EXPECT_TRUE(rs.bof());
+    rs.setIndex(index);
+    EXPECT_FALSE(rs.bof());
     EXPECT_EQ(walkOn(order, 0), order);
     // Backwards right after setIndex: the first row, then BOF.
     rs.setIndex(index);
