@@ -32,10 +32,16 @@ std::optional<float> designLevel(const std::vector<DesignPoint>& points, double 
     const DesignPoint& a = points[k - 1];
     const DesignPoint& b = points[k];
     if (c < a.chainage || c > b.chainage) continue;
-    // Single precision as the stored levels; two points at one chainage give the second level.
+    // A section on a design point takes its level as it stands; two points at one chainage give
+    // the second level.
+    if (c == b.chainage) return b.level;
+    if (c == a.chainage) return a.level;
+    // The pair is held in single precision and the section's chainage in double: the level
+    // difference and the chainage span are single, the rest double, stored as a single.
     const float c1 = static_cast<float>(a.chainage), c2 = static_cast<float>(b.chainage);
     if (c2 == c1) return b.level;
-    return static_cast<float>(a.level + (b.level - a.level) * (static_cast<float>(c) - c1) / (c2 - c1));
+    const float rise = b.level - a.level, span = c2 - c1;
+    return static_cast<float>(a.level + rise * (c - c1) / span);
   }
   if (points.size() == 1 && c == points[0].chainage) return points[0].level;
   return std::nullopt;
@@ -131,9 +137,11 @@ bool FrlTransfer::run() {
     bool warn = false;
     s.lyr = layerThickness(t, d, warn);
     if (warn) ui_.msgBox("Check chn " + s.chn + " For height because case B exceeds ht");
-    const float T = static_cast<float>(vb::Round(static_cast<double>(s.lyr) / 1000, 3));
-    s.frl = *s.frl - T;
-    s.width = 2 * T + 3.75f;
+    // T is a double: the lowered level and the widths are worked out in double and stored as
+    // singles.
+    const double T = vb::Round(static_cast<double>(s.lyr) / 1000, 3);
+    s.frl = static_cast<float>(static_cast<double>(*s.frl) - T);
+    s.width = static_cast<float>(2 * T + 3.75);
     s.layered = true;
   }
 

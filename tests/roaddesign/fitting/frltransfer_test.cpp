@@ -35,6 +35,10 @@ TEST(DesignLevel, StraightLineBetweenTheEnclosingPoints) {
   }
   // Two points at one chainage give the second's level, never a division by zero.
   EXPECT_FLOAT_EQ(*designLevel({{100, 50.0f}, {100, 51.0f}}, 100), 51.0f);
+  // A section on a point takes that point's level to the last digit, also where the straight
+  // line's arithmetic would not land on it exactly.
+  const std::vector<DesignPoint> odd = {{10.7, 100.13f}, {33.3, 100.71f}, {57.9, 99.37f}};
+  for (const DesignPoint& p : odd) EXPECT_EQ(*designLevel(odd, p.chainage), p.level) << p.chainage;
 }
 
 TEST(LayerThickness, CrustCasesByHeight) {
