@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "platform/dao/error.h"
 #include "platform/forms/error.h"
@@ -228,6 +229,9 @@ void frmMain::wireCheckHandlers() {
 
   // The batch frame's further options, under the three the layout holds.
   auto* la = static_cast<QGridLayout*>(ff5->layout());
+  for (auto [row, caption] : {std::pair{0, "From Chainage:"}, std::pair{1, "To Chainage:"}})
+    if (auto* item = la->itemAtPosition(row, 0))
+      if (auto* l = dynamic_cast<forms::Label*>(item->widget())) l->setCaption(caption);
   const char* more[] = {"Use Cal Button Procedure", "Increase Offset with Same GRL.",
                         "Use Check Button Procedure"};
   for (int k = 0; k < 3; ++k) la->addWidget(chkSS.add(new forms::CheckBox(more[k], ff5)), 7 + k, 0, 1, 2);
@@ -380,7 +384,7 @@ void frmMain::cmdStart_Click() {
   setVisible(false);
 
   BatchFailures.clear();
-  bool saved = false;
+  bool saved = false, cutShort = false;
   try {
     for (size_t pos = 0; pos < range.size(); ++pos) {
       const std::string& chn = list[static_cast<size_t>(range[pos])];
@@ -409,13 +413,15 @@ void frmMain::cmdStart_Click() {
     }
   } catch (const std::exception& e) {
     forms::ui().msgBox(describe(e));
+    cutShort = true;
   }
 
   setVisible(true);
   MSFG->setVisible(true);
   forms::unload(front);
   BatchDraw = false;
-  ff5->setVisible(false);
+  // A run cut short by a failure leaves the frame open, so it can be started again.
+  if (!cutShort) ff5->setVisible(false);
   AskUser = true;
   WarnNoMeet = warnBefore;
   if (saved) CQty();

@@ -1,6 +1,8 @@
 // The batch run over a chainage range, the whole-project keys of the Draw button and the
 // formation-level tools of the Start button, through the scripted Ui on a project of a dozen
 // sections.
+#include <algorithm>
+
 #include "check_fixture.h"
 #include "platform/dao/recordset.h"
 #include "roaddesign/fitting/batch.h"
@@ -268,3 +270,67 @@ TEST_F(BatchWindow, LevelTransferTwiceGivesTheSameLevelsAndReloadsTheSection) {
 }
 
 }  // namespace
+
+namespace {
+
+// The captions of the labels in a widget, in layout order.
+template <class Form>
+std::vector<std::string> labelCaptions(const Form& w) {
+  std::vector<std::string> out;
+  for (auto* l : w.template findChildren<forms::Label*>()) out.push_back(l->caption());
+  return out;
+}
+
+}  // namespace
+
+TEST_F(BatchWindow, BatchFrameAndProgressWindowTexts) {
+  frmMain& w = forms::get<frmMain>();
+  EXPECT_EQ(w.ff5->caption(), "Automatic Calculations:");
+  const auto frame = labelCaptions(*w.ff5);
+  for (const char* want : {"From Chainage:", "To Chainage:"})
+    EXPECT_NE(std::find(frame.begin(), frame.end(), want), frame.end()) << want;
+  struct Option {
+    const char* caption;
+    const char* tip;
+    int value;
+    bool visible;
+  };
+  const Option options[] = {
+      {"Save Data While Calculation", "Given Chainages are saved to get updated Quantity.", 1, true},
+      {"Draw Sections to AutoCAD", "C/S of Given Chainages will be drawn to AutoCAD", 0, true},
+      {"Give Massage for not Completion",
+       "If there is no any null (meet) point then it gives massage to you.", 0, false},
+      {"Use Cal Button Procedure", "It only calculates the Area", 0, true},
+      {"Increase Offset with Same GRL.", "if there is no null(meet) point then it increases last reading.", 1,
+       true},
+      {"Use Check Button Procedure", "Given Chainages are checked.", 1, true}};
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(w.chkSS[k].caption(), options[k].caption);
+    EXPECT_EQ(w.chkSS[k].toolTipText(), options[k].tip);
+    EXPECT_EQ(w.chkSS[k].value(), options[k].value);
+    EXPECT_EQ(w.chkSS[k].visibleFlag(), options[k].visible);
+  }
+  EXPECT_EQ(w.cmdStart->caption(), "&Start");
+  EXPECT_EQ(w.cmdStart->toolTipText(), "To Start the Process.");
+  EXPECT_EQ(w.cmdCancel1->caption(), "&Cancel");
+  EXPECT_EQ(w.cmdDwg->caption(), "Clear Drawing");
+
+  // The completion message can be chosen only without the extension of the last reading.
+  w.chkSS[4].setValue(0);
+  w.chkSS_Click(4);
+  EXPECT_TRUE(w.chkSS[2].visibleFlag());
+  w.chkSS[2].setValue(1);
+  w.chkSS[4].setValue(1);
+  w.chkSS_Click(4);
+  EXPECT_FALSE(w.chkSS[2].visibleFlag());
+  EXPECT_EQ(w.chkSS[2].value(), 0);
+
+  auto& front = forms::get<fitting::frmFront>();
+  EXPECT_EQ(front.caption(), "==>> Please Wait.....");
+  const auto fixed = labelCaptions(front);
+  for (const char* want : {"From Chainage", "  To  Chainage",
+                           "You must complete this process do not try to stop this Process..."})
+    EXPECT_NE(std::find(fixed.begin(), fixed.end(), want), fixed.end()) << want;
+  forms::unloadAll();
+}
