@@ -78,6 +78,32 @@ TEST_F(OlderFitTest, CarriagewayShoulderAndSideSlopeLevels) {
   }
 }
 
+TEST_F(OlderFitTest, WorkedLevelsShowToTheLastDigit) {
+  struct Case {
+    SuperElevation se;
+    const char *at175, *atWc, *at425, *atWf, *at7;
+  };
+  const Case cases[] = {{SuperElevation::None, "99.965", "99.93", "99.905", "99.88", "98.88"},
+                        {SuperElevation::LeftUp, "100.035", "100.07", "100.095", "100.12", "99.12"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.se));
+    panels.superElevation = c.se;
+    fillGrid(
+        grid,
+        {{"Centr", "0", "99", "100"}, {"Left", "1.75", "99"}, {"Left", "4.25", "98"}, {"Left", "7.0", "98"}});
+    for (int r = 1; r < grid.rows(); ++r)
+      for (int col = 1; col < 8; ++col) grid.setCellBackColor(r, col, forms::kWindowBackground);
+    old.ChkGrd();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages[0];
+    // Rows: centre, 1.75, corner 3.5, 4.25, corner 5, 7.
+    const std::vector<std::pair<int, const char*>> want = {
+        {2, c.at175}, {3, c.atWc}, {4, c.at425}, {5, c.atWf}, {6, c.at7}};
+    for (auto [row, text] : want) EXPECT_EQ(grid.textMatrix(row, 3), text) << "row " << row;
+    EXPECT_EQ(grid.textMatrix(3, 1), "3.5");
+    EXPECT_EQ(grid.textMatrix(5, 1), "5.0");
+  }
+}
+
 TEST_F(OlderFitTest, GroundAboveTheFillSlopeGivesTheMeetingPointAndEndsTheSide) {
   fillGrid(grid, {{"Centr", "0", "99", "100"},
                   {"Left", "1.75", "99"},
