@@ -647,9 +647,9 @@ void frmMain::buildSideFrames(QWidget* host) {
   auto* la = new QGridLayout(ff5);
   cboFrChn = new ComboBox(ComboBox::DropDownList, ff5);
   cboToChn = new ComboBox(ComboBox::DropDownList, ff5);
-  la->addWidget(new Label("From", ff5), 0, 0);
+  la->addWidget(new Label("From Chainage:", ff5), 0, 0);
   la->addWidget(cboFrChn, 0, 1);
-  la->addWidget(new Label("To", ff5), 1, 0);
+  la->addWidget(new Label("To Chainage:", ff5), 1, 0);
   la->addWidget(cboToChn, 1, 1);
   const char* options[] = {"Save Data While Calculation", "Draw Sections to AutoCAD",
                            "Give Massage for not Completion"};

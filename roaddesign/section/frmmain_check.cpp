@@ -229,9 +229,6 @@ void frmMain::wireCheckHandlers() {
 
   // The batch frame's further options, under the three the layout holds.
   auto* la = static_cast<QGridLayout*>(ff5->layout());
-  for (auto [row, caption] : {std::pair{0, "From Chainage:"}, std::pair{1, "To Chainage:"}})
-    if (auto* item = la->itemAtPosition(row, 0))
-      if (auto* l = dynamic_cast<forms::Label*>(item->widget())) l->setCaption(caption);
   const char* more[] = {"Use Cal Button Procedure", "Increase Offset with Same GRL.",
                         "Use Check Button Procedure"};
   for (int k = 0; k < 3; ++k) la->addWidget(chkSS.add(new forms::CheckBox(more[k], ff5)), 7 + k, 0, 1, 2);
