@@ -32,11 +32,6 @@ using forms::TextBox;
 
 namespace {
 
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
 std::string describe(const std::exception& e) {
   if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
   return e.what();
@@ -778,7 +773,7 @@ void frmMain::Dsb() {
 
 void frmMain::cmdEdit_Click() {
   MSFG->setVisible(true);
-  if (trim(txtChn->text()).empty()) {
+  if (vb::Trim(txtChn->text()).empty()) {
     forms::ui().msgBox("1st Select Chainage which you want to EDIT...");
     return;
   }

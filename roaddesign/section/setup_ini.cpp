@@ -6,14 +6,9 @@ namespace road {
 
 namespace {
 
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
 // A check box state written as a number: 0, 1 or 2; nothing else is usable.
 bool checkState(const std::string& value, int& out) {
-  std::string t = trim(value);
+  std::string t = vb::Trim(value);
   if (!vb::IsNumeric(t)) return false;
   double d = vb::Val(t);
   if (d != 0 && d != 1 && d != 2) return false;
@@ -30,9 +25,9 @@ std::vector<std::string> setupLines(const SetupValues& v) {
   if (v.area >= 0 && v.area <= 3) lines.push_back("Area" + std::to_string(v.area));
   lines.push_back("FRLD" + std::to_string(v.dashedFormation ? 1 : 0));
   lines.push_back("GRLD" + std::to_string(v.dashedGround ? 1 : 0));
-  lines.push_back("GSlp" + trim(v.gutterSlope));
-  lines.push_back("Digt" + trim(v.digits));
-  lines.push_back("Tmpl" + trim(v.tmpl));
+  lines.push_back("GSlp" + vb::Trim(v.gutterSlope));
+  lines.push_back("Digt" + vb::Trim(v.digits));
+  lines.push_back("Tmpl" + vb::Trim(v.tmpl));
   lines.push_back("NilQ" + std::to_string(v.nilQty));
   lines.push_back("SmeG" + std::to_string(v.sameGrl));
   return lines;
@@ -42,7 +37,7 @@ int applySetupLines(const std::vector<std::string>& lines, SetupValues& v) {
   int skipped = 0;
   for (const std::string& line : lines) {
     if (line.size() < 4) {
-      if (!trim(line).empty()) ++skipped;
+      if (!vb::Trim(line).empty()) ++skipped;
       continue;
     }
     const std::string key = line.substr(0, 4), value = line.substr(4);
@@ -61,7 +56,7 @@ int applySetupLines(const std::vector<std::string>& lines, SetupValues& v) {
     } else if (key == "FRLD" || key == "GRLD") {
       // Without a value the line itself means ticked (the older form of the file).
       int on = 1;
-      if (!trim(value).empty()) ok = checkState(value, on) && on != 2;
+      if (!vb::Trim(value).empty()) ok = checkState(value, on) && on != 2;
       if (ok) {
         int& mine = key == "FRLD" ? v.dashedFormation : v.dashedGround;
         int& other = key == "FRLD" ? v.dashedGround : v.dashedFormation;
@@ -73,11 +68,11 @@ int applySetupLines(const std::vector<std::string>& lines, SetupValues& v) {
     } else if (key == "Incr") {
       v.incr = value;
     } else if (key == "Digt") {
-      std::string t = trim(value);
+      std::string t = vb::Trim(value);
       ok = t.size() == 1 && t[0] >= '0' && t[0] <= '3';
       if (ok) v.digits = t;
     } else if (key == "Tmpl") {
-      v.tmpl = trim(value);
+      v.tmpl = vb::Trim(value);
     } else if (key == "NilQ") {
       ok = checkState(value, v.nilQty);
     } else if (key == "SmeG") {

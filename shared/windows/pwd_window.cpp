@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include "platform/forms/ui.h"
+#include "shared/numbers/vb.h"
 
 #include "platform/forms/keys.h"
 #include "shared/login/login.h"
@@ -9,12 +10,6 @@
 namespace sharedwin {
 
 namespace {
-std::string trimBlanks(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
 void say(const std::string& text) { forms::ui().msgBox(text); }
 }  // namespace
 
@@ -49,7 +44,7 @@ frmPwd::frmPwd() {
 }
 
 void frmPwd::checkOld() {
-  login::Status s = login::check(trimBlanks(txtOld->text()));
+  login::Status s = login::check(vb::Trim(txtOld->text()));
   if (s == login::Status::Accepted) {
     askingNew_ = true;
     for (auto* w : std::initializer_list<QWidget*>{&lbl[1], txtNew, &lbl[2], txtREnt}) w->setVisible(true);
@@ -84,7 +79,7 @@ void frmPwd::cmdOK_Click() {
     say("Your ReEntered Passward is wrong..., try again");
     return;
   }
-  std::string fresh = trimBlanks(txtNew->text());
+  std::string fresh = vb::Trim(txtNew->text());
   if (fresh.empty()) {
     say("The new password must not be empty.");
     txtNew->setFocus();
