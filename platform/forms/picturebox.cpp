@@ -53,7 +53,7 @@ void PictureBox::scale(double x1, double y1, double x2, double y2) {
   sy2_ = y2;
   mode_ = User;
 }
-double PictureBox::unitsPerPixelX() const {
+double PictureBox::unitsPerPixel(double userSpan, int pixels) const {
   switch (mode_) {
     case Twips:
       return kTwipsPerPixel;
@@ -62,23 +62,12 @@ double PictureBox::unitsPerPixelX() const {
     case Pixels:
       return 1;
     case User:
-      return (sx2_ - sx1_) / std::max(1, width());
+      return userSpan / std::max(1, pixels);
   }
   return 1;
 }
-double PictureBox::unitsPerPixelY() const {
-  switch (mode_) {
-    case Twips:
-      return kTwipsPerPixel;
-    case Points:
-      return 0.75;
-    case Pixels:
-      return 1;
-    case User:
-      return (sy2_ - sy1_) / std::max(1, height());
-  }
-  return 1;
-}
+double PictureBox::unitsPerPixelX() const { return unitsPerPixel(sx2_ - sx1_, width()); }
+double PictureBox::unitsPerPixelY() const { return unitsPerPixel(sy2_ - sy1_, height()); }
 double PictureBox::scaleWidth() const { return mode_ == User ? sx2_ - sx1_ : width() * unitsPerPixelX(); }
 double PictureBox::scaleHeight() const { return mode_ == User ? sy2_ - sy1_ : height() * unitsPerPixelY(); }
 

@@ -97,6 +97,8 @@ class PictureBox : public Control<QWidget> {
   QPointF toPx(double x, double y) const;
   double unitsPerPixelX() const;
   double unitsPerPixelY() const;
+  // Scale units a screen pixel stands for; `userSpan` over `pixels` in a user scale.
+  double unitsPerPixel(double userSpan, int pixels) const;
   QPen pen(long color) const;
   QFont font() const;
   void ensureImage();
