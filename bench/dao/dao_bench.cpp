@@ -127,12 +127,12 @@ void BM_SeekAndReadSection(benchmark::State& state) {
 }
 BENCHMARK(BM_SeekAndReadSection)->Unit(benchmark::kMicrosecond);
 
-// A chainage range query over all 10,000 LSect rows, read through.
-void BM_RangeQuery10k(benchmark::State& state) {
+// A chainage range query over all 10,000 LSect rows, read through: every column, and only the
+// columns read.
+void rangeQuery(benchmark::State& state, const char* sql) {
   Project& p = project();
   for (auto _ : state) {
-    dao::Recordset q = p.db.openQuery("Select * from LSect Where Chn >= ? and Chn <= ? Order by Chn",
-                                      {chainage(0), chainage(kSections - 1)});
+    dao::Recordset q = p.db.openQuery(sql, {chainage(0), chainage(kSections - 1)});
     double sum = 0;
     long n = 0;
     for (; !q.eof(); q.moveNext(), ++n) sum += q.get("Grl").toDouble() + q.get("Frl").toDouble();
@@ -140,20 +140,13 @@ void BM_RangeQuery10k(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
 }
+void BM_RangeQuery10k(benchmark::State& state) {
+  rangeQuery(state, "Select * from LSect Where Chn >= ? and Chn <= ? Order by Chn");
+}
 BENCHMARK(BM_RangeQuery10k)->Unit(benchmark::kMillisecond);
 
-// The same range naming only the columns read.
 void BM_RangeQuery10kColumns(benchmark::State& state) {
-  Project& p = project();
-  for (auto _ : state) {
-    dao::Recordset q = p.db.openQuery("Select Chn, Grl, Frl from LSect Where Chn >= ? and Chn <= ? Order by Chn",
-                                      {chainage(0), chainage(kSections - 1)});
-    double sum = 0;
-    long n = 0;
-    for (; !q.eof(); q.moveNext(), ++n) sum += q.get("Grl").toDouble() + q.get("Frl").toDouble();
-    if (n != kSections) state.SkipWithError("wrong number of rows");
-    benchmark::DoNotOptimize(sum);
-  }
+  rangeQuery(state, "Select Chn, Grl, Frl from LSect Where Chn >= ? and Chn <= ? Order by Chn");
 }
 BENCHMARK(BM_RangeQuery10kColumns)->Unit(benchmark::kMillisecond);
 
