@@ -98,7 +98,8 @@ int keyAsciiOf(const QKeyEvent& e) {
   switch (k) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      return ascii::Return;
+      // Ctrl+Enter types a line feed, as Ctrl+J does; several windows keep hidden commands on it.
+      return (e.modifiers() & Qt::ControlModifier) ? ascii::LineFeed : ascii::Return;
     case Qt::Key_Escape:
       return ascii::Escape;
     case Qt::Key_Backspace:

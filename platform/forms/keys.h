@@ -17,6 +17,7 @@ inline constexpr int MiddleButton = 4;
 namespace key {
 inline constexpr int Back = 8;
 inline constexpr int Tab = 9;
+inline constexpr int LineFeed = 10;  // Ctrl+Enter and Ctrl+J
 inline constexpr int Return = 13;
 inline constexpr int Shift = 16;
 inline constexpr int Control = 17;
@@ -71,6 +72,7 @@ inline constexpr int CtrlA = 1;
 inline constexpr int CtrlC = 3;
 inline constexpr int Back = 8;
 inline constexpr int Tab = 9;
+inline constexpr int LineFeed = 10;  // Ctrl+Enter and Ctrl+J
 inline constexpr int Return = 13;
 inline constexpr int CtrlV = 22;
 inline constexpr int CtrlX = 24;

@@ -376,6 +376,18 @@ TEST_F(WindowsTest, GridKeysReachTheHandlersWithTheirCodesAndNeverEditTheCell) {
   EXPECT_EQ(w.MSFG->text(), "") << "typing reaches the handlers only";
 }
 
+TEST_F(WindowsTest, CtrlEnterTypesALineFeedAsCtrlJDoes) {
+  frmEdit& w = forms::get<frmEdit>();
+  w.cmdCancel->setCancel(false);
+  std::vector<int> presses;
+  w.MSFG->onKeyPress = [&](int& ascii) { presses.push_back(ascii); };
+  forms::sim::pressKey(w.MSFG, forms::key::Return, forms::CtrlMask);
+  forms::sim::pressKey(w.MSFG, forms::key::letter('j'), forms::CtrlMask);
+  forms::sim::pressKey(w.MSFG, forms::key::Return);
+  EXPECT_EQ(presses,
+            (std::vector<int>{forms::ascii::LineFeed, forms::ascii::LineFeed, forms::ascii::Return}));
+}
+
 TEST_F(WindowsTest, KeyPreviewRunsFirstAndHandlersCanCancelOrChangeAKey) {
   frmEdit& w = forms::get<frmEdit>();
   forms::TextBox* t = new forms::TextBox(w.body());
