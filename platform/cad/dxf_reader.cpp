@@ -1,15 +1,17 @@
-// Reads a DXF file into a document. dxflib splits the file into group code / value pairs (either
-// line ending); the pairs of each object are gathered here and turned into the document's tables,
-// blocks and entities, so that every property this layer keeps (handles, per-vertex widths,
-// oblique angles, extended data, attribute definitions) survives a load and save.
-
-#include <dxflib/dl_creationadapter.h>
-#include <dxflib/dl_dxf.h>
+// Reads a DXF file into a document. The file is split here into group code / value pairs (either
+// line ending), checking its structure on the way: a damaged or cut-off drawing is refused as a
+// whole rather than read in part, since a drawing read in part would be saved back over the
+// user's file by the next drawing command. The pairs of each object are gathered and turned into
+// the document's tables, blocks and entities, so that every property this layer keeps (handles,
+// per-vertex widths, oblique angles, extended data, attribute definitions) survives a load and
+// save.
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <numbers>
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/cad/dxf.h"
@@ -60,25 +62,34 @@ void appendUtf8(std::string& out, unsigned cp) {
   }
 }
 
+// What makes a drawing unreadable, without the file's name and line (added by the caller).
+struct Damaged {
+  std::string what;
+};
+
 }  // namespace
 
-class DxfReader : public DL_CreationAdapter {
+class DxfReader {
  public:
   explicit DxfReader(Document& d) : doc_(d) {}
-  using DL_CreationAdapter::processCodeValuePair;
 
-  void processCodeValuePair(unsigned int code, const std::string& value) override {
+  // One group; raises Damaged when it breaks the nesting of sections and blocks.
+  void pair(int code, std::string_view value) {
     if (code == 0) {
       flush();
       type_ = value;
       pairs_.clear();
+      structure();
     } else {
-      pairs_.emplace_back(static_cast<int>(code), value);
+      pairs_.emplace_back(code, std::string(value));
     }
   }
 
+  // After the end-of-file marker: a section or block still open means the drawing is incomplete.
   void finish() {
     flush();
+    if (inBlock_) throw Damaged{"the block \"" + blockName_ + "\" has no ENDBLK"};
+    if (inSection_) throw Damaged{"the section " + section_ + " has no ENDSEC"};
     type_.clear();
     if (!clayer_.empty() && doc_.layers().find(clayer_)) doc_.setActiveLayer(clayer_);
   }
@@ -114,6 +125,22 @@ class DxfReader : public DL_CreationAdapter {
     return out;
   }
 
+  // The nesting, checked as each object starts (its name follows in the next groups).
+  void structure() {
+    if (type_ == "SECTION") {
+      if (inSection_) throw Damaged{"the section " + section_ + " has no ENDSEC"};
+      inSection_ = true;
+    } else if (type_ == "ENDSEC") {
+      if (inBlock_) throw Damaged{"the block \"" + blockName_ + "\" has no ENDBLK"};
+      if (!inSection_) throw Damaged{"ENDSEC without a SECTION"};
+      inSection_ = false;
+    } else if (section_ == "BLOCKS" && type_ == "BLOCK") {
+      if (inBlock_) throw Damaged{"the block \"" + blockName_ + "\" has no ENDBLK"};
+    } else if (section_ == "BLOCKS" && type_ == "ENDBLK") {
+      if (!inBlock_) throw Damaged{"ENDBLK without a BLOCK"};
+    }
+  }
+
   void flush() {
     if (type_.empty()) return;
     if (type_ == "SECTION") {
@@ -147,7 +174,10 @@ class DxfReader : public DL_CreationAdapter {
           else if (c == 30)
             base.z = toReal(v);
         }
+        // Layout blocks ("*Model_Space", "*Paper_Space" ...) are not kept: what they hold is
+        // read from the ENTITIES section.
         block_ = (name.empty() || name[0] == '*') ? nullptr : &doc_.addBlock(name, base);
+        blockName_ = name;
         inBlock_ = true;
       } else if (type_ == "ENDBLK") {
         block_ = nullptr;
@@ -321,7 +351,7 @@ class DxfReader : public DL_CreationAdapter {
 
   void place(std::unique_ptr<Entity> e) {
     Entity* raw = e.get();
-    if (inBlock_) {
+    if (block_) {
       doc_.adopt(*raw, false);
       block_->entities.push_back(std::move(e));
     } else {
@@ -553,7 +583,7 @@ class DxfReader : public DL_CreationAdapter {
           return;
       }
       if (!doc_.layers().find(d.layer)) doc_.layers().add(d.layer);
-      (inBlock_ ? block_->attributeDefinitions : doc_.attdefs_).push_back(std::move(d));
+      (block_ ? block_->attributeDefinitions : doc_.attdefs_).push_back(std::move(d));
     }
     // Other kinds of entity (hatches, dimensions, splines ...) are not drawn by the programs and
     // are passed over.
@@ -621,8 +651,10 @@ class DxfReader : public DL_CreationAdapter {
   std::string type_;
   Pairs pairs_;
   std::string section_;
+  bool inSection_ = false;
   Block* block_ = nullptr;
   bool inBlock_ = false;
+  std::string blockName_;
   Entity* seq_ = nullptr;
   Entity* last_ = nullptr;
   std::string clayer_;
@@ -631,15 +663,91 @@ class DxfReader : public DL_CreationAdapter {
   std::unordered_set<std::string> attrHandles_;
 };
 
+namespace {
+
+// The lines of a file, either line ending, each without its end.
+class Lines {
+ public:
+  explicit Lines(std::string data) : data_(std::move(data)) {}
+  bool next(std::string_view& line) {
+    if (pos_ >= data_.size()) return false;
+    size_t end = data_.find('\n', pos_);
+    if (end == std::string::npos) end = data_.size();
+    line = std::string_view(data_).substr(pos_, end - pos_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos_ = end + 1;
+    ++number_;
+    return true;
+  }
+  size_t number() const { return number_; }
+
+ private:
+  std::string data_;
+  size_t pos_ = 0;
+  size_t number_ = 0;
+};
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
 void readDxf(Document& doc, const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec))
     throw Error(kErrFileNotFound, "Filer error", "drawing file not found: " + file.string());
+  auto bad = [&](const std::string& what) {
+    return Error(kErrBadFile, "Invalid drawing file", file.string() + ": " + what);
+  };
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw bad("the file cannot be read");
+  std::string data;
+  in.seekg(0, std::ios::end);
+  auto size = in.tellg();
+  in.seekg(0);
+  if (size > 0) {
+    data.resize(static_cast<size_t>(size));
+    in.read(data.data(), size);
+  }
+  if (!in) throw bad("the file cannot be read");
+
+  Lines lines(std::move(data));
   DxfReader reader(doc);
-  DL_Dxf dxf;
-  bool ok = dxf.in(file.string(), &reader);
-  reader.finish();
-  if (!ok || !reader.sawSection()) throw Error(kErrBadFile, "Invalid drawing file", file.string());
+  std::string_view codeText, value;
+  bool ended = false;
+  try {
+    while (lines.next(codeText)) {
+      codeText = trimmed(codeText);
+      int code = 0;
+      auto r = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
+      if (codeText.empty() || r.ec != std::errc() || r.ptr != codeText.data() + codeText.size())
+        throw Damaged{"line " + std::to_string(lines.number()) + " should hold a group code but holds \"" +
+                      std::string(codeText.substr(0, 40)) + "\""};
+      if (!lines.next(value)) break;
+      if (code == 999) continue;  // a comment
+      if (code == 0) {
+        value = trimmed(value);
+        if (value == "EOF") {
+          ended = true;
+          break;
+        }
+      }
+      try {
+        reader.pair(code, value);
+      } catch (Damaged& d) {
+        d.what += " (line " + std::to_string(lines.number()) + ")";
+        throw;
+      }
+    }
+    if (!ended) throw Damaged{"the file ends before its EOF marker: it is cut off"};
+    reader.finish();
+  } catch (const Damaged& d) {
+    throw bad(d.what);
+  }
+  if (!reader.sawSection()) throw bad("no drawing sections");
 }
 
 }  // namespace cad

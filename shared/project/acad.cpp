@@ -46,6 +46,10 @@ bool ConAcad(std::string_view drawingName, const fs::path& projectFolder) {
   } catch (const cad::Error& e) {
     if (e.number() == cad::kErrFileNotFound)
       forms::ui().msgBox(name + " drawing file is not found in the specific project directory");
+    else if (e.number() == cad::kErrBadFile)
+      // The detail names the file and what is wrong with it; nothing is opened, so nothing is
+      // later saved over the damaged file.
+      forms::ui().msgBox("The drawing file cannot be read and is left as it is: " + e.detail());
     else
       forms::ui().msgBox(e.description());
   } catch (const std::exception& e) {

@@ -18,8 +18,8 @@ inline cad::ModelSpace* AcadMS = nullptr;
 
 // Makes `projectFolder`/`drawingName` + ".dxf" ("Road", "LRod"; found without regard to letter
 // case) the current drawing, opening it unless it already is, and sets the links. A missing
-// drawing shows "<name>.dxf drawing file is not found in the specific project directory",
-// any other failure its description; the links then stay as they were and false is returned.
+// drawing shows "<name>.dxf drawing file is not found in the specific project directory", a
+// damaged one a message naming the file and the damage, any other failure its description; the links then stay as they were and false is returned.
 bool ConAcad(std::string_view drawingName, const std::filesystem::path& projectFolder);
 
 // Binds the application and its current drawing, whatever that is (no project drawing).

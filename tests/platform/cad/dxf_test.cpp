@@ -233,6 +233,96 @@ TEST_F(CadDxf, FailuresAreReported) {
   EXPECT_EQ(std::filesystem::file_size(dir_ / "keep.dxf"), size);
 }
 
+std::string slurp(const std::filesystem::path& f) {
+  std::ifstream in(f, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A drawing that is damaged or cut off is refused whole, with its name and what is wrong, and is
+// left as it is: read in part, it would be saved back over the user's drawing.
+TEST_F(CadDxf, DamagedDrawingsAreRefusedWithTheirNameAndLeftAsTheyAre) {
+  Document doc;
+  fill(doc);
+  doc.saveAs(dir_ / "good.dxf");
+  const std::string good = slurp(dir_ / "good.dxf");
+  const size_t half = good.size() / 2;
+  // The code line of some group past the middle of the file.
+  const size_t code = good.find("\n 10\n", half) + 1;
+  std::string badCode = good;
+  badCode.replace(code, 3, " 1O");
+  std::string endsecMissing = good;
+  endsecMissing.erase(endsecMissing.rfind("  0\nENDSEC\n"), 11);
+
+  const struct {
+    const char* name;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"layout block without ENDBLK",
+       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n*Model_"
+       "Space\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n"
+       "11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n",
+       "has no ENDBLK"},
+      {"attribute definition after a block without ENDBLK",
+       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n*Paper_"
+       "Space\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nATTDEF\n2\nTAG\n0\nENDSEC\n"
+       "0\nEOF\n",
+       "has no ENDBLK"},
+      {"cut in the middle of a line", good.substr(0, half), "cut off"},
+      {"cut at a line end", good.substr(0, good.rfind('\n', half) + 1), "cut off"},
+      {"cut between a group code and its value", good.substr(0, code + 4), "cut off"},
+      {"group code damaged", badCode, "\"1O\""},
+      {"section without ENDSEC", endsecMissing, "has no ENDSEC"},
+      {"section inside a section", "0\nSECTION\n2\nENTITIES\n0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n0\nEOF\n",
+       "has no ENDSEC"},
+      {"empty file", "", "cut off"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = dir_ / "Road.dxf";
+    std::ofstream(file, std::ios::binary) << c.text;
+    try {
+      Document::load(file);
+      ADD_FAILURE() << "loaded";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.number(), kErrBadFile);
+      EXPECT_NE(e.detail().find(file.string()), std::string::npos) << e.detail();
+      EXPECT_NE(e.detail().find(c.says), std::string::npos) << e.detail();
+    }
+    EXPECT_EQ(slurp(file), c.text);
+  }
+}
+
+// What another CAD program writes and this layer does not keep (comments, layout blocks with
+// their contents, hatches, dimensions, spaces after group codes) is passed over as before.
+TEST_F(CadDxf, ForeignContentTheLayerDoesNotKeepIsPassedOver) {
+  std::string text =
+      "999\nwritten elsewhere\n  0\nSECTION\n  2\nHEADER\n  9\n$CLAYER\n  8\nRoad\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  0\nLAYER\n  2\nRoad\n 70\n0\n 62\n3\n  "
+      "0\nENDTAB\n"
+      "  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\n*Model_Space\n  0\nLINE\n  8\n0\n  0\nENDBLK\n"
+      "  0\nBLOCK\n  2\nTree\n 10\n1\n 20\n2\n  0\nCIRCLE\n 40\n0.5\n  0\nATTDEF\n  2\nCHN\n  0\nENDBLK\n"
+      "  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nENTITIES\n  0\nHATCH\n  8\nRoad\n 91\n1\n  0\nDIMENSION\n  8\nRoad\n  1\n12.5\n"
+      "  0\nLINE\n  8\nRoad\n 10\n0\n 20\n0\n 11\n3\n 21\n4\n  0\nENDSEC\n  0\nEOF\n";
+  std::string crlf;
+  for (char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  for (const auto& [name, t] : {std::pair{"lf", text}, std::pair{"crlf", crlf}}) {
+    SCOPED_TRACE(name);
+    std::ofstream(dir_ / "foreign.dxf", std::ios::binary) << t;
+    auto back = Document::load(dir_ / "foreign.dxf");
+    ASSERT_EQ(back->modelSpace().count(), 1);
+    const auto& line = static_cast<const Line&>(back->modelSpace().item(0));
+    EXPECT_EQ(line.end, (Point3{3, 4, 0}));
+    EXPECT_EQ(back->activeLayer().name, "Road");
+    ASSERT_NE(back->findBlock("Tree"), nullptr);
+    EXPECT_EQ(back->findBlock("Tree")->entities.size(), 1u);
+    EXPECT_EQ(back->findBlock("Tree")->attributeDefinitions.size(), 1u);
+    EXPECT_TRUE(back->attributeDefinitions().empty());
+  }
+}
+
 bool haveEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0; }
 
 TEST_F(CadDxf, SavedFilePassesAnIndependentAudit) {

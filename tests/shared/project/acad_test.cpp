@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/forms/testing/scripted_ui.h"
 #include "shared/project/acad.h"
 #include "tests/shared/project/project_fixture.h"
@@ -52,6 +54,26 @@ TEST_F(ConAcadTest, AMissingDrawingIsRefusedAndTheLinksStayWhereTheyWere) {
   s.expect("Road.dxf.dxf drawing file is not found in the specific project directory");
   EXPECT_FALSE(road::ConAcad("Road.dxf", dir));
   EXPECT_TRUE(s.scriptDone());
+}
+
+TEST_F(ConAcadTest, ADamagedDrawingIsRefusedNamingTheFileAndIsNotSavedOver) {
+  auto dir = project("NH4");
+  drawing(dir / "LRod.dxf", "LRODMARK");
+  const std::string cut = "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0\n";
+  std::ofstream(dir / "Road.dxf", std::ios::binary) << cut;
+  forms::ScriptedUi s;
+  ASSERT_TRUE(road::ConAcad("LRod", dir));
+  cad::Document* before = road::AcadDoc;
+
+  s.expect("The drawing file cannot be read and is left as it is: " + (dir / "Road.dxf").string() +
+           ": the file ends before its EOF marker: it is cut off");
+  EXPECT_FALSE(road::ConAcad("Road", dir));
+  EXPECT_TRUE(s.scriptDone());
+  EXPECT_EQ(road::AcadDoc, before);
+  // Whatever is drawn and saved next goes to the drawing that is open, not over the damaged one.
+  road::AcadDoc->save();
+  std::ifstream in(dir / "Road.dxf", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), cut);
 }
 
 }  // namespace
