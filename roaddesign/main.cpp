@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "platform/forms/qtui.h"
+#include "roaddesign/levelbooks/frmquery.h"
 #include "roaddesign/section/wiring.h"
 #include "roaddesign/startup/mdlroad.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   forms::QtUi qtUi;
   forms::setAppTitle("Carvelo - Road Design");
   road::connectChooserAndMainWindow();
+  connectQueryWindow();
   road::Main();
   return app.exec();
 }

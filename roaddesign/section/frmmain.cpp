@@ -112,7 +112,9 @@ void frmMain::buildMenus() {
   mnuAbout = mnuHelp->addItem("&About");
 
   // Windows of other parts of the program; their items are wired when those windows exist.
-  for (auto* later : {mnuQry, mnuPlan, mnuLay, mnuAuto, mnuFB}) later->setEnabled(false);
+  for (auto* later : {mnuPlan, mnuLay, mnuAuto, mnuFB}) later->setEnabled(false);
+  mnuQry->setEnabled(static_cast<bool>(queryWindowHook()));
+  mnuQry->onClick = [this] { mnuQry_Click(); };
   mnuPath->onClick = [] { forms::get<sharedwin::frmPelorin>().showModal(); };
   mnuProjInfo->onClick = [] {
     auto& info = forms::get<road::frmInfosis>();
@@ -796,6 +798,19 @@ void frmMain::cmdCancel_Click() {
 // --- close -----------------------------------------------------------------------------------
 
 void frmMain::showError(const std::exception& e) { forms::ui().msgBox(describe(e)); }
+
+std::function<void()>& frmMain::queryWindowHook() {
+  static std::function<void()> h;
+  return h;
+}
+
+// The window changes stored rows, which a section being edited would overwrite when saved (Ctrl+Q
+// reaches the item while the File menu is disabled).
+void frmMain::mnuQry_Click() {
+  if (refuseWhileEditing() || !queryWindowHook()) return;
+  queryWindowHook()();
+  lstChn_DblClick();
+}
 
 bool frmMain::refuseWhileEditing() {
   if (!editMode()) return false;

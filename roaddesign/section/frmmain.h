@@ -9,6 +9,7 @@
 // list, closes the project and calls road::onMainWindowClosed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,11 @@ class frmMain : public forms::Window {
   void cmdCancel_Click();
   void cmdExport_Click();
   void mnuSettings_Click();
+  // File > Quary: the record alterations window, then the selected chainage loaded again.
+  void mnuQry_Click();
+  // Opens the record alterations window modally; installed at start-up. File > Quary stays
+  // disabled while there is none.
+  static std::function<void()>& queryWindowHook();
   void cmdOK_Click();
   void cmdOK_KeyPress(int& KeyAscii);
   void cmdcolor_Click();
