@@ -1,5 +1,6 @@
 #include "query_fixture.h"
 
+#include "platform/forms/window.h"
 #include "roaddesign/section/project.h"
 
 namespace querytest {
@@ -17,7 +18,15 @@ std::string text(const dao::Value& v) { return v.isNull() ? "-" : v.toText(); }
 
 void QueryProject::SetUp() {
   ProjectFixture::SetUp();
-  dir = makeProject("NH4", {{"00-000"}, {"00-020"}, {"00-040"}, {"00-040X"}, {"00-100"}});
+  fresh();
+}
+
+void QueryProject::fresh() {
+  static int made = 0;
+  forms::unloadAll();
+  road::closeProject();
+  dir = makeProject("NH4-" + std::to_string(++made),
+                    {{"00-000"}, {"00-020"}, {"00-040"}, {"00-040X"}, {"00-100"}});
   dao::Database db = openDb(dir);
   struct Sec {
     const char *chn, *grl, *frl, *rem1;

@@ -14,6 +14,8 @@ namespace querytest {
 class QueryProject : public sectiontest::ProjectFixture {
  protected:
   void SetUp() override;
+  // Closes the project and opens a new copy of the fixture in its place.
+  void fresh();
 
   // "Chn Grl Frl" of every LSect row in chainage order (a level without a value is "-").
   std::vector<std::string> sections();
