@@ -104,6 +104,19 @@ void Cell::setValue(std::string_view text) {
   result_.reset();
 }
 
+void Cell::setText(std::string_view text) {
+  if (text.empty()) {
+    clearValue();
+    return;
+  }
+  if (text.size() > kMaxTextLength)
+    throw Error("Text longer than " + std::to_string(kMaxTextLength) + " characters");
+  kind_ = CellKind::Text;
+  number_ = 0;
+  text_ = std::string(text);
+  result_.reset();
+}
+
 void Cell::setNumber(double number) {
   if (!std::isfinite(number)) throw Error("A cell cannot hold a number that is not finite");
   kind_ = CellKind::Number;

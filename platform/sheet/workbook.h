@@ -45,6 +45,9 @@ class Cell {
   // Throws Error when the text or formula is longer than the format allows.
   void setValue(std::string_view text);
   void setNumber(double number);
+  // Keeps the text as text whatever it holds: a leading "=" or a number stays as typed (a name
+  // written into a sheet never becomes a formula). An empty text clears the value.
+  void setText(std::string_view text);
   // A formula text beginning with "="; its result is stored with it when the caller knows it
   // (the workbook computes nothing; a spreadsheet program recomputes on opening the file).
   void setFormula(std::string_view formula, std::optional<double> result = std::nullopt);

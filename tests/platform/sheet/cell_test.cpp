@@ -46,6 +46,21 @@ TEST(sheet_Cell, ValueTextIsTakenAsTheSpreadsheetTakesIt) {
   }
 }
 
+TEST(sheet_Cell, TextStaysTextWhateverItHolds) {
+  for (const char* text : {"=1+1", "12.5", "--", "NH4 \"East\""}) {
+    sheet::Cell cell;
+    cell.setText(text);
+    EXPECT_EQ(cell.kind(), CellKind::Text) << text;
+    EXPECT_EQ(cell.value(), text);
+    EXPECT_FALSE(cell.result());
+  }
+  sheet::Cell cell;
+  cell.setText("x");
+  cell.setText("");
+  EXPECT_EQ(cell.kind(), CellKind::Empty);
+  EXPECT_THROW(cell.setText(std::string(sheet::kMaxTextLength + 1, 'x')), sheet::Error);
+}
+
 TEST(sheet_Cell, RewritingACellReplacesItsValueButKeepsItsFont) {
   sheet::Cell cell;
   cell.setBold(true);

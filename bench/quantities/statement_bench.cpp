@@ -1,0 +1,166 @@
+// The earthwork statement over 10,000 chainages of 40 readings with gutters: Show from the button
+// to the filled grid on screen, the workbook of that statement from the grid copy to the saved
+// file, and the bare range read that Show cannot do without.
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <cstdlib>
+
+#include "bench/support/bench_project.h"
+#include "platform/dao/database.h"
+#include "platform/forms/testing/quiet_ui.h"
+#include "platform/forms/window.h"
+#include "platform/sheet/show.h"
+#include "roaddesign/quantities/frmstmt.h"
+#include "roaddesign/quantities/statement.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/project.h"
+
+namespace {
+
+using benchsupport::chainageText;
+
+constexpr int kChainages = 10000;
+constexpr int kReadingsASide = 20;  // with the centre and the gutter corners about 40 a section
+
+void fill(dao::Database& db) {
+  dao::Recordset ls = db.openTable("LSect");
+  dao::Recordset cs = db.openTable("CSect");
+  for (int i = 0; i < kChainages; ++i) {
+    const std::string chn = chainageText(i * 20);
+    const bool cutting = (i / 7) % 2 == 1;
+    ls.addNew();
+    ls.set("Chn", chn);
+    ls.set("Grl", 100.0f);
+    ls.set("Frl", cutting ? 99.0f : 100.6f);
+    ls.set("LcA", cutting ? 5.5f + i % 3 : 0.0f);
+    ls.set("RcA", cutting ? 4.25f : 0.0f);
+    ls.set("LfA", cutting ? 0.0f : 7.5f + i % 5);
+    ls.set("RfA", cutting ? std::string("0") : std::to_string(6 + i % 4));
+    ls.set("LGA", cutting ? 0.42f : 0.0f);
+    ls.set("RGA", cutting ? 0.42f : 0.0f);
+    ls.set("LRW", 5.0f);
+    ls.set("RRW", 5.0f);
+    ls.set("DrnDep", 0.6f);
+    ls.set("DrnTWid", 1.0f);
+    ls.set("RGD", 0.6f);
+    ls.set("RGIS", 1.0f);
+    ls.update();
+    auto reading = [&](const char* side, float oft, float frl) {
+      cs.addNew();
+      cs.set("Chn", chn);
+      cs.set("Side", side);
+      cs.set("Oft", oft);
+      cs.set("Grl", 100.0f);
+      cs.set("Frl", frl);
+      cs.update();
+    };
+    reading("C", 0, cutting ? 99.0f : 100.6f);
+    for (const char* side : {"L", "R"})
+      for (int k = 1; k <= kReadingsASide; ++k)
+        reading(side, static_cast<float>(k) * 0.8f, k <= 8 ? 99.0f - 0.01f * k : 0.0f);
+  }
+}
+
+struct Generated : benchsupport::BenchProject {
+  Generated() : BenchProject("Big", fill, chainageText(0), chainageText((kChainages - 1) * 20)) {}
+};
+
+Generated& generated() {
+  static Generated g;
+  return g;
+}
+
+const std::string kFrom = chainageText(0), kTo = chainageText((kChainages - 1) * 20);
+
+// The generated project open in the main window and the statement window on its whole range,
+// with a quiet Ui and a launcher that opens nothing; all closed again at the end.
+struct Session {
+  forms::QuietUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  sheet::Launcher launcher = sheet::setLauncher([](const std::filesystem::path&) { return true; });
+  frmStmt* w = nullptr;
+
+  explicit Session(benchmark::State& state) {
+    if (!forms::get<frmMain>().openProject(generated().project.string()))
+      state.SkipWithError("project did not open");
+    w = &forms::get<frmStmt>();
+    w->cboFrChn->setText(kFrom);
+    w->cboToChn->setText(kTo);
+    w->show();
+  }
+  ~Session() {
+    forms::unloadAll();
+    road::closeProject();
+    QApplication::processEvents();
+    sheet::setLauncher(launcher);
+    forms::installUi(previous);
+  }
+};
+
+void BM_StatementShowOverTenThousandChainages(benchmark::State& state) {
+  Session s(state);
+  s.w->chkImagine->setValue(1);
+  for (auto _ : state) {
+    s.w->cmdShow_Click();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(s.w->MSFGS->rows());
+  }
+}
+BENCHMARK(BM_StatementShowOverTenThousandChainages)->Unit(benchmark::kMillisecond);
+
+void BM_StatementWorkbookOfTenThousandChainages(benchmark::State& state) {
+  Session s(state);
+  s.w->chkGutter->setValue(1);
+  s.w->chkGFrl->setValue(1);
+  s.w->cmdShow_Click();
+  for (auto _ : state) {
+    s.w->cmdExport_Click();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_StatementWorkbookOfTenThousandChainages)->Unit(benchmark::kMillisecond);
+
+// The floor: the bare range query over LSect, walked to its end.
+void BM_StatementRangeReadAlone(benchmark::State& state) {
+  Session s(state);
+  for (auto _ : state) {
+    dao::Recordset rs =
+        road::DbRoad.openQuery("SELECT * FROM LSect WHERE Chn >= ? AND Chn <= ? ORDER BY Chn", {kFrom, kTo});
+    long n = 0;
+    for (; !rs.eof(); rs.moveNext()) ++n;
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_StatementRangeReadAlone)->Unit(benchmark::kMillisecond);
+
+// Show's parts: the rows and readings read, then the statement worked out into a grid.
+void BM_StatementInputRead(benchmark::State& state) {
+  Session s(state);
+  for (auto _ : state) benchmark::DoNotOptimize(road::readStatementInput(road::DbRoad, kFrom, kTo).size());
+}
+BENCHMARK(BM_StatementInputRead)->Unit(benchmark::kMillisecond);
+
+void BM_StatementEngineAndGrid(benchmark::State& state) {
+  Session s(state);
+  const road::StatementInput in = road::readStatementInput(road::DbRoad, kFrom, kTo);
+  forms::FlexGrid grid;
+  road::layOutStatementGrid(grid);
+  road::StatementOptions o;
+  o.imagine = true;
+  for (auto _ : state) {
+    road::fillStatementGrid(grid, road::makeStatement(in, o));
+    benchmark::DoNotOptimize(grid.rows());
+  }
+}
+BENCHMARK(BM_StatementEngineAndGrid)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
