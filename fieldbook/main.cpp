@@ -1,11 +1,14 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "fieldbook/mdltools.h"
+#include "platform/forms/qtui.h"
+#include "platform/forms/ui.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle("Lendrik - Level Field Book");
-  w.resize(800, 600);
-  w.show();
+  forms::QtUi qtUi;
+  qtUi.confirmOverwrite = false;  // the field book asks its own question over an existing file
+  forms::setAppTitle("Lendrik - Level Field Book");
+  fieldbook::Main();
   return app.exec();
 }

@@ -115,7 +115,8 @@ std::optional<std::filesystem::path> QtUi::saveFile(std::string_view filter, con
                                                     std::string_view fileName, std::string_view title) {
   QString f =
       QFileDialog::getSaveFileName(activeParent(), title.empty() ? QString("Save As") : qs(title),
-                                   startPath(dir, fileName), QString::fromStdString(qtFilter(filter)));
+                                   startPath(dir, fileName), QString::fromStdString(qtFilter(filter)), nullptr,
+                                   confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
   if (f.isEmpty()) return std::nullopt;
   return std::filesystem::path(f.toStdString());
 }

@@ -30,6 +30,10 @@ class QtUi : public Ui {
   void showModeless(Window& w) override;
   void bringToFront(Window& w) override;
 
+  // Whether the save dialog asks before it returns an existing file (a program that asks its
+  // own question turns it off, so the user is not asked twice).
+  bool confirmOverwrite = true;
+
  private:
   Ui* previous_;
 };

@@ -27,10 +27,23 @@ frmHelp::frmHelp() {
   resize(640, 520);
 }
 
+std::string& frmHelp::helpFile() {
+  static std::string name = kHelpFileName;
+  return name;
+}
+
+std::string& frmHelp::missingMessage() {
+  static std::string text;
+  return text;
+}
+
 void frmHelp::formLoad() {
   cmdOK->setFocus();
-  auto file = sys::findFile(sys::programFolder(), kHelpFileName);
-  if (!file) return;  // no help file: the box stays empty
+  auto file = sys::findFile(sys::programFolder(), helpFile());
+  if (!file) {
+    if (!missingMessage().empty()) forms::ui().msgBox(missingMessage());
+    return;
+  }
   QFile f(QString::fromStdString(file->string()));
   if (!f.open(QIODevice::ReadOnly)) {
     forms::ui().msgBox("Path/File access error");

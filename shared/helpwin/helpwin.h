@@ -17,6 +17,11 @@ class frmHelp : public forms::Window {
   forms::CommandButton* cmdOK;
   void cmdOK_Click();
 
+  // The help file of the program folder, and what the window says when it is missing (an
+  // empty text: nothing, the box stays empty). Each program sets them once at start.
+  static std::string& helpFile();
+  static std::string& missingMessage();
+
  protected:
   void formLoad() override;
 };

@@ -24,6 +24,11 @@ std::function<void()>& frmLogin::onAccepted() {
   return f;
 }
 
+bool& frmLogin::drawingNote() {
+  static bool on = true;
+  return on;
+}
+
 frmLogin::frmLogin() {
   setCaption("Login");
   auto* grid = new QGridLayout(body());
@@ -34,6 +39,7 @@ frmLogin::frmLogin() {
       "the License copy of AutoCAD Software. Please refer or take Legal License copy of AutoCAD Software.",
       body()));
   lblLabels[2].setWordWrap(true);
+  lblLabels[2].setVisible(drawingNote());
   txtUserName = new forms::TextBox(body());
   txtUserName->setToolTipText("Enter Your Name Here");
   txtPassword = new forms::TextBox(body());

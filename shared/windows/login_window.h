@@ -26,6 +26,9 @@ class frmLogin : public forms::Window {
   // What a good password opens, run after the window has been unloaded (the chooser of the
   // road design program, the working window of the field-book program).
   static std::function<void()>& onAccepted();
+  // Whether the window carries the note on the drawing program (the road design program's
+  // login does; set before the window is first made).
+  static bool& drawingNote();
 
   void cmdOK_Click();
   void cmdCancel_Click();

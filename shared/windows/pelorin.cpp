@@ -4,6 +4,7 @@
 #include "platform/forms/ui.h"
 
 #include "platform/sys/sys.h"
+#include "shared/numbers/vb.h"
 #include "shared/project/root.h"
 
 namespace sharedwin {
@@ -65,11 +66,17 @@ void frmPelorin::cmdOK_Click() {
     if (Dir1->path().empty()) throw forms::Error(76, "Path not found");
     lblDD->setCaption(Dir1->path().string());
     road::writeProjectsRoot(lblDD->caption());
+    if (auto& f = onChosen()) f(vb::Trim(lblDD->caption()));
   } catch (const std::exception& e) {
     forms::ui().msgBox(e.what());
     return;
   }
   forms::unload(*this);
+}
+
+std::function<void(const std::string&)>& frmPelorin::onChosen() {
+  static std::function<void(const std::string&)> f;
+  return f;
 }
 
 void frmPelorin::cmdCancel_Click() { forms::unload(*this); }

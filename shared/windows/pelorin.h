@@ -3,6 +3,9 @@
 // folder.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/forms/controls.h"
 #include "platform/forms/window.h"
 #include "shared/windows/dirlist.h"
@@ -24,6 +27,10 @@ class frmPelorin : public forms::Window {
   void Drive1_Change();
   void cmdOK_Click();
   void cmdCancel_Click();
+
+  // Told the folder once OK has written it into set.ini (a program that keeps the root in
+  // memory takes it from here).
+  static std::function<void(const std::string&)>& onChosen();
 };
 
 // The entries of a drive list: the top of the folder tree and the home folder.

@@ -1,0 +1,113 @@
+// frmGrl: the field-book window. The entry grid of readings beside a column of command buttons,
+// the progress bar of whole-book work and the menus; the field book's file, its caption and
+// the unsaved-changes flag.
+//
+// The window is a shell: reading and writing books is grlfile's, the chainage texts are
+// chainage's; the window asks its questions through forms::ui().
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fieldbook/grlfile.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/gridview.h"
+#include "platform/forms/window.h"
+
+namespace fieldbook {
+
+// What the window does when its size changes (sizes in twips).
+struct ResizeStep {
+  enum Kind { Nothing, SetWidth, SetHeight, SizeGrid } kind = Nothing;
+  int width = 0, height = 0;  // the window's new width or height, or the grid's size
+  bool operator==(const ResizeStep&) const = default;
+};
+ResizeStep resizeRule(int windowWidth, int windowHeight, int screenWidth, int screenHeight);
+
+class frmGrl : public forms::Window {
+ public:
+  frmGrl();
+
+  // --- the field book ---
+  // The file of the book; empty while it has none.
+  const std::filesystem::path& bookPath() const { return bookPath_; }
+  bool Changed = false;  // unsaved changes
+  std::string CurSd = "C";
+  double CurHI = 0;  // the height of instrument carried from the last reading of one
+
+  // The grid's reading rows (1 to Rows - 1) and back.
+  std::vector<Row> gridRows() const;
+  void setGridRows(const std::vector<Row>& rows);
+
+  // --- public operations ---
+  // Loads `file` into the grid when it is a field book; otherwise reports it and leaves the
+  // window as it was. True when it loaded.
+  bool op(const std::filesystem::path& file);
+  void Sv();   // the book at the top of the recent list
+  void mNu();  // the recent list as the items mnuX1 to mnuX4
+
+  // --- commands ---
+  void cmdNew_Click();
+  void cmdOpen_Click();
+  bool cmdSave_Click();  // true when the book was stored
+  bool mnuSaveAs_Click();
+  void mnuAppend_Click();
+  void mnuX_Click(int index);  // 1 to 4
+  bool cmdExit_Click();        // true when the program was ended
+  void MnuHelp1_Click();
+  void mnuAbout_Click();
+  void mnuPass_Click();
+  void mnuSetPath_Click();
+
+  // Hover effects.
+  void buttonMouseMove(forms::CommandButton* b);
+  void Form_MouseMove();
+
+  // The transfer into a road project, joined at start-up once it exists; Export stays disabled
+  // until then.
+  static std::function<void()>& exportHook();
+
+  // --- controls ---
+  forms::FlexGridView* MSFG;
+  forms::ProgressBar* pbr1;
+  forms::CommandButton *cmdDel, *cmdDels, *cmdIns, *cmdInss, *cmdList, *cmdNew, *cmdOpen, *cmdCal, *cmdCP, *cmdSave,
+      *cmdExit, *cmdExpTxt, *cmdImpExl, *cmdExport, *cmdL, *cmdR, *cmdS, *cmdP;
+  forms::Menu *mnuFile, *mnuTools, *mnuHelp;
+  forms::MenuItem *mnuNew, *mnuOpen, *mnuSaveAs, *mnuSave, *mnuAppend, *mnuX1, *mnuX2, *mnuX3, *mnuX4, *mnuExit;
+  forms::MenuItem *mnuSettings, *mnuExport, *mnuExcel, *mnuImport, *mnuSetPath, *mnuPass;
+  forms::MenuItem *MnuHelp1, *mnuAbout;
+  std::vector<forms::CommandButton*> buttons() const;  // the eighteen command buttons
+
+  static constexpr const char* kNoNameCaption = "VarnokGRL-NoName.grl";
+  static constexpr const char* kCaptionPrefix = "VarnokGrl-";
+
+ protected:
+  void formLoad() override;
+  void queryUnload(bool& cancel) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  // Shows `path` as the book of the window.
+  void setBook(const std::filesystem::path& path);
+  // Asks for a new book name in the save dialog; nothing when cancelled or "*.grl".
+  std::optional<std::filesystem::path> askName();
+  // Names a new file for Save and Save As: the dialog, the normalised name, the question over
+  // an existing file and the template copy. Nothing when cancelled or failed (reported).
+  std::optional<std::filesystem::path> nameNewFile(bool firstSave);
+  bool writeGrid(const std::filesystem::path& file);
+  // The save question of Open and the recent items; false when the user cancelled or the save
+  // did not store.
+  bool askToSave();
+  // Fills grid rows from `book.rows`, starting at `firstRow`.
+  void fillRows(const Book& book, int firstRow);
+  void moveDown();
+  // A message for a failed open or append.
+  static std::string openFailure(const std::exception& e);
+
+  std::filesystem::path bookPath_;
+  std::filesystem::path dialogFolder_;
+};
+
+}  // namespace fieldbook

@@ -1,0 +1,246 @@
+#include "fieldbook/grlfile.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "platform/dao/database.h"
+#include "platform/sys/sys.h"
+#include "platform/sys/text.h"
+#include "fieldbook/chainage.h"
+#include "shared/dbkeys/dbkeys.h"
+#include "shared/numbers/vb.h"
+
+namespace fs = std::filesystem;
+
+namespace fieldbook {
+
+const std::array<const char*, kCols> kHeadings = {"Chainage", "Left", "Center", "Right", "B.S.",
+                                                  "I.S.",     "F.S.", "Hgt.Inst", "R.Level.", "Remark"};
+
+namespace {
+
+constexpr const char* kTable = "Grl";
+constexpr size_t kChnSize = 25;
+constexpr size_t kRemSize = 50;
+
+dao::Database openBook(const fs::path& file) {
+  std::error_code ec;
+  if (fs::exists(file, ec)) {
+    std::ifstream probe(file, std::ios::binary);
+    if (!probe) throw sys::FileError(70, "Permission denied");
+  }
+  dao::Database db;
+  try {
+    db = dao::Database::open(file, dbkeys::password(dbkeys::Key::FieldBook));
+  } catch (const dao::Error& e) {
+    if (e.number() == dao::err::kUnrecognizedFormat || e.number() == dao::err::kBadPassword) throw NotAFieldBook();
+    throw;
+  }
+  if (!db.hasTable(kTable)) {
+    db.close();
+    throw NotAFieldBook();
+  }
+  return db;
+}
+
+// Closes the database on every way out.
+struct Closer {
+  dao::Database& db;
+  ~Closer() {
+    try {
+      if (db.isOpen()) db.close();
+    } catch (...) {
+    }
+  }
+};
+
+class Percent {
+ public:
+  explicit Percent(const Progress& p) : p_(p) {}
+  void operator()(long done, long total) {
+    if (!p_ || total <= 0) return;
+    int pc = static_cast<int>(done * 100 / total);
+    if (pc != last_) {
+      last_ = pc;
+      p_(pc);
+    }
+  }
+
+ private:
+  const Progress& p_;
+  int last_ = -1;
+};
+
+std::string numberText(const dao::Value& v) { return v.isNull() ? std::string() : v.toText(); }
+
+std::string levelText(const dao::Value& v) { return v.isNull() ? std::string() : vb::Format(v.toDouble(), "#0.000"); }
+
+// The value of a cell that must hold a number; nothing when it does not.
+std::optional<double> number(const std::string& cell) {
+  double d = 0;
+  if (!dao::parseNumber(cell, d)) return std::nullopt;
+  return d;
+}
+
+}  // namespace
+
+Book readBook(const fs::path& file, const Progress& progress) {
+  dao::Database db = openBook(file);
+  Closer closer{db};
+  dao::Recordset rs = db.openTable(kTable);
+  const int iChn = rs.fieldIndex("Chn"), iOft = rs.fieldIndex("Oft"), iB = rs.fieldIndex("B"),
+            iI = rs.fieldIndex("i"), iF = rs.fieldIndex("F"), iHI = rs.fieldIndex("HI"), iRl = rs.fieldIndex("rl"),
+            iRem = rs.fieldIndex("Rem");
+  if (iChn < 0 || iOft < 0 || iB < 0 || iI < 0 || iF < 0 || iHI < 0 || iRl < 0 || iRem < 0) throw NotAFieldBook();
+  Book book;
+  long total = rs.recordCount();
+  book.rows.reserve(static_cast<size_t>(total));
+  Percent percent(progress);
+  for (; !rs.eof(); rs.moveNext()) {
+    Row row;
+    dao::Value chn = rs.get(iChn);
+    if (!chn.isNull()) {
+      std::string c = chn.toText();
+      row[cChn] = ClnChn(c);
+    }
+    dao::Value oft = rs.get(iOft);
+    if (!oft.isNull()) {
+      double o = oft.toDouble();
+      if (o == 0)
+        row[cCenter] = "0";
+      else if (o < 0)
+        row[cLeft] = dao::Value(-o).toText();
+      else
+        row[cRight] = oft.toText();
+    }
+    row[cBS] = numberText(rs.get(iB));
+    row[cIS] = numberText(rs.get(iI));
+    row[cFS] = numberText(rs.get(iF));
+    dao::Value hi = rs.get(iHI);
+    if (!hi.isNull()) {
+      row[cHI] = levelText(hi);
+      book.lastHI = hi.toDouble();
+    }
+    row[cRL] = levelText(rs.get(iRl));
+    dao::Value rem = rs.get(iRem);
+    if (!rem.isNull()) row[cRem] = rem.toText();
+    book.rows.push_back(std::move(row));
+    percent(static_cast<long>(book.rows.size()), total);
+  }
+  rs.close();
+  return book;
+}
+
+std::optional<std::string> unstorableCell(const std::vector<Row>& rows) {
+  auto where = [](size_t r, int c) {
+    return "Row " + std::to_string(r + 1) + ", column " + kHeadings[c] + ": ";
+  };
+  const char* notSaved = " The field book was not saved.";
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const Row& row = rows[r];
+    if (row[cChn].size() > kChnSize)
+      return where(r, cChn) + "a chainage holds at most " + std::to_string(kChnSize) + " characters." + notSaved;
+    if (row[cLeft].empty() && row[cRight].empty() && !row[cCenter].empty() && !number(row[cCenter]))
+      return where(r, cCenter) + "\"" + row[cCenter] + "\" is not a number." + notSaved;
+    for (int c : {cBS, cIS, cFS, cHI, cRL})
+      if (!row[c].empty() && !number(row[c])) return where(r, c) + "\"" + row[c] + "\" is not a number." + notSaved;
+    if (row[cRem].size() > kRemSize)
+      return where(r, cRem) + "a remark holds at most " + std::to_string(kRemSize) + " characters." + notSaved;
+  }
+  return std::nullopt;
+}
+
+void writeBook(const fs::path& file, const std::vector<Row>& rows, const Progress& progress) {
+  if (auto m = unstorableCell(rows)) throw UnstorableCell(*m);
+  dao::Database db = openBook(file);
+  Closer closer{db};
+  {
+    dao::Transaction t(db);
+    db.execute("Delete * From Grl");
+    dao::Recordset rs = db.openTable(kTable);
+    const int iChn = rs.fieldIndex("Chn"), iOft = rs.fieldIndex("Oft"), iRem = rs.fieldIndex("Rem");
+    const int iNum[] = {rs.fieldIndex("B"), rs.fieldIndex("i"), rs.fieldIndex("F"), rs.fieldIndex("HI"),
+                        rs.fieldIndex("rl")};
+    for (int k : iNum)
+      if (k < 0) throw NotAFieldBook();
+    if (iChn < 0 || iOft < 0 || iRem < 0) throw NotAFieldBook();
+    Percent percent(progress);
+    long total = static_cast<long>(rows.size());
+    long done = 0;
+    for (const Row& row : rows) {
+      rs.addNew();
+      rs.set(iChn, row[cChn]);
+      if (!row[cRight].empty())
+        rs.set(iOft, vb::Val(row[cRight]));
+      else if (!row[cLeft].empty())
+        rs.set(iOft, -vb::Val(row[cLeft]));
+      else if (!row[cCenter].empty())
+        rs.set(iOft, *number(row[cCenter]));
+      for (int k = 0; k < 5; ++k) {
+        const std::string& cell = row[cBS + k];
+        if (!cell.empty()) rs.set(iNum[k], *number(cell));
+      }
+      if (!row[cRem].empty()) rs.set(iRem, row[cRem]);
+      rs.update();
+      percent(++done, total);
+    }
+    rs.close();
+    t.commit();
+  }
+  db.close();
+}
+
+fs::path normaliseName(const fs::path& name) {
+  std::string s = name.string();
+  if (s.size() >= 4 && sys::equalsNoCase(std::string_view(s).substr(s.size() - 4), ".grl")) return name;
+  if (s.size() >= 4 && s[s.size() - 4] == '.') return s.substr(0, s.size() - 3) + "grl";
+  return s + ".grl";
+}
+
+void copyTemplate(const fs::path& target) {
+  auto tmpl = sys::findFile(sys::programFolder(), kTemplate);
+  if (!tmpl) throw sys::FileError(53, "File not found: " + (sys::programFolder() / kTemplate).string());
+  std::error_code ec;
+  fs::copy_file(*tmpl, target, fs::copy_options::overwrite_existing, ec);
+  if (ec)
+    throw sys::FileError(ec == std::errc::permission_denied ? 70 : 75,
+                         "Cannot make " + target.string() + ": " + ec.message());
+}
+
+void backup(const fs::path& file) {
+  fs::path bak = file.string() + ".bak";
+  std::error_code ec;
+  fs::copy_file(file, bak, fs::copy_options::overwrite_existing, ec);
+  if (ec)
+    throw sys::FileError(ec == std::errc::permission_denied ? 70 : 75,
+                         "Cannot back up " + file.string() + " to " + bak.string() + ": " + ec.message());
+}
+
+namespace {
+fs::path recentPath() {
+  auto f = sys::findFile(sys::programFolder(), kRecentFile);
+  return f ? *f : sys::programFolder() / kRecentFile;
+}
+}  // namespace
+
+std::vector<std::string> readRecent() {
+  std::vector<std::string> out(kRecentCount);
+  fs::path p = recentPath();
+  std::error_code ec;
+  if (!fs::exists(p, ec)) return out;
+  auto lines = sys::readLines(p);
+  for (size_t k = 0; k < out.size() && k < lines.size(); ++k) out[k] = lines[k];
+  return out;
+}
+
+bool addRecent(const std::string& path) {
+  auto entries = readRecent();
+  for (const auto& e : entries)
+    if (e == path) return false;
+  entries.insert(entries.begin(), path);
+  entries.resize(kRecentCount);
+  sys::writeLines(recentPath(), entries);
+  return true;
+}
+
+}  // namespace fieldbook
