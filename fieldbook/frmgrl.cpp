@@ -71,7 +71,8 @@ frmGrl::frmGrl() {
   int y = 60;
   auto next = [&y] { return (y += 400) - 400; };
   cmdDel = button("&Del Row", "It Delete Current Row.", 60, y, 1500);
-  cmdDels = button("...", "It Deletes Number of Rows from Current Row to below permanantly.", 1580, next(), 400);
+  cmdDels =
+      button("...", "It Deletes Number of Rows from Current Row to below permanantly.", 1580, next(), 400);
   cmdIns = button("&Ins Row", "It Inserts Row above the Current row.", 60, y, 1500);
   cmdInss = button("...", "It inserts Number of Rows above the Current Row", 1580, next(), 400);
   cmdList = button("&Settings", "For Seting the chainage Increments & fixed Offsets", 60, next(), 1920);
@@ -82,12 +83,15 @@ frmGrl::frmGrl() {
   cmdSave = button("&Save", "It Saves current Project", 60, next(), 1920);
   cmdExit = button("E&xit", "To Close the Software.", 60, next(), 1920);
   y += 120;
-  cmdExpTxt = button("Export to CSV-File", "To create CSV files that directly open to EXCEL for Printing Purpose", 60,
-                     next(), 1920);
-  cmdImpExl = button("Import From Excel",
-                     "It Imports the Data from EXCEL(but excel sheet must be open and data must be in format.)", 60,
-                     next(), 1920);
-  cmdExport = button("Export to Varnok Road Software", "To Exports the Rls to Road Software.", 60, next(), 1920);
+  cmdExpTxt =
+      button("Export to CSV-File", "To create CSV files that directly open to EXCEL for Printing Purpose", 60,
+             next(), 1920);
+  cmdImpExl =
+      button("Import From Excel",
+             "It Imports the Data from EXCEL(but excel sheet must be open and data must be in format.)", 60,
+             next(), 1920);
+  cmdExport =
+      button("Export to Varnok Road Software", "To Exports the Rls to Road Software.", 60, next(), 1920);
   y += 120;
   cmdL = button("L =>Left Side", "To goto the LEFT side", 60, next(), 1920);
   cmdR = button("R =>Right Side", "To goto the RIGHT side", 60, next(), 1920);
@@ -150,7 +154,8 @@ frmGrl::frmGrl() {
 
   // Commands of the entry grid, the settings, the change points and the CSV files come with
   // their own parts of the window.
-  for (auto* b : {cmdDel, cmdDels, cmdIns, cmdInss, cmdCal, cmdL, cmdR, cmdS, cmdP, cmdList, cmdCP, cmdExpTxt, cmdImpExl})
+  for (auto* b : {cmdDel, cmdDels, cmdIns, cmdInss, cmdCal, cmdL, cmdR, cmdS, cmdP, cmdList, cmdCP, cmdExpTxt,
+                  cmdImpExl})
     b->setEnabled(false);
   for (auto* m : {mnuSettings, mnuExcel, mnuImport}) m->setEnabled(false);
 
@@ -176,8 +181,8 @@ void frmGrl::formLoad() {
     try {
       root = road::readProjectsRoot();
     } catch (const std::exception& e) {
-      forms::ui().msgBox(std::string(e.what()) + "\n\nThe projects root is " + road::defaultProjectsRoot().string() +
-                         ".");
+      forms::ui().msgBox(std::string(e.what()) + "\n\nThe projects root is " +
+                         road::defaultProjectsRoot().string() + ".");
     }
     if (root) {
       RootPath() = *root;

@@ -72,10 +72,11 @@ class frmGrl : public forms::Window {
   // --- controls ---
   forms::FlexGridView* MSFG;
   forms::ProgressBar* pbr1;
-  forms::CommandButton *cmdDel, *cmdDels, *cmdIns, *cmdInss, *cmdList, *cmdNew, *cmdOpen, *cmdCal, *cmdCP, *cmdSave,
-      *cmdExit, *cmdExpTxt, *cmdImpExl, *cmdExport, *cmdL, *cmdR, *cmdS, *cmdP;
+  forms::CommandButton *cmdDel, *cmdDels, *cmdIns, *cmdInss, *cmdList, *cmdNew, *cmdOpen, *cmdCal, *cmdCP,
+      *cmdSave, *cmdExit, *cmdExpTxt, *cmdImpExl, *cmdExport, *cmdL, *cmdR, *cmdS, *cmdP;
   forms::Menu *mnuFile, *mnuTools, *mnuHelp;
-  forms::MenuItem *mnuNew, *mnuOpen, *mnuSaveAs, *mnuSave, *mnuAppend, *mnuX1, *mnuX2, *mnuX3, *mnuX4, *mnuExit;
+  forms::MenuItem *mnuNew, *mnuOpen, *mnuSaveAs, *mnuSave, *mnuAppend, *mnuX1, *mnuX2, *mnuX3, *mnuX4,
+      *mnuExit;
   forms::MenuItem *mnuSettings, *mnuExport, *mnuExcel, *mnuImport, *mnuSetPath, *mnuPass;
   forms::MenuItem *MnuHelp1, *mnuAbout;
   std::vector<forms::CommandButton*> buttons() const;  // the eighteen command buttons

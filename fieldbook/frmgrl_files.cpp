@@ -83,8 +83,10 @@ void frmGrl::setBook(const fs::path& path) {
 
 std::string frmGrl::openFailure(const std::exception& e) {
   if (dynamic_cast<const NotAFieldBook*>(&e)) return e.what();
-  if (auto* f = dynamic_cast<const sys::FileError*>(&e)) return std::to_string(f->number()) + "  " + f->what();
-  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return std::to_string(d->number()) + "  " + d->description();
+  if (auto* f = dynamic_cast<const sys::FileError*>(&e))
+    return std::to_string(f->number()) + "  " + f->what();
+  if (auto* d = dynamic_cast<const dao::Error*>(&e))
+    return std::to_string(d->number()) + "  " + d->description();
   return e.what();
 }
 
@@ -186,8 +188,8 @@ std::optional<fs::path> frmGrl::askName() {
 
 void frmGrl::cmdNew_Click() {
   if (MSFG->visible() && Changed &&
-      forms::ui().msgBox("Check current file is saved or not..To Create another Press Yes", forms::Buttons::YesNo,
-                         forms::Icon::Question) != forms::Answer::Yes)
+      forms::ui().msgBox("Check current file is saved or not..To Create another Press Yes",
+                         forms::Buttons::YesNo, forms::Icon::Question) != forms::Answer::Yes)
     return;
   fs::path name;
   for (;;) {
@@ -196,8 +198,9 @@ void frmGrl::cmdNew_Click() {
     name = normaliseName(*chosen);
     std::error_code ec;
     if (!fs::exists(name, ec)) break;
-    forms::Answer a = forms::ui().msgBox("Given Filename is allready exists Do you want to EMPTY the given file...",
-                                         forms::Buttons::YesNoCancel, forms::Icon::Question, "Check it");
+    forms::Answer a =
+        forms::ui().msgBox("Given Filename is allready exists Do you want to EMPTY the given file...",
+                           forms::Buttons::YesNoCancel, forms::Icon::Question, "Check it");
     if (a == forms::Answer::Cancel) return;
     if (a == forms::Answer::Yes) break;
   }

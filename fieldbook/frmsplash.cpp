@@ -41,8 +41,8 @@ frmSplash::frmSplash() {
 }
 
 void frmSplash::formLoad() {
-  lblVer->setCaption("Version " + std::to_string(ROAD_VERSION_MAJOR) + "." + std::to_string(ROAD_VERSION_MINOR) + "." +
-                     std::to_string(ROAD_VERSION_PATCH));
+  lblVer->setCaption("Version " + std::to_string(ROAD_VERSION_MAJOR) + "." +
+                     std::to_string(ROAD_VERSION_MINOR) + "." + std::to_string(ROAD_VERSION_PATCH));
 }
 
 void frmSplash::Timer1_Timer() {

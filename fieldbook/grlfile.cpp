@@ -3,10 +3,10 @@
 #include <cmath>
 #include <fstream>
 
+#include "fieldbook/chainage.h"
 #include "platform/dao/database.h"
 #include "platform/sys/sys.h"
 #include "platform/sys/text.h"
-#include "fieldbook/chainage.h"
 #include "shared/dbkeys/dbkeys.h"
 #include "shared/numbers/vb.h"
 
@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace fieldbook {
 
-const std::array<const char*, kCols> kHeadings = {"Chainage", "Left", "Center", "Right", "B.S.",
+const std::array<const char*, kCols> kHeadings = {"Chainage", "Left", "Center",   "Right",    "B.S.",
                                                   "I.S.",     "F.S.", "Hgt.Inst", "R.Level.", "Remark"};
 
 namespace {
@@ -33,7 +33,8 @@ dao::Database openBook(const fs::path& file) {
   try {
     db = dao::Database::open(file, dbkeys::password(dbkeys::Key::FieldBook));
   } catch (const dao::Error& e) {
-    if (e.number() == dao::err::kUnrecognizedFormat || e.number() == dao::err::kBadPassword) throw NotAFieldBook();
+    if (e.number() == dao::err::kUnrecognizedFormat || e.number() == dao::err::kBadPassword)
+      throw NotAFieldBook();
     throw;
   }
   if (!db.hasTable(kTable)) {
@@ -73,7 +74,9 @@ class Percent {
 
 std::string numberText(const dao::Value& v) { return v.isNull() ? std::string() : v.toText(); }
 
-std::string levelText(const dao::Value& v) { return v.isNull() ? std::string() : vb::Format(v.toDouble(), "#0.000"); }
+std::string levelText(const dao::Value& v) {
+  return v.isNull() ? std::string() : vb::Format(v.toDouble(), "#0.000");
+}
 
 // The value of a cell that must hold a number; nothing when it does not.
 std::optional<double> number(const std::string& cell) {
@@ -89,9 +92,10 @@ Book readBook(const fs::path& file, const Progress& progress) {
   Closer closer{db};
   dao::Recordset rs = db.openTable(kTable);
   const int iChn = rs.fieldIndex("Chn"), iOft = rs.fieldIndex("Oft"), iB = rs.fieldIndex("B"),
-            iI = rs.fieldIndex("i"), iF = rs.fieldIndex("F"), iHI = rs.fieldIndex("HI"), iRl = rs.fieldIndex("rl"),
-            iRem = rs.fieldIndex("Rem");
-  if (iChn < 0 || iOft < 0 || iB < 0 || iI < 0 || iF < 0 || iHI < 0 || iRl < 0 || iRem < 0) throw NotAFieldBook();
+            iI = rs.fieldIndex("i"), iF = rs.fieldIndex("F"), iHI = rs.fieldIndex("HI"),
+            iRl = rs.fieldIndex("rl"), iRem = rs.fieldIndex("Rem");
+  if (iChn < 0 || iOft < 0 || iB < 0 || iI < 0 || iF < 0 || iHI < 0 || iRl < 0 || iRem < 0)
+    throw NotAFieldBook();
   Book book;
   long total = rs.recordCount();
   book.rows.reserve(static_cast<size_t>(total));
@@ -139,13 +143,16 @@ std::optional<std::string> unstorableCell(const std::vector<Row>& rows) {
   for (size_t r = 0; r < rows.size(); ++r) {
     const Row& row = rows[r];
     if (row[cChn].size() > kChnSize)
-      return where(r, cChn) + "a chainage holds at most " + std::to_string(kChnSize) + " characters." + notSaved;
+      return where(r, cChn) + "a chainage holds at most " + std::to_string(kChnSize) + " characters." +
+             notSaved;
     if (row[cLeft].empty() && row[cRight].empty() && !row[cCenter].empty() && !number(row[cCenter]))
       return where(r, cCenter) + "\"" + row[cCenter] + "\" is not a number." + notSaved;
     for (int c : {cBS, cIS, cFS, cHI, cRL})
-      if (!row[c].empty() && !number(row[c])) return where(r, c) + "\"" + row[c] + "\" is not a number." + notSaved;
+      if (!row[c].empty() && !number(row[c]))
+        return where(r, c) + "\"" + row[c] + "\" is not a number." + notSaved;
     if (row[cRem].size() > kRemSize)
-      return where(r, cRem) + "a remark holds at most " + std::to_string(kRemSize) + " characters." + notSaved;
+      return where(r, cRem) + "a remark holds at most " + std::to_string(kRemSize) + " characters." +
+             notSaved;
   }
   return std::nullopt;
 }

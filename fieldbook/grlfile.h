@@ -61,7 +61,8 @@ std::optional<std::string> unstorableCell(const std::vector<Row>& rows);
 
 // Replaces the records of `file` by `rows`, all in one transaction: nothing changes on a
 // failure. Throws UnstorableCell before opening the file, NotAFieldBook, dao::Error.
-void writeBook(const std::filesystem::path& file, const std::vector<Row>& rows, const Progress& progress = {});
+void writeBook(const std::filesystem::path& file, const std::vector<Row>& rows,
+               const Progress& progress = {});
 
 // A name for a field book: kept when it ends in ".grl" (any letter case), a three-letter
 // extension becomes "grl", otherwise ".grl" is appended.

@@ -113,10 +113,10 @@ std::optional<std::filesystem::path> QtUi::openFile(std::string_view filter, con
 
 std::optional<std::filesystem::path> QtUi::saveFile(std::string_view filter, const std::filesystem::path& dir,
                                                     std::string_view fileName, std::string_view title) {
-  QString f =
-      QFileDialog::getSaveFileName(activeParent(), title.empty() ? QString("Save As") : qs(title),
-                                   startPath(dir, fileName), QString::fromStdString(qtFilter(filter)), nullptr,
-                                   confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+  QString f = QFileDialog::getSaveFileName(
+      activeParent(), title.empty() ? QString("Save As") : qs(title), startPath(dir, fileName),
+      QString::fromStdString(qtFilter(filter)), nullptr,
+      confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
   if (f.isEmpty()) return std::nullopt;
   return std::filesystem::path(f.toStdString());
 }

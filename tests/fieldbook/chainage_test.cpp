@@ -20,22 +20,24 @@ TEST(StrToFig, NextChainageByTheIncrement) {
       {"01-995.5", "10", "02-005.5"},  // carried decimals keep three metre digits
       {"12", "10", "12-010"},         {"0", "10", "00-010"},        {"00-000", "25", "00-025"},
       {"02-540", "20", "02-560"},     {"02-990", "20", "03-010"},   {"01-005", "-10", "00-995"},
-      {"00-005", "-10", "00-000"},  // never below 0 m
+      {"00-005", "-10", "00-000"},                                   // never below 0 m
       {"01-500", "1000", "02-500"},   {"01-500", "2500", "04-000"},  // whole kilometres carry
       {"05-000", "-2500", "02-500"},  {"99-995", "10", "100-005"},
   };
-  for (const auto& c : cases) EXPECT_EQ(StrToFig(c.chainage, c.increment), c.next) << c.chainage << " + " << c.increment;
+  for (const auto& c : cases)
+    EXPECT_EQ(StrToFig(c.chainage, c.increment), c.next) << c.chainage << " + " << c.increment;
 }
 
 TEST(ChnStr, MetresAsChainageText) {
   struct Case {
     float metres;
     const char* text;
-  } cases[] = {
-      {2540, "02-540"},      {12005, "12-005"},     {1234.5f, "01-234.5"}, {9.5f, "00-009.5"},
-      {540, "00-540"},       {0.25f, "00-000.25"},  {33000, "33-000"},     {125300, "125-300"},
-      {999.996f, "01-000"},  // metres that round up to 1,000 carry
-  };
+  } cases[] =
+      {
+          {2540, "02-540"},     {12005, "12-005"},    {1234.5f, "01-234.5"}, {9.5f, "00-009.5"},
+          {540, "00-540"},      {0.25f, "00-000.25"}, {33000, "33-000"},     {125300, "125-300"},
+          {999.996f, "01-000"},  // metres that round up to 1,000 carry
+      };
   for (const auto& c : cases) EXPECT_EQ(ChnStr(c.metres), c.text) << c.metres;
 }
 
@@ -44,8 +46,16 @@ TEST(ClnChn, CleansLeadingLettersAndKeepsChangePoints) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"  01-020  ", "01-020"}, {"CH01-020", "01-020"}, {"CP", "CP"}, {"cp", "cp"}, {" Cp ", "Cp"},
-      {"", ""},                 {"   ", ""},            {"TBM", "M"}, {"-5", "5"},  {"02-540", "02-540"},
+      {"  01-020  ", "01-020"},
+      {"CH01-020", "01-020"},
+      {"CP", "CP"},
+      {"cp", "cp"},
+      {" Cp ", "Cp"},
+      {"", ""},
+      {"   ", ""},
+      {"TBM", "M"},
+      {"-5", "5"},
+      {"02-540", "02-540"},
   };
   for (const auto& c : cases) {
     std::string s = c.in;
@@ -83,7 +93,7 @@ TEST(LFld, HoldsTheFirst47ProjectColumnsFromRowOne) {
     int row;
     const char* name;
     const char* code;
-  } cases[] = {{1, "Chn", "T25"}, {7, "LG", "Y"},     {11, "SElev", "T01"}, {20, "RfA", "T50"},
+  } cases[] = {{1, "Chn", "T25"},  {7, "LG", "Y"},     {11, "SElev", "T01"}, {20, "RfA", "T50"},
                {34, "TKPer", "B"}, {40, "Rem", "T25"}, {47, "RExCrW", "N"}};
   for (const auto& c : cases) {
     EXPECT_EQ(LFld()[c.row][0], c.name) << c.row;

@@ -53,7 +53,8 @@ TEST_F(FilesTest, FirstSaveNamesTheBookSecondSaveKeepsABackup) {
 }
 
 TEST_F(FilesTest, FirstSaveOverAnExistingFileAsksYesAgainNoOverwritesCancelCancels) {
-  fs::path existing = book("survey.grl", {{"keep", 0.0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}});
+  fs::path existing =
+      book("survey.grl", {{"keep", 0.0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}});
   forms::ScriptedUi s;
   frmGrl& w = window();
   w.setGridRows(sample);

@@ -43,7 +43,8 @@ TEST_F(GrlFileTest, EveryKindOfRowComesBackAsSaved) {
 
 TEST_F(GrlFileTest, TheOffsetOfARowWithSeveralIsRightThenLeftThenCenter) {
   fs::path file = fresh("offsets.grl");
-  writeBook(file, {{"01-000", "2", "0", "3", "", "", "", "", "", ""}, {"01-000", "2", "0", "", "", "", "", "", "", ""}});
+  writeBook(file, {{"01-000", "2", "0", "3", "", "", "", "", "", ""},
+                   {"01-000", "2", "0", "", "", "", "", "", "", ""}});
   auto rec = records(file);
   EXPECT_EQ(rec[0].substr(0, 9), "01-000|3|");
   EXPECT_EQ(rec[1].substr(0, 10), "01-000|-2|");
@@ -126,8 +127,9 @@ TEST(NormaliseName, GivesEveryNameTheFieldBookExtension) {
   struct Case {
     const char* in;
     const char* out;
-  } cases[] = {{"/d/survey", "/d/survey.grl"},   {"/d/survey.txt", "/d/survey.grl"}, {"/d/survey.GRL", "/d/survey.GRL"},
-               {"/d/survey.grl", "/d/survey.grl"}, {"/d/sur.vey/a", "/d/sur.vey/a.grl"}, {"/d/s.gr", "/d/s.gr.grl"}};
+  } cases[] = {{"/d/survey", "/d/survey.grl"},       {"/d/survey.txt", "/d/survey.grl"},
+               {"/d/survey.GRL", "/d/survey.GRL"},   {"/d/survey.grl", "/d/survey.grl"},
+               {"/d/sur.vey/a", "/d/sur.vey/a.grl"}, {"/d/s.gr", "/d/s.gr.grl"}};
   for (const auto& c : cases) EXPECT_EQ(normaliseName(c.in), fs::path(c.out)) << c.in;
 }
 

@@ -57,7 +57,8 @@ TEST_F(StartupTest, TheLoginRefusesAWrongPasswordAndAMissingStore) {
     frmLogin& login = toLogin();
     login.txtPassword->setText("road");
     if (store) login.txtPassword->setText("Road");
-    s.expect(store ? "Invalid Password, try again!" : "The password store suprt.dll is missing from the program folder.");
+    s.expect(store ? "Invalid Password, try again!"
+                   : "The password store suprt.dll is missing from the program folder.");
     login.cmdOK->press();
     EXPECT_TRUE(forms::isLoaded<frmLogin>());
     EXPECT_FALSE(forms::isLoaded<frmGrl>());
@@ -144,7 +145,8 @@ TEST_F(StartupTest, HelpShowsTheFieldBooksOwnFileOrSaysItIsMissing) {
   w.MnuHelp1->trigger();
   EXPECT_FALSE(forms::isLoaded<frmHelp>());
 
-  std::filesystem::copy_file(std::filesystem::path(ROAD_PROGRAM_DIR) / "VarnokGrl.htm", prog / "VarnokGrl.htm");
+  std::filesystem::copy_file(std::filesystem::path(ROAD_PROGRAM_DIR) / "VarnokGrl.htm",
+                             prog / "VarnokGrl.htm");
   std::string text;
   s.onModal<frmHelp>([&text](frmHelp& h) {
     text = h.RTB->text();

@@ -27,7 +27,8 @@ TEST_F(WindowTest, ANewInstallationOpensWithDefaultsAndNoRecentItems) {
   EXPECT_TRUE(fs::is_directory(home / "Road"));
   EXPECT_FALSE(fs::exists(prog / "set.ini")) << "the load writes no settings";
   for (auto* m : {w.mnuX1, w.mnuX2, w.mnuX3, w.mnuX4}) EXPECT_FALSE(m->visible());
-  const char* headings[] = {"Chainage", "Left", "Center", "Right", "B.S.", "I.S.", "F.S.", "Hgt.Inst", "R.Level.", "Remark"};
+  const char* headings[] = {"Chainage", "Left", "Center",   "Right",    "B.S.",
+                            "I.S.",     "F.S.", "Hgt.Inst", "R.Level.", "Remark"};
   const int widths[] = {900, 700, 650, 700, 700, 700, 700, 830, 920, 1600};
   ASSERT_EQ(w.MSFG->rows(), 2);
   ASSERT_EQ(w.MSFG->cols(), 10);
@@ -74,7 +75,8 @@ TEST_F(WindowTest, ThePathWindowWritesSetIniAndSetsTheRoot) {
   });
   w.mnuSetPath->trigger();
   EXPECT_EQ(RootPath(), (home / "Projects").string());
-  EXPECT_EQ(sys::readLines(prog / "set.ini"), (std::vector<std::string>{"002 " + (home / "Projects").string()}));
+  EXPECT_EQ(sys::readLines(prog / "set.ini"),
+            (std::vector<std::string>{"002 " + (home / "Projects").string()}));
 }
 
 TEST(ResizeRule, KeepsHalfTheScreenAndSizesTheGrid) {
@@ -83,7 +85,7 @@ TEST(ResizeRule, KeepsHalfTheScreenAndSizesTheGrid) {
     int w, h;
     ResizeStep step;
   } cases[] = {
-      {2499, 5000, {}},                          // minimised or tiny: left alone
+      {2499, 5000, {}},  // minimised or tiny: left alone
       {5000, 699, {}},
       {9000, 8000, {K::SetWidth, 10000, 8000}},  // narrower than half the screen springs back
       {12000, 5000, {K::SetHeight, 12000, 7500}},
@@ -125,7 +127,8 @@ TEST_F(WindowTest, ButtonsAndToolTips) {
       {w.cmdCP, "CP", ""},
       {w.cmdSave, "&Save", "It Saves current Project"},
       {w.cmdExit, "E&xit", "To Close the Software."},
-      {w.cmdExpTxt, "Export to CSV-File", "To create CSV files that directly open to EXCEL for Printing Purpose"},
+      {w.cmdExpTxt, "Export to CSV-File",
+       "To create CSV files that directly open to EXCEL for Printing Purpose"},
       {w.cmdImpExl, "Import From Excel",
        "It Imports the Data from EXCEL(but excel sheet must be open and data must be in format.)"},
       {w.cmdExport, "Export to Varnok Road Software", "To Exports the Rls to Road Software."},
@@ -165,11 +168,11 @@ TEST_F(WindowTest, MenuItemsAndShortcutsReachTheirCommands) {
     const char* shortcut;
     bool enabled;
   } cases[] = {
-      {w.mnuNew, "Ctrl+N", true},     {w.mnuOpen, "Ctrl+O", true},      {w.mnuSaveAs, "", true},
-      {w.mnuSave, "Ctrl+S", true},    {w.mnuAppend, "", true},          {w.mnuExit, "Ctrl+X", true},
+      {w.mnuNew, "Ctrl+N", true},       {w.mnuOpen, "Ctrl+O", true},    {w.mnuSaveAs, "", true},
+      {w.mnuSave, "Ctrl+S", true},      {w.mnuAppend, "", true},        {w.mnuExit, "Ctrl+X", true},
       {w.mnuSettings, "Ctrl+T", false}, {w.mnuExport, "Ctrl+E", false}, {w.mnuExcel, "", false},
-      {w.mnuImport, "Ctrl+I", false}, {w.mnuSetPath, "", true},         {w.mnuPass, "", true},
-      {w.MnuHelp1, "F1", true},       {w.mnuAbout, "", true},
+      {w.mnuImport, "Ctrl+I", false},   {w.mnuSetPath, "", true},       {w.mnuPass, "", true},
+      {w.MnuHelp1, "F1", true},         {w.mnuAbout, "", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.item->action()->shortcut().toString().toStdString(), c.shortcut) << c.item->caption();
@@ -206,7 +209,7 @@ TEST_F(WindowTest, MenuItemsAndShortcutsReachTheirCommands) {
 TEST_F(WindowTest, ExitAndTitleBarCloseAskTheSaveQuestion) {
   struct Case {
     forms::Answer answer;
-    bool named;     // the book has a file
+    bool named;  // the book has a file
     bool ends;
   } cases[] = {
       {forms::Answer::No, false, true},
@@ -236,7 +239,8 @@ TEST_F(WindowTest, ExitAndTitleBarCloseAskTheSaveQuestion) {
         w.close();
       else
         w.cmdExit->press();
-      EXPECT_EQ(ended, c.ends ? 1 : 0) << forms::toString(c.answer) << " named " << c.named << " title bar " << titleBar;
+      EXPECT_EQ(ended, c.ends ? 1 : 0)
+          << forms::toString(c.answer) << " named " << c.named << " title bar " << titleBar;
       EXPECT_TRUE(forms::isLoaded<frmGrl>());
       if (c.named && c.answer == forms::Answer::Yes) {
         EXPECT_EQ(records(file).size(), 1u) << "saved before ending";

@@ -1,0 +1,118 @@
+// A generated field book of 100,000 readings (10,000 chainages of ten readings, a change point
+// every 20 rows): opening it into the field-book window's grid, and saving it.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fieldbook/chainage.h"
+#include "fieldbook/frmgrl.h"
+#include "fieldbook/grlfile.h"
+#include "platform/forms/testing/quiet_ui.h"
+#include "platform/forms/ui.h"
+#include "platform/forms/window.h"
+#include "platform/sys/sys.h"
+
+namespace fs = std::filesystem;
+using namespace fieldbook;
+
+namespace {
+
+constexpr int kChainages = 10000;
+constexpr int kPerChainage = 10;
+
+std::vector<Row> generatedRows() {
+  std::vector<Row> rows;
+  rows.reserve(kChainages * kPerChainage);
+  rows.push_back({"00-000", "", "0", "", "1.525", "", "", "", "100.000", "BM"});
+  for (int i = 0; rows.size() < static_cast<size_t>(kChainages * kPerChainage); ++i) {
+    int chn = (i / kPerChainage) * 20;
+    if (rows.size() % 20 == 0) {
+      rows.push_back({"CP", "", "", "", "1.105", "", "0.985", "", "", ""});
+      continue;
+    }
+    Row r{ChnStr(static_cast<float>(chn)), "", "", "", "", "", "", "", "", ""};
+    int k = i % kPerChainage;
+    if (k == 0)
+      r[cCenter] = "0";
+    else
+      r[k % 2 ? cLeft : cRight] = std::to_string(k * 2) + ".5";
+    r[cIS] = std::to_string(1 + k % 3) + "." + std::to_string(100 + (i * 7) % 900);
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+struct Folder {
+  Folder() {
+    dir = fs::temp_directory_path() / ("fieldbook-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    sys::setProgramFolder(ROAD_PROGRAM_DIR);
+    sys::setHomeFolder(dir);
+    rows = generatedRows();
+    book = dir / "big.grl";
+    copyTemplate(book);
+    writeBook(book, rows);
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  fs::path dir, book;
+  std::vector<Row> rows;
+};
+
+Folder& folder() {
+  static Folder f;
+  return f;
+}
+
+void BM_OpenBookIntoTheGrid(benchmark::State& state) {
+  Folder& f = folder();
+  forms::QuietUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  frmGrl& w = forms::get<frmGrl>();
+  w.show();
+  for (auto _ : state) {
+    if (!w.op(f.book)) state.SkipWithError("the book did not open");
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(w.MSFG->rows());
+  }
+  forms::unloadAll();
+  QApplication::processEvents();
+  forms::installUi(previous);
+}
+BENCHMARK(BM_OpenBookIntoTheGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SaveBook(benchmark::State& state) {
+  Folder& f = folder();
+  forms::QuietUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  frmGrl& w = forms::get<frmGrl>();
+  w.show();
+  w.op(f.book);
+  for (auto _ : state) {
+    if (!w.cmdSave_Click()) state.SkipWithError("the book was not saved");
+    QApplication::processEvents();
+  }
+  forms::unloadAll();
+  QApplication::processEvents();
+  forms::installUi(previous);
+}
+BENCHMARK(BM_SaveBook)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
