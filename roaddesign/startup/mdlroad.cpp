@@ -5,12 +5,14 @@
 #include "roaddesign/startup/mainwindow_hook.h"
 #include "shared/font/fnttbl.h"
 #include "shared/project/layout.h"
+#include "shared/project/root.h"
 #include "shared/windows/login_window.h"
 
 namespace road {
 
 void Main() {
   try {
+    makeDefaultProjectsRootIfMissing();
     LstFld();
     FontLoad f = LodFnt(sys::programFolder());
     if (!f.error.empty()) forms::ui().msgBox(f.error);

@@ -28,6 +28,21 @@ std::optional<std::string> readProjectsRoot() {
 
 void writeProjectsRoot(const std::string& root) { sys::writeLines(setIniPath(), {"002 " + vb::Trim(root)}); }
 
+void makeDefaultProjectsRootIfMissing() {
+  std::optional<std::string> set;
+  try {
+    set = readProjectsRoot();
+  } catch (const std::exception&) {
+    return;
+  }
+  const fs::path def = defaultProjectsRoot();
+  // Compared with one trailing separator on both, as the setting may be written either way.
+  auto folder = [](const fs::path& p) { return (p / "").lexically_normal(); };
+  if (set && folder(fs::path(vb::Trim(*set))) != folder(def)) return;
+  std::error_code ec;
+  fs::create_directory(def, ec);
+}
+
 std::string projectsRootCreatingDefault() {
   if (auto r = readProjectsRoot()) return *r;
   std::string def = defaultProjectsRoot().string();

@@ -21,6 +21,10 @@ std::filesystem::path setIniPath();
 std::optional<std::string> readProjectsRoot();
 // Writes the one line "002 " + root (trimmed of blanks), replacing the file.
 void writeProjectsRoot(const std::string& root);
+// Makes the default root when the programs start, if it is the root in use (no setting, or the
+// setting names it) and it is missing, so that a first project can be made on a fresh machine. A
+// root set to another folder is left to the user. Errors are left to the windows that use the root.
+void makeDefaultProjectsRootIfMissing();
 // The root from the file, creating the file with the default line when there is none.
 std::string projectsRootCreatingDefault();
 

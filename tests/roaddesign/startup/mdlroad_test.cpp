@@ -2,10 +2,13 @@
 
 #include "platform/forms/testing/scripted_ui.h"
 #include "roaddesign/startup/chooser.h"
+#include "roaddesign/startup/infosis.h"
+#include "roaddesign/startup/mainwindow_hook.h"
 #include "roaddesign/startup/mdlroad.h"
 #include "shared/font/fnttbl.h"
 #include "shared/login/login.h"
 #include "shared/project/layout.h"
+#include "shared/project/root.h"
 #include "shared/windows/login_window.h"
 #include "shared/windows/program.h"
 #include "tests/shared/project/project_fixture.h"
@@ -23,6 +26,8 @@ class MainTest : public ::testing::Test, public ProjectFolders {
   }
   void TearDown() override {
     forms::unloadAll();
+    road::mainWindowHook() = nullptr;
+    road::NewPrj = false;
     sharedwin::endProgramHook() = nullptr;
     sharedwin::frmLogin::onAccepted() = nullptr;
   }
@@ -51,6 +56,46 @@ TEST_F(MainTest, ABadFontLineIsReportedAndTheLoginStillShows) {
   road::Main();
   EXPECT_EQ(s.messages().size(), 1u);
   EXPECT_TRUE(forms::isLoaded<sharedwin::frmLogin>());
+}
+
+// A fresh machine: no Road folder in home. Start-up makes it, so New works on the first try.
+TEST_F(MainTest, AFreshHomeMakesAFirstProjectOnTheFirstTry) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> opened;
+  road::mainWindowHook() = [&](const std::string& folder) {
+    opened.push_back(folder);
+    return true;
+  };
+  ASSERT_FALSE(fs::exists(home.path() / "Road"));
+  forms::ScriptedUi s;
+  road::Main();
+  auto& login = forms::get<sharedwin::frmLogin>();
+  login.txtPassword->setText("road");
+  login.cmdOK->press();
+  forms::get<road::frmOpen>().cmdNew->press();
+  auto& info = forms::get<road::frmInfosis>();
+  info.txtPath->setText("NH4");
+  info.cmdOK->press();
+  const fs::path dir = home.path() / "Road" / "NH4";
+  EXPECT_EQ(opened, std::vector<std::string>{dir.string() + "/"});
+  for (const char* f : {"Road.mdb", "Road.dxf", "LRod.dxf"}) EXPECT_TRUE(fs::exists(dir / f)) << f;
+  EXPECT_TRUE(s.messages().empty());
+}
+
+// Only the default root is made: a root the user set elsewhere is theirs to make, and the default
+// is not made beside it.
+TEST_F(MainTest, ARootSetToAnotherFolderIsNotMade) {
+  namespace fs = std::filesystem;
+  road::writeProjectsRoot((home.path() / "Work").string());
+  forms::ScriptedUi s;
+  road::Main();
+  EXPECT_FALSE(fs::exists(home.path() / "Work"));
+  EXPECT_FALSE(fs::exists(home.path() / "Road"));
+  // The setting naming the default root, with a trailing separator, makes it.
+  forms::unloadAll();
+  road::writeProjectsRoot((home.path() / "Road").string() + "/");
+  road::Main();
+  EXPECT_TRUE(fs::is_directory(home.path() / "Road"));
 }
 
 }  // namespace
