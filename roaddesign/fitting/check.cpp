@@ -113,8 +113,7 @@ void Check::writePass() {
     float strip = 0;
     g.setTextMatrix(r, 0, w.side);
     // Offsets the fit worked out are single precision and round as such.
-    g.setTextMatrix(
-        r, 1, w.calc ? vb::CStr(vb::Round(single(w.offset), digits)) : vb::CStr(vb::Round(w.offset, digits)));
+    g.setTextMatrix(r, 1, shownOffset(w, digits));
     if (p.chkAlignment == 1) {
       g.setCellAlignment(r, 1, beginsWith(w.side, 'L') ? forms::AlignLeftCenter : forms::AlignRightCenter);
       if (r == 1) g.setCellAlignment(r, 1, forms::AlignCenterCenter);

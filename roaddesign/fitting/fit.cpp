@@ -505,6 +505,35 @@ void Fit::meetPoint() {
   m.grl = c.z;
   m.frl = c.z;
   m.calc = true;
+  m.meeting = true;
+}
+
+// A meeting point is found within the step before the reading that shows the crossing, and is
+// kept within that step; when the ground met the design exactly at the step's end (a reading on
+// the slope, or at a template corner), or within the rounding of the offsets the grid shows, it
+// lands on the offset of a row that is already there. That row is then the meeting point itself: a second row
+// at one offset would make the section one that cannot be stored. A reading keeps its ground level and takes
+// it as its design level; it stays a reading, since calculated rows are cleared from the grid when it is
+// checked again.
+std::string shownOffset(const WorkRow& w, int digits) {
+  return w.calc ? vb::CStr(vb::Round(single(w.offset), digits)) : vb::CStr(vb::Round(w.offset, digits));
+}
+
+void Fit::mergeMeetingRows() {
+  const int digits = vars_.OftDigits;
+  for (int r = 2; r < t_.rowCount(); ++r) {
+    if (!t_[r].meeting) continue;
+    const std::string x = shownOffset(t_[r], digits);
+    auto sameSpot = [&](int n) {
+      return n >= 1 && n < t_.rowCount() && !t_[n].side.empty() && t_[n].side[0] == t_[r].side[0] &&
+             shownOffset(t_[n], digits) == x;
+    };
+    const int other = sameSpot(r - 1) ? r - 1 : sameSpot(r + 1) ? r + 1 : 0;
+    if (other == 0) continue;
+    if (!t_[other].calc) t_[other].frl = t_[other].grl;
+    t_.erase(r);
+    --r;
+  }
 }
 
 void Fit::insertCorner(float xk, float zk) {
@@ -547,6 +576,7 @@ void Fit::fitSides() {
     }
     ++cur_;
   }
+  mergeMeetingRows();
   vars_.Corrected = false;
 }
 

@@ -94,6 +94,7 @@ class Fit {
   void insertRow();
   void meetPoint();
   void insertCorner(float xk, float zk);
+  void mergeMeetingRows();
   void groundTest(SideTemplate& s);
   void treatReading(int i);
   bool gutterSteps(int i);

@@ -13,6 +13,7 @@
 //   frl     the design level the fit gives the point; 0 means none.
 //   fill, cut  the filling height and cutting depth, left at 0 by the fit for the write pass.
 //   calc    the marker "C" of a point that the check calculated or inserted.
+//   meeting an inserted point where the design met the ground (its ground and design levels equal).
 #pragma once
 
 #include <string>
@@ -28,7 +29,12 @@ struct WorkRow {
   double fill = 0;
   double cut = 0;
   bool calc = false;
+  bool meeting = false;
 };
+
+// The offset text the grid shows for a row (rounded to `digits` decimals): a row the fit worked
+// out rounds as the single-precision value it holds.
+std::string shownOffset(const WorkRow& w, int digits);
 
 class WorkTable {
  public:
@@ -47,11 +53,13 @@ class WorkTable {
   }
   WorkRow& append() { return rows_.emplace_back(); }
   // Opens a row at r: row r and every row below it move down one row, with all their cells.
-  // The new row starts as a copy of the row that was at r.
+  // The new row starts as a copy of the row that was at r (not as a meeting point).
   void insertCopyAt(int r) {
     WorkRow copy = rows_[static_cast<size_t>(r)];
+    copy.meeting = false;
     rows_.insert(rows_.begin() + r, std::move(copy));
   }
+  void erase(int r) { rows_.erase(rows_.begin() + r); }
 
  private:
   std::vector<WorkRow> rows_{1};

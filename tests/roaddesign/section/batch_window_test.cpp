@@ -2,6 +2,7 @@
 // formation-level tools of the Start button, through the scripted Ui on a project of a dozen
 // sections.
 #include <algorithm>
+#include <sstream>
 
 #include "check_fixture.h"
 #include "platform/dao/recordset.h"
@@ -267,6 +268,114 @@ TEST_F(BatchWindow, LevelTransferTwiceGivesTheSameLevelsAndReloadsTheSection) {
     EXPECT_NEAR(vb::Val(w.MSFG->textMatrix(1, 3)), 101.3, 1e-3)
         << "the section on screen shows the new level";
   }
+}
+
+// A reading that lies exactly on the design line where a side meets the ground is the meeting
+// point itself: the checked section has one row at each offset of a side, its areas are those of
+// the same section with that reading a millimetre off the line, and Save and the batch store it.
+// The window's template: formation edge 3.75 at 100.0 (centre 100.15, camber and shoulder in
+// percent), gutters of 1 m depth, 0.5 m bottom and 0.5 slopes (4.25 to 5.25 in cutting), side
+// slopes 1 : 1 in cutting and 2 : 1 in filling.
+TEST_F(BatchWindow, AReadingOnTheSlopeIsTheMeetingPointAndTheSectionIsStored) {
+  struct Case {
+    const char* name;
+    char side;                                                  // the side whose reading lies on the line
+    const char* centreGround;                                   // above 100.15 cutting, below it filling
+    std::vector<std::pair<const char*, const char*>> readings;  // offset, ground
+    int onLine;                                                 // index of the reading on the line
+    const char* offLine;                                        // its ground a millimetre away
+  };
+  const Case cases[] = {
+      {"filling left", 'L', "99.3", {{"2", "99.2"}, {"5.75", "99"}, {"8", "98.5"}}, 1, "98.999"},
+      {"filling right", 'R', "99.3", {{"2", "99.2"}, {"5.75", "99"}, {"8", "98.5"}}, 1, "99.001"},
+      {"cutting beyond the gutter left",
+       'L',
+       "100.5",
+       {{"2", "100.6"}, {"6.25", "101"}, {"8", "101.5"}},
+       1,
+       "101.001"},
+      {"cutting beyond the gutter right",
+       'R',
+       "100.5",
+       {{"2", "100.6"}, {"6.25", "101"}, {"8", "101.5"}},
+       1,
+       "100.999"},
+      {"gutter inner bottom corner",
+       'L',
+       "100.5",
+       {{"2", "100.6"}, {"4.25", "99"}, {"4.5", "98.9"}},
+       1,
+       "99.001"},
+  };
+  auto rowsOf = [](const Case& c, bool moved) {
+    std::vector<Row> rows = {{"Centr", "0", c.centreGround, "100.15"}};
+    for (const char* side : {"Left", "Right"}) {
+      for (size_t i = 0; i < c.readings.size(); ++i) {
+        const bool on = side[0] == c.side && static_cast<int>(i) == c.onLine;
+        rows.push_back({side, c.readings[i].first, on && moved ? c.offLine : c.readings[i].second, ""});
+      }
+      if (side[0] != c.side) rows.back().offset = "9";  // the other side is not on the line
+    }
+    return rows;
+  };
+  // Chainage 2k holds case k with its reading on the line, 2k + 1 the same moved off it.
+  const int n = static_cast<int>(std::size(cases));
+  fs::path dir = makeProject("OnLine", {});
+  forms::ScriptedUi s;
+  frmMain& w = forms::get<frmMain>();
+  ASSERT_TRUE(w.openProject(dir.string()));
+  for (int k = 0; k < 2 * n; ++k) {
+    w.Enb();
+    typeSection(w, rowsOf(cases[k / 2], k % 2 == 1));
+    w.txtChn->setText(chainage(k));
+    w.txtLW->setText("3.75");
+    w.txtRW->setText("3.75");
+    ASSERT_TRUE(w.SavMe());
+  }
+  auto sideOffsets = [](const std::vector<std::string>& rows) {
+    std::vector<std::string> keys;
+    for (size_t i = 8; i < rows.size(); ++i) {
+      std::istringstream in(rows[i]);
+      std::string side, offset;
+      in >> side >> offset;
+      keys.push_back(side + " " + offset);
+    }
+    return keys;
+  };
+  auto expectStoredAlike = [&](int k) {
+    const auto on = stored(dir, chainage(2 * k)), off = stored(dir, chainage(2 * k + 1));
+    ASSERT_GT(on.size(), 8u + 7u) << "the check inserted its points";
+    auto keys = sideOffsets(on);
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end())
+        << "two rows of one side at one offset";
+    for (int a = 0; a < 6; ++a) EXPECT_NEAR(vb::Val(on[a]), vb::Val(off[a]), 0.01) << "area " << a;
+  };
+
+  runBatch(w, chainage(0), chainage(2 * n - 1));
+  EXPECT_EQ(s.shown(), std::vector<std::string>{});
+  EXPECT_TRUE(w.BatchFailures.empty());
+  for (int k = 0; k < n; ++k) {
+    SCOPED_TRACE(std::string("batch, ") + cases[k].name);
+    expectStoredAlike(k);
+  }
+
+  for (int k = 0; k < n; ++k) {
+    SCOPED_TRACE(std::string("check and save, ") + cases[k].name);
+    w.lstChn->setListIndex(2 * k);
+    w.lstChn_DblClick();
+    w.Enb();
+    w.cmdChk_Click();
+    std::vector<std::string> keys;
+    for (int r = 1; r < w.MSFG->rows(); ++r)
+      keys.push_back(w.MSFG->textMatrix(r, 0) + " " + w.MSFG->textMatrix(r, 1));
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end())
+        << "two rows of one side at one offset";
+    s.answer(chainage(2 * k) + " Chainage is allready exists! Do you want to overwrite?", forms::Answer::Yes);
+    w.cmdSave_Click();
+    EXPECT_TRUE(s.scriptDone());
+    expectStoredAlike(k);
+  }
+  EXPECT_EQ(s.shown().size(), static_cast<size_t>(n)) << "only the overwrite questions";
 }
 
 }  // namespace
