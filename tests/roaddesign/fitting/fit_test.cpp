@@ -104,6 +104,28 @@ TEST_F(CuttingSlope, GoesOnWhileTheGroundIsAbove) {
   EXPECT_LT(table()[six + 1].offset, 7.0);
 }
 
+// A reading exactly on the slope, or within the rounding of the offsets shown, is the meeting
+// point: no row is inserted beside it, and it stays a reading (calculated rows are cleared when
+// the section is checked again) with its ground level as its design level.
+TEST_F(CuttingSlope, AReadingOnTheSlopeIsTheMeetingPoint) {
+  panels.cboCut = "1";
+  for (const char* at6 : {"101.0", "101.001"}) {
+    SCOPED_TRACE(at6);
+    section({{"Centr", "0", "100.3", "100.0"},
+             {"Left", "5.0", "100.2"},
+             {"Left", "6.0", at6},
+             {"Left", "7.0", "101.5"},
+             {"Right", "5", "100.2"}});
+    ASSERT_TRUE(check());
+    EXPECT_EQ(offsets('L'), (std::vector<float>{1.875f, 5.0f, 6.0f, 7.0f}));
+    const WorkRow& six = table()[rowAt('L', 6.0)];
+    EXPECT_FALSE(six.calc);
+    EXPECT_EQ(six.frl, six.grl);
+    EXPECT_TRUE(fit.side(0).completed);
+    EXPECT_EQ(table()[rowAt('L', 7.0)].frl, 0);
+  }
+}
+
 TEST_F(FitFixture, FillingSlopeMeetsTheGroundBeyondTheFormationCorners) {
   section({{"Centr", "0", "100", "100.2"}, {"Left", "1", "100"}, {"Left", "6", "99"}, {"Right", "2", "100"}});
   ASSERT_TRUE(check());
