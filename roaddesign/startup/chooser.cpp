@@ -1,5 +1,7 @@
 #include "roaddesign/startup/chooser.h"
 
+#include <algorithm>
+
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -100,7 +102,8 @@ frmOpen::frmOpen() {
   outer->addStretch(0);
   MSFG->setVisible(false);
   setMinimumSize(475, 461);  // 7125 by 6915 twips
-  resize(640, 520);
+  // Wide enough for the whole of each label beside the buttons, whatever the desktop's font.
+  resize(std::max(640, sizeHint().width()), 520);
 
   tim1->onTimer = [this] { tim1_Timer(); };
   Dir1->onChange = [this] { Dir1_Change(); };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "platform/forms/testing/scripted_ui.h"
 #include "roaddesign/startup/chooser.h"
 #include "roaddesign/startup/infosis.h"
@@ -96,6 +98,24 @@ TEST_F(MainTest, ARootSetToAnotherFolderIsNotMade) {
   road::writeProjectsRoot((home.path() / "Road").string() + "/");
   road::Main();
   EXPECT_TRUE(fs::is_directory(home.path() / "Road"));
+}
+
+// Every label of the start-up windows shows its whole text at the default font.
+TEST_F(MainTest, StartUpWindowsShowTheirLabelsWhole) {
+  forms::ScriptedUi s;
+  auto whole = [](forms::Window& w) {
+    w.show();
+    QCoreApplication::processEvents();
+    for (auto* l : w.findChildren<forms::Label*>()) {
+      if (!l->isVisible() || l->text().isEmpty() || l->wordWrap()) continue;
+      EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()))
+          << w.windowTitle().toStdString() << ": " << l->text().toStdString();
+    }
+    w.hide();
+  };
+  whole(forms::get<sharedwin::frmLogin>());
+  whole(forms::get<road::frmOpen>());
+  whole(forms::get<road::frmInfosis>());
 }
 
 }  // namespace
