@@ -2,6 +2,7 @@
 
 #include "platform/forms/qtui.h"
 #include "roaddesign/levelbooks/frmquery.h"
+#include "roaddesign/levelbooks/frmrls.h"
 #include "roaddesign/section/wiring.h"
 #include "roaddesign/startup/mdlroad.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   forms::setAppTitle("Carvelo - Road Design");
   road::connectChooserAndMainWindow();
   connectQueryWindow();
+  levelbooks::connectLevelBookWindow();
   road::Main();
   return app.exec();
 }

@@ -115,6 +115,8 @@ void frmMain::buildMenus() {
   for (auto* later : {mnuPlan, mnuLay, mnuAuto, mnuFB}) later->setEnabled(false);
   mnuQry->setEnabled(static_cast<bool>(queryWindowHook()));
   mnuQry->onClick = [this] { mnuQry_Click(); };
+  mnuFB->setEnabled(static_cast<bool>(levelBookWindowHook()));
+  mnuFB->onClick = [] { levelBookWindowHook()(); };
   mnuPath->onClick = [] { forms::get<sharedwin::frmPelorin>().showModal(); };
   mnuProjInfo->onClick = [] {
     auto& info = forms::get<road::frmInfosis>();
@@ -800,6 +802,11 @@ void frmMain::cmdCancel_Click() {
 void frmMain::showError(const std::exception& e) { forms::ui().msgBox(describe(e)); }
 
 std::function<void()>& frmMain::queryWindowHook() {
+  static std::function<void()> h;
+  return h;
+}
+
+std::function<void()>& frmMain::levelBookWindowHook() {
   static std::function<void()> h;
   return h;
 }

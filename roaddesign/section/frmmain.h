@@ -50,6 +50,9 @@ class frmMain : public forms::Window {
   // Opens the record alterations window modally; installed at start-up. File > Quary stays
   // disabled while there is none.
   static std::function<void()>& queryWindowHook();
+  // Opens the level-book window modally; installed at start-up. C-Sect > Field Book stays
+  // disabled while there is none.
+  static std::function<void()>& levelBookWindowHook();
   void cmdOK_Click();
   void cmdOK_KeyPress(int& KeyAscii);
   void cmdcolor_Click();
