@@ -238,16 +238,8 @@ void frmRls::cmdOK_Click() {
     forms::ui().msgBox(kShowFirst);
     return;
   }
-  std::vector<TableLine> table;
   pbr1->setVisible(true);
-  const int rows = MSFG->rows();
-  for (int i = 0; i < rows; ++i) {
-    TableLine line;
-    for (int c = 0; c < 7; ++c) line.cells[c] = MSFG->textMatrix(i, c);
-    line.calculated = MSFG->cellBackColor(i, 6) != MSFG->backColor();
-    table.push_back(std::move(line));
-    pbr1->setValue(i * 100 / (rows - 1));
-  }
+  const std::vector<TableLine> table = tableOf(*MSFG, [this](int percent) { pbr1->setValue(percent); });
   Random random = randomSource;
   if (!random) random = [clock = Rnd()]() mutable { return clock(); };
   const BookResult result =

@@ -82,23 +82,11 @@ class BookWriter {
     const double hi = hi_;
     if (n_ + std::max(level - hi, hi - level - staff_) / staff_ > sheet::kMaxRows) return false;
     float r = reading(level);
-    const float accept = static_cast<float>(0.83 * static_cast<double>(staff_));
-    while (r < 0.005f) {  // the staff would stand above the instrument: move it up
-      p = line.cells[1];
-      const float fs = shortSight();
-      const float bs = staffSight();
-      if (bs < accept) continue;
-      if (!changePoint(bs, fs)) return false;
-      r = reading(level);
-    }
-    while (r > staff_) {  // the point lies below the foot of the staff: move it down
-      p = line.cells[1];
-      const float bs = shortSight();
-      const float fs = staffSight();
-      if (fs < accept) continue;
-      if (!changePoint(bs, fs)) return false;
-      r = reading(level);
-    }
+    // The staff would stand above the instrument: move it up; the point lies below the foot of
+    // the staff: move it down.
+    if (!moveWithinStaff(true, r, level, line.cells[1], p) ||
+        !moveWithinStaff(false, r, level, line.cells[1], p))
+      return false;
     std::string here = g2.RemvX(line.cells[1]);
     std::string last = p;
     if (g2.StoF(here) - g2.StoF(last) > maxDist) {  // too far from the last change point
@@ -123,6 +111,22 @@ class BookWriter {
   int lastRow() const { return n_ - 1; }
 
  private:
+  // Change points until the staff reading r of the point lies on the staff: each takes a short
+  // sight and one of nearly a staff's height (drawn again until it is), the long one on the side
+  // the instrument has to move to.
+  bool moveWithinStaff(bool up, float& r, double level, const std::string& chn, std::string& p) {
+    const float accept = static_cast<float>(0.83 * static_cast<double>(staff_));
+    while (up ? r < 0.005f : r > staff_) {
+      p = chn;
+      const float shortOne = shortSight();
+      const float longOne = staffSight();
+      if (longOne < accept) continue;
+      if (!(up ? changePoint(longOne, shortOne) : changePoint(shortOne, longOne))) return false;
+      r = reading(level);
+    }
+    return true;
+  }
+
   float reading(double level) const { return static_cast<float>(static_cast<double>(hi_) - level); }
   // A sight of up to 0.7 m and one of up to the staff's height, in steps of 5 mm.
   float shortSight() { return road::objG2().Rond(vb::Int(u_() * 700.0f) / 1000.0f, 0.005f); }
@@ -156,6 +160,20 @@ class BookWriter {
 };
 
 }  // namespace
+
+std::vector<TableLine> tableOf(const forms::FlexGrid& grid,
+                               const std::function<void(int percent)>& progress) {
+  std::vector<TableLine> table;
+  const int rows = grid.rows(), last = grid.cols() - 1;
+  for (int i = 0; i < rows; ++i) {
+    TableLine line;
+    for (int c = 0; c < 7 && c <= last; ++c) line.cells[c] = grid.textMatrix(i, c);
+    line.calculated = grid.cellBackColor(i, last) != grid.backColor();
+    table.push_back(std::move(line));
+    if (progress && rows > 1) progress(i * 100 / (rows - 1));
+  }
+  return table;
+}
 
 BookResult levelBook(const std::vector<TableLine>& table, const BookSettings& settings,
                      const Random& random) {

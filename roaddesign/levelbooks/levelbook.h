@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/flexgrid.h"
+
 namespace levelbooks {
 
 // A source of uniform numbers in [0, 1), drawn afresh at each call.
@@ -41,6 +43,11 @@ struct TableLine {
   std::array<std::string, 7> cells;
   bool calculated = false;
 };
+
+// The table as a grid shows it, heading row included; a row is calculated when its last cell's
+// back colour is not the grid's own. `progress` gets each row's percent of the whole.
+std::vector<TableLine> tableOf(const forms::FlexGrid& grid,
+                               const std::function<void(int percent)>& progress = {});
 
 // The boxes of the "Field Book" frame, as typed: each is read as its leading number.
 struct BookSettings {
