@@ -12,7 +12,6 @@
 #include "roaddesign/levelbooks/frmrls.h"
 #include "roaddesign/levelbooks/leveltable.h"
 #include "roaddesign/section/frmmain.h"
-#include "roaddesign/section/levelbook_hook.h"
 #include "roaddesign/section/project.h"
 #include "shared/numbers/vb.h"
 
@@ -34,7 +33,7 @@ class LevelBookWindow : public sectiontest::ProjectFixture {
   }
   void TearDown() override {
     sheet::setLauncher(std::move(previous));
-    road::levelBookWindowHook() = nullptr;
+    frmMain::levelBookWindowHook() = nullptr;
     ProjectFixture::TearDown();
   }
 
