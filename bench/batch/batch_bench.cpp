@@ -1,11 +1,14 @@
-// The batch run (check and save, no drawing) over a generated project of 10,000 cross-sections
-// of 30 readings each, headless.
+// The batch run (check and save, no drawing) over a generated project of 1,000 and 10,000
+// cross-sections of 30 readings each, headless, against the storage floor: the same rows written
+// straight through the database engine in the same run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/batch/storage_floor.h"
 #include "bench/support/bench_project.h"
 #include "platform/dao/database.h"
 #include "platform/forms/testing/quiet_ui.h"
@@ -20,9 +23,10 @@ namespace {
 
 using benchsupport::chainageText;
 
+// BATCH_SECTIONS=n runs one project of n sections instead of the two default sizes.
 int sectionCount() {
   const char* n = std::getenv("BATCH_SECTIONS");
-  return n ? std::atoi(n) : 10000;
+  return n ? std::atoi(n) : 0;
 }
 
 // A project of sections every 20 m: the centre, 14 readings on the left and 15 on the right over
@@ -76,16 +80,18 @@ void fill(dao::Database& db, int count) {
 
 struct Generated : benchsupport::BenchProject {
   int count;
-  Generated(int n = sectionCount())
+  explicit Generated(int n)
       : BenchProject(
             "Big", [n](dao::Database& db) { fill(db, n); }, chainageText(0), chainageText((n - 1) * 20)),
         count(n) {}
 };
 
+// The batch's wall time is the benchmark's time; the floor is written after it from the rows
+// the batch stored, and the counters give both and their ratio.
 void BM_BatchCheckAndSave(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    state.PauseTiming();
-    Generated g;
+    Generated g(count);
     forms::QuietUi ui;
     forms::Ui* previous = forms::installUi(&ui);
     frmMain& w = forms::get<frmMain>();
@@ -93,22 +99,46 @@ void BM_BatchCheckAndSave(benchmark::State& state) {
     w.mnuAuto_Click();
     w.cboFrChn->setListIndex(0);
     w.cboToChn->setListIndex(w.cboToChn->listCount() - 1);
-    state.ResumeTiming();
 
+    const double cpuStart = benchsupport::processCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
     w.cmdStart_Click();
+    const double batch = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double batchCpu = benchsupport::processCpuSeconds() - cpuStart;
+    state.SetIterationTime(batch);
 
-    state.PauseTiming();
-    state.counters["sections"] = g.count;
     state.counters["failed"] = static_cast<double>(w.BatchFailures.size());
     state.counters["messages"] = ui.messages;
     forms::unloadAll();
     road::closeProject();
     QApplication::processEvents();
     forms::installUi(previous);
-    state.ResumeTiming();
+
+    // BATCH_DUMP=prefix writes the stored project to prefix.<sections>, for comparing two trees.
+    if (const char* dump = std::getenv("BATCH_DUMP"))
+      benchsupport::dumpProject(g.project / "Road.mdb", dbkeys::password(dbkeys::Key::Project),
+                                std::string(dump) + "." + std::to_string(count));
+    const benchsupport::FloorRun floor = benchsupport::writeStorageFloor(
+        g.project / "Road.mdb", fs::path(ROAD_PROGRAM_DIR) / "Rod.mdb",
+        g.tmp.path().toStdString() + "/floor.mdb", dbkeys::password(dbkeys::Key::Project));
+    state.counters["sections"] = count;
+    state.counters["batch_s"] = batch;
+    state.counters["floor_s"] = floor.seconds;
+    state.counters["ratio"] = batch / floor.seconds;
+    state.counters["batch_cpu_s"] = batchCpu;
+    state.counters["floor_cpu_s"] = floor.cpuSeconds;
+    state.counters["ms_a_section"] = batch * 1000 / count;
+    state.counters["floor_rows"] = static_cast<double>(floor.rows);
   }
 }
-BENCHMARK(BM_BatchCheckAndSave)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void sizes(benchmark::internal::Benchmark* b) {
+  if (int n = sectionCount(); n > 0)
+    b->Arg(n);
+  else
+    b->Arg(1000)->Arg(10000);
+}
+BENCHMARK(BM_BatchCheckAndSave)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

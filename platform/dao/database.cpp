@@ -34,12 +34,30 @@ void Connection::poll() {
   }
 }
 
+Stmt& Connection::cached(std::string_view sql) {
+  check();
+  auto it = cache.find(std::string(sql));
+  if (it != cache.end()) return it->second;
+  Stmt s(db, sql);
+  if (cache.size() >= kMaxCached) cache.clear();
+  return cache.emplace(std::string(sql), std::move(s)).first->second;
+}
+
+void Connection::run(std::string_view sql) {
+  Stmt& s = cached(sql);
+  s.rewind();
+  while (s.step()) {
+  }
+  s.rewind();
+}
+
 void Connection::close() {
   if (!db) return;
   for (auto& w : users)
     if (auto u = w.lock()) u->release();
   users.clear();
   dataVersionStmt.reset();
+  cache.clear();
   if (verified && !readOnly) {
     // Write the journal back into the database file so that the file alone is the database.
     sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
@@ -339,31 +357,42 @@ long Database::execute(std::string_view sql, const std::vector<Value>& params) {
   std::string text = detail::trimmed(sql);
   using detail::startsWithNoCase;
 
-  static const std::regex alterAdd(
-      R"(^alter\s+table\s+(\[[^\]]+\]|"[^"]+"|\S+)\s+add\s+(?:column\s+)?(\[[^\]]+\]|"[^"]+"|[^\s(]+)\s*(.*)$)",
-      std::regex::icase);
+  // The two Jet forms are told by their first word, so other statements skip the patterns.
   std::smatch m;
-  if (std::regex_match(text, m, alterAdd)) {
-    if (!params.empty()) throw Error(err::kInvalidArgument, "Alter Table takes no parameters.");
-    addColumn(unquoteName(m[1]), jetField(unquoteName(m[2]), m[3]));
-    return 0;
+  if (startsWithNoCase(text, "alter")) {
+    static const std::regex alterAdd(
+        R"(^alter\s+table\s+(\[[^\]]+\]|"[^"]+"|\S+)\s+add\s+(?:column\s+)?(\[[^\]]+\]|"[^"]+"|[^\s(]+)\s*(.*)$)",
+        std::regex::icase);
+    if (std::regex_match(text, m, alterAdd)) {
+      if (!params.empty()) throw Error(err::kInvalidArgument, "Alter Table takes no parameters.");
+      addColumn(unquoteName(m[1]), jetField(unquoteName(m[2]), m[3]));
+      return 0;
+    }
+  } else if (startsWithNoCase(text, "delete")) {
+    static const std::regex deleteStar(R"(^delete\s+\*\s+from\s)", std::regex::icase);
+    if (std::regex_search(text, m, deleteStar)) text = "DELETE FROM " + m.suffix().str();
   }
-  static const std::regex deleteStar(R"(^delete\s+\*\s+from\s)", std::regex::icase);
-  if (std::regex_search(text, m, deleteStar)) text = "DELETE FROM " + m.suffix().str();
 
-  Stmt s(c.db, text);
-  s.bindAll(params);
-  bool writes = !sqlite3_stmt_readonly(s.get());
   bool definition =
       startsWithNoCase(text, "create") || startsWithNoCase(text, "alter") || startsWithNoCase(text, "drop");
+  // A change of definitions is prepared afresh each time: it is rare, and it changes what the
+  // kept statements were prepared against.
+  Stmt own;
+  if (definition) own = Stmt(c.db, text);
+  Stmt& s = definition ? own : c.cached(text);
+  s.rewind();
+  s.bindAll(params);
+  bool writes = !sqlite3_stmt_readonly(s.get());
   std::uint64_t seenBefore = c.rowChanges;
   try {
     while (s.step()) {
     }
   } catch (...) {
+    s.rewind();
     c.changedAll();
     throw;
   }
+  s.rewind();
   long changed = writes ? sqlite3_changes(c.db) : 0;
   // Row changes reach the cursors of their own table through the hook; a whole-table delete
   // (which the hook does not see) or a change of definitions reaches them all.
@@ -451,9 +480,9 @@ void Database::createIndex(std::string_view table, const IndexDef& index) {
 void Database::beginTrans() {
   Connection& c = conn();
   if (c.txDepth == 0)
-    detail::exec(c.db, "BEGIN IMMEDIATE");
+    c.run("BEGIN IMMEDIATE");
   else
-    detail::exec(c.db, "SAVEPOINT dao_t" + std::to_string(c.txDepth));
+    c.run("SAVEPOINT dao_t" + std::to_string(c.txDepth));
   ++c.txDepth;
 }
 
@@ -461,9 +490,9 @@ void Database::commitTrans() {
   Connection& c = conn();
   if (c.txDepth == 0) throw Error(3034, "Commit without a transaction begun.");
   if (c.txDepth == 1)
-    detail::exec(c.db, "COMMIT");
+    c.run("COMMIT");
   else
-    detail::exec(c.db, "RELEASE dao_t" + std::to_string(c.txDepth - 1));
+    c.run("RELEASE dao_t" + std::to_string(c.txDepth - 1));
   --c.txDepth;
 }
 
@@ -472,11 +501,11 @@ void Database::rollback() {
   if (c.txDepth == 0) throw Error(3034, "Rollback without a transaction begun.");
   c.changedAll();
   if (c.txDepth == 1) {
-    if (!sqlite3_get_autocommit(c.db)) detail::exec(c.db, "ROLLBACK");
+    if (!sqlite3_get_autocommit(c.db)) c.run("ROLLBACK");
   } else {
     std::string sp = "dao_t" + std::to_string(c.txDepth - 1);
-    detail::exec(c.db, "ROLLBACK TO " + sp);
-    detail::exec(c.db, "RELEASE " + sp);
+    c.run("ROLLBACK TO " + sp);
+    c.run("RELEASE " + sp);
   }
   --c.txDepth;
 }

@@ -824,45 +824,15 @@ class QueryRows final : public RecordsetImpl {
   QueryRows(const std::shared_ptr<Connection>& c, std::string_view sql, const std::vector<Value>& params)
       : sql_(sql) {
     c->check();
-    Stmt s(c->db, sql);
-    s.bindAll(params);
-    int n = s.columns();
-    for (int i = 0; i < n; ++i) {
-      FieldDef f;
-      const char* nm = sqlite3_column_name(s.get(), i);
-      f.name = nm ? nm : "";
-      const char* decl = sqlite3_column_decltype(s.get(), i);
-      typed_.push_back(decl && typeFromDecl(decl, f));
-      if (!typed_.back()) f.type = FieldType::Double;
-      fields_.push_back(f);
+    Stmt& s = c->cached(sql);
+    s.rewind();
+    try {
+      read(s, params);
+    } catch (...) {
+      s.rewind();
+      throw;
     }
-    for (int i = n - 1; i >= 0; --i) byName_[sys::toLower(fields_[i].name)] = i;
-    sqlite3_stmt* st = s.get();
-    while (s.step()) {
-      for (int i = 0; i < n; ++i) {
-        Cell& cell = next();
-        cell.type = static_cast<std::uint8_t>(sqlite3_column_type(st, i));
-        switch (cell.type) {
-          case SQLITE_INTEGER:
-            cell.i = sqlite3_column_int64(st, i);
-            break;
-          case SQLITE_FLOAT:
-            cell.d = sqlite3_column_double(st, i);
-            break;
-          case SQLITE_NULL:
-            cell.i = 0;
-            break;
-          default: {
-            auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            cell.type = SQLITE_TEXT;
-            cell.text.off = static_cast<std::uint32_t>(texts_.size());
-            cell.text.len = static_cast<std::uint32_t>(sqlite3_column_bytes(st, i));
-            texts_.append(p ? p : "", cell.text.len);
-          }
-        }
-      }
-    }
-    rows_ = n ? static_cast<long>(cellCount_ / n) : 0;
+    s.rewind();
   }
 
   void release() override {}
@@ -954,6 +924,51 @@ class QueryRows final : public RecordsetImpl {
       } text;
     };
   };
+
+  // The columns and every row of the statement, bound with `params`.
+  void read(Stmt& s, const std::vector<Value>& params) {
+    s.bindAll(params);
+    // The first step comes before the columns are read: a statement kept from before a change
+    // of the table is prepared again by it, with the columns the table has now.
+    bool more = s.step();
+    int n = s.columns();
+    for (int i = 0; i < n; ++i) {
+      FieldDef f;
+      const char* nm = sqlite3_column_name(s.get(), i);
+      f.name = nm ? nm : "";
+      const char* decl = sqlite3_column_decltype(s.get(), i);
+      typed_.push_back(decl && typeFromDecl(decl, f));
+      if (!typed_.back()) f.type = FieldType::Double;
+      fields_.push_back(f);
+    }
+    for (int i = n - 1; i >= 0; --i) byName_[sys::toLower(fields_[i].name)] = i;
+    sqlite3_stmt* st = s.get();
+    for (; more; more = s.step()) {
+      for (int i = 0; i < n; ++i) {
+        Cell& cell = next();
+        cell.type = static_cast<std::uint8_t>(sqlite3_column_type(st, i));
+        switch (cell.type) {
+          case SQLITE_INTEGER:
+            cell.i = sqlite3_column_int64(st, i);
+            break;
+          case SQLITE_FLOAT:
+            cell.d = sqlite3_column_double(st, i);
+            break;
+          case SQLITE_NULL:
+            cell.i = 0;
+            break;
+          default: {
+            auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            cell.type = SQLITE_TEXT;
+            cell.text.off = static_cast<std::uint32_t>(texts_.size());
+            cell.text.len = static_cast<std::uint32_t>(sqlite3_column_bytes(st, i));
+            texts_.append(p ? p : "", cell.text.len);
+          }
+        }
+      }
+    }
+    rows_ = n ? static_cast<long>(cellCount_ / n) : 0;
+  }
 
   void check() const {
     if (!open_) closed();

@@ -19,7 +19,22 @@ TextBox::TextBox(QWidget* parent) : Control<QLineEdit>(parent) {
     if (onChange) onChange();
   });
 }
-void TextBox::setText(std::string_view s) { QLineEdit::setText(qs(s)); }
+namespace {
+// Assigning a line the text it holds already changes no text and raises no change event; all
+// it does is put the caret at the end. Laying the text out again costs more than the rest of a
+// section's load in a batch over thousands of sections, so that is all that is done then.
+bool keepsText(QLineEdit& line, const QString& text) {
+  if (line.text() != text) return false;
+  line.deselect();
+  line.setCursorPosition(static_cast<int>(text.size()));
+  return true;
+}
+}  // namespace
+
+void TextBox::setText(std::string_view s) {
+  const QString text = qs(s);
+  if (!keepsText(*this, text)) QLineEdit::setText(text);
+}
 int TextBox::selStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 void TextBox::setSelStart(int n) {
   setCursorPosition(std::clamp(n, 0, static_cast<int>(QLineEdit::text().size())));
@@ -155,7 +170,8 @@ void ComboBox::setText(std::string_view s) {
     setListIndex(i);
     return;
   }
-  setEditText(qs(s));
+  const QString text = qs(s);
+  if (!lineEdit() || !keepsText(*lineEdit(), text)) setEditText(text);
 }
 void ComboBox::setListIndex(int i) {
   if (i < -1 || i >= count()) throw Error(kErrInvalidValue, "Invalid property value");

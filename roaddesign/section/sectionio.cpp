@@ -78,6 +78,13 @@ void writeReading(dao::Recordset& cs, const ReadingColumns& col, const std::stri
   cs.update();
 }
 
+// The readings of one chainage: the name matched exactly (the index matches without regard to
+// letter case), in the order of the index CSO and then of addition, as a walk of the table
+// cursor on CSO gives them.
+constexpr const char* kReadingsOf =
+    "SELECT * FROM CSect WHERE Chn = ?1 AND Chn = ?1 COLLATE BINARY ORDER BY Chn, Side, Oft, rowid";
+constexpr const char* kDeleteReadingsOf = "DELETE FROM CSect WHERE Chn = ?1 AND Chn = ?1 COLLATE BINARY";
+
 void cancelEdit(dao::Recordset& rs) {
   try {
     if (rs.isOpen() && rs.editMode() != dao::EditMode::None) rs.cancelUpdate();
@@ -152,17 +159,11 @@ std::optional<StoredSection> readSection(SectionTables& t, const std::string& ch
   StoredSection s;
   s.lsect = readRow(t.lsect);
 
-  const ReadingColumns col(t.csect);
   auto readAll = [&] {
     s.readings.clear();
-    t.csect.setIndex("CSO");
-    t.csect.seek({chn});
-    if (t.csect.noMatch()) return;
-    for (; !t.csect.eof(); t.csect.moveNext()) {
-      std::string c = textOf(t.csect, col.chn);
-      if (!sameNoCase(c, chn)) break;
-      if (c == chn) s.readings.push_back(readReading(t.csect, col));
-    }
+    dao::Recordset rs = t.db.openQuery(kReadingsOf, {chn});
+    const ReadingColumns col(rs);
+    for (; !rs.eof(); rs.moveNext()) s.readings.push_back(readReading(rs, col));
   };
   readAll();
   bool hasCentre = false;
@@ -170,7 +171,7 @@ std::optional<StoredSection> readSection(SectionTables& t, const std::string& ch
     if (r.side == "C" && r.oft == 0) hasCentre = true;
   if (!hasCentre) {
     Reading c{"C", 0, s.field("Grl").toFloat(), s.field("Frl").toFloat(), 0, false};
-    writeReading(t.csect, col, chn, c);
+    writeReading(t.csect, ReadingColumns(t.csect), chn, c);
     s.centreAdded = true;
     readAll();
   }
@@ -198,17 +199,8 @@ void storeSection(SectionTables& t, const SectionToStore& s) {
     t.lsect.update();
 
     // Every stored reading of the chainage goes, whatever its side and offset.
+    t.db.execute(kDeleteReadingsOf, {s.chn});
     const ReadingColumns col(t.csect);
-    t.csect.setIndex("CSO");
-    t.csect.seek({s.chn});
-    if (!t.csect.noMatch()) {
-      while (!t.csect.eof()) {
-        std::string c = textOf(t.csect, col.chn);
-        if (!sameNoCase(c, s.chn)) break;
-        if (c == s.chn) t.csect.deleteCurrent();
-        t.csect.moveNext();
-      }
-    }
     for (const Reading& r : s.readings) writeReading(t.csect, col, s.chn, r);
 
     if (s.nlay) {

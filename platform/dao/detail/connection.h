@@ -37,6 +37,16 @@ struct Connection {
   int txDepth = 0;
   std::vector<std::weak_ptr<Releasable>> users;
 
+  // Statements run again and again (transaction control, execute, queries) are prepared once
+  // and kept, keyed by their text; a caller steps one and rewinds it before it returns. The
+  // cache is emptied when it grows past kMaxCached texts, so statements made up on the fly
+  // cannot fill memory.
+  static constexpr size_t kMaxCached = 64;
+  std::unordered_map<std::string, Stmt> cache;
+  Stmt& cached(std::string_view sql);
+  // Runs a statement without parameters or results through the cache.
+  void run(std::string_view sql);
+
   ~Connection() { close(); }
   void check() const;
   void poll();  // notices commits of other connections

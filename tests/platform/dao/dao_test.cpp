@@ -192,6 +192,39 @@ TEST_F(DaoTest, RangeQueryBindsItsParametersSoQuotesAndInjectionFindNothingAndCh
   EXPECT_EQ(count("CSect"), 5);
 }
 
+// Statements run again and again are kept prepared: each run must see its own parameters, a
+// failed run must not hold the table, and a kept query must follow a change of the table.
+TEST_F(DaoTest, StatementsRunAgainKeepTheirMeaning) {
+  for (int i = 0; i < 3; ++i)
+    db.execute("Insert Into CSect (Chn, Side, Oft) Values (?, 'L', ?)", {"00-00" + std::to_string(i), i});
+  EXPECT_EQ(db.execute("Delete From CSect Where Chn = ?", {"00-001"}), 1);
+  EXPECT_EQ(db.execute("Delete From CSect Where Chn = ?", {"00-001"}), 0);
+  EXPECT_EQ(db.openQuery("Select Oft From CSect Where Chn = ?", {"00-002"}).get("Oft").toInt(), 2);
+  EXPECT_EQ(db.openQuery("Select Oft From CSect Where Chn = ?", {"00-000"}).get("Oft").toInt(), 0);
+
+  // More texts than are kept: every one still runs.
+  for (int i = 0; i < 100; ++i)
+    EXPECT_EQ(db.execute("Update CSect Set Grl = " + std::to_string(i) + " Where Chn = ?", {"00-000"}), 1);
+  EXPECT_EQ(db.openQuery("Select Grl From CSect Where Chn = '00-000'").get("Grl").toInt(), 99);
+
+  // A refused insert leaves nothing open: the transaction commits and the table can go.
+  db.beginTrans();
+  EXPECT_EQ(errorNumber([&] { db.execute("Insert Into T (Txt) Values (?)", {"toolong"}); }),
+            err::kFieldTooSmall);
+  db.execute("Insert Into T (Txt) Values (?)", {"ok"});
+  db.commitTrans();
+  EXPECT_EQ(count("T"), 1);
+
+  // A query kept from before a new column shows the column.
+  EXPECT_EQ(db.openQuery("Select * From CSect").fields().size(), 5u);
+  db.execute("alter table CSect add Area Single");
+  Recordset q = db.openQuery("Select * From CSect");
+  EXPECT_EQ(q.fields().size(), 6u);
+  EXPECT_GE(q.fieldIndex("Area"), 0);
+  db.execute("Drop Table T");
+  EXPECT_FALSE(db.hasTable("T"));
+}
+
 TEST_F(DaoTest, TextComparesWithoutRegardToCase) {
   db.execute("Insert Into CSect (Chn, Side, Oft) Values ('00-100X', 'L', 1)");
   EXPECT_EQ(db.openQuery("Select * From CSect Where Chn = ? And Side = ?", {"00-100x", "l"}).recordCount(),

@@ -75,6 +75,23 @@ TEST_F(SectionStore, ReplacesEveryStoredReadingOfTheChainageAndNoOther) {
   EXPECT_FLOAT_EQ(road::readSection(t, "01-200")->field("LCamW").toFloat(), 3.5f);
 }
 
+TEST_F(SectionStore, ReadsAndReplacesTheReadingsOfTheNameAsWrittenOnly) {
+  // Readings stored under the name in other letters (the index matches without regard to case)
+  // belong to no section: neither read with it nor replaced.
+  addReading("01-200X", {"L", 3, 97, 0});
+  addReading("01-200x", {"L", 2, 96, 0});
+  addReading("01-200x", {"C", 0, 95, 0});
+  EXPECT_EQ(stored("01-200X"), (std::vector<Reading>{{"C", 0, 0, 0}, {"L", 3, 97, 0}}));
+  road::SectionToStore s{"01-200X", {{"Chn", "01-200X"}}, {{"C", 0, 100}, {"R", 1, 101}}, {}};
+  auto t = tables();
+  road::storeSection(t, s);
+  EXPECT_EQ(stored("01-200X"), (std::vector<Reading>{{"C", 0, 100}, {"R", 1, 101}}));
+  EXPECT_EQ(db.openQuery("Select count(*) As n From CSect Where Chn = ? COLLATE BINARY", {"01-200x"})
+                .get("n")
+                .toInt(),
+            2);
+}
+
 TEST_F(SectionStore, FailureHalfWayLeavesTheStoredSectionAsItWas) {
   addReading("01-200", {"C", 0, 100});
   addReading("01-200", {"L", 3, 99});
