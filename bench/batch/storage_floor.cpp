@@ -93,6 +93,33 @@ std::string insertSql(const Table& t) {
   return "INSERT INTO \"" + t.name + "\" (" + cols + ") VALUES (" + marks + ")";
 }
 
+using Section = std::vector<const std::vector<Row>*>;  // the rows of each table, or none
+
+// The timed part on its own, so that a profile can be limited to it.
+[[gnu::noinline]] void writeSections(sqlite3* db, const std::vector<Section>& sections,
+                                     const std::vector<std::unique_ptr<Stmt>>& inserts, sqlite3_stmt* begin,
+                                     sqlite3_stmt* commit, FloorRun& run) {
+  auto step = [&](sqlite3_stmt* s, int want) {
+    if (sqlite3_step(s) != want) fail(db, sqlite3_sql(s));
+    sqlite3_reset(s);
+  };
+  for (const auto& section : sections) {
+    step(begin, SQLITE_DONE);
+    for (size_t k = 0; k < section.size(); ++k) {
+      if (!section[k]) continue;
+      sqlite3_stmt* ins = inserts[k]->s;
+      for (const Row& r : *section[k]) {
+        for (size_t i = 0; i < r.size(); ++i)
+          if (sqlite3_bind_value(ins, static_cast<int>(i) + 1, r[i].get()) != SQLITE_OK) fail(db, "bind");
+        step(ins, SQLITE_DONE);
+        ++run.rows;
+      }
+    }
+    step(commit, SQLITE_DONE);
+    ++run.sections;
+  }
+}
+
 }  // namespace
 
 double processCpuSeconds() {
@@ -116,13 +143,9 @@ FloorRun writeStorageFloor(const fs::path& project, const fs::path& templ, const
   std::vector<std::unique_ptr<Stmt>> inserts;
   for (const Table& t : tables) inserts.push_back(std::make_unique<Stmt>(out.db, insertSql(t)));
   Stmt begin(out.db, "BEGIN IMMEDIATE"), commit(out.db, "COMMIT");
-  auto step = [&](sqlite3_stmt* s, int want) {
-    if (sqlite3_step(s) != want) fail(out.db, sqlite3_sql(s));
-    sqlite3_reset(s);
-  };
 
   // The rows of each section, table by table, gathered before the clock starts.
-  std::vector<std::vector<const std::vector<Row>*>> sections;
+  std::vector<Section> sections;
   for (const auto& section : tables[0].byChn) {
     auto& rows = sections.emplace_back();
     for (const Table& t : tables) {
@@ -133,21 +156,7 @@ FloorRun writeStorageFloor(const fs::path& project, const fs::path& templ, const
 
   const double cpuStart = processCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
-  for (const auto& section : sections) {
-    step(begin.s, SQLITE_DONE);
-    for (size_t k = 0; k < section.size(); ++k) {
-      if (!section[k]) continue;
-      sqlite3_stmt* ins = inserts[k]->s;
-      for (const Row& r : *section[k]) {
-        for (size_t i = 0; i < r.size(); ++i)
-          if (sqlite3_bind_value(ins, static_cast<int>(i) + 1, r[i].get()) != SQLITE_OK) fail(out.db, "bind");
-        step(ins, SQLITE_DONE);
-        ++run.rows;
-      }
-    }
-    step(commit.s, SQLITE_DONE);
-    ++run.sections;
-  }
+  writeSections(out.db, sections, inserts, begin.s, commit.s, run);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.cpuSeconds = processCpuSeconds() - cpuStart;
   return run;

@@ -999,14 +999,14 @@ class QueryRows final : public RecordsetImpl {
 
 std::shared_ptr<RecordsetImpl> openTableCursor(const std::shared_ptr<Connection>& c, std::string_view table) {
   auto cursor = std::make_shared<TableCursor>(c, table);
-  c->users.push_back(cursor);
+  c->addUser(cursor);
   return cursor;
 }
 
 std::shared_ptr<RecordsetImpl> openQueryRows(const std::shared_ptr<Connection>& c, std::string_view sql,
                                              const std::vector<Value>& params) {
   auto rows = std::make_shared<QueryRows>(c, sql, params);
-  c->users.push_back(rows);
+  c->addUser(rows);
   return rows;
 }
 

@@ -142,9 +142,31 @@ std::string shortest(double x, int digits, bool leadZero) {
   return s;
 }
 
+// A text that is nothing but a decimal number ("-12.5", "100", ".5"), the form nearly every
+// cell and box holds: its number, read in place. Anything else (blanks, a sign "+", an
+// exponent, trailing text, no digit) gives nothing and takes the general reading.
+std::optional<double> plainDecimal(std::string_view s) {
+  size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
+  bool digits = false, point = false;
+  for (; i < s.size(); ++i) {
+    if (isDigit(s[i]))
+      digits = true;
+    else if (s[i] == '.' && !point)
+      point = true;
+    else
+      return std::nullopt;
+  }
+  if (!digits) return std::nullopt;
+  double v = 0;
+  auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
+  return v == 0 ? 0.0 : v;
+}
+
 }  // namespace
 
 double Val(std::string_view text) {
+  if (auto v = plainDecimal(text)) return *v;
   std::string s;
   s.reserve(text.size());
   for (char c : text)

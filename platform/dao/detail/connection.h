@@ -1,6 +1,7 @@
 // Internal: one open database and what its cursors share.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -36,6 +37,16 @@ struct Connection {
   Stmt dataVersionStmt;
   int txDepth = 0;
   std::vector<std::weak_ptr<Releasable>> users;
+  size_t usersPruneAt = 64;
+  // Registers a cursor or query for close; entries of those already gone are dropped now and
+  // then, so a long run of queries does not keep their memory.
+  void addUser(std::weak_ptr<Releasable> u) {
+    if (users.size() >= usersPruneAt) {
+      std::erase_if(users, [](const std::weak_ptr<Releasable>& w) { return w.expired(); });
+      usersPruneAt = std::max<size_t>(64, users.size() * 2);
+    }
+    users.push_back(std::move(u));
+  }
 
   // Statements run again and again (transaction control, execute, queries) are prepared once
   // and kept, keyed by their text; a caller steps one and rewinds it before it returns. The
