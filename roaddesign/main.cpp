@@ -3,6 +3,7 @@
 #include "platform/forms/qtui.h"
 #include "roaddesign/levelbooks/frmquery.h"
 #include "roaddesign/levelbooks/frmrls.h"
+#include "roaddesign/quantities/layerwindows.h"
 #include "roaddesign/section/wiring.h"
 #include "roaddesign/startup/mdlroad.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   road::connectChooserAndMainWindow();
   connectQueryWindow();
   levelbooks::connectLevelBookWindow();
+  connectLayerWindows();
   road::Main();
   return app.exec();
 }

@@ -115,11 +115,22 @@ frmTools::frmTools() {
   auto* lay = new QHBoxLayout(body());
   cmdHor = new forms::CommandButton("Horizontal Curve", body());
   cmdSuper = new forms::CommandButton("SuperElevation", body());
+  cmdLayers = new forms::CommandButton("Layers (Grades)", body());
   lay->addWidget(cmdHor);
   lay->addWidget(cmdSuper);
+  lay->addWidget(cmdLayers);
   // Their windows belong to the plan and curve design, which wires these buttons.
   cmdHor->setEnabled(false);
   cmdSuper->setEnabled(false);
+  cmdLayers->setEnabled(static_cast<bool>(layersWindowHook()));
+  cmdLayers->onClick = [] {
+    if (layersWindowHook()) layersWindowHook()();
+  };
+}
+
+std::function<void()>& frmTools::layersWindowHook() {
+  static std::function<void()> h;
+  return h;
 }
 
 // --- frmSettings ----------------------------------------------------------------------------

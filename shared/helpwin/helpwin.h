@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,10 @@ class frmAbout : public forms::Window {
 class frmTools : public forms::Window {
  public:
   frmTools();
-  forms::CommandButton *cmdHor, *cmdSuper;
+  forms::CommandButton *cmdHor, *cmdSuper, *cmdLayers;
+  // Opens the road-condition codes window ("Layers (Grades)"); installed at start-up by the
+  // program that has it. The button stays disabled while there is none.
+  static std::function<void()>& layersWindowHook();
 };
 
 // Tip of the day: one tip at a time from TIPOFDAY.TXT of the program folder.
