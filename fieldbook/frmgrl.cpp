@@ -152,11 +152,9 @@ frmGrl::frmGrl() {
   MnuHelp1->onClick = [this] { MnuHelp1_Click(); };
   mnuAbout->onClick = [this] { mnuAbout_Click(); };
 
-  // Commands of the entry grid, the settings, the change points and the CSV files come with
-  // their own parts of the window.
-  for (auto* b : {cmdDel, cmdDels, cmdIns, cmdInss, cmdCal, cmdL, cmdR, cmdS, cmdP, cmdList, cmdCP, cmdExpTxt,
-                  cmdImpExl})
-    b->setEnabled(false);
+  wireGrid();
+  // The settings, the change points and the CSV files come with their own parts of the window.
+  for (auto* b : {cmdList, cmdCP, cmdExpTxt, cmdImpExl}) b->setEnabled(false);
   for (auto* m : {mnuSettings, mnuExcel, mnuImport}) m->setEnabled(false);
 
   // Hover.

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "fieldbook/gridkeys.h"
 #include "fieldbook/grlfile.h"
+#include "fieldbook/levels.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/gridview.h"
 #include "platform/forms/window.h"
@@ -35,7 +37,9 @@ class frmGrl : public forms::Window {
   const std::filesystem::path& bookPath() const { return bookPath_; }
   bool Changed = false;  // unsaved changes
   std::string CurSd = "C";
-  double CurHI = 0;  // the height of instrument carried from the last reading of one
+  Level CurHI;   // the height of instrument carried on (from loading, the reduction, the entry)
+  Level LastRd;  // the last staff reading
+  EntryState entryState() { return {CurSd, CurHI, LastRd, Changed}; }
 
   // The grid's reading rows (1 to Rows - 1) and back.
   std::vector<Row> gridRows() const;
@@ -60,6 +64,21 @@ class frmGrl : public forms::Window {
   void mnuAbout_Click();
   void mnuPass_Click();
   void mnuSetPath_Click();
+
+  // Entry grid (keys, clipboard, rows) and the reduction.
+  void MSFG_KeyPress(int& KeyAscii);
+  void MSFG_KeyDown(int& KeyCode, int Shift);
+  void MSFG_SelChange();
+  void cmdIns_Click();
+  void cmdInss_Click();
+  void cmdDel_Click();
+  void cmdDels_Click();
+  void cmdCal_Click();
+  // The key buttons: the grid gets the focus, then the key goes through the grid's dispatch.
+  void sendKey(char key);
+  // The entry-sequence keys ('\r' Enter after its check, 'l', 'r', 'p', 'c', '*'), joined at
+  // start-up once the reading entry exists; until then they change nothing.
+  static std::function<void(frmGrl&, char)>& entrySequence();
 
   // Hover effects.
   void buttonMouseMove(forms::CommandButton* b);
@@ -106,6 +125,14 @@ class frmGrl : public forms::Window {
   void moveDown();
   // A message for a failed open or append.
   static std::string openFailure(const std::exception& e);
+
+  void wireGrid();
+  KeyContext keyContext();
+  // Runs a grid handler: its error is shown (but permission denied), the selection-change
+  // check runs once afterwards on the cell that has become current.
+  template <class F>
+  void gridHandler(F f);
+  bool inHandler_ = false;
 
   std::filesystem::path bookPath_;
   std::filesystem::path dialogFolder_;

@@ -107,7 +107,7 @@ bool frmGrl::op(const fs::path& file) {
   MSFG->setRows(2);
   for (int c = 0; c < kCols; ++c) MSFG->setTextMatrix(1, c, "");
   fillRows(book, 1);
-  if (book.lastHI) CurHI = *book.lastHI;
+  if (book.lastHI) CurHI = Level::fromMetres(*book.lastHI);
   MSFG->setRedraw(true);
   MSFG->setFocus();
   if (!book.rows.empty()) moveDown();
@@ -157,7 +157,7 @@ void frmGrl::mnuAppend_Click() {
   if (book.rows.empty()) return;
   MSFG->setRedraw(false);
   fillRows(book, MSFG->rows());
-  if (book.lastHI) CurHI = *book.lastHI;
+  if (book.lastHI) CurHI = Level::fromMetres(*book.lastHI);
   MSFG->setRedraw(true);
   Changed = true;
   MSFG->setFocus();

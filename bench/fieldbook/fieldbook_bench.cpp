@@ -12,7 +12,9 @@
 
 #include "fieldbook/chainage.h"
 #include "fieldbook/frmgrl.h"
+#include "fieldbook/gridkeys.h"
 #include "fieldbook/grlfile.h"
+#include "fieldbook/reduction.h"
 #include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/ui.h"
 #include "platform/forms/window.h"
@@ -105,6 +107,59 @@ void BM_SaveBook(benchmark::State& state) {
   forms::installUi(previous);
 }
 BENCHMARK(BM_SaveBook)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OpenAndReduce(benchmark::State& state) {
+  Folder& f = folder();
+  forms::QuietUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  frmGrl& w = forms::get<frmGrl>();
+  w.show();
+  for (auto _ : state) {
+    if (!w.op(f.book)) state.SkipWithError("the book did not open");
+    w.cmdCal_Click();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(w.CurHI);
+  }
+  forms::unloadAll();
+  QApplication::processEvents();
+  forms::installUi(previous);
+}
+BENCHMARK(BM_OpenAndReduce)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The reduction alone, on a grid model without a screen.
+void BM_ReduceOnTheGridModel(benchmark::State& state) {
+  Folder& f = folder();
+  forms::FlexGrid g(static_cast<int>(f.rows.size()) + 1, kCols, 1, 0);
+  for (size_t r = 0; r < f.rows.size(); ++r)
+    for (int c = 0; c < kCols; ++c) g.setTextMatrix(static_cast<int>(r) + 1, c, f.rows[r][c]);
+  for (auto _ : state) {
+    Reduction red = reduce(g);
+    benchmark::DoNotOptimize(red.hi);
+  }
+}
+BENCHMARK(BM_ReduceOnTheGridModel)->Unit(benchmark::kMillisecond);
+
+// Ins Row then Del Row on row 10 of the loaded book, each with one repaint.
+void BM_InsertAndDeleteARowNearTheTop(benchmark::State& state) {
+  Folder& f = folder();
+  forms::QuietUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  frmGrl& w = forms::get<frmGrl>();
+  w.show();
+  w.op(f.book);
+  QApplication::processEvents();
+  for (auto _ : state) {
+    w.MSFG->select(10, cIS, 10, cIS);
+    w.cmdIns_Click();
+    QApplication::processEvents();
+    w.cmdDel_Click();
+    QApplication::processEvents();
+  }
+  forms::unloadAll();
+  QApplication::processEvents();
+  forms::installUi(previous);
+}
+BENCHMARK(BM_InsertAndDeleteARowNearTheTop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -169,7 +169,7 @@ TEST_F(FilesTest, OpenLoadsABookAndRejectedFilesLeaveTheWindowAsItWas) {
   EXPECT_EQ(w.MSFG->textMatrix(1, 0), "01-020");
   EXPECT_EQ(w.MSFG->textMatrix(1, 7), "101.500");
   EXPECT_EQ(w.MSFG->textMatrix(2, 1), "2");
-  EXPECT_DOUBLE_EQ(w.CurHI, 101.5);
+  EXPECT_EQ(w.CurHI, Level::fromText("101.5"));
   EXPECT_EQ(w.MSFG->row(), 2) << "one row down";
   EXPECT_FALSE(w.Changed);
 
@@ -252,7 +252,7 @@ TEST_F(FilesTest, AppendAddsTheRowsBelowAndMarksTheBookChanged) {
   EXPECT_EQ(w.MSFG->textMatrix(3, 0), "CP") << "the rows before stay";
   EXPECT_EQ(w.MSFG->textMatrix(4, 0), "01-000");
   EXPECT_EQ(w.MSFG->textMatrix(5, 7), "102.250");
-  EXPECT_DOUBLE_EQ(w.CurHI, 102.25);
+  EXPECT_EQ(w.CurHI, Level::fromText("102.25"));
   EXPECT_TRUE(w.Changed);
   EXPECT_EQ(w.caption(), "VarnokGRL-NoName.grl");
 

@@ -1,0 +1,256 @@
+#include "fieldbook/gridkeys.h"
+
+#include <cctype>
+
+#include "fieldbook/grlfile.h"
+#include "platform/forms/error.h"
+#include "platform/forms/keys.h"
+#include "shared/numbers/vb.h"
+
+namespace fieldbook {
+
+namespace {
+
+constexpr int kLastCol = cRem;
+
+void put(forms::FlexGrid& g, const EntryState& s, int r, int c, const std::string& text) {
+  if (g.textMatrix(r, c) == text) return;
+  g.setTextMatrix(r, c, text);
+  s.Changed = true;
+}
+
+std::string offsetText(Level v) { return vb::Format(v.metres(), "#0.0##"); }
+
+std::optional<Level> askNumber(const KeyContext& cx, std::string_view prompt, std::string_view title,
+                               std::string_view def) {
+  auto answer = cx.input(prompt, title, def);
+  Level x = Level::fromText(answer.value_or(""));
+  if (x.isZero()) return std::nullopt;
+  return x;
+}
+
+// Rule 6: "+" in the Chainage, Left, Right and I.S. columns. True when the key's handling ends.
+bool plusKey(forms::FlexGrid& g, const EntryState& s, const KeyContext& cx) {
+  const int r = g.row(), c = g.col();
+  if (c == cChn) {
+    int k = static_cast<int>(vb::Val(g.textMatrix(r, c).substr(0, 2)));
+    put(g, s, r, c, (k < 9 ? "0" : "") + std::to_string(k + 1) + "-000");
+    put(g, s, r, cCenter, "0");
+    g.setCol(cIS);
+    return true;
+  }
+  if (c == cLeft || c == cRight) {
+    Level above = Level::fromText(g.textMatrix(r - 1, c));
+    put(g, s, r, c, offsetText(above + Level::fromText(g.textMatrix(r, c))));
+    g.setCol(cIS);
+    return true;
+  }
+  if (c == cIS) {
+    auto x = askNumber(cx, "Enter Value to Add...", "Addition", "0");
+    if (!x) return true;
+    int last = g.rowSel() > r ? g.rowSel() : r;
+    for (int k = r; k <= last; ++k) put(g, s, k, cIS, offsetText(Level::fromText(g.textMatrix(k, cIS)) + *x));
+    if (last != r) g.setRow(last);
+  }
+  return false;
+}
+
+}  // namespace
+
+void keyPress(forms::FlexGrid& g, const EntryState& s, int k, const KeyContext& cx) {
+  const char ch = (k > 0 && k < 128) ? static_cast<char>(std::tolower(k)) : '\0';
+  int r = g.row(), c = g.col();
+  const std::string cell = g.textMatrix(r, c);
+
+  if (k == forms::ascii::Back) {  // 1
+    if (!cell.empty()) put(g, s, r, c, cell.substr(0, cell.size() - 1));
+    return;
+  }
+  if (k == forms::ascii::CtrlC) {  // 2
+    cx.setClipboardText(copyBlock(g));
+    return;
+  }
+  if (k == forms::ascii::CtrlA) {  // 3
+    g.select(1, 0, g.rows() - 1, kLastCol);
+    r = 1;
+    c = 0;
+  }
+  if (k == forms::ascii::CtrlV) {  // 4
+    std::string text = cx.clipboardText();
+    if (text.empty()) return;
+    paste(g, text);
+    s.Changed = true;
+    return;
+  }
+  if (ch == 't' && c != kLastCol) put(g, s, r, cRem, "TBM");  // 5
+  if (ch == '+' && plusKey(g, s, cx)) return;                 // 6
+  r = g.row();
+  c = g.col();
+  if (k == forms::ascii::Return) {  // 7
+    selChange(g, s, cx);
+    cx.sequence('\r');
+    return;
+  }
+  const std::string now = g.textMatrix(r, c);
+  if (ch >= '0' && ch <= '9' && c != kLastCol) put(g, s, r, c, now + ch);  // 8
+  if (ch == '-' && c == cChn) {                                            // 9
+    if (now.find('-') != std::string::npos) return;
+    put(g, s, r, c, now + '-');
+  }
+  if (ch == '.' && c != kLastCol) {  // 10
+    if (now.find('.') != std::string::npos) return;
+    put(g, s, r, c, now + '.');
+  }
+  if (ch == '-' && c == cIS) {  // 11
+    Level v = Level::fromText(now);
+    put(g, s, r, c, v.isZero() ? "-" : (-v).shortest());
+  }
+  if (c == kLastCol) {  // 12
+    if (k >= 32) put(g, s, r, c, now + static_cast<char>(k));
+    s.Changed = true;
+    return;
+  }
+  switch (ch) {  // 13
+    case 'l':
+    case 'r':
+    case 'p':
+    case 'c':
+    case '*':
+      cx.sequence(ch);
+      return;
+    case 's':
+      if (r >= 2) put(g, s, r, c, g.textMatrix(r - 1, c));
+      return;
+    default:
+      break;
+  }
+  s.Changed = true;  // 14
+}
+
+void keyDown(forms::FlexGrid& g, const EntryState& s, int keyCode, const KeyContext& cx) {
+  const int r = g.row(), c = g.col();
+  if (keyCode == forms::key::Delete) put(g, s, r, c, "");
+  if (keyCode == forms::key::F2) {
+    auto answer = cx.input("Enter New Value ", "Check", g.textMatrix(r, c));
+    if (answer && !answer->empty()) put(g, s, r, c, *answer);
+    s.Changed = true;
+  }
+  if (keyCode == forms::key::F3) {
+    auto x = askNumber(cx, "Enter Number to Add OR Subtract...", "Check", "");
+    if (!x) return;
+    put(g, s, r, c, offsetText(*x + Level::fromText(g.textMatrix(r, c))));
+    s.Changed = true;
+  }
+  if (keyCode == forms::key::F12) {
+    double next = nextFontSize(g.fontSize());
+    if (next != g.fontSize()) {
+      g.setFontSize(next);
+      return;
+    }
+  }
+  if (keyCode == forms::key::F9) {
+    g.setCol(cChn);
+    for (int k = g.row() - 1; k >= 1; --k) {
+      g.setRow(k);
+      if (g.cellBackColor(k, cChn) == kFlaggedChainage) break;
+    }
+  }
+}
+
+void selChange(forms::FlexGrid& g, const EntryState& s, const KeyContext& cx) {
+  const int r = g.row(), c = g.col();
+  std::string text = g.textMatrix(r, c);
+  if (!text.empty() && text.front() == '.') put(g, s, r, c, text = "0" + text);
+  if (c == cIS && vb::Val(text) < 10) g.setCellBackColor(r, c, forms::kWindowBackground);
+  if (c == cChn && !text.empty() && vb::UCase(text) != "CP" && text.find('-') == std::string::npos) {
+    std::string t = text;
+    for (char& ch : t)
+      if (ch == '.') ch = '-';
+    cx.message("Chainage must be " + t + " format i.e. '-' is used between Km and Meter");
+    put(g, s, r, c, t);
+  }
+}
+
+std::string copyBlock(forms::FlexGrid& g) {
+  forms::CellRange b = g.selection();
+  std::string text;
+  for (int r = b.row1; r <= b.row2; ++r) {
+    for (int c = b.col1; c <= b.col2; ++c) text += g.textMatrix(r, c) + '\t';
+    text += '\r';
+  }
+  g.select(b.row1, b.col1, b.row2, b.col2);
+  return text;
+}
+
+void paste(forms::FlexGrid& g, std::string_view text) {
+  const int c0 = g.col();
+  // First the whole block is measured, so that one that does not fit changes nothing. A tab
+  // at the end of a line (as copies end) only ever empties a cell, so past the last column it
+  // is dropped.
+  int c = c0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      c = c0;
+    } else if (text[i] == '\t') {
+      bool endOfLine = i + 1 == text.size() || text[i + 1] == '\r';
+      if (++c >= g.cols() && !endOfLine) throw forms::Error(forms::kErrInvalidCol, "Invalid Column value");
+    }
+  }
+  g.setRedraw(false);
+  int r = g.row();
+  c = c0;
+  for (char ch : text) {
+    if (ch == '\t') {
+      if (++c < g.cols()) g.setTextMatrix(r, c, "");
+    } else if (ch == '\r') {
+      if (r == g.rows() - 1) g.setRows(g.rows() + 1);
+      ++r;
+      c = c0;
+      g.setTextMatrix(r, c, "");
+    } else if (c < g.cols()) {
+      g.setTextMatrix(r, c, g.textMatrix(r, c) + ch);
+    }
+  }
+  g.select(r, std::min(c, g.cols() - 1), r, std::min(c, g.cols() - 1));
+  g.setRedraw(true);
+}
+
+void insertRows(forms::FlexGrid& g, int n) {
+  if (n < 1) return;
+  const int r = g.row(), c = g.col();
+  g.setRedraw(false);
+  for (int k = 0; k < n; ++k) g.addItem("", r);
+  g.select(r, c, r, c);
+  g.setRedraw(true);
+}
+
+int rowsToDelete(const forms::FlexGrid& g, int n) {
+  if (n < 1) return 0;
+  n = std::min(n, g.rows() - 1);
+  return std::min(n, g.rows() - g.row());
+}
+
+void deleteRows(forms::FlexGrid& g, int n) {
+  n = rowsToDelete(g, n);
+  if (n < 1) return;
+  const int r = g.row(), c = g.col();
+  g.setRedraw(false);
+  if (g.rows() == 2) {
+    for (int col = 0; col < g.cols(); ++col) g.setTextMatrix(1, col, "");
+  } else {
+    for (int k = 0; k < n; ++k) g.removeItem(r);
+    if (g.rows() < 2) g.setRows(2);  // the grid always keeps one reading row
+  }
+  int row = std::min(r, g.rows() - 1);
+  g.select(row, c, row, c);
+  g.setRedraw(true);
+}
+
+double nextFontSize(double points) {
+  if (points == 8.25) return 9.75;
+  if (points == 9.75) return 12;
+  if (points == 12) return 8.25;
+  return points;
+}
+
+}  // namespace fieldbook

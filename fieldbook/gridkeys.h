@@ -1,0 +1,72 @@
+// The keys, clipboard and row commands of the field-book entry grid, on the grid model and the
+// window's entry state. The grid never edits a cell by itself: every text is put there here.
+// Every change of a cell's text sets the unsaved-changes flag.
+//
+// The window answers the questions (input boxes, messages), the clipboard and the
+// entry-sequence keys through KeyContext, so the rules run and are tested without a screen.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fieldbook/levels.h"
+#include "platform/forms/flexgrid.h"
+
+namespace fieldbook {
+
+// Cell colours of the entry grid.
+inline constexpr forms::Color kFailedReading = forms::rgb(250, 210, 230);
+inline constexpr forms::Color kFlaggedChainage = forms::rgb(250, 200, 50);
+
+// The window's entry state, by reference to the window's own variables.
+struct EntryState {
+  std::string& CurSd;  // "L", "C" or "R"
+  Level& CurHI;        // the height of instrument carried on
+  Level& LastRd;       // the last staff reading
+  bool& Changed;       // unsaved changes
+};
+
+struct KeyContext {
+  // An input box: the answer, or nothing when cancelled.
+  std::function<std::optional<std::string>(std::string_view prompt, std::string_view title,
+                                           std::string_view defaultText)>
+      input;
+  std::function<void(const std::string&)> message;
+  std::function<std::string()> clipboardText;
+  std::function<void(const std::string&)> setClipboardText;
+  // The entry-sequence keys: '\r' (Enter, after its check), 'l', 'r', 'p', 'c', '*'.
+  std::function<void(char)> sequence;
+};
+
+// A typed character (KeyPress).
+void keyPress(forms::FlexGrid& g, const EntryState& s, int keyAscii, const KeyContext& cx);
+// A key down (KeyDown): Delete, F2, F3, F9, F12; the numpad divide key does nothing.
+void keyDown(forms::FlexGrid& g, const EntryState& s, int keyCode, const KeyContext& cx);
+// The check of the cell that has just become current: a leading "." gets its "0", an I.S. below
+// 10 loses its colour, a chainage without "-" is repaired (with a message).
+void selChange(forms::FlexGrid& g, const EntryState& s, const KeyContext& cx);
+
+// Ctrl+C: the selection as text, a tab after each cell and a carriage return after each row.
+// The cursor goes to the block's first cell and the selection to its last.
+std::string copyBlock(forms::FlexGrid& g);
+// Ctrl+V: the text from the current cell on (a tab empties and moves to the next column, a
+// carriage return to the first column of the next row, adding a row at the end). All or
+// nothing: a block that would run past the last column changes nothing and throws
+// forms::Error (invalid column).
+void paste(forms::FlexGrid& g, std::string_view text);
+
+// Inserts n empty rows above the current row (the rows below move down with their colours).
+void insertRows(forms::FlexGrid& g, int n);
+// Deletes n rows from the current row down (at most those there are); a single reading row is
+// emptied instead, and the grid always keeps one reading row. The cursor keeps its column and
+// row number, or goes to the last row.
+void deleteRows(forms::FlexGrid& g, int n);
+// The rows deleteRows(g, n) would delete.
+int rowsToDelete(const forms::FlexGrid& g, int n);
+
+// F12: 8.25 -> 9.75 -> 12 -> 8.25 points; other sizes stay.
+double nextFontSize(double points);
+
+}  // namespace fieldbook

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include "fieldbook/frmgrl.h"
+
+#include "platform/forms/keys.h"
+#include "platform/forms/testing/scripted_ui.h"
+#include "tests/fieldbook/fixture.h"
+
+using namespace fieldbook;
+
+namespace {
+
+class GridWindowTest : public ::testing::Test, public FieldBookFolders {
+ protected:
+  ~GridWindowTest() override { frmGrl::entrySequence() = nullptr; }
+  frmGrl& window(const std::vector<Row>& rows) {
+    frmGrl& w = forms::get<frmGrl>();
+    w.show();
+    w.setGridRows(rows);
+    return w;
+  }
+};
+
+TEST_F(GridWindowTest, KeyButtonsAndEnterGoThroughTheGridsDispatch) {
+  forms::ScriptedUi s;
+  std::string keys;
+  frmGrl::entrySequence() = [&keys](frmGrl&, char k) { keys += k; };
+  frmGrl& w = window({{"2.540"}});
+  for (auto* b : {w.cmdL, w.cmdR, w.cmdP, w.cmdS}) EXPECT_TRUE(b->isEnabled());
+  w.cmdL->press();
+  w.cmdR->press();
+  w.cmdP->press();
+  w.cmdS->press();
+  w.MSFG->select(1, cChn, 1, cChn);
+  s.expect("Chainage must be 2-540 format i.e. '-' is used between Km and Meter");
+  int enter = forms::ascii::Return;
+  w.MSFG_KeyPress(enter);
+  EXPECT_EQ(keys, "lrp*\r");
+  EXPECT_EQ(w.MSFG->textMatrix(1, cChn), "2-540");
+}
+
+TEST_F(GridWindowTest, TypingAndMovingMarkTheBookAndRepairChainages) {
+  forms::ScriptedUi s;
+  frmGrl& w = window({{""}, {"2540"}});
+  w.MSFG->select(1, cBS, 1, cBS);
+  for (int k : {'1', '.', '5'}) w.MSFG_KeyPress(k);
+  EXPECT_EQ(w.MSFG->textMatrix(1, cBS), "1.5");
+  EXPECT_TRUE(w.Changed);
+  // A move by the user onto a chainage without "-" tells so once.
+  s.expect("Chainage must be 2540 format i.e. '-' is used between Km and Meter");
+  w.MSFG->select(2, cChn, 2, cChn);
+  EXPECT_EQ(s.shown().size(), 1u);
+  // A key's own moves are checked once, on the cell the key ends on.
+  w.MSFG->select(1, cChn, 1, cChn);
+  int plus = '+';
+  w.MSFG_KeyPress(plus);
+  EXPECT_EQ(w.MSFG->textMatrix(1, cChn), "01-000");
+  EXPECT_EQ(w.MSFG->col(), cIS);
+  EXPECT_EQ(s.shown().size(), 1u);
+}
+
+TEST_F(GridWindowTest, RowCommandsAskAndMarkTheBook) {
+  forms::ScriptedUi s;
+  frmGrl& w = window({{"01-000"}, {"01-020"}, {"01-040"}, {"01-060"}});
+  w.MSFG->select(3, cIS, 3, cIS);
+  s.answerInput("Enter Number of Rows want to Delete...(it counts from current row to below...)", "5");
+  s.answer("Are you sure to delete 2 Rows, Because ones delete then never come..", forms::Answer::No);
+  w.cmdDels->press();
+  EXPECT_EQ(w.MSFG->rows(), 5);
+  EXPECT_FALSE(w.Changed);
+  s.answerInput("Enter Number of Rows want to Delete...(it counts from current row to below...)", "5");
+  s.answer("Are you sure to delete 2 Rows, Because ones delete then never come..", forms::Answer::Yes);
+  w.cmdDels->press();
+  EXPECT_EQ(w.MSFG->rows(), 3);
+  EXPECT_TRUE(w.Changed);
+  EXPECT_EQ(s.messages().back().title, "Conferm!!!");
+
+  w.Changed = false;
+  w.MSFG->select(1, cChn, 1, cChn);
+  s.answerInput("Enter Number of Rows that you want to Insert", "2");
+  w.cmdInss->press();
+  EXPECT_EQ(w.MSFG->rows(), 5);
+  EXPECT_EQ(w.MSFG->textMatrix(3, cChn), "01-000");
+  EXPECT_TRUE(w.Changed);
+  w.cmdIns->press();
+  EXPECT_EQ(w.MSFG->rows(), 6);
+  w.cmdDel->press();
+  EXPECT_EQ(w.MSFG->rows(), 5);
+  s.answerInput("Enter Number of Rows that you want to Insert", "none");
+  w.cmdInss->press();
+  EXPECT_EQ(w.MSFG->rows(), 5);
+  EXPECT_TRUE(w.MSFG->visibleFlag());
+  EXPECT_FALSE(w.pbr1->visibleFlag());
+  EXPECT_TRUE(s.scriptDone());
+}
+
+TEST_F(GridWindowTest, APasteThatDoesNotFitIsRefusedWithTheGridsMessage) {
+  forms::ScriptedUi s;
+  frmGrl& w = window({{"a"}});
+  QGuiApplication::clipboard()->setText("1\t2\t3\r");
+  w.MSFG->select(1, cRL, 1, cRL);
+  s.expect("Invalid Column value");
+  int ctrlV = forms::ascii::CtrlV;
+  w.MSFG_KeyPress(ctrlV);
+  EXPECT_EQ(w.MSFG->textMatrix(1, cRL), "");
+  EXPECT_FALSE(w.Changed);
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include "fieldbook/gridkeys.h"
+#include "platform/forms/error.h"
+#include "platform/forms/keys.h"
+#include "tests/fieldbook/grid_fixture.h"
+
+using namespace fieldbook;
+
+namespace {
+
+const Row kEmpty{};
+
+TEST(GridKeys, KeySequencesOnOneCell) {
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    int row, col;
+    std::string keys;
+    std::vector<std::optional<std::string>> answers;
+    int expectRow, expectCol;
+    std::vector<std::tuple<int, int, std::string>> cells;  // (row, col, text) afterwards
+    bool changed;
+  } cases[] = {
+      {"plus in the chainage: next whole kilometre",
+       {{"09-875"}},
+       1,
+       cChn,
+       "+",
+       {},
+       1,
+       cIS,
+       {{1, cChn, "10-000"}, {1, cCenter, "0"}},
+       true},
+      {"plus below 10 km keeps two digits",
+       {{"00-950"}},
+       1,
+       cChn,
+       "+",
+       {},
+       1,
+       cIS,
+       {{1, cChn, "01-000"}},
+       true},
+      {"plus in Left adds the offset above",
+       {{"", "3"}, {"", "2.5"}},
+       2,
+       cLeft,
+       "+",
+       {},
+       2,
+       cIS,
+       {{2, cLeft, "5.5"}},
+       true},
+      {"plus in I.S. asks what to add",
+       {{"", "", "", "", "", "1.2"}},
+       1,
+       cIS,
+       "+",
+       {"0.05"},
+       1,
+       cIS,
+       {{1, cIS, "1.25"}},
+       true},
+      {"plus in I.S. with nothing to add",
+       {{"", "", "", "", "", "1.2"}},
+       1,
+       cIS,
+       "+",
+       {std::nullopt},
+       1,
+       cIS,
+       {{1, cIS, "1.2"}},
+       false},
+      {"a second point is dropped", {kEmpty}, 1, cIS, "1..5", {}, 1, cIS, {{1, cIS, "1.5"}}, true},
+      {"minus in I.S. negates, twice gives it back",
+       {{"", "", "", "", "", "0.855"}},
+       1,
+       cIS,
+       "-",
+       {},
+       1,
+       cIS,
+       {{1, cIS, "-0.855"}},
+       true},
+      {"", {{"", "", "", "", "", "-0.855"}}, 1, cIS, "-", {}, 1, cIS, {{1, cIS, "0.855"}}, true},
+      {"minus on an empty I.S.", {kEmpty}, 1, cIS, "-", {}, 1, cIS, {{1, cIS, "-"}}, true},
+      {"minus once in a chainage", {kEmpty}, 1, cChn, "2-5-4", {}, 1, cChn, {{1, cChn, "2-54"}}, true},
+      {"t writes TBM and leaves the cell",
+       {{"", "2"}},
+       1,
+       cLeft,
+       "t",
+       {},
+       1,
+       cLeft,
+       {{1, cLeft, "2"}, {1, cRem, "TBM"}},
+       true},
+      {"s copies the cell above",
+       {{"", "", "", "", "1.5"}, kEmpty},
+       2,
+       cBS,
+       "s",
+       {},
+       2,
+       cBS,
+       {{2, cBS, "1.5"}},
+       true},
+      {"s on row 1 does nothing",
+       {{"", "", "", "", "1.5"}},
+       1,
+       cBS,
+       "s",
+       {},
+       1,
+       cBS,
+       {{1, cBS, "1.5"}},
+       false},
+      {"the remark takes every key", {kEmpty}, 1, cRem, "lt+.9 x", {}, 1, cRem, {{1, cRem, "lt+.9 x"}}, true},
+      {"backspace", {{"12-5"}}, 1, cChn, "\b", {}, 1, cChn, {{1, cChn, "12-"}}, true},
+      {"a letter without a rule changes nothing but marks the book",
+       {{"1"}},
+       1,
+       cBS,
+       "q",
+       {},
+       1,
+       cBS,
+       {{1, cBS, ""}},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EntryGrid e(c.rows);
+    for (auto& a : c.answers) e.answers.push_back(a);
+    e.at(c.row, c.col);
+    e.type(c.keys);
+    EXPECT_EQ(e.g.row(), c.expectRow);
+    EXPECT_EQ(e.g.col(), c.expectCol);
+    for (const auto& [r, col, text] : c.cells) EXPECT_EQ(e.cell(r, col), text) << r << "," << col;
+    EXPECT_EQ(e.changed, c.changed);
+    EXPECT_TRUE(e.answers.empty());
+  }
+}
+
+TEST(GridKeys, PlusInISOverSeveralRowsEndsOnTheLast) {
+  EntryGrid e({{"", "", "", "", "", "1"},
+               {"", "", "", "", "", "1.5"},
+               {"", "", "", "", "", ""},
+               {"", "", "", "", "", "2"}});
+  e.g.select(1, cIS, 3, cIS);
+  e.answers.push_back("0.25");
+  e.type("+");
+  EXPECT_EQ(e.prompts, (std::vector<std::string>{"Enter Value to Add..."}));
+  EXPECT_EQ(e.cell(1, cIS), "1.25");
+  EXPECT_EQ(e.cell(2, cIS), "1.75");
+  EXPECT_EQ(e.cell(3, cIS), "0.25");
+  EXPECT_EQ(e.cell(4, cIS), "2");
+  EXPECT_EQ(e.g.row(), 3);
+}
+
+TEST(GridKeys, EntrySequenceKeysGoToTheSequenceEnterAfterItsCheck) {
+  EntryGrid e({{".5"}});
+  e.at(1, cChn);
+  e.type("lRpc*\r");
+  EXPECT_EQ(e.sequence, "lrpc*\r");
+  EXPECT_EQ(e.cell(1, cChn), "0-5") << "Enter ran the check first";
+  EXPECT_EQ(e.messages.size(), 1u);
+}
+
+TEST(GridKeys, CopyAndPasteABlock) {
+  EntryGrid e({{"00-000", "", "0", "", "1.5", "", "", "101.5", "100", ""},
+               {"00-020", "", "0", "", "", "1.2", "", "", "", ""}});
+  e.g.select(2, cFS, 1, cBS);  // a 2 x 3 block picked from its far corner
+  e.key(forms::ascii::CtrlC);
+  EXPECT_EQ(e.clipboard, "1.5\t\t\t\r\t1.2\t\t\r");
+  EXPECT_EQ(e.clipboardWrites, 1);
+  EXPECT_EQ(e.g.selection(), (forms::CellRange{1, cBS, 2, cFS}));
+  EXPECT_FALSE(e.changed);
+
+  e.at(2, cBS);
+  e.key(forms::ascii::CtrlV);
+  EXPECT_EQ(e.g.rows(), 5) << "rows added past the last";
+  EXPECT_EQ(e.cell(2, cBS), "1.5");
+  EXPECT_EQ(e.cell(2, cIS), "");
+  EXPECT_EQ(e.cell(3, cBS), "");
+  EXPECT_EQ(e.cell(3, cIS), "1.2");
+  EXPECT_EQ(e.g.row(), 4);
+  EXPECT_EQ(e.g.col(), cBS);
+  EXPECT_TRUE(e.changed);
+  EXPECT_EQ(e.clipboardWrites, 1);
+
+  // A block that would run past the last column changes nothing.
+  EntryGrid f({{"a", "b"}, kEmpty});
+  f.clipboard = "1\t2\t3\r";
+  f.at(1, cRL);
+  EXPECT_THROW(f.key(forms::ascii::CtrlV), forms::Error);
+  EXPECT_EQ(f.cell(1, cRL), "");
+  EXPECT_EQ(f.cell(1, cRem), "");
+  EXPECT_FALSE(f.changed);
+  // The ending tab of a copied row at the last column only ends the row.
+  f.clipboard = "x\ty\t\r";
+  f.key(forms::ascii::CtrlV);
+  EXPECT_EQ(f.cell(1, cRL), "x");
+  EXPECT_EQ(f.cell(1, cRem), "y");
+  // An empty clipboard: nothing.
+  f.clipboard.clear();
+  f.changed = false;
+  f.key(forms::ascii::CtrlV);
+  EXPECT_FALSE(f.changed);
+}
+
+TEST(GridKeys, SelectAllThenGoesOn) {
+  EntryGrid e({{"1"}, {"2"}});
+  e.at(2, cRL);
+  e.key(forms::ascii::CtrlA);
+  EXPECT_EQ(e.g.selection(), (forms::CellRange{1, 0, 2, cRem}));
+  EXPECT_EQ(e.g.row(), 1);
+}
+
+TEST(GridKeys, ChainageRepairWhenTheCursorArrives) {
+  struct Case {
+    const char* text;
+    const char* after;
+    bool message;
+  } cases[] = {{"2540", "2540", true}, {"2.540", "2-540", true}, {"02-540", "02-540", false},
+               {"CP", "CP", false},    {"cp", "cp", false},      {"", "", false}};
+  for (const auto& c : cases) {
+    EntryGrid e({{c.text}});
+    e.at(1, cChn);
+    selChange(e.g, e.state(), e.cx);
+    EXPECT_EQ(e.cell(1, cChn), c.after) << c.text;
+    std::vector<std::string> said;
+    if (c.message)
+      said.push_back(std::string("Chainage must be ") + c.after +
+                     " format i.e. '-' is used between Km and Meter");
+    EXPECT_EQ(e.messages, said) << c.text;
+  }
+  EntryGrid e({{"", "", "", "", "", ".5"}});
+  e.g.setCellBackColor(1, cIS, kFailedReading);
+  e.at(1, cIS);
+  selChange(e.g, e.state(), e.cx);
+  EXPECT_EQ(e.cell(1, cIS), "0.5");
+  EXPECT_EQ(e.g.cellBackColor(1, cIS), forms::kWindowBackground);
+}
+
+TEST(GridKeys, FunctionKeys) {
+  EntryGrid e({{"CP", "", "", "", "1.5"}, {"01-000"}, {"01-020"}});
+  e.at(1, cBS);
+  e.down(forms::key::Delete);
+  EXPECT_EQ(e.cell(1, cBS), "");
+  EXPECT_TRUE(e.changed);
+
+  e.answers = {"2.25"};
+  e.down(forms::key::F2);
+  EXPECT_EQ(e.cell(1, cBS), "2.25");
+  e.answers = {"-0.5"};
+  e.down(forms::key::F3);
+  EXPECT_EQ(e.cell(1, cBS), "1.75");
+  e.answers = {"x"};
+  e.down(forms::key::F3);
+  EXPECT_EQ(e.cell(1, cBS), "1.75");
+  EXPECT_EQ(e.prompts, (std::vector<std::string>{"Enter New Value ", "Enter Number to Add OR Subtract...",
+                                                 "Enter Number to Add OR Subtract..."}));
+
+  e.at(3, cRL);
+  e.down(forms::key::Divide);
+  EXPECT_EQ(e.cell(3, cRL), "");
+
+  e.down(forms::key::F9);  // nothing flagged above
+  EXPECT_EQ(e.g.row(), 1);
+  EXPECT_EQ(e.g.col(), cChn);
+  e.g.setCellBackColor(2, cChn, kFlaggedChainage);
+  e.at(3, cRL);
+  e.down(forms::key::F9);
+  EXPECT_EQ(e.g.row(), 2);
+  EXPECT_EQ(e.g.col(), cChn);
+
+  std::vector<double> sizes;
+  for (int k = 0; k < 4; ++k) {
+    e.down(forms::key::F12);
+    sizes.push_back(e.g.fontSize());
+  }
+  EXPECT_EQ(sizes, (std::vector<double>{9.75, 12, 8.25, 9.75}));
+  e.g.setFontSize(10);
+  e.down(forms::key::F12);
+  EXPECT_EQ(e.g.fontSize(), 10);
+}
+
+TEST(GridRows, InsertAndDelete) {
+  EntryGrid e({{"01-000"}, {"01-020"}, {"01-040"}, {"01-060"}});
+  e.g.setCellBackColor(3, cChn, kFlaggedChainage);
+  e.at(2, cIS);
+  insertRows(e.g, 2);
+  ASSERT_EQ(e.g.rows(), 7);
+  EXPECT_EQ(e.cell(2, cChn), "");
+  EXPECT_EQ(e.cell(3, cChn), "");
+  EXPECT_EQ(e.cell(4, cChn), "01-020");
+  EXPECT_EQ(e.g.cellBackColor(5, cChn), kFlaggedChainage) << "the flag moves with its row";
+  EXPECT_NE(e.g.cellBackColor(3, cChn), kFlaggedChainage);
+  EXPECT_EQ(e.g.row(), 2);
+  EXPECT_EQ(e.g.col(), cIS);
+
+  // Deleting 5 from the second-last row deletes 2.
+  e.at(5, cBS);
+  EXPECT_EQ(rowsToDelete(e.g, 5), 2);
+  deleteRows(e.g, 5);
+  ASSERT_EQ(e.g.rows(), 5);
+  EXPECT_EQ(e.cell(4, cChn), "01-020");
+  EXPECT_EQ(e.g.row(), 4);
+  EXPECT_EQ(e.g.col(), cBS);
+
+  e.at(1, cChn);
+  deleteRows(e.g, 1);
+  EXPECT_EQ(e.cell(1, cChn), "");
+  EXPECT_EQ(e.cell(3, cChn), "01-020");
+
+  EntryGrid only({{"01-000", "2", "", "", "1.5"}});
+  deleteRows(only.g, 1);
+  EXPECT_EQ(only.g.rows(), 2);
+  for (int c = 0; c < kCols; ++c) EXPECT_EQ(only.cell(1, c), "");
+
+  EntryGrid all({{"a"}, {"b"}, {"c"}});
+  all.at(1, cChn);
+  deleteRows(all.g, 9);
+  EXPECT_EQ(all.g.rows(), 2) << "one empty reading row stays";
+  EXPECT_EQ(all.cell(1, cChn), "");
+}
+
+}  // namespace
