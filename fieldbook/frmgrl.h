@@ -133,6 +133,13 @@ class frmGrl : public forms::Window {
   template <class F>
   void gridHandler(F f);
   bool inHandler_ = false;
+  // Moves made while a book is loaded or a grid filled are no user's moves: no check runs.
+  struct QuietMoves {
+    explicit QuietMoves(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~QuietMoves() { flag_ = old_; }
+    bool& flag_;
+    bool old_;
+  };
 
   std::filesystem::path bookPath_;
   std::filesystem::path dialogFolder_;

@@ -52,6 +52,7 @@ std::vector<Row> frmGrl::gridRows() const {
 }
 
 void frmGrl::setGridRows(const std::vector<Row>& rows) {
+  QuietMoves quiet(inHandler_);
   MSFG->setRedraw(false);
   MSFG->setRows(2);
   for (int c = 0; c < kCols; ++c) MSFG->setTextMatrix(1, c, "");
@@ -102,6 +103,7 @@ bool frmGrl::op(const fs::path& file) {
     forms::ui().msgBox(openFailure(e));
     return false;
   }
+  QuietMoves quiet(inHandler_);
   setBook(file);
   MSFG->setRedraw(false);
   MSFG->setRows(2);
@@ -155,6 +157,7 @@ void frmGrl::mnuAppend_Click() {
     return;
   }
   if (book.rows.empty()) return;
+  QuietMoves quiet(inHandler_);
   MSFG->setRedraw(false);
   fillRows(book, MSFG->rows());
   if (book.lastHI) CurHI = Level::fromMetres(*book.lastHI);
@@ -210,6 +213,7 @@ void frmGrl::cmdNew_Click() {
     forms::ui().msgBox(e.what());
     return;
   }
+  QuietMoves quiet(inHandler_);
   setBook(name);
   MSFG->setVisible(true);
   MSFG->setRows(2);

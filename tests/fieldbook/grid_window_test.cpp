@@ -109,3 +109,18 @@ TEST_F(GridWindowTest, APasteThatDoesNotFitIsRefusedWithTheGridsMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridWindowTest, LoadingABookRunsNoChecksOnTheCellsItPasses) {
+  auto file = book("old.grl", {{"2540", 0.0, 1.5, nullptr, nullptr, nullptr, 100.0, nullptr},
+                               {"2550", 0.0, nullptr, 1.2, nullptr, nullptr, nullptr, nullptr}});
+  forms::ScriptedUi s;
+  frmGrl& w = window({{""}});
+  w.MSFG->select(1, cChn, 1, cChn);
+  ASSERT_TRUE(w.op(file));
+  EXPECT_EQ(w.MSFG->row(), 2);
+  EXPECT_TRUE(s.shown().empty());
+}
+
+}  // namespace
