@@ -74,55 +74,53 @@ Folder& folder() {
   return f;
 }
 
+// The field-book window on a quiet Ui for one benchmark.
+struct WindowRun {
+  WindowRun() : previous(forms::installUi(&ui)), w(forms::get<frmGrl>()) { w.show(); }
+  ~WindowRun() {
+    forms::unloadAll();
+    QApplication::processEvents();
+    forms::installUi(previous);
+  }
+  forms::QuietUi ui;
+  forms::Ui* previous;
+  frmGrl& w;
+};
+
 void BM_OpenBookIntoTheGrid(benchmark::State& state) {
   Folder& f = folder();
-  forms::QuietUi ui;
-  forms::Ui* previous = forms::installUi(&ui);
-  frmGrl& w = forms::get<frmGrl>();
-  w.show();
+  WindowRun run;
+  frmGrl& w = run.w;
   for (auto _ : state) {
     if (!w.op(f.book)) state.SkipWithError("the book did not open");
     QApplication::processEvents();
     benchmark::DoNotOptimize(w.MSFG->rows());
   }
-  forms::unloadAll();
-  QApplication::processEvents();
-  forms::installUi(previous);
 }
 BENCHMARK(BM_OpenBookIntoTheGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SaveBook(benchmark::State& state) {
   Folder& f = folder();
-  forms::QuietUi ui;
-  forms::Ui* previous = forms::installUi(&ui);
-  frmGrl& w = forms::get<frmGrl>();
-  w.show();
+  WindowRun run;
+  frmGrl& w = run.w;
   w.op(f.book);
   for (auto _ : state) {
     if (!w.cmdSave_Click()) state.SkipWithError("the book was not saved");
     QApplication::processEvents();
   }
-  forms::unloadAll();
-  QApplication::processEvents();
-  forms::installUi(previous);
 }
 BENCHMARK(BM_SaveBook)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_OpenAndReduce(benchmark::State& state) {
   Folder& f = folder();
-  forms::QuietUi ui;
-  forms::Ui* previous = forms::installUi(&ui);
-  frmGrl& w = forms::get<frmGrl>();
-  w.show();
+  WindowRun run;
+  frmGrl& w = run.w;
   for (auto _ : state) {
     if (!w.op(f.book)) state.SkipWithError("the book did not open");
     w.cmdCal_Click();
     QApplication::processEvents();
     benchmark::DoNotOptimize(w.CurHI);
   }
-  forms::unloadAll();
-  QApplication::processEvents();
-  forms::installUi(previous);
 }
 BENCHMARK(BM_OpenAndReduce)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -142,10 +140,8 @@ BENCHMARK(BM_ReduceOnTheGridModel)->Unit(benchmark::kMillisecond);
 // Ins Row then Del Row on row 10 of the loaded book, each with one repaint.
 void BM_InsertAndDeleteARowNearTheTop(benchmark::State& state) {
   Folder& f = folder();
-  forms::QuietUi ui;
-  forms::Ui* previous = forms::installUi(&ui);
-  frmGrl& w = forms::get<frmGrl>();
-  w.show();
+  WindowRun run;
+  frmGrl& w = run.w;
   w.op(f.book);
   QApplication::processEvents();
   for (auto _ : state) {
@@ -155,9 +151,6 @@ void BM_InsertAndDeleteARowNearTheTop(benchmark::State& state) {
     w.cmdDel_Click();
     QApplication::processEvents();
   }
-  forms::unloadAll();
-  QApplication::processEvents();
-  forms::installUi(previous);
 }
 BENCHMARK(BM_InsertAndDeleteARowNearTheTop)->Unit(benchmark::kMillisecond);
 
