@@ -6,6 +6,7 @@
 #include "roaddesign/quantities/layerwindows.h"
 #include "roaddesign/section/wiring.h"
 #include "roaddesign/startup/mdlroad.h"
+#include "shared/drawingwindow/drawing_window_host.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   connectQueryWindow();
   levelbooks::connectLevelBookWindow();
   connectLayerWindows();
+  road::startDrawingWindow();
   road::Main();
   return app.exec();
 }

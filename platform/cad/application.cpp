@@ -29,7 +29,11 @@ Application& application() {
   return app;
 }
 
+// Views follow the visibility only when it changes: a drawing command makes the application
+// visible every time it binds it, and a view rebuilding its picture each time would cost a run
+// of thousands of sections dearly.
 void Application::setVisible(bool v) {
+  if (v == visible_) return;
   visible_ = v;
   for (auto* l : std::vector(listeners_)) l->visibleChanged(v);
 }

@@ -10,6 +10,36 @@
 
 namespace cad {
 
+LayerOnFlag& LayerOnFlag::operator=(bool v) {
+  v_ = v;
+  if (v && owner_) owner_->noteOn(*this);
+  return *this;
+}
+
+Layer& Layers::add(std::string_view name) {
+  if (Layer* l = find(name)) return *l;
+  Layer& l = NamedTable<Layer>::add(name);
+  l.on.owner_ = this;
+  l.on.layer_ = &l;
+  if (l.on) noteOn(l.on);
+  return l;
+}
+
+void Layers::noteOn(LayerOnFlag& f) {
+  if (f.listed_) return;
+  f.listed_ = true;
+  maybeOn_.push_back(f.layer_);
+}
+
+std::vector<Layer*> Layers::layersOn() {
+  std::erase_if(maybeOn_, [](Layer* l) {
+    if (l->on) return false;
+    l->on.listed_ = false;
+    return true;
+  });
+  return maybeOn_;
+}
+
 std::string foldName(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -21,10 +21,32 @@ namespace cad {
 // sets) are looked up: names in a drawing match without regard to case.
 std::string foldName(std::string_view s);
 
+class Layers;
+struct Layer;
+
+// Whether a layer is on (LayerOn). Switching a layer on tells its drawing, which keeps the list
+// of the layers that are on, so that a command switching every other layer off finds them
+// without walking a drawing of thousands of layers.
+class LayerOnFlag {
+ public:
+  LayerOnFlag(bool v = true) : v_(v) {}
+  LayerOnFlag(const LayerOnFlag& o) : v_(o.v_) {}
+  LayerOnFlag& operator=(const LayerOnFlag& o) { return *this = static_cast<bool>(o); }
+  LayerOnFlag& operator=(bool v);
+  operator bool() const { return v_; }
+
+ private:
+  friend class Layers;
+  bool v_;
+  bool listed_ = false;
+  Layers* owner_ = nullptr;
+  Layer* layer_ = nullptr;
+};
+
 struct Layer {
   std::string name;
-  bool on = true;       // LayerOn
-  bool locked = false;  // Lock
+  LayerOnFlag on = true;  // LayerOn
+  bool locked = false;    // Lock
   bool frozen = false;
   int color = 7;
   std::string linetype = "Continuous";
@@ -78,7 +100,20 @@ class NamedTable {
   std::unordered_map<std::string, size_t> index_;
 };
 
-using Layers = NamedTable<Layer>;
+class Layers : public NamedTable<Layer> {
+ public:
+  // Returns the layer of that name, made (on) when there is none.
+  Layer& add(std::string_view name);
+  // The layers that are on, in the order they were switched on or made. Costs the number of
+  // layers on plus those switched off since the last call, not the size of the table.
+  std::vector<Layer*> layersOn();
+
+ private:
+  friend class LayerOnFlag;
+  void noteOn(LayerOnFlag& f);
+  std::vector<Layer*> maybeOn_;
+};
+
 using TextStyles = NamedTable<TextStyle>;
 using DimStyles = NamedTable<DimStyle>;
 

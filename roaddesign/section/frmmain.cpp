@@ -315,6 +315,7 @@ void frmMain::buildLayout() {
   for (auto* later : {cmdstat, cmdLSect, cmdChk, cmdCal, cmdDraw, cmdTitle, cmdStart, cmdDwg})
     later->setEnabled(false);
   wireCheckHandlers();
+  wireDrawHandlers();
 }
 
 void frmMain::buildPanels(QWidget* host) {
@@ -671,6 +672,9 @@ void frmMain::formLoad() {
   AskUser = true;
   WarnNoMeet = true;
   BatchDraw = false;
+  NoBatch = true;
+  AreaDgt = 1;
+  AcadOn = false;
   Dsb();
 }
 

@@ -83,6 +83,23 @@ class frmMain : public forms::Window {
   struct CheckState;
   std::shared_ptr<CheckState> checkState_;
 
+  // Drawing the section (frmmain_draw.cpp)
+  void cmdDraw_Click();   // the section on screen into the project drawing Road.dxf
+  void cmdDwg_Click();    // Clear Drawing: every drawn section out of Road.dxf, after a question
+  void cmdTitle_Click();  // the title text, behind AcadOn
+  void wireDrawHandlers();
+  bool NoBatch = true;  // false while the batch runs: no datum question
+  int AreaDgt = 1;      // area digits of the last Draw
+  bool AcadOn = false;
+  // A run (the batch, Ctrl+J, Ctrl+G) draws all its sections, then saves and shows the drawing
+  // once: beginDrawRun before its first section, endDrawRun after the last, which returns the
+  // lines its closing message adds (drawings that left something out, a failed connection or
+  // save).
+  void beginDrawRun();
+  std::vector<std::string> endDrawRun();
+  struct DrawRun;
+  std::shared_ptr<DrawRun> drawRun_;
+
   // --- window state ---
   bool CorrMade = false;
   std::string CurSd = "C";

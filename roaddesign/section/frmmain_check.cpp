@@ -244,9 +244,7 @@ void frmMain::wireCheckHandlers() {
   chkSS[5].setValue(1);
   chkSS[2].setValue(0);
   chkSS[2].setVisible(false);
-  // Drawing sections is not part of the program yet: the option stays off.
   chkSS[1].setValue(0);
-  chkSS[1].setEnabled(false);
   chkSS.bind(&forms::CheckBox::onClick, [this](int i) { chkSS_Click(i); });
 
   mnuAuto->onClick = [this] { mnuAuto_Click(); };
@@ -254,7 +252,7 @@ void frmMain::wireCheckHandlers() {
   cmdStart->onClick = [this] { cmdStart_Click(); };
   cmdStart->onKeyPress = [this](int& k) { cmdStart_KeyPress(k); };
   cmdStart->setEnabled(true);
-  // The Draw button takes the focus for its whole-project keys; its drawing comes later.
+  // The Draw button takes the focus for its whole-project keys.
   cmdDraw->onKeyPress = [this](int& k) { cmdDraw_KeyPress(k); };
   cmdDraw->setEnabled(true);
 }
@@ -331,6 +329,12 @@ void frmMain::chkSS_Click(int Index) {
 
 namespace {
 
+// A run's closing message with the lines its drawing adds.
+std::string withDrawNotes(std::string summary, const std::vector<std::string>& notes) {
+  for (const std::string& n : notes) summary += (summary.empty() ? "" : "\n") + n;
+  return summary;
+}
+
 std::vector<std::string> chainageSnapshot(const frmMain& w) {
   std::vector<std::string> list;
   list.reserve(static_cast<size_t>(w.lstChn->listCount()));
@@ -360,13 +364,17 @@ void frmMain::cmdStart_Click() {
   const std::vector<std::string> list = chainageSnapshot(*this);
   const std::vector<int> range = fitting::batchRange(list, cboFrChn->text(), cboToChn->text());
   const bool save = chkSS[0].value() == 1;
-  const bool draw = chkSS[1].value() == 1 && chkSS[1].isEnabled();
+  const bool draw = chkSS[1].value() == 1;
   const bool cal = chkSS[3].value() == 1;
   const bool chk = !cal && chkSS[5].value() == 1;
   const bool warnBefore = WarnNoMeet;
 
   AskUser = false;
-  if (draw) BatchDraw = true;
+  NoBatch = false;
+  if (draw) {
+    BatchDraw = true;
+    beginDrawRun();
+  }
   WarnNoMeet = chkSS[2].value() == 1;
   chkSameGrl->setValue(chkSS[4].value() == 1 ? 1 : 0);
   // Loading happens out of edit mode; uncommitted corrections are still asked about.
@@ -401,11 +409,17 @@ void frmMain::cmdStart_Click() {
         BatchFailures.push_back(chn);
         continue;
       }
+      // The check procedure draws before the save, the calculation after it with its datum.
+      if (draw && !cal) cmdDraw_Click();
       if (save) {
         if (SavMe())
           saved = true;
         else
           BatchFailures.push_back(chn);
+      }
+      if (draw && cal) {
+        FndDtm();
+        cmdDraw_Click();
       }
     }
   } catch (const std::exception& e) {
@@ -420,9 +434,12 @@ void frmMain::cmdStart_Click() {
   // A run cut short by a failure leaves the frame open, so it can be started again.
   if (!cutShort) ff5->setVisible(false);
   AskUser = true;
+  NoBatch = true;
   WarnNoMeet = warnBefore;
   if (saved) CQty();
-  if (!BatchFailures.empty()) forms::ui().msgBox(fitting::batchSummary("", BatchFailures));
+  const std::vector<std::string> drawNotes = endDrawRun();
+  if (!BatchFailures.empty() || !drawNotes.empty())
+    forms::ui().msgBox(withDrawNotes(fitting::batchSummary("", BatchFailures), drawNotes));
 }
 
 // Ctrl+J: the formation levels from the vertical-curve design and the layer thicknesses; the
@@ -447,6 +464,7 @@ void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
   const std::vector<std::string> list = chainageSnapshot(*this);
   BatchFailures.clear();
   bool saved = false;
+  beginDrawRun();
   try {
     for (const std::string& chn : list) {
       if (!loadChainage(*this, chn)) {
@@ -456,12 +474,14 @@ void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
       if (!checkAndSave) {
         txtDtm->setFocus();
         FndDtm();
+        cmdDraw_Click();
         continue;
       }
       if (!checkSection()) {
         BatchFailures.push_back(chn);
         continue;
       }
+      cmdDraw_Click();
       if (SavMe())
         saved = true;
       else
@@ -471,5 +491,5 @@ void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
     forms::ui().msgBox(describe(e));
   }
   if (saved) CQty();
-  forms::ui().msgBox(fitting::batchSummary("Completed", BatchFailures));
+  forms::ui().msgBox(withDrawNotes(fitting::batchSummary("Completed", BatchFailures), endDrawRun()));
 }

@@ -112,7 +112,11 @@ void frmMain::gridKeyPress(int KeyAscii) {
       forms::ui().msgBox("The copied cells do not fit in the grid; nothing is pasted.");
     return;
   }
-  if (ch == 'p' || ch == 'd') return;  // preview and drawing: not in this program yet
+  if (ch == 'd') {
+    cmdDraw_Click();
+    return;
+  }
+  if (ch == 'p') return;  // the preview: not in this program yet
 
   if (!askToEdit()) return;
   const int r = g.row(), c = g.col();

@@ -40,6 +40,7 @@ class BatchWindow : public CheckWindow {
   // formation level.
   frmMain& openProjectOfSections(const std::string& name, int failing = -1) {
     fs::path dir = makeProject(name, {});
+    fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / "rod.dxf", dir / "Road.dxf");
     forms::ScriptedUi s;
     frmMain& w = forms::get<frmMain>();
     EXPECT_TRUE(w.openProject(dir.string()));

@@ -197,7 +197,8 @@ TEST_F(CheckWindow, BatchFrameOptionsAndRangeLists) {
   ASSERT_EQ(w.chkSS.count(), 6);
   const int ticked[] = {1, 0, 0, 0, 1, 1};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(w.chkSS[i].value(), ticked[i]) << i;
-  EXPECT_FALSE(w.chkSS[1].isEnabled()) << "drawing is not available yet";
+  EXPECT_TRUE(w.chkSS[1].isEnabled());
+  EXPECT_EQ(w.chkSS[1].caption(), "Draw Sections to AutoCAD");
   EXPECT_FALSE(w.chkSS[2].visibleFlag());
   EXPECT_EQ(w.chkSS[3].caption(), "Use Cal Button Procedure");
   w.chkSS[4].setValue(0);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/cad/application.h"
 #include "platform/forms/window.h"
 #include "platform/sys/sys.h"
 #include "roaddesign/section/project.h"
@@ -27,6 +28,7 @@ void ProjectFixture::SetUp() {
 void ProjectFixture::TearDown() {
   forms::unloadAll();
   road::closeProject();
+  cad::application().closeAll();
   road::onMainWindowClosed = [] {};
   sys::setProgramFolder({});
   sys::setHomeFolder({});

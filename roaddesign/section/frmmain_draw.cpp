@@ -1,0 +1,177 @@
+// frmMain: the Draw command, Clear Drawing and the title button. The section is drawn by the
+// engine (roaddesign/sectiondraw) from a snapshot of the grid and the settings; this file binds
+// the project drawing, asks what must be asked, takes the snapshot and reports what the engine
+// could not draw.
+#include <exception>
+
+#include "platform/cad/application.h"
+#include "platform/cad/entities.h"
+#include "platform/forms/error.h"
+#include "platform/forms/ui.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/project.h"
+#include "roaddesign/sectiondraw/draw.h"
+#include "shared/drawingwindow/drawing_window_host.h"
+#include "shared/numbers/vb.h"
+#include "shared/project/acad.h"
+
+// The state of a run that draws many sections: the drawing is saved and shown once at its end.
+struct frmMain::DrawRun {
+  bool connectFailed = false;      // the drawing could not be bound: nothing more is drawn
+  cad::Document* doc = nullptr;    // the drawing the run drew into
+  std::vector<std::string> notes;  // for the run's closing message
+};
+
+namespace {
+
+std::string describe(const std::exception& e) {
+  if (auto* c = dynamic_cast<const cad::Error*>(&e)) return c->description();
+  if (auto* f = dynamic_cast<const forms::Error*>(&e)) return f->description();
+  return e.what();
+}
+
+// Saves the drawing; on failure the message to show, else empty.
+std::string saveDrawing(cad::Document& doc) {
+  try {
+    doc.save();
+    return {};
+  } catch (const std::exception& e) {
+    return doc.name() + " could not be saved: " + describe(e);
+  }
+}
+
+void showDrawing(cad::Document& doc) {
+  doc.regen();
+  road::showDrawingWindow();
+}
+
+sectiondraw::Section snapshot(frmMain& w) {
+  sectiondraw::Section s;
+  auto& g = *w.MSFG;
+  // Hidden while it is walked, so it is not repainted cell by cell.
+  const bool shown = g.isVisible();
+  g.setVisible(false);
+  const forms::Color back = g.backColor();
+  s.rows.reserve(static_cast<size_t>(std::max(0, g.rows() - 1)));
+  for (int r = 1; r < g.rows(); ++r) {
+    sectiondraw::GridRow row;
+    row.side = g.textMatrix(r, 0);
+    for (int c = 1; c <= 6; ++c) row.v[static_cast<size_t>(c - 1)] = vb::Val(g.textMatrix(r, c));
+    row.mark = g.cellBackColor(r, 6) != back ? 2 : 1;
+    s.rows.push_back(std::move(row));
+  }
+  // The current cell ends on the last row's "Area" cell, as the walk leaves it.
+  if (g.rows() > 1) {
+    g.setRow(g.rows() - 1);
+    g.setCol(6);
+  }
+  g.setVisible(shown);
+
+  sectiondraw::Settings& t = s.settings;
+  t.chainage = w.txtChn->text();
+  t.datum = w.txtDtm->text();
+  t.scale = w.cboScale->text();
+  t.templateX = w.txtTmpl->text();
+  t.keepDistance = w.chkDist->value();
+  t.distance = w.txtDist->text();
+  t.dashedGround = w.chkGLD->value();
+  t.dashedFormation = w.chkFLD->value();
+  for (int k = 0; k < 7; ++k) t.colours[static_cast<size_t>(k)] = w.txtCol[k].text();
+  t.highLevel = road::HighLvl;
+  return s;
+}
+
+}  // namespace
+
+void frmMain::wireDrawHandlers() {
+  cmdDraw->onClick = [this] { cmdDraw_Click(); };
+  cmdDwg->onClick = [this] { cmdDwg_Click(); };
+  cmdTitle->onClick = [this] { cmdTitle_Click(); };
+  for (auto* b : {cmdDraw, cmdDwg, cmdTitle}) b->setEnabled(true);
+}
+
+void frmMain::cmdDraw_Click() {
+  try {
+    if (vb::Val(cboScale->text()) == 0) cboScale->setText("100");
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(describe(e));
+    return;
+  }
+  AreaDgt = sectiondraw::areaDigits(cboDigit->text());
+
+  DrawRun* run = drawRun_.get();
+  if (run && run->connectFailed) return;
+  // Nothing is drawn into another drawing than the project's own.
+  if (!road::ConAcad("Road", road::PrjPath)) {
+    if (run) run->connectFailed = true;
+    return;
+  }
+  cmdDraw->setCaption("&Draw");
+  if (NoBatch && vb::Val(txtDtm->text()) == 0 &&
+      forms::ui().msgBox("Your datum is Zero, Check Datum if correct then press 'Yes' else press 'NO'",
+                         forms::Buttons::YesNoCancel) == forms::Answer::No)
+    return;
+
+  cad::Document& doc = *road::AcadDoc;
+  sectiondraw::Result r;
+  try {
+    r = sectiondraw::draw(doc, snapshot(*this),
+                          BatchDraw ? sectiondraw::LayerForm::Batch : sectiondraw::LayerForm::SingleUse);
+  } catch (const std::exception& e) {
+    r.missed.push_back("the rest of the section (" + describe(e) + ")");
+  }
+  const std::string missed = sectiondraw::missedMessage(txtChn->text(), r.missed);
+  if (run) {
+    run->doc = &doc;
+    if (!missed.empty()) run->notes.push_back(missed);
+    return;
+  }
+  const std::string saveError = saveDrawing(doc);
+  showDrawing(doc);
+  if (!missed.empty()) forms::ui().msgBox(missed);
+  if (!saveError.empty()) forms::ui().msgBox(saveError);
+}
+
+void frmMain::beginDrawRun() { drawRun_ = std::make_shared<DrawRun>(); }
+
+std::vector<std::string> frmMain::endDrawRun() {
+  std::shared_ptr<DrawRun> run = std::move(drawRun_);
+  if (!run) return {};
+  std::vector<std::string> notes = std::move(run->notes);
+  if (run->connectFailed) notes.push_back("Road.dxf could not be opened: no section was drawn after that.");
+  if (run->doc) {
+    const std::string saveError = saveDrawing(*run->doc);
+    if (!saveError.empty()) notes.push_back(saveError);
+    showDrawing(*run->doc);
+  }
+  return notes;
+}
+
+// Clear Drawing: the drawn sections lie on layers named by their chainages; what stands on a
+// layer whose name begins with "N" (the sheet's border on "Notplot") stays. The drawing is saved
+// at the end and nothing can bring the sections back, so the user is asked first.
+void frmMain::cmdDwg_Click() {
+  if (!road::ConAcad("Road", road::PrjPath)) return;
+  if (forms::ui().msgBox("Delete every drawn cross-section from Road.dxf?", forms::Buttons::YesNo) !=
+      forms::Answer::Yes)
+    return;
+  cad::Document& doc = *road::AcadDoc;
+  road::showDrawingWindow();
+  try {
+    for (cad::Entity* e : doc.modelSpace().entities())
+      if (e->layer().empty() || e->layer()[0] != 'N') e->erase();
+  } catch (const std::exception& e) {
+    showDrawing(doc);
+    forms::ui().msgBox(describe(e));
+    return;
+  }
+  const std::string saveError = saveDrawing(doc);
+  showDrawing(doc);
+  if (!saveError.empty()) forms::ui().msgBox(saveError);
+  forms::ui().msgBox("OK");
+}
+
+// The title text stands behind AcadOn, which no command sets: the button does nothing.
+void frmMain::cmdTitle_Click() {
+  if (!AcadOn) return;
+}

@@ -1,0 +1,243 @@
+#include "roaddesign/sectiondraw/draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "shared/conv/varnok.h"
+#include "shared/numbers/vb.h"
+
+namespace sectiondraw {
+
+namespace {
+
+constexpr double kTextHeight = 0.2;  // drawing units, whatever the scale
+constexpr double kVertical = 90 * 3.14159265358979 / 180;
+constexpr double kSlant = 0.14;  // radians, texts of rows the program inserted
+
+bool startsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
+
+// The colour of a colour box: set only for a value strictly between 0 and 256.
+void colourBy(cad::Entity& e, const std::string& box) {
+  const double v = vb::Val(box);
+  if (v > 0 && v < 256) e.setColor(std::clamp(static_cast<int>(vb::CLng(v)), 1, 255));
+}
+
+// Adds the entities of one Draw onto the chainage layer and notes the ones that fail.
+class Pen {
+ public:
+  Pen(cad::Document& doc, std::string layer, std::vector<std::string>& missed)
+      : ms_(doc.modelSpace()), layer_(std::move(layer)), missed_(missed) {}
+
+  void miss(const std::string& what) {
+    if (std::find(missed_.begin(), missed_.end(), what) == missed_.end()) missed_.push_back(what);
+  }
+
+  // A text at (x, y), `what` naming it in the report should it fail.
+  cad::Text* text(std::string_view s, double x, double y, const std::string& what) {
+    try {
+      cad::Text& t = ms_.addText(s, {x, y, 0}, kTextHeight);
+      t.setLayer(layer_);
+      return &t;
+    } catch (const std::exception&) {
+      miss(what);
+      return nullptr;
+    }
+  }
+
+  // A reading's vertical text, centred on its text X.
+  void readingText(const Reading& r, std::string_view s, double y, double widthFactor,
+                   const std::string& colourBox, const std::string& what) {
+    cad::Text* t = text(s, r.textX + kTextHeight / 2, y, what);
+    if (!t) return;
+    t->rotation = kVertical;
+    t->widthFactor = widthFactor;
+    if (r.mark == 2) t->obliqueAngle = kSlant;
+    colourBy(*t, colourBox);
+  }
+
+  void line(const std::vector<double>& xy, bool dashed, const std::string& colourBox,
+            const std::string& what) {
+    cad::LwPolyline* p = nullptr;
+    try {
+      p = &ms_.addLightWeightPolyline(xy);
+      p->setLayer(layer_);
+    } catch (const std::exception&) {
+      miss(what);
+      return;
+    }
+    if (dashed) {
+      try {
+        p->setLinetype("DASHED");
+        // The application's version is 15 or more: the pattern runs on across the vertices.
+        p->setLinetypeGeneration(true);
+      } catch (const std::exception&) {
+        miss("the dashed linetype of " + what);
+      }
+    }
+    colourBy(*p, colourBox);
+  }
+
+ private:
+  cad::ModelSpace& ms_;
+  std::string layer_;
+  std::vector<std::string>& missed_;
+};
+
+// The layer step: a free name, made current; single use switches every other layer off but
+// "0" and "Notplot", a run's form only the layer that was current before.
+std::string layerStep(cad::Document& doc, const std::string& chainage, LayerForm form) {
+  const std::string name = freeLayerName(doc, chainage);
+  if (form == LayerForm::SingleUse) {
+    for (cad::Layer* l : doc.layers().layersOn()) l->on = false;
+    for (const char* keep : {"0", "Notplot"})
+      if (cad::Layer* l = doc.layers().find(keep)) l->on = true;
+    cad::Layer& l = doc.layers().add(name);
+    l.on = true;
+    doc.setActiveLayer(name);
+  } else {
+    std::string previous;
+    if (auto v = doc.getVariable("CLAYER"); std::holds_alternative<std::string>(v))
+      previous = std::get<std::string>(v);
+    doc.layers().add(name).on = true;
+    doc.setActiveLayer(name);
+    if (cad::Layer* l = doc.layers().find(previous)) l->on = false;
+  }
+  return name;
+}
+
+bool repeated(const std::vector<Reading>& t, size_t i) {
+  return i > 0 && t[i].x == t[i - 1].x && t[i].grl == t[i - 1].grl && t[i].frl == t[i - 1].frl;
+}
+
+// Title, reading texts, ground and formation lines, datum text and level scale.
+void drawSection(Pen& pen, const std::vector<Reading>& t, const Settings& s, const Mapping& m) {
+  pen.text(road::objG2().Remvxslsh(s.chainage), -2.9, 7.0, "the chainage title");
+
+  std::vector<double> ground;
+  ground.reserve(t.size() * 2);
+  for (size_t i = 0; i < t.size(); ++i) {
+    const Reading& r = t[i];
+    ground.push_back(r.x);
+    ground.push_back(m.y(r.grl));
+    if (repeated(t, i)) continue;
+    pen.readingText(r, vb::Format(std::abs(r.x - m.templateX) * m.scale / 100, "#0.00#"), -5.44, 1,
+                    s.colours[4], "offset texts");
+    pen.readingText(r, vb::Format(r.grl, "#0.000"), -4.32, 0.81, s.colours[2], "G.R.L. texts");
+  }
+  pen.line(ground, s.dashedGround == 1, s.colours[0], "the ground line");
+
+  std::vector<double> formation;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const Reading& r = t[i];
+    if (r.frl == 0) continue;
+    formation.push_back(r.x);
+    formation.push_back(m.y(r.frl));
+    if (repeated(t, i)) continue;
+    pen.readingText(r, vb::Format(r.frl, "#0.000"), -3.1, 0.81, s.colours[3], "F.R.L. texts");
+    if (r.fill > 0)
+      pen.readingText(r, vb::Format(r.fill, "#0.000"), -1.8, 0.81, s.colours[5], "filling texts");
+    if (r.cut > 0)
+      pen.readingText(r, vb::Format(r.cut, "#0.000"), -0.81, 0.81, s.colours[6], "cutting texts");
+  }
+  // A section without formation levels has no formation line.
+  if (!formation.empty()) pen.line(formation, s.dashedFormation == 1, s.colours[1], "the formation line");
+
+  pen.text(s.datum, -0.601, 0.12, "the datum text");
+
+  // Level scale: one label a drawing unit up from the datum to the section's highest level.
+  const double n = vb::Round(std::floor(s.highLevel * 100.0 / m.scale) + 1 - m.datum * 100 / m.scale);
+  for (long k = 1; k <= static_cast<long>(n); ++k) {
+    const std::string label = levelLabel(m.datum + k * m.scale / 100);
+    pen.text(label, label.size() > 4 ? -0.9 : -0.601, k - kTextHeight / 2, "the level scale");
+  }
+}
+
+}  // namespace
+
+Mapping mappingOf(const Settings& s) {
+  Mapping m;
+  m.templateX = vb::Val(s.templateX);
+  m.scale = vb::Val(s.scale);
+  if (m.scale == 0) m.scale = 100;
+  m.datum = vb::Val(s.datum);
+  return m;
+}
+
+std::vector<Reading> readingTable(const std::vector<GridRow>& rows, const Mapping& m) {
+  std::vector<Reading> t;
+  t.reserve(rows.size());
+  size_t lftCnt = 1;
+  for (const GridRow& g : rows) {
+    if (startsWith(g.side, 'L')) ++lftCnt;
+    t.push_back({g.side, g.v[0], 0, g.v[1], g.v[2], g.v[3], g.v[4], g.v[5], g.mark});
+  }
+  lftCnt = std::min(lftCnt, t.size());
+  // Rows 0 .. lftCnt-1 hold the centre and the left readings: the farthest left comes first.
+  for (size_t i = 0; i + 1 < lftCnt; ++i) {
+    if (startsWith(t[i].side, 'R')) break;
+    for (size_t j = i + 1; j < lftCnt; ++j)
+      if (t[i].x < t[j].x) std::swap(t[i], t[j]);
+  }
+  for (size_t i = 0; i < lftCnt; ++i)
+    if (t[i].x > 0) t[i].x = -t[i].x;
+  for (Reading& r : t) {
+    r.x = m.x(r.x);
+    r.textX = r.x;
+  }
+  return t;
+}
+
+void spaceTexts(std::vector<Reading>& t, double d) {
+  if (!(d > 0.2)) return;
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i + 1].textX - t[i].textX >= d) continue;
+    // By the sign of the drawing X: with the centre line right of 0 every text moves right.
+    if (t[i].textX < 0)
+      t[i].textX = t[i + 1].textX - d;
+    else
+      t[i + 1].textX = t[i].textX + d;
+  }
+}
+
+std::string freeLayerName(const cad::Document& doc, const std::string& chainage) {
+  std::string name = chainage;
+  while (doc.layers().find(name)) name += 'X';
+  return name;
+}
+
+int areaDigits(std::string_view digitsBox) {
+  const double d = vb::Round(vb::Val(digitsBox));
+  return d < 1 ? 1 : d > 3 ? 3 : static_cast<int>(d);
+}
+
+std::string levelLabel(double level) { return vb::CStr(level); }
+
+Result draw(cad::Document& doc, const Section& section, LayerForm form) {
+  Result r;
+  const Settings& s = section.settings;
+  const Mapping m = mappingOf(s);
+  std::vector<Reading> table = readingTable(section.rows, m);
+  if (s.keepDistance == 1) spaceTexts(table, vb::Val(s.distance));
+
+  // A layer needs a name: without a chainage nothing can be drawn.
+  if (vb::Trim(s.chainage).empty()) {
+    r.missed.push_back("the whole section (the chainage box is empty)");
+    return r;
+  }
+  r.layer = layerStep(doc, s.chainage, form);
+  Pen pen(doc, r.layer, r.missed);
+  drawSection(pen, table, s, m);
+  // Area working and scale note, then the pavement: the next stages of the command.
+  return r;
+}
+
+std::string missedMessage(const std::string& chainage, const std::vector<std::string>& missed) {
+  if (missed.empty()) return {};
+  std::string s = "The drawing of " + chainage + " left out: ";
+  for (size_t i = 0; i < missed.size(); ++i) s += (i ? ", " : "") + missed[i];
+  return s + ".";
+}
+
+}  // namespace sectiondraw

@@ -1,0 +1,107 @@
+// The Draw command's engine: one cross-section drawn into a drawing document on a layer of its
+// own, from a snapshot of the main window's grid and settings. The window takes the snapshot,
+// binds the drawing and reports what the engine could not draw; the engine knows no window.
+//
+//   sectiondraw::Section s = ...;               // rows and settings of the section on screen
+//   auto r = sectiondraw::draw(doc, s, sectiondraw::LayerForm::SingleUse);
+//   if (!r.missed.empty()) ... one message naming what was left out ...
+//
+// Units: offsets, levels, heights of filling and depths of cutting in metres, areas in square
+// metres; everything placed in the drawing in drawing units, one unit standing for `scale`
+// centimetres. The datum line is Y 0 and the centre line X = template X.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cad/document.h"
+
+namespace sectiondraw {
+
+// One row of the section grid below the headings: its side text ("Left", "Right", "Centr" or
+// "Center"), the values of its cells Offset (unsigned, m), G.R.L., F.R.L., Filing, Cuting (m)
+// and Area (sq m), each the leading number of the cell's text, and its mark: 2 for a row the
+// program inserted or calculated (its "Area" cell coloured apart from the grid), else 1.
+struct GridRow {
+  std::string side;
+  std::array<double, 6> v{};
+  int mark = 1;
+};
+
+// What the drawing reads of the main window's boxes, as their texts.
+struct Settings {
+  std::string chainage;                       // the chainage box: layer name and title
+  std::string datum;                          // the datum box: drawn as typed, its value the datum line
+  std::string scale = "100";                  // centimetres a drawing unit stands for (never 0 here)
+  std::string templateX = "13";               // drawing X of the centre line
+  int keepDistance = 0;                       // 1: texts of neighbouring readings kept apart
+  std::string distance = "0.25";              // the least distance between them, drawing units
+  int dashedGround = 0, dashedFormation = 0;  // 1: the line is drawn dashed
+  std::array<std::string, 7> colours{"ByLayer", "ByLayer", "ByLayer", "ByLayer",
+                                     "ByLayer", "ByLayer", "ByLayer"};  // ground line, formation
+  // line, G.R.L., F.R.L., offset, height and cutting texts
+  int highLevel = 0;  // highest level of the section, whole metres
+};
+
+struct Section {
+  std::vector<GridRow> rows;
+  Settings settings;
+};
+
+// Single use switches every other layer off (but "0" and "Notplot"); a run's batch form
+// switches off only the layer that was current, so the run's sections stay visible.
+enum class LayerForm { SingleUse, Batch };
+
+// A reading of the drawing's table, in order of rising drawing X.
+struct Reading {
+  std::string side;
+  double x = 0;      // drawing X
+  double textX = 0;  // where its vertical texts are centred
+  double grl = 0, frl = 0, fill = 0, cut = 0, area = 0;
+  int mark = 1;
+};
+
+// Where offsets and levels stand in the drawing.
+struct Mapping {
+  double templateX = 13;  // drawing units
+  double scale = 100;     // centimetres per drawing unit
+  double datum = 0;       // metres
+  double x(double signedOffset) const { return templateX + signedOffset * 100 / scale; }
+  double y(double level) const { return (level - datum) * 100 / scale; }
+};
+
+Mapping mappingOf(const Settings& s);
+
+// The reading table: the centre and the left readings ordered by falling offset (an exchange
+// sort that stops at the first right reading), left offsets made negative, the right readings
+// in the grid's order after them; X mapped, text X a copy of it.
+std::vector<Reading> readingTable(const std::vector<GridRow>& rows, const Mapping& m);
+
+// One pass that keeps the texts of neighbouring readings at least `d` apart when d > 0.2: the
+// left one of a pair moves left when its text X is below 0, else the right one moves right.
+void spaceTexts(std::vector<Reading>& table, double d);
+
+// The first of "02-540", "02-540X", "02-540XX" ... that names no layer of the drawing.
+std::string freeLayerName(const cad::Document& doc, const std::string& chainage);
+
+// The area digits of the digits box: its value rounded, kept within 1 to 3.
+int areaDigits(std::string_view digitsBox);
+
+// The label of a level on the level scale: shortest plain decimal, "." as separator.
+std::string levelLabel(double level);
+
+struct Result {
+  std::string layer;                // the layer the section went onto
+  std::vector<std::string> missed;  // what could not be drawn, each named once
+};
+
+// Draws the section into `doc` on a new layer named by freeLayerName, which becomes current.
+// Nothing is saved or regenerated. Steps that fail are left out and named in the result.
+Result draw(cad::Document& doc, const Section& section, LayerForm form);
+
+// The one message that names what a Draw of `chainage` left out; empty when nothing was.
+std::string missedMessage(const std::string& chainage, const std::vector<std::string>& missed);
+
+}  // namespace sectiondraw

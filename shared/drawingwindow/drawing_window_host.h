@@ -1,0 +1,23 @@
+// The program's one drawing window. A program that draws starts it once at start-up; it then
+// follows the drawing application: it appears when a command makes the application visible and
+// shows the current drawing as commands regenerate it.
+//
+//   road::startDrawingWindow();      // in main(), once the QApplication exists
+//   ... a command draws, saves, regenerates ...
+//   road::showDrawingWindow();       // back on screen should the user have closed it
+#pragma once
+
+namespace cad {
+class DrawingWindow;
+}
+
+namespace road {
+
+// Makes the window and attaches it to the drawing application (its picker and views).
+void startDrawingWindow();
+// The window, or null before startDrawingWindow.
+cad::DrawingWindow* drawingWindow();
+// Shows the window again and raises it when the application is visible; nothing before start.
+void showDrawingWindow();
+
+}  // namespace road
