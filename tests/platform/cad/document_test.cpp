@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -289,6 +290,48 @@ TEST_F(CadApplication, MissingDrawingIsAFilerError) {
     EXPECT_NE(e.detail().find("LRod.dxf"), std::string::npos);
   }
   EXPECT_TRUE(application().documents().empty());
+}
+
+// The layers that are on are found without walking the table, however they were switched.
+TEST(CadLayers, LayersOnFollowEverySwitch) {
+  Document d;
+  for (int i = 0; i < 5; ++i) d.layers().add("L" + std::to_string(i));
+  d.layers().find("L1")->on = false;
+  d.layers().find("L3")->on = false;
+  auto names = [&] {
+    std::vector<std::string> n;
+    for (Layer* l : d.layers().layersOn()) n.push_back(l->name);
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"0", "L0", "L2", "L4"}));
+  d.layers().find("L1")->on = true;
+  d.layers().find("L1")->on = true;  // twice on, listed once
+  Layer copy = *d.layers().find("L0");
+  copy.on = false;  // a copy outside the drawing changes nothing in it
+  EXPECT_TRUE(d.layers().find("L0")->on);
+  d.layers().add("L0") = copy;  // assigning a whole layer switches it as the copy says
+  EXPECT_EQ(names(), (std::vector<std::string>{"0", "L1", "L2", "L4"}));
+  for (Layer* l : d.layers().layersOn()) l->on = false;
+  EXPECT_TRUE(d.layers().layersOn().empty());
+}
+
+TEST(CadVisibility, ViewsHearOfItOnlyWhenItChanges) {
+  struct Counter : ApplicationListener {
+    int shown = 0;
+    void visibleChanged(bool) override { ++shown; }
+    void activeDocumentChanged(Document*) override {}
+    void regenerated(Document&) override {}
+  } c;
+  Application& app = application();
+  app.setVisible(false);
+  app.addListener(&c);
+  app.setVisible(true);
+  app.setVisible(true);
+  app.setVisible(true);
+  app.setVisible(false);
+  app.removeListener(&c);
+  EXPECT_EQ(c.shown, 2);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <sstream>
 
 #include "check_fixture.h"
+#include "platform/cad/document.h"
 #include "platform/dao/recordset.h"
 #include "roaddesign/fitting/batch.h"
 #include "roaddesign/fitting/frmfront.h"
 #include "shared/numbers/vb.h"
+#include "shared/project/acad.h"
 
 namespace fs = std::filesystem;
 
@@ -230,6 +232,55 @@ TEST_F(BatchWindow, CtrlJLoadsEveryChainageWithItsDatum) {
   EXPECT_EQ(w.txtDtm->text(), "97") << "the last section's levels reach down to 98.85";
   int other = 'a';
   w.cmdDraw_KeyPress(other);  // any other key does nothing
+}
+
+// Ctrl+J and a batch with "Draw Sections to AutoCAD" draw every section, each on its own layer,
+// then save and regenerate the drawing once.
+TEST_F(BatchWindow, RunsDrawEverySectionThenSaveTheDrawingOnce) {
+  frmMain& w = openProjectOfSections("Draw");
+  {
+    forms::ScriptedUi s;
+    s.expect("Completed");
+    int key = 10;
+    w.cmdDraw_KeyPress(key);
+  }
+  cad::Document& d = *road::AcadDoc;
+  EXPECT_EQ(d.revision(), 1u) << "regenerated once";
+  EXPECT_TRUE(d.saved());
+  auto file = cad::Document::load(road::PrjPath + "Road.dxf");
+  for (int k = 0; k < kSections; ++k) {
+    const cad::Layer* l = file->layers().find(chainage(k));
+    ASSERT_TRUE(l) << chainage(k);
+    EXPECT_EQ(static_cast<bool>(l->on), k == kSections - 1) << "single use shows the last section";
+  }
+
+  w.mnuAuto_Click();
+  w.chkSS[1].setValue(1);
+  {
+    forms::ScriptedUi s;
+    runBatch(w, chainage(3), chainage(5));
+    EXPECT_EQ(s.shown(), std::vector<std::string>{}) << "no datum question, nothing left out";
+  }
+  EXPECT_EQ(d.revision(), 2u);
+  EXPECT_FALSE(w.BatchDraw);
+  EXPECT_TRUE(w.NoBatch);
+  file = cad::Document::load(road::PrjPath + "Road.dxf");
+  for (int k = 3; k <= 5; ++k)
+    EXPECT_TRUE(file->layers().find(chainage(k) + "X")) << "drawn again on a free layer";
+  EXPECT_TRUE(file->layers().find(chainage(5) + "X")->on);
+  EXPECT_FALSE(file->layers().find(chainage(4) + "X")->on) << "each section switches the one before off";
+  EXPECT_EQ(w.lstChn->listCount(), kSections) << "the sections are saved under their own names";
+}
+
+TEST_F(BatchWindow, MissingDrawingIsReportedOnceAndTheRunGoesOn) {
+  frmMain& w = openProjectOfSections("NoDrawing");
+  fs::remove(road::PrjPath + "Road.dxf");
+  forms::ScriptedUi s;
+  s.expect("Road.dxf drawing file is not found in the specific project directory");
+  s.expect("Completed\nRoad.dxf could not be opened: no section was drawn after that.");
+  int key = 10;
+  w.cmdDraw_KeyPress(key);
+  EXPECT_EQ(w.txtChn->text(), chainage(kSections - 1)) << "every section was loaded";
 }
 
 TEST_F(BatchWindow, LevelTransferTwiceGivesTheSameLevelsAndReloadsTheSection) {

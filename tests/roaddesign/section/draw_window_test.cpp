@@ -1,0 +1,155 @@
+// The Draw command, Clear Drawing and the title button through the main window and the scripted
+// Ui, on a fixture project whose drawing Road.dxf comes from the shipped template.
+#include "check_fixture.h"
+#include "platform/cad/application.h"
+#include "platform/cad/document.h"
+#include "shared/project/acad.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace sectiontest;
+
+const std::vector<Row> kSection = {
+    {"Centr", "0", "100.5", "100.7"}, {"Left", "3", "100.4", ""}, {"Right", "4", "100.2", ""}};
+
+class DrawWindow : public CheckWindow {
+ protected:
+  frmMain& openDrawing(bool withDrawing = true) {
+    fs_ = makeProject("P", {{"00-000"}});
+    if (withDrawing) fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / "rod.dxf", fs_ / "Road.dxf");
+    forms::ScriptedUi s;
+    frmMain& w = forms::get<frmMain>();
+    EXPECT_TRUE(w.openProject(fs_.string()));
+    w.Enb();
+    typeSection(w, kSection);
+    w.txtChn->setText("02-540");
+    w.txtDtm->setText("99");
+    return w;
+  }
+
+  cad::Document& drawing() { return *road::AcadDoc; }
+  // The drawing as saved on disk.
+  std::unique_ptr<cad::Document> saved() { return cad::Document::load(fs_ / "Road.dxf"); }
+  static int entitiesOn(const cad::Document& d, const std::string& layer) {
+    int n = 0;
+    for (cad::Entity* e : d.modelSpace().entities()) n += e->layer() == layer;
+    return n;
+  }
+};
+
+TEST_F(DrawWindow, DrawsTheSectionSavesItAndLeavesTheWindowState) {
+  frmMain& w = openDrawing();
+  for (const char* scale : {"", "abc", "0"}) {
+    SCOPED_TRACE(scale);
+    w.cboScale->setText(scale);
+    w.cboDigit->setListIndex(0);  // "0"
+    w.MSFG->setRow(1);
+    w.MSFG->setCol(1);
+    forms::ScriptedUi s;
+    w.cmdDraw_Click();
+    EXPECT_EQ(w.cboScale->text(), "100");
+    EXPECT_EQ(w.AreaDgt, 1);
+    EXPECT_EQ(w.cmdDraw->caption(), "&Draw");
+    EXPECT_EQ(w.MSFG->row(), 3);
+    EXPECT_EQ(w.MSFG->col(), 6);
+    EXPECT_TRUE(w.MSFG->visibleFlag());
+    EXPECT_TRUE(drawing().saved());
+  }
+  auto file = saved();
+  ASSERT_TRUE(file->layers().find("02-540XX"));
+  EXPECT_GT(entitiesOn(*file, "02-540XX"), 10);
+  EXPECT_EQ(w.txtChn->text(), "02-540") << "drawing never renames the section";
+}
+
+TEST_F(DrawWindow, DrawingTwiceGivesANewLayerAndSwitchesTheOldOneOff) {
+  frmMain& w = openDrawing();
+  forms::ScriptedUi s;
+  w.cmdDraw_Click();
+  int key = 'D';
+  w.MSFG_KeyPress(key);  // the grid's key draws as the button does
+  EXPECT_EQ(w.txtChn->text(), "02-540");
+  cad::Document& d = drawing();
+  ASSERT_TRUE(d.layers().find("02-540X"));
+  EXPECT_FALSE(d.layers().find("02-540")->on);
+  EXPECT_TRUE(d.layers().find("02-540X")->on);
+  EXPECT_TRUE(d.layers().find("Notplot")->on);
+  EXPECT_EQ(std::get<std::string>(d.getVariable("CLAYER")), "02-540X");
+  EXPECT_EQ(entitiesOn(d, "02-540"), entitiesOn(d, "02-540X"));
+}
+
+TEST_F(DrawWindow, ZeroDatumIsAskedAboutOutsideTheBatch) {
+  frmMain& w = openDrawing();
+  w.txtDtm->setText("0");
+  const std::string q = "Your datum is Zero, Check Datum if correct then press 'Yes' else press 'NO'";
+  {
+    forms::ScriptedUi s;
+    s.answer(q, forms::Answer::No);
+    w.cmdDraw_Click();
+  }
+  EXPECT_FALSE(drawing().layers().find("02-540")) << "No draws nothing";
+  {
+    forms::ScriptedUi s;
+    s.answer(q, forms::Answer::Cancel);
+    w.cmdDraw_Click();
+  }
+  EXPECT_TRUE(drawing().layers().find("02-540")) << "Cancel draws like Yes";
+  w.NoBatch = false;
+  {
+    forms::ScriptedUi s;  // nothing asked
+    w.cmdDraw_Click();
+  }
+  EXPECT_TRUE(drawing().layers().find("02-540X"));
+}
+
+TEST_F(DrawWindow, MissingDrawingIsReportedAndNothingIsDrawn) {
+  frmMain& w = openDrawing(false);
+  forms::ScriptedUi s;
+  s.expect("Road.dxf drawing file is not found in the specific project directory");
+  w.cmdDraw_Click();
+  EXPECT_EQ(w.txtChn->text(), "02-540");
+  EXPECT_FALSE(fs::exists(fs_ / "Road.dxf"));
+  for (const auto& d : cad::application().documents()) EXPECT_EQ(d->modelSpace().count(), 0);
+}
+
+TEST_F(DrawWindow, ClearDrawingAsksThenKeepsOnlyLayersStartingWithCapitalN) {
+  frmMain& w = openDrawing();
+  {
+    forms::ScriptedUi s;
+    w.cmdDraw_Click();
+    cad::Document& d = drawing();
+    d.layers().add("n-lower");
+    d.setActiveLayer("n-lower");
+    d.modelSpace().addText("lower", {0, 0, 0}, 0.2);
+    d.setActiveLayer("0");
+    d.modelSpace().addText("on zero", {0, 0, 0}, 0.2);
+    d.setActiveLayer("Notplot");
+    d.modelSpace().addLightWeightPolyline({0, 0, 40, 0, 40, 28, 0, 28});
+    w.txtChn->setText("02-560");
+    w.cmdDraw_Click();
+  }
+  const int before = drawing().modelSpace().count();
+  {
+    forms::ScriptedUi s;
+    s.answer("Delete every drawn cross-section from Road.dxf?", forms::Answer::No);
+    w.cmdDwg_Click();
+  }
+  EXPECT_EQ(drawing().modelSpace().count(), before);
+  {
+    forms::ScriptedUi s;
+    s.expect("Delete every drawn cross-section from Road.dxf?");
+    s.expect("OK");
+    w.cmdDwg_Click();
+  }
+  auto file = saved();
+  ASSERT_EQ(file->modelSpace().count(), 1) << "only the border on Notplot stays";
+  EXPECT_EQ(file->modelSpace().item(0).layer(), "Notplot");
+  {
+    forms::ScriptedUi s;  // the title button does nothing and says nothing
+    w.cmdTitle->press();
+  }
+  EXPECT_EQ(drawing().modelSpace().count(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,362 @@
+// The drawing engine on small fixture sections: reading table, mapping, text spacing, the texts
+// and lines of a section, the level scale, the layer step and a drawn section through DXF.
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/cad/document.h"
+#include "roaddesign/sectiondraw/draw.h"
+
+namespace {
+
+using namespace sectiondraw;
+
+GridRow row(const char* side, double off, double grl, double frl = 0, double fill = 0, double cut = 0,
+            int mark = 1) {
+  return {side, {off, grl, frl, fill, cut, 0}, mark};
+}
+
+// A drawing as the project template gives it: the layer "Notplot" and the dashed linetype.
+std::unique_ptr<cad::Document> projectDrawing() {
+  auto d = std::make_unique<cad::Document>();
+  d->layers().add("Notplot");
+  d->linetypes().load("DASHED");
+  return d;
+}
+
+Section section(std::vector<GridRow> rows, const char* chn = "02-540", const char* datum = "100") {
+  Section s;
+  s.rows = std::move(rows);
+  s.settings.chainage = chn;
+  s.settings.datum = datum;
+  s.settings.highLevel = 101;
+  return s;
+}
+
+std::vector<const cad::Text*> texts(const cad::Document& d) {
+  std::vector<const cad::Text*> out;
+  for (cad::Entity* e : d.modelSpace().entities())
+    if (e->kind() == cad::EntityKind::Text) out.push_back(static_cast<const cad::Text*>(e));
+  return out;
+}
+
+std::vector<const cad::Text*> textsAt(const cad::Document& d, double y) {
+  std::vector<const cad::Text*> out;
+  for (const cad::Text* t : texts(d))
+    if (std::abs(t->insertion.y - y) < 1e-9) out.push_back(t);
+  return out;
+}
+
+std::vector<const cad::LwPolyline*> lines(const cad::Document& d) {
+  std::vector<const cad::LwPolyline*> out;
+  for (cad::Entity* e : d.modelSpace().entities())
+    if (e->kind() == cad::EntityKind::LwPolyline) out.push_back(static_cast<const cad::LwPolyline*>(e));
+  return out;
+}
+
+std::vector<std::string> strings(const std::vector<const cad::Text*>& ts) {
+  std::vector<std::string> out;
+  for (auto* t : ts) out.push_back(t->text);
+  return out;
+}
+
+constexpr double kOffsetY = -5.44, kGrlY = -4.32, kFrlY = -3.1, kFillY = -1.8, kCutY = -0.81;
+
+TEST(DrawingTable, MappingOrderAndSigns) {
+  struct Case {
+    const char* what;
+    const char* scale;
+    const char* tmpl;
+    std::vector<GridRow> rows;
+    std::vector<double> x;
+    std::vector<int> marks;
+  };
+  const Case cases[] = {
+      {"scale 50: 10 m left stands 20 units left",
+       "50",
+       "13",
+       {row("Centr", 0, 100), row("Left", 10, 99)},
+       {-7, 13},
+       {1, 1}},
+      {"scale 100, template 13",
+       "100",
+       "13",
+       {row("Centr", 0, 100), row("Left", 4.25, 99)},
+       {8.75, 13},
+       {1, 1}},
+      {"left readings sorted by falling offset, marks kept",
+       "100",
+       "0",
+       {row("Centr", 0, 100), row("Left", 2, 99, 0, 0, 0, 2), row("Left", 5, 99),
+        row("Left", 10, 99, 0, 0, 0, 2), row("Right", 3, 99), row("Right", 1, 99)},
+       {-10, -5, -2, 0, 3, 1},
+       {2, 1, 2, 1, 1, 1}},
+      {"only the centre", "100", "13", {row("Center", 0, 100)}, {13}, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings s;
+    s.scale = c.scale;
+    s.templateX = c.tmpl;
+    s.datum = "99";
+    const auto t = readingTable(c.rows, mappingOf(s));
+    ASSERT_EQ(t.size(), c.x.size());
+    for (size_t i = 0; i < t.size(); ++i) {
+      EXPECT_DOUBLE_EQ(t[i].x, c.x[i]) << i;
+      EXPECT_DOUBLE_EQ(t[i].textX, c.x[i]) << i;
+      EXPECT_EQ(t[i].mark, c.marks[i]) << i;
+    }
+  }
+  Settings s;
+  s.scale = "50";
+  s.datum = "99";
+  EXPECT_DOUBLE_EQ(mappingOf(s).y(100), 2) << "1 m above the datum at scale 50";
+}
+
+TEST(DrawingTable, TextSpacingOnePassBySignOfDrawingX) {
+  struct Case {
+    double d;
+    std::vector<double> before, after;
+  };
+  const Case cases[] = {
+      {0.5, {3.0, 3.2}, {3.0, 3.5}},            // the right one moves right
+      {0.5, {-5.0, -4.8}, {-5.3, -4.8}},        // below 0 the left one moves left
+      {0.2, {3.0, 3.1}, {3.0, 3.1}},            // 0.2 itself keeps nothing apart
+      {0.5, {1.0, 1.1, 1.2}, {1.0, 1.5, 2.0}},  // a move carries on to the next pair
+  };
+  for (const Case& c : cases) {
+    std::vector<Reading> t;
+    for (double x : c.before) t.push_back({"", x, x});
+    spaceTexts(t, c.d);
+    for (size_t i = 0; i < t.size(); ++i) {
+      EXPECT_NEAR(t[i].textX, c.after[i], 1e-12) << c.d << " " << i;
+      EXPECT_DOUBLE_EQ(t[i].x, c.before[i]) << "lines keep the drawing X";
+    }
+  }
+}
+
+TEST(DrawingSection, ReadingTextsBandsAndFormats) {
+  auto doc = projectDrawing();
+  Section s = section({row("Centr", 0, 100.5, 100.7, 0.2, 0), row("Left", 4.25, 100.4),
+                       row("Right", 12.3456, 100.3, 100.3 - 1.25, 0, 1.25, 2)});
+  draw(*doc, s, LayerForm::SingleUse);
+  EXPECT_EQ(strings(textsAt(*doc, kOffsetY)), (std::vector<std::string>{"4.25", "0.00", "12.346"}));
+  EXPECT_EQ(strings(textsAt(*doc, kGrlY)), (std::vector<std::string>{"100.400", "100.500", "100.300"}));
+  EXPECT_EQ(strings(textsAt(*doc, kFrlY)), (std::vector<std::string>{"100.700", "99.050"}))
+      << "a reading without formation level has no F.R.L. text";
+  EXPECT_EQ(strings(textsAt(*doc, kFillY)), std::vector<std::string>{"0.200"});
+  EXPECT_EQ(strings(textsAt(*doc, kCutY)), std::vector<std::string>{"1.250"}) << "cutting alone";
+  for (const cad::Text* t : texts(*doc)) {
+    EXPECT_EQ(t->layer(), "02-540");
+    EXPECT_DOUBLE_EQ(t->height, 0.2);
+    if (t->insertion.y > -0.5) continue;  // title, datum, level scale
+    EXPECT_NEAR(t->rotation, M_PI / 2, 1e-12);
+    EXPECT_DOUBLE_EQ(t->widthFactor, t->insertion.y == kOffsetY ? 1 : 0.81);
+    const bool right = t->insertion.x > 13.2;
+    EXPECT_DOUBLE_EQ(t->obliqueAngle, right ? 0.14 : 0) << "only the inserted row is slanted";
+    EXPECT_EQ(t->horizontalAlignment, 0);
+  }
+  const auto left = textsAt(*doc, kOffsetY)[0];
+  EXPECT_DOUBLE_EQ(left->insertion.x, 8.75 + 0.1) << "centred on the reading's text X";
+}
+
+TEST(DrawingSection, LinesPassThroughRepeatedReadingsWhichHaveNoTexts) {
+  auto doc = projectDrawing();
+  Section s = section({row("Centr", 0, 100.5, 100.7), row("Left", 5, 100.4, 0), row("Right", 5, 100.3, 100.1),
+                       row("Right", 5, 100.3, 100.1)});
+  s.settings.dashedFormation = 1;
+  s.settings.colours[0] = "7";
+  s.settings.colours[1] = "256";
+  const Result r = draw(*doc, s, LayerForm::SingleUse);
+  EXPECT_TRUE(r.missed.empty());
+  const auto ls = lines(*doc);
+  ASSERT_EQ(ls.size(), 2u);
+  const std::vector<double> ground = {8, 0.4, 13, 0.5, 18, 0.3, 18, 0.3},
+                            formation = {13, 0.7, 18, 0.1, 18, 0.1};
+  ASSERT_EQ(ls[0]->coordinates().size(), ground.size());
+  ASSERT_EQ(ls[1]->coordinates().size(), formation.size());
+  for (size_t i = 0; i < ground.size(); ++i) EXPECT_NEAR(ls[0]->coordinates()[i], ground[i], 1e-9) << i;
+  for (size_t i = 0; i < formation.size(); ++i) EXPECT_NEAR(ls[1]->coordinates()[i], formation[i], 1e-9) << i;
+  EXPECT_EQ(ls[0]->vertices.size(), 4u) << "the ground line passes through every reading";
+  EXPECT_EQ(ls[1]->vertices.size(), 3u) << "the formation line through those with a formation level";
+  EXPECT_EQ(ls[0]->linetype(), "ByLayer");
+  EXPECT_EQ(ls[1]->linetype(), "DASHED");
+  EXPECT_TRUE(ls[1]->linetypeGeneration());
+  EXPECT_EQ(ls[0]->color(), 7);
+  EXPECT_EQ(ls[1]->color(), cad::kByLayer) << "256 leaves the colour as it is";
+  EXPECT_EQ(textsAt(*doc, kOffsetY).size(), 3u) << "the repeated reading has no texts";
+  EXPECT_EQ(textsAt(*doc, kFrlY).size(), 2u);
+}
+
+TEST(DrawingSection, ColourBoxes) {
+  for (auto [box, want] : {std::pair{"ByLayer", cad::kByLayer},
+                           {"0", cad::kByLayer},
+                           {"256", cad::kByLayer},
+                           {"-3", cad::kByLayer},
+                           {"7", 7},
+                           {"255", 255}}) {
+    auto doc = projectDrawing();
+    Section s = section({row("Centr", 0, 100.5, 100.7)});
+    s.settings.colours[2] = box;
+    draw(*doc, s, LayerForm::SingleUse);
+    ASSERT_EQ(textsAt(*doc, kGrlY).size(), 1u);
+    EXPECT_EQ(textsAt(*doc, kGrlY)[0]->color(), want) << box;
+  }
+}
+
+TEST(DrawingSection, TitleDatumAndLevelScale) {
+  struct Case {
+    const char* datum;
+    int high;
+    std::vector<std::string> labels;
+    std::vector<double> x;
+  };
+  const Case cases[] = {
+      {"100", 104, {"101", "102", "103", "104", "105"}, {-0.601, -0.601, -0.601, -0.601, -0.601}},
+      {"98.5",
+       105,
+       {"99.5", "100.5", "101.5", "102.5", "103.5", "104.5", "105.5", "106.5"},
+       {-0.601, -0.9, -0.9, -0.9, -0.9, -0.9, -0.9, -0.9}},
+      {"110", 104, {}, {}},  // a datum above the section: no label
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.datum);
+    auto doc = projectDrawing();
+    Section s = section({row("Centr", 0, 100)}, "02-540X", c.datum);
+    s.settings.highLevel = c.high;
+    draw(*doc, s, LayerForm::SingleUse);
+    std::vector<std::string> labels;
+    for (const cad::Text* t : texts(*doc)) {
+      if (t->insertion.x > -0.5 || t->text == c.datum) continue;
+      if (t->insertion.y == 7.0) {
+        EXPECT_EQ(t->text, "02/540");
+        EXPECT_DOUBLE_EQ(t->insertion.x, -2.9);
+        continue;
+      }
+      const size_t k = labels.size();
+      labels.push_back(t->text);
+      if (k < c.x.size()) {
+        EXPECT_DOUBLE_EQ(t->insertion.x, c.x[k]) << t->text;
+        EXPECT_NEAR(t->insertion.y, k + 1 - 0.1, 1e-12) << t->text;
+        EXPECT_DOUBLE_EQ(t->rotation, 0);
+      }
+    }
+    EXPECT_EQ(labels, c.labels);
+    const auto datum = textsAt(*doc, 0.12);
+    ASSERT_EQ(datum.size(), 1u);
+    EXPECT_EQ(datum[0]->text, c.datum) << "the datum as typed";
+    EXPECT_DOUBLE_EQ(datum[0]->insertion.x, -0.601);
+  }
+}
+
+TEST(DrawingSection, AreaDigitsAndLevelLabels) {
+  for (auto [box, want] : {std::pair{"0", 1}, {"5", 3}, {"2.6", 3}, {"2.5", 2}, {"", 1}, {"abc", 1}})
+    EXPECT_EQ(areaDigits(box), want) << box;
+  EXPECT_EQ(levelLabel(99.5), "99.5");
+  EXPECT_EQ(levelLabel(98.5 + 3 * 0.1), "98.8") << "no binary noise in a label";
+  EXPECT_EQ(levelLabel(-0.5), "-0.5");
+}
+
+TEST(DrawingLayers, FreeNameSingleUseAndBatch) {
+  auto doc = projectDrawing();
+  for (const char* l : {"02-540X", "02-520", "02-540", "mine"}) doc->layers().add(l);
+  doc->layers().find("mine")->on = false;
+  doc->setActiveLayer("02-520");
+  EXPECT_EQ(freeLayerName(*doc, "02-540"), "02-540XX") << "whatever the layers' order";
+  EXPECT_EQ(freeLayerName(*doc, "02-560"), "02-560");
+
+  Section s = section({row("Centr", 0, 100.5, 100.7)});
+  Result r = draw(*doc, s, LayerForm::SingleUse);
+  EXPECT_EQ(r.layer, "02-540XX");
+  EXPECT_EQ(std::get<std::string>(doc->getVariable("CLAYER")), "02-540XX");
+  for (const auto& l : doc->layers()) {
+    const bool on = l->name == "0" || l->name == "Notplot" || l->name == "02-540XX";
+    EXPECT_EQ(static_cast<bool>(l->on), on) << l->name;
+  }
+  for (cad::Entity* e : doc->modelSpace().entities()) EXPECT_EQ(e->layer(), "02-540XX");
+  EXPECT_EQ(s.settings.chainage, "02-540");
+
+  // A run's form: the layer that was current goes off, every other layer stays as it was.
+  doc->layers().find("02-520")->on = true;
+  r = draw(*doc, section({row("Centr", 0, 100.5, 100.7)}, "02-520"), LayerForm::Batch);
+  EXPECT_EQ(r.layer, "02-520X") << "a second run never adds to the first one's layer";
+  EXPECT_FALSE(doc->layers().find("02-540XX")->on);
+  EXPECT_TRUE(doc->layers().find("02-520")->on);
+  EXPECT_TRUE(doc->layers().find("02-520X")->on);
+  EXPECT_EQ(std::get<std::string>(doc->getVariable("CLAYER")), "02-520X");
+}
+
+TEST(DrawingLayers, WhatCannotBeDrawnIsNamed) {
+  auto doc = std::make_unique<cad::Document>();  // no dashed linetype
+  Section s = section({row("Centr", 0, 100.5, 100.7), row("Left", 3, 100.4)});
+  s.settings.dashedGround = 1;
+  Result r = draw(*doc, s, LayerForm::SingleUse);
+  EXPECT_EQ(r.missed, std::vector<std::string>{"the dashed linetype of the ground line"});
+  EXPECT_EQ(lines(*doc).size(), 2u) << "the line is still drawn";
+  EXPECT_EQ(missedMessage("02-540", r.missed),
+            "The drawing of 02-540 left out: the dashed linetype of the ground line.");
+  EXPECT_EQ(missedMessage("02-540", {}), "");
+
+  auto empty = projectDrawing();
+  r = draw(*empty, section({row("Centr", 0, 100.5)}, " "), LayerForm::SingleUse);
+  EXPECT_EQ(r.missed.size(), 1u);
+  EXPECT_EQ(empty->modelSpace().count(), 0) << "nothing without a chainage to name the layer";
+}
+
+bool haveEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0; }
+
+TEST(DrawingFile, DrawnSectionRoundTripsAndPassesTheAudit) {
+  QTemporaryDir tmp;
+  const std::filesystem::path file = std::filesystem::path(tmp.path().toStdString()) / "Road.dxf";
+  auto doc = projectDrawing();
+  Section s = section({row("Centr", 0, 100.5, 100.7, 0.2), row("Left", 4.25, 100.4, 100.6, 0.2, 0, 2),
+                       row("Right", 6, 100.9, 100.6, 0, 0.3)});
+  s.settings.dashedGround = 1;
+  s.settings.colours[4] = "3";
+  draw(*doc, s, LayerForm::SingleUse);
+  doc->saveAs(file);
+  auto back = cad::Document::load(file);
+  ASSERT_EQ(back->modelSpace().count(), doc->modelSpace().count());
+  for (int i = 0; i < doc->modelSpace().count(); ++i) {
+    const cad::Entity& a = doc->modelSpace().item(i);
+    const cad::Entity& b = back->modelSpace().item(i);
+    EXPECT_EQ(a.kind(), b.kind());
+    EXPECT_EQ(a.layer(), b.layer());
+    EXPECT_EQ(a.color(), b.color());
+    EXPECT_EQ(a.linetype(), b.linetype());
+    if (a.kind() == cad::EntityKind::Text) {
+      auto& ta = static_cast<const cad::Text&>(a);
+      auto& tb = static_cast<const cad::Text&>(b);
+      EXPECT_EQ(ta.text, tb.text);
+      EXPECT_NEAR(ta.insertion.x, tb.insertion.x, 1e-9);
+      EXPECT_NEAR(ta.insertion.y, tb.insertion.y, 1e-9);
+      EXPECT_NEAR(ta.rotation, tb.rotation, 1e-9);
+      EXPECT_NEAR(ta.obliqueAngle, tb.obliqueAngle, 1e-9);
+      EXPECT_NEAR(ta.widthFactor, tb.widthFactor, 1e-9);
+    }
+  }
+  EXPECT_FALSE(back->layers().find("Notplot") == nullptr);
+  EXPECT_TRUE(back->layers().find("02-540")->on);
+
+  if (!haveEzdxf()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not available";
+  const auto script = file.parent_path() / "audit.py";
+  std::ofstream(script) << "import sys, ezdxf\n"
+                           "doc = ezdxf.readfile(sys.argv[1])\n"
+                           "a = doc.audit()\n"
+                           "for e in a.errors: print('ERROR', e.message)\n"
+                           "for f in a.fixes: print('FIX', f.message)\n"
+                           "sys.exit(1 if a.has_errors or a.has_fixes else 0)\n";
+  const auto out = file.parent_path() / "audit.txt";
+  const std::string cmd =
+      "/usr/bin/python3 " + script.string() + " " + file.string() + " > " + out.string() + " 2>&1";
+  const int rc = std::system(cmd.c_str());
+  std::stringstream report;
+  report << std::ifstream(out).rdbuf();
+  EXPECT_EQ(rc, 0) << report.str();
+}
+
+}  // namespace
