@@ -12,11 +12,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   forms::QtUi qtUi;
   forms::setAppTitle("Carvelo - Road Design");
+  road::startDrawingWindow();
   road::connectChooserAndMainWindow();
   connectQueryWindow();
   levelbooks::connectLevelBookWindow();
   connectLayerWindows();
-  road::startDrawingWindow();
   road::Main();
   return app.exec();
 }
