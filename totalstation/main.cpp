@@ -1,11 +1,15 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "platform/forms/qtui.h"
+#include "totalstation/frmsplash.h"
+#include "totalstation/mdlstation.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle("Tostavi - Total Station Converter");
-  w.resize(800, 600);
-  w.show();
-  return app.exec();
+  forms::QtUi qtUi;
+  forms::setAppTitle("Tostavi - Total Station Converter");
+  if (!tostavi::Main()) return 1;
+  int rc = app.exec();
+  tostavi::closeStation();
+  return rc;
 }

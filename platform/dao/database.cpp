@@ -411,6 +411,78 @@ Recordset Database::openQuery(std::string_view sql, const std::vector<Value>& pa
   return Recordset(detail::openQueryRows(c_, sql, params));
 }
 
+Inserter Database::inserter(std::string_view table, const std::vector<std::string>& fields) {
+  conn();
+  return Inserter(c_, table, fields);
+}
+
+struct Inserter::State {
+  std::shared_ptr<Connection> c;
+  Stmt insert;
+  int columns = 0;
+};
+
+Inserter::Inserter(std::shared_ptr<Connection> c, std::string_view table,
+                   const std::vector<std::string>& fields)
+    : s_(std::make_unique<State>()) {
+  if (c->readOnly)
+    throw Error(err::kReadOnly, "The database '" + c->path.filename().string() + "' is read-only.");
+  TableDef def = detail::readTableDef(c->db, table);
+  std::string cols, marks;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    auto f = std::find_if(def.fields.begin(), def.fields.end(),
+                          [&](const FieldDef& d) { return detail::compareNoCase(d.name, fields[i]) == 0; });
+    if (f == def.fields.end())
+      throw Error(err::kItemNotFound, "No field '" + fields[i] + "' in table '" + def.name + "'.");
+    cols += (i ? ", " : "") + detail::quoteId(f->name);
+    marks += i ? ", ?" : "?";
+  }
+  s_->insert =
+      Stmt(c->db, "INSERT INTO " + detail::quoteId(def.name) + " (" + cols + ") VALUES (" + marks + ")");
+  s_->columns = static_cast<int>(fields.size());
+  // The cursors learn of the new rows once, at the end, instead of once a row.
+  sqlite3_update_hook(c->db, nullptr, nullptr);
+  s_->c = std::move(c);
+}
+
+Inserter::Inserter(Inserter&& o) noexcept : s_(std::move(o.s_)) {}
+
+Inserter::~Inserter() {
+  if (!s_ || !s_->c) return;
+  s_->insert.reset();
+  if (s_->c->db) {
+    sqlite3_update_hook(s_->c->db, detail::onRowChange, s_->c.get());
+    s_->c->changedAll();
+  }
+}
+
+void Inserter::set(int i, double v) {
+  if (i < 0 || i >= s_->columns)
+    throw Error(err::kItemNotFound, "No field number " + std::to_string(i) + ".");
+  int rc = sqlite3_bind_double(s_->insert.get(), i + 1, v);
+  if (rc != SQLITE_OK) detail::fail(s_->c->db, rc);
+}
+
+void Inserter::set(int i, std::string_view text) {
+  if (i < 0 || i >= s_->columns)
+    throw Error(err::kItemNotFound, "No field number " + std::to_string(i) + ".");
+  // A null pointer would bind Null; an empty text stays a text.
+  const char* p = text.data() ? text.data() : "";
+  int rc = sqlite3_bind_text(s_->insert.get(), i + 1, p, static_cast<int>(text.size()), SQLITE_STATIC);
+  if (rc != SQLITE_OK) detail::fail(s_->c->db, rc);
+}
+
+void Inserter::add() {
+  s_->c->check();
+  try {
+    s_->insert.step();
+  } catch (...) {
+    s_->insert.rewind();
+    throw;
+  }
+  s_->insert.rewind();
+}
+
 std::vector<std::string> Database::tableNames() {
   Connection& c = conn();
   std::vector<std::string> names;

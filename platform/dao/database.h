@@ -35,6 +35,8 @@ enum class OpenMode {
 // "Alter Table T Add [Column] F type" with the type names Single, Double, Long, Integer/Short,
 // Byte, Text(n), Yes/No / YesNo / Bit are accepted. Text columns compare without regard to
 // letter case.
+class Inserter;
+
 class Database {
  public:
   Database() = default;
@@ -54,6 +56,8 @@ class Database {
   long execute(std::string_view sql, const std::vector<Value>& params = {});
   Recordset openTable(std::string_view table);
   Recordset openQuery(std::string_view sql, const std::vector<Value>& params = {});
+  // A lean way to add many rows to one table: see Inserter.
+  Inserter inserter(std::string_view table, const std::vector<std::string>& fields);
 
   // Table definitions.
   std::vector<std::string> tableNames();      // in the order they were made
@@ -72,9 +76,38 @@ class Database {
   int transactionDepth() const;
 
  private:
+  friend class Inserter;
   explicit Database(std::shared_ptr<detail::Connection> c) : c_(std::move(c)) {}
   detail::Connection& conn() const;
   std::shared_ptr<detail::Connection> c_;
+};
+
+// Adds rows to one table through one prepared statement, with the values bound as they are
+// given: the way to store a million rows (run it inside a Transaction). Values are not
+// converted to the fields' types: numbers go to number fields and texts to text fields, and the
+// engine still refuses a text longer than its field. Cursors on the table see the new rows once
+// the inserter is gone; while it lives, use the database for nothing else.
+class Inserter {
+ public:
+  Inserter(Inserter&& o) noexcept;
+  Inserter& operator=(Inserter&&) = delete;
+  Inserter(const Inserter&) = delete;
+  Inserter& operator=(const Inserter&) = delete;
+  ~Inserter();
+
+  // The value of field `i` (0-based, in the order the fields were named) of the next row. A
+  // text must stay unchanged until add() has run. Fields not set are Null.
+  void set(int i, double v);
+  void set(int i, std::string_view text);
+  // Stores the row and starts the next one.
+  void add();
+
+ private:
+  friend class Database;
+  Inserter(std::shared_ptr<detail::Connection> c, std::string_view table,
+           const std::vector<std::string>& fields);
+  struct State;
+  std::unique_ptr<State> s_;
 };
 
 // Begins a transaction; rolls it back when dropped without commit().

@@ -1,0 +1,175 @@
+#include "totalstation/mdlstation.h"
+
+#include <QLockFile>
+#include <QString>
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <thread>
+
+#include "platform/forms/flexgrid.h"
+#include "platform/sys/sys.h"
+#include "shared/conv/chainage.h"
+#include "shared/dbkeys/dbkeys.h"
+#include "shared/numbers/vb.h"
+#include "shared/project/layout.h"
+
+namespace fs = std::filesystem;
+
+namespace tostavi {
+
+namespace {
+
+fs::path existingOrNamed(const fs::path& folder, const char* name) {
+  auto found = sys::findFile(folder, name);
+  return found ? *found : folder / name;
+}
+
+// Copies the project template over the working copy. The copy is written under a temporary
+// name and renamed into place; journal files of an earlier run go first, or the engine would
+// replay them into the fresh copy.
+void freshWorkingCopy(const fs::path& folder) {
+  auto src = sys::findFile(folder, road::kProjectDbTemplate);
+  if (!src)
+    throw sys::FileError(
+        53, std::string("File not found: '") + (folder / road::kProjectDbTemplate).string() + "'");
+  fs::path target = existingOrNamed(folder, kWorkingDb);
+  fs::path temp = target;
+  temp += ".new";
+  std::error_code ec;
+  fs::remove(temp, ec);
+  fs::copy_file(*src, temp, fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    throw sys::FileError(75, "Path/File access error: '" + target.string() + "' (" + ec.message() + ")");
+  }
+  for (const char* journal : {"-wal", "-shm"}) {
+    fs::path j = target;
+    j += journal;
+    fs::remove(j, ec);
+  }
+  fs::rename(temp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    throw sys::FileError(75, "Path/File access error: '" + target.string() + "' (" + ec.message() + ")");
+  }
+}
+
+}  // namespace
+
+Station& station() {
+  static Station s;
+  return s;
+}
+
+void openStation() {
+  Station& s = station();
+  closeStation();
+  fs::path folder = sys::programFolder();
+  auto lock = std::make_unique<QLockFile>(QString::fromStdString((folder / kLockFile).string()));
+  lock->setStaleLockTime(0);
+  if (!lock->tryLock(0))
+    throw sys::FileError(
+        70, "'" + (folder / kWorkingDb).string() + "' is in use by another running copy of the program.");
+  try {
+    s.DbMain =
+        dao::Database::open(existingOrNamed(folder, kMainDb), dbkeys::password(dbkeys::Key::Converter));
+    s.RsOrgn = s.DbMain.openTable("orgn");
+    s.RsCen = s.DbMain.openTable("Cen");
+    s.RsMid = s.DbMain.openTable("Mid");
+    s.RsOffset = s.DbMain.openTable("Offset");
+    freshWorkingCopy(folder);
+    s.DbRd = road::openProjectDb(existingOrNamed(folder, kWorkingDb));
+    s.RsLSect = s.DbRd.openTable("Lsect");
+    s.RsCSect = s.DbRd.openTable("Csect");
+    s.RsPlan = s.DbRd.openTable("Plan");
+  } catch (...) {
+    closeStation();
+    throw;
+  }
+  s.lock = std::move(lock);
+}
+
+void closeStation() {
+  Station& s = station();
+  for (dao::Recordset* r : {&s.RsOrgn, &s.RsCen, &s.RsMid, &s.RsOffset, &s.RsLSect, &s.RsCSect, &s.RsPlan})
+    if (r->isOpen()) r->close();
+  s.DbMain.close();
+  s.DbRd.close();
+  s.points.clear();
+  s.pointsRead = false;
+  s.lock.reset();
+}
+
+std::string StnFToS(float metres) { return road::chainageText(metres, road::kTwoDecimalChainage); }
+
+void writeOrgn(const std::vector<SurveyPoint>& points) {
+  Station& s = station();
+  {
+    dao::Transaction tr(s.DbMain);
+    s.DbMain.execute("Delete * From Orgn");
+    dao::Inserter ins = s.DbMain.inserter("Orgn", {"Srno", "x", "y", "z", "rm", "xc", "yc"});
+    for (const SurveyPoint& p : points) {
+      ins.set(0, p.srno);
+      ins.set(1, p.x);
+      ins.set(2, p.y);
+      ins.set(3, p.z);
+      ins.set(4, std::string_view(p.rm));
+      ins.set(5, p.xc);
+      ins.set(6, p.yc);
+      ins.add();
+    }
+    tr.commit();
+  }
+}
+
+void fillPointGrid(forms::FlexGrid& grid, const std::vector<SurveyPoint>& points) {
+  bool redraw = grid.redraw();
+  grid.setRedraw(false);
+  // Fresh rows: no text or colour of the earlier rows stays.
+  grid.setRows(1);
+  grid.setRows(std::max<int>(2, static_cast<int>(points.size()) + 1));
+  int r = 1;
+  for (const SurveyPoint& p : points) {
+    grid.setTextMatrix(r, 0, vb::CStr(p.srno));
+    grid.setTextMatrix(r, 1, vb::CStr(p.x));
+    grid.setTextMatrix(r, 2, vb::CStr(p.y));
+    grid.setTextMatrix(r, 3, vb::CStr(p.z));
+    grid.setTextMatrix(r, 4, p.rm);
+    ++r;
+  }
+  grid.setRedraw(redraw);
+}
+
+PointLoad loadPoints(std::string_view bytes, forms::FlexGrid& grid,
+                     const std::function<void(int lines)>& progress) {
+  PointFile file = readPointFile(bytes, progress);
+  PointLoad out;
+  if (file.fault) {
+    out.fault = std::move(file.fault);
+    return out;
+  }
+  // The rows are stored while the grid is filled: the two touch nothing in common.
+  std::exception_ptr failed;
+  std::thread writer([&] {
+    try {
+      writeOrgn(file.points);
+    } catch (...) {
+      failed = std::current_exception();
+    }
+  });
+  fillPointGrid(grid, file.points);
+  writer.join();
+  Station& s = station();
+  if (failed) {
+    fillPointGrid(grid, s.points);
+    std::rethrow_exception(failed);
+  }
+  s.points = std::move(file.points);
+  s.pointsRead = true;
+  out.remarks = std::move(file.remarks);
+  return out;
+}
+
+}  // namespace tostavi

@@ -1,0 +1,55 @@
+// Total-station point files: one point a line, "number,northing,easting,level,remark".
+//
+// Lines end with CR, LF or CR LF; a byte-order mark at the start is skipped. Fields are split
+// at commas without quoting; the fifth comma ends a line's reading (later fields are ignored),
+// so a remark never holds a comma. Empty lines are skipped but counted.
+//
+// A whole file is read and checked before anything is stored: the result is either every
+// point, or the first fault (its line number, the line and what is wrong).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tostavi {
+
+// Width of the remark field of the stored points.
+inline constexpr size_t kRemarkChars = 50;
+
+// One surveyed point, as stored: x and y are plan coordinates in metres, z the level in
+// metres; xc and yc the 50-metre cells the point lies in (x / 50 and y / 50 rounded down).
+struct SurveyPoint {
+  double srno = 0;
+  double x = 0, y = 0, z = 0;
+  std::string rm;
+  double xc = 0, yc = 0;
+};
+
+struct PointFileFault {
+  int line = 0;        // 1-based; 0 for a file without any point
+  std::string text;    // the line as read
+  std::string reason;  // what is wrong, for the log of a test or a reader
+};
+
+struct PointFile {
+  std::vector<SurveyPoint> points;   // in the file's order
+  std::vector<std::string> remarks;  // distinct remarks, compared and sorted without regard to
+                                     // letter case (the first spelling met is kept)
+  int lines = 0;                     // lines read, empty ones too
+  std::optional<PointFileFault> fault;
+};
+
+// The 50-metre cell of a coordinate in metres: the largest whole number not above v / 50.
+double cellOf(double v);
+
+// Reads the bytes of a point file. `progress` is told the lines read so far every few
+// thousand lines.
+PointFile readPointFile(std::string_view bytes, const std::function<void(int lines)>& progress = {});
+
+// The message shown for a fault.
+std::string faultMessage(const PointFileFault& f);
+
+}  // namespace tostavi
