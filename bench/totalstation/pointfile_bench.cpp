@@ -87,6 +87,29 @@ void BM_ReadMillionPoints(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadMillionPoints)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The three parts of a read, alone.
+void BM_ParseOnly(benchmark::State& state) {
+  const std::string bytes = pointFile(false);
+  for (auto _ : state) benchmark::DoNotOptimize(tostavi::readPointFile(bytes));
+}
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StoreOnly(benchmark::State& state) {
+  Folder f;
+  auto file = tostavi::readPointFile(pointFile(false));
+  for (auto _ : state) tostavi::writeOrgn(file.points);
+}
+BENCHMARK(BM_StoreOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GridOnly(benchmark::State& state) {
+  auto file = tostavi::readPointFile(pointFile(false));
+  for (auto _ : state) {
+    forms::FlexGrid grid(2, 5, 1, 0);
+    tostavi::fillPointGrid(grid, file.points);
+  }
+}
+BENCHMARK(BM_GridOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_MillionLinesTheLastBad(benchmark::State& state) {
   Folder f;
   const std::string bytes = pointFile(true);

@@ -125,9 +125,43 @@ std::optional<std::string> strictNumber(std::string_view text, double* radixResu
   return n->c;
 }
 
+// The shortest text that reads back as x, in plain decimal form, when it has at most 15
+// significant digits and x lies where the plain form is written (1E-4 <= |x| < 1E15). It is
+// then what "%.15G" writes without its trailing zeros: a double is closer than half a unit of
+// the 15th digit to that text, so rounding to 15 digits gives it back. Much faster than the
+// general formatting, which serves every other case.
+bool shortPlain(double x, char* buf, size_t size, size_t& len) {
+  double a = std::fabs(x);
+  if (!(a >= 1e-4 && a < 1e15)) return false;
+  auto res = std::to_chars(buf, buf + size, x, std::chars_format::fixed);
+  if (res.ec != std::errc()) return false;
+  int significant = 0;
+  bool started = false;
+  for (char* p = buf; p < res.ptr; ++p) {
+    if (*p < '0' || *p > '9') continue;
+    if (*p != '0') started = true;
+    if (started) ++significant;
+  }
+  // Trailing zeros of a whole number count above; they are not beyond the 15th digit anyway.
+  if (significant > 15) return false;
+  len = static_cast<size_t>(res.ptr - buf);
+  return true;
+}
+
 std::string shortest(double x, int digits, bool leadZero) {
   if (x == 0) return "0";
   char buf[64];
+  size_t len = 0;
+  if (digits == 15 && shortPlain(x, buf, sizeof buf, len)) {
+    std::string s(buf, len);
+    if (!leadZero) {
+      if (s.rfind("0.", 0) == 0)
+        s.erase(0, 1);
+      else if (s.rfind("-0.", 0) == 0)
+        s.erase(1, 1);
+    }
+    return s;
+  }
   // What printf's "%.*G" writes, several times faster.
   auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, digits);
   std::string s(buf, res.ptr);

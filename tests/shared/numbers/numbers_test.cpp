@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "shared/numbers/vb.h"
@@ -151,6 +153,23 @@ TEST(VbText, PlainTextOfSingleAndDouble) {
       {-0.0, "0"},
   };
   for (const auto& c : doubles) EXPECT_EQ(vb::CStr(c.x), c.text) << c.text;
+}
+
+// Survey coordinates, levels and results of arithmetic: the text of a double is what 15
+// significant digits give, whichever way it is worked out.
+TEST(VbText, DoubleTextsAreFifteenSignificantDigits) {
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::uniform_int_distribution<int> exponent(-4, 14);
+  for (int i = 0; i < 200000; ++i) {
+    double x = unit(rng) * std::pow(10.0, exponent(rng));
+    if (i % 3 == 0) x = std::round(x * 1000) / 1000;  // three decimals, as read from a file
+    if (i % 5 == 0) x = -x;
+    if (std::fabs(x) < 1e-4 || std::fabs(x) >= 1e15) continue;
+    char ref[64];
+    std::snprintf(ref, sizeof ref, "%.15G", x);
+    ASSERT_EQ(vb::CStr(x), ref) << x;
+  }
 }
 
 TEST(VbText, StrHasABlankForPositivesAndNoLeadingZero) {
