@@ -12,6 +12,7 @@
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/layout.h"
+#include "shared/project/newproject.h"
 #include "shared/project/root.h"
 
 namespace fs = std::filesystem;
@@ -20,13 +21,7 @@ namespace road {
 
 namespace {
 
-constexpr size_t kMaxFolderName = 255;
 constexpr const char* kNoBarInName = "A project name must not hold \"|\".";
-
-bool goodFolderName(const std::string& n) {
-  return !n.empty() && n != "." && n != ".." && n.size() <= kMaxFolderName &&
-         n.find('/') == std::string::npos && n.find('\0') == std::string::npos;
-}
 
 }  // namespace
 
@@ -52,36 +47,28 @@ std::optional<fs::path> newProjectFolder(const std::string& typed, const std::st
   }
   if (t.front() == '/') {
     fs::path p(t);
-    if (!goodFolderName(p.filename().string())) {
+    if (!isOneFolderName(p.filename().string())) {
       why = "Give valid new name or path for Project..";
       return std::nullopt;
     }
     return p.lexically_normal();
   }
-  if (!goodFolderName(t)) {
-    why = "The project name must be one folder name: no \"/\", not \".\" or \"..\", at most 255 characters.";
+  if (!isOneFolderName(t)) {
+    why = kOneFolderNameMessage;
     return std::nullopt;
   }
   return rootPath / t;
 }
 
 void createProject(const fs::path& folder, const ProjectLines& lines) {
-  std::error_code ec;
-  if (!fs::create_directory(folder, ec)) {
-    if (ec == std::errc::no_such_file_or_directory)
-      throw sys::FileError(76,
-                           "1st check your path is correct or the ROAD directory on 'C' Drive is exist... if "
-                           "not 1st create it..");
-    throw sys::FileError(75, "Given Name is Allready Exists...Give another name...");
-  }
+  auto tmpl = sys::findFile(sys::programFolder(), kProjectDbTemplate);
+  if (!tmpl) throw sys::FileError(53, std::string("File not found: '") + kProjectDbTemplate + "'");
+  makeProjectFolder(folder, *tmpl);
   try {
-    copyTemplate(kProjectDbTemplate, folder / kProjectDb);
-    copyTemplate(kRoadDrawingTemplate, folder / kRoadDrawing);
-    copyTemplate(kLRodDrawingTemplate, folder / kLRodDrawing);
     dao::Database db = openProjectDb(folder / kProjectDb);
     {
       dao::Transaction tr(db);
-      for (const char* t : {"Lsect", "Csect", "Plan", "dddd"}) db.execute(std::string("Delete * From ") + t);
+      emptyProjectTables(db, true);
       dao::Recordset rs = db.openTable("dddd");
       for (const std::string* v : {&lines.name, &lines.subDiv, &lines.div, &lines.survey}) {
         rs.addNew();
@@ -93,6 +80,7 @@ void createProject(const fs::path& folder, const ProjectLines& lines) {
     }
     db.close();
   } catch (...) {
+    std::error_code ec;
     fs::remove_all(folder, ec);
     throw;
   }
