@@ -1,0 +1,118 @@
+#include "totalstation/centreline.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "totalstation/offsetpoints.h"
+
+using namespace tostavi;
+
+namespace {
+
+std::vector<CenVertex> line(std::vector<std::array<double, 3>> xyz, bool withZ = true) {
+  std::vector<CenVertex> v;
+  for (auto& p : xyz) v.push_back(CenVertex{0, p[0], p[1], p[2], "", 0, 0});
+  measure(v, withZ);
+  return v;
+}
+
+std::vector<double> distances(const std::vector<MidPoint>& m) {
+  std::vector<double> d;
+  for (auto& p : m) d.push_back(p.dst);
+  return d;
+}
+
+TEST(CentreLine, Bearings) {
+  struct Case {
+    double dx, dy, previous, lo, hi;
+  };
+  const Case cases[] = {
+      {0, 5, 7, 0, 0},      {0, -5, 7, 180, 180}, {5, 0, 7, 90, 90},
+      {-5, 0, 7, 270, 270}, {-3, 4, 7, 270, 360}, {-3, -4, 7, 180, 270},
+      {3, 4, 7, 0, 90},     {3, -4, 7, 90, 180},  {0, 0, 42.5, 42.5, 42.5},
+  };
+  for (const Case& c : cases) {
+    double b = bearing(c.dx, c.dy, c.previous);
+    EXPECT_GE(b, c.lo) << c.dx << "," << c.dy;
+    EXPECT_LE(b, c.hi) << c.dx << "," << c.dy;
+  }
+  EXPECT_DOUBLE_EQ(bearing(3, 4, 0), std::atan(0.75) * 180 / 3.14159265358979);
+}
+
+TEST(CentreLine, LengthsInPlanOrAlongTheSlope) {
+  auto flat = line({{0, 0, 0}, {0, 4, 3}}, false);
+  auto slope = line({{0, 0, 0}, {0, 4, 3}}, true);
+  EXPECT_EQ(flat[1].dst, 4);
+  EXPECT_EQ(slope[1].dst, 5);
+  // A vertical segment keeps the bearing of the leg before it.
+  auto v = line({{0, 0, 0}, {10, 0, 0}, {10, 0, 5}});
+  EXPECT_EQ(v[2].ang, 90);
+  EXPECT_EQ(v[2].dst, 5);
+}
+
+TEST(CentreLine, PointsAtTheInterval) {
+  auto two = line({{0, 0, 0}, {0, 60, 0}});
+  EXPECT_EQ(distances(pointsAlong(two, 25, false)), (std::vector<double>{0, 25, 50}));
+  auto with = pointsAlong(two, 25, true);
+  EXPECT_EQ(distances(with), (std::vector<double>{0, 25, 50, 60}));
+  EXPECT_EQ(with.back().ang, 0);  // due north
+  auto east = pointsAlong(line({{0, 0, 0}, {60, 0, 0}}), 25, true);
+  EXPECT_EQ(east.front().ang, 0);
+  EXPECT_EQ(east[1].ang, 90);
+  EXPECT_EQ(east.back().ang, 90);  // the last vertex keeps the last segment's bearing
+  EXPECT_EQ(east[2].x, 50);
+
+  auto three = line({{0, 0, 0}, {0, 10, 0}, {0, 40, 0}, {0, 60, 0}});
+  auto m = pointsAlong(three, 25, false);
+  EXPECT_EQ(distances(m), (std::vector<double>{0, 25, 50}));
+  EXPECT_EQ(m[1].y, 25);
+  EXPECT_EQ(m[2].y, 50);
+
+  // A point that falls on an inner vertex comes as the first of the next segment.
+  auto onVertex = pointsAlong(line({{0, 0, 0}, {0, 25, 0}, {25, 25, 0}}), 25, false);
+  EXPECT_EQ(distances(onVertex), (std::vector<double>{0, 25}));
+  EXPECT_EQ(onVertex[1].x, 0);
+  EXPECT_EQ(onVertex[1].y, 25);
+  EXPECT_EQ(onVertex[1].ang, 90);
+
+  // Two vertices at one place: no point, no division.
+  auto same = pointsAlong(line({{0, 0, 0}, {0, 10, 0}, {0, 10, 0}, {0, 40, 0}}), 25, false);
+  EXPECT_EQ(distances(same), (std::vector<double>{0, 25}));
+  EXPECT_EQ(same[1].y, 25);
+}
+
+TEST(OffsetPoints, AtRightAnglesToTheBearing) {
+  std::vector<OffsetPoint> out;
+  LeftRight(out, 0, 100, 500, 0, {"L2.00", "R2.00"});
+  LeftRight(out, 0, 100, 500, 90, {"L2.00", "R2.00", "X2.00"});
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_DOUBLE_EQ(out[0].x, 98);
+  EXPECT_DOUBLE_EQ(out[0].y, 500);
+  EXPECT_DOUBLE_EQ(out[1].x, 102);
+  EXPECT_NEAR(out[2].x, 100, 1e-12);
+  EXPECT_DOUBLE_EQ(out[2].y, 502);
+  EXPECT_NEAR(out[3].x, 100, 1e-12);
+  EXPECT_DOUBLE_EQ(out[3].y, 498);
+  EXPECT_EQ(out[3].sd, 'R');
+  EXPECT_EQ(out[3].dst, 2);
+}
+
+TEST(OffsetPoints, EachPointGivesItsCentreAndItsOffsets) {
+  std::vector<MidPoint> mid = {{0, 0, 10, 0, 0}, {0, 25, 11, 25, 90}, {25, 25, 12, 50, 45}};
+  auto o = offsetPoints(mid, {"L1.00", "L2.00", "R1.00"});
+  ASSERT_EQ(o.size(), mid.size() * 4);
+  EXPECT_EQ(o[0].sd, 'C');
+  EXPECT_EQ(o[0].z, 10);
+  EXPECT_EQ(o[1].z, 0);
+  EXPECT_EQ(o[1].ang, 90);  // the following point's bearing
+  EXPECT_EQ(o[4].ang, 90);  // the centre keeps its own
+  EXPECT_EQ(o[5].ang, 45);
+  EXPECT_EQ(o[9].ang, 45);  // the last point its own
+  EXPECT_EQ(o[4].chn, 25);
+  EXPECT_EQ(offsetPoints({mid[0]}, {"R1.00"})[1].ang, 0);
+  EXPECT_EQ(offsetPoints(mid, {}).size(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// The centre line: its vertices with the length and bearing of the segment that ends at each,
+// and the points placed along it at a chainage interval.
+//
+// Bearings are decimal degrees clockwise from the direction of increasing y: a step of one
+// metre along the line changes x by the sine and y by the cosine of the bearing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tostavi {
+
+inline constexpr double kPi = 3.14159265358979;
+
+// A vertex of the centre line (a row of Cen). dst: length in metres of the segment that ends
+// here, ang: its bearing; both 0 for the first vertex.
+struct CenVertex {
+  double srno = 0;
+  double x = 0, y = 0, z = 0;
+  std::string sd;
+  double dst = 0, ang = 0;
+};
+
+// A point along the centre line (a row of Mid): dst is its distance in metres from the first
+// vertex, ang the bearing of the segment it lies on.
+struct MidPoint {
+  double x = 0, y = 0, z = 0;
+  double dst = 0;
+  float ang = 0;
+};
+
+// Bearing of the segment (dx, dy): the arctangent of dx / dy with its quadrant; 90 or 270 along
+// the x axis; `previous` for a segment without length in plan.
+double bearing(double dx, double dy, double previous);
+
+// Length of a segment in metres, along the slope when `withZ`.
+double segmentLength(double dx, double dy, double dz, bool withZ);
+
+// Fills dst and ang of every vertex from the one before (the first gets 0 and 0).
+void measure(std::vector<CenVertex>& vertices, bool withZ);
+
+// Points every `interval` metres along the line, from the first vertex (interval > 0). With
+// `withVertices` each later vertex is a point too, carrying the bearing of the segment that
+// starts there (the last vertex that of the segment ending there).
+std::vector<MidPoint> pointsAlong(const std::vector<CenVertex>& vertices, double interval, bool withVertices);
+
+}  // namespace tostavi
