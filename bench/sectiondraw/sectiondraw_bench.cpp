@@ -8,6 +8,7 @@
 
 #include "platform/cad/document.h"
 #include "roaddesign/sectiondraw/draw.h"
+#include "shared/numbers/vb.h"
 
 namespace {
 
@@ -38,6 +39,22 @@ Section makeSection(int k) {
           {side, {off, grl, f, f != 0 && d > 0 ? d : 0, f != 0 && d < 0 ? -d : 0, 1.5}, i % 5 == 0 ? 2 : 1});
     }
   }
+  // The working strip by strip, and four pavement layers with their area texts.
+  s.area.option = 0;
+  s.area.labels = {"4.2", "4.6", "8.8", "1.1", "1.3", "2.4"};
+  s.area.gutter = "0.5";
+  PavementPanels& p = s.pavement;
+  p.centreFrl = vb::CStr(frl);
+  p.formationLeft = p.formationRight = "6";
+  p.carriageway = {"3.5", "3.5"};
+  p.camber = {"2.5", "2.5"};
+  p.shoulderSlope = {"4", "4"};
+  p.shoulderHeight = {"0.2", "0.2"};
+  p.withArea = 1;
+  p.rows[0] = {1, "0.04", "3.5", "3.5", "BC", "1", "0.28"};
+  p.rows[1] = {1, "0.075", "3.5", "3.5", "DBM", "2", "0.53"};
+  p.rows[2] = {1, "0.25", "4", "4", "WMM", "3", "2"};
+  p.rows[9] = {1, "0.2", "", "", "GSB", "4", "2.4"};
   return s;
 }
 

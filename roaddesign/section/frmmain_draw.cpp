@@ -3,6 +3,7 @@
 // the project drawing, asks what must be asked, takes the snapshot and reports what the engine
 // could not draw.
 #include <exception>
+#include <filesystem>
 
 #include "platform/cad/application.h"
 #include "platform/cad/entities.h"
@@ -45,6 +46,34 @@ void showDrawing(cad::Document& doc) {
   road::showDrawingWindow();
 }
 
+sectiondraw::PavementPanels pavementPanels(const frmMain& w) {
+  sectiondraw::PavementPanels p;
+  for (int i = 0; i < sectiondraw::kPavementRows; ++i) {
+    auto& r = p.rows[static_cast<size_t>(i)];
+    r.inUse = w.chkLayer[i].value();
+    r.thickness = w.txtLyrH[i].text();
+    if (i < w.txtLyrWL.count()) r.widthLeft = w.txtLyrWL[i].text();
+    if (i < w.txtLyrWR.count()) r.widthRight = w.txtLyrWR[i].text();
+    r.name = w.txtLay[i].text();
+    r.colour = w.txtLColor[i].text();
+    r.area = w.lblArea[i].caption();
+  }
+  p.withArea = w.chkArea->value();
+  p.centreFrl = w.MSFG->rows() > 1 ? w.MSFG->textMatrix(1, 3) : std::string();
+  p.formationLeft = w.txtLW->text();
+  p.formationRight = w.txtRW->text();
+  for (int k = 0; k < 2; ++k) {
+    const auto i = static_cast<size_t>(k);
+    p.carriageway[i] = w.txtCamWt[k].text();
+    p.camber[i] = w.txtCrgCam[k].text();
+    p.shoulderSlope[i] = w.txtSldCam[k].text();
+    p.shoulderHeight[i] = w.txtCamber[k].text();
+  }
+  p.leftUp = w.optL->value();
+  p.rightUp = w.optR->value();
+  return p;
+}
+
 sectiondraw::Section snapshot(frmMain& w) {
   sectiondraw::Section s;
   auto& g = *w.MSFG;
@@ -78,6 +107,24 @@ sectiondraw::Section snapshot(frmMain& w) {
   t.dashedFormation = w.chkFLD->value();
   for (int k = 0; k < 7; ++k) t.colours[static_cast<size_t>(k)] = w.txtCol[k].text();
   t.highLevel = road::HighLvl;
+
+  sectiondraw::AreaSettings& a = s.area;
+  a.option = 3;
+  for (int k = 0; k < w.optArea.count(); ++k)
+    if (w.optArea[k].value()) a.option = k;
+  a.digits = w.cboDigit->text();
+  a.areaDigits = w.AreaDgt;
+  a.fillWord = w.txtFillTxt->text();
+  a.noNilQty = w.chkNilQty->value();
+  a.labels = {w.lblFL->caption(), w.lblFR->caption(), w.lblFT->caption(),
+              w.lblCL->caption(), w.lblCR->caption(), w.lblCT->caption()};
+  a.gutter = w.lblGT->caption();
+  a.areaFile = std::filesystem::path(road::PrjPath) / "Area.txt";
+  // The mirror refresh runs as a stage of the drawing, before the pavement reads the panels.
+  s.panelsAfterMirror = [&w] {
+    w.chkMirror_Click();
+    return pavementPanels(w);
+  };
   return s;
 }
 

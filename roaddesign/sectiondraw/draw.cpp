@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <fstream>
 #include <utility>
 
+#include "roaddesign/sectiondraw/working.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -55,6 +57,31 @@ class Pen {
     t->widthFactor = widthFactor;
     if (r.mark == 2) t->obliqueAngle = kSlant;
     colourBy(*t, colourBox);
+  }
+
+  // A multiline text of the area working: width 25, middle left, height 0.2.
+  void mtext(const std::string& s, double y, const std::string& what) {
+    try {
+      cad::MText& t = ms_.addMText({0.2, y, 0}, 25, s);
+      t.setLayer(layer_);
+      t.attachmentPoint = 4;
+      t.height = kTextHeight;
+    } catch (const std::exception&) {
+      miss(what);
+    }
+  }
+
+  cad::LwPolyline* polyline(const std::vector<double>& xy, const std::string& colourBox,
+                            const std::string& what) {
+    try {
+      cad::LwPolyline& p = ms_.addLightWeightPolyline(xy);
+      p.setLayer(layer_);
+      if (!colourBox.empty()) colourBy(p, colourBox);
+      return &p;
+    } catch (const std::exception&) {
+      miss(what);
+      return nullptr;
+    }
   }
 
   void line(const std::vector<double>& xy, bool dashed, const std::string& colourBox,
@@ -154,6 +181,70 @@ void drawSection(Pen& pen, const std::vector<Reading>& t, const Settings& s, con
   }
 }
 
+// The area working, its record in Area.txt for "No Area Display", and the scale note.
+void drawWorking(Pen& pen, const std::vector<Reading>& t, const Section& sec, const Mapping& m) {
+  const AreaSettings& a = sec.area;
+  WorkingInput in;
+  in.variant = WorkingFor::Drawing;
+  for (const Reading& r : t) in.readings.push_back({r.x, r.fill, r.cut, r.area});
+  in.option = a.option;
+  in.digits = a.digits;
+  in.areaDigits = a.areaDigits;
+  in.fillWord = a.fillWord;
+  in.labels = a.labels;
+  in.templateX = m.templateX;
+  in.scale = m.scale;
+  const auto lines = workingLines(in);
+  if (!lines) {
+    std::ofstream f(a.areaFile, std::ios::binary | std::ios::app);
+    if (f) f << "Chn = " << sec.settings.chainage << "\r\n";
+    if (!f) pen.miss("the record in Area.txt");
+  } else if (a.option == 2) {
+    pen.mtext(lines->totalFill, 8.5, "the area working");
+    pen.mtext(lines->totalCut, 7.9, "the area working");
+  } else {
+    auto nil = [&](const std::string& total) {
+      return a.noNilQty == 1 && total.size() >= 7 && total.compare(total.size() - 7, 7, "--Nil--") == 0;
+    };
+    double y = 9.5;
+    if (!nil(lines->totalFill)) {
+      pen.mtext(lines->leftFill, y, "the area working");
+      pen.mtext(lines->rightFill, y -= 1, "the area working");
+      pen.mtext(lines->totalFill, y -= 1, "the area working");
+      y -= 0.4;
+    }
+    if (!nil(lines->totalCut)) {
+      pen.mtext(lines->leftCut, y, "the area working");
+      pen.mtext(lines->rightCut, y -= 1, "the area working");
+      pen.mtext(lines->totalCut, y -= 1, "the area working");
+      y -= 0.5;
+      const bool gutter = vb::Val(a.gutter) > 0;
+      if (gutter) pen.mtext("Gutter Area = " + a.gutter + " Sqm.", y, "the gutter area");
+      y -= 0.5;
+      if (gutter)
+        pen.mtext("Cutting without Gutter = " +
+                      vb::Format(vb::Val(a.labels[5]) - vb::Val(a.gutter), "0.0##") + " Sqm.",
+                  y, "the gutter area");
+    }
+  }
+  pen.text("SCALE 1:" + vb::Trim(sec.settings.scale), 17.6, 11.3, "the scale note");
+}
+
+void drawPavement(Pen& pen, const PavementPanels& panels, const Mapping& m) {
+  const PavementDrawing d = pavement(panels, m.templateX, m.scale, m.datum);
+  size_t line = 0, text = 0;
+  for (bool isText : d.order) {
+    if (isText) {
+      const PavementText& t = d.texts[text++];
+      pen.text(t.text, 0.2, t.y, "the pavement layer areas");
+    } else {
+      const PavementPolyline& l = d.lines[line];
+      pen.polyline(l.xy, l.colour, line == 0 ? "the pavement outline" : "pavement layer lines");
+      ++line;
+    }
+  }
+}
+
 }  // namespace
 
 Mapping mappingOf(const Settings& s) {
@@ -229,7 +320,9 @@ Result draw(cad::Document& doc, const Section& section, LayerForm form) {
   r.layer = layerStep(doc, s.chainage, form);
   Pen pen(doc, r.layer, r.missed);
   drawSection(pen, table, s, m);
-  // Area working and scale note, then the pavement: the next stages of the command.
+  drawWorking(pen, table, section, m);
+  const PavementPanels panels = section.panelsAfterMirror ? section.panelsAfterMirror() : section.pavement;
+  drawPavement(pen, panels, m);
   return r;
 }
 

@@ -12,11 +12,14 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/cad/document.h"
+#include "roaddesign/sectiondraw/pavement.h"
 
 namespace sectiondraw {
 
@@ -45,9 +48,27 @@ struct Settings {
   int highLevel = 0;  // highest level of the section, whole metres
 };
 
+// The area working's settings and the area labels of the section.
+struct AreaSettings {
+  int option = 2;            // 0 strips as depths and widths, 1 strip areas, 2 totals, 3 none
+  std::string digits = "2";  // the digits box
+  int areaDigits = 2;        // 1 to 3
+  std::string fillWord = "Filling";
+  int noNilQty = 0;  // 1: the lines of a nil total are left out
+  // Captions of the area labels: left, right and total filling; left, right and total cutting.
+  std::array<std::string, 6> labels;
+  std::string gutter;              // caption of the total gutter area
+  std::filesystem::path areaFile;  // where option 3 appends its record (the project's Area.txt)
+};
+
 struct Section {
   std::vector<GridRow> rows;
   Settings settings;
+  AreaSettings area;
+  PavementPanels pavement;
+  // Run after the scale note, before the pavement reads its panels: the window's mirror
+  // refresh, which returns the panels as they then stand. Unset: `pavement` as it is.
+  std::function<PavementPanels()> panelsAfterMirror;
 };
 
 // Single use switches every other layer off (but "0" and "Notplot"); a run's batch form

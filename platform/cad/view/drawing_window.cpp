@@ -144,6 +144,31 @@ QGraphicsItem* textItem(const QString& s, double height, double widthFactor, dou
 
 }  // namespace
 
+QStringList DrawingWindow::shownLines(const MText& t) {
+  const QStringList paragraphs = QString::fromStdString(t.contents).replace("\\P", "\n").split('\n');
+  if (t.width <= 0) return paragraphs;
+  QFont font("Sans");
+  font.setPixelSize(static_cast<int>(kFontPixels));
+  QFontMetricsF fm(font);
+  const double capHeight = fm.capHeight() > 0 ? fm.capHeight() : fm.ascent() * 0.7;
+  const double unitsPerPixel = t.height / capHeight;
+  QStringList out;
+  for (const QString& p : paragraphs) {
+    QString line;
+    for (const QString& word : p.split(' ')) {
+      const QString longer = line.isEmpty() ? word : line + ' ' + word;
+      if (!line.isEmpty() && fm.horizontalAdvance(longer) * unitsPerPixel > t.width) {
+        out << line;
+        line = word;
+      } else {
+        line = longer;
+      }
+    }
+    out << line;
+  }
+  return out;
+}
+
 DrawingWindow::DrawingWindow(QWidget* parent) : QWidget(parent) {
   setWindowTitle("Drawing");
   resize(1000, 700);
@@ -310,8 +335,7 @@ void DrawingWindow::build() {
       case EntityKind::MText: {
         const auto& t = static_cast<const MText&>(e);
         auto* g = new QGraphicsItemGroup;
-        QString all = QString::fromStdString(t.contents).replace("\\P", "\n");
-        QStringList lines = all.split('\n');
+        const QStringList lines = shownLines(t);
         double step = t.height * 1.667;
         int att = t.attachmentPoint;
         double total = step * (lines.size() - 1) + t.height;

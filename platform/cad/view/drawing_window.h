@@ -11,6 +11,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <map>
 #include <optional>
@@ -50,6 +51,11 @@ class DrawingWindow : public QWidget, public Picker, public ApplicationListener 
   QString prompt() const { return prompt_->text(); }
   // Handles of the entities drawn on screen (those on layers that are on and thawed).
   std::vector<std::string> shownHandles() const;
+
+  // The lines a multiline text shows: one a paragraph, each wrapped at its blanks to keep within
+  // the text's width as CAD programs do (no wrapping for a width of 0; a word longer than the
+  // width stands alone on its line).
+  static QStringList shownLines(const MText& t);
 
   std::optional<Point3> getPoint(Document& doc, std::string_view prompt) override;
   std::optional<std::vector<Entity*>> selectEntities(Document& doc, std::string_view prompt) override;

@@ -133,5 +133,25 @@ TEST_F(CadWindow, ServesTheApplicationsPicksOnceAttached) {
   application().closeAll();
 }
 
+// A multiline text wraps at its width on screen, at blanks, keeping its paragraphs.
+TEST(CadWindowText, MultilineTextWrapsAtItsWidth) {
+  MText t;
+  t.height = 0.2;
+  t.contents =
+      "Left Filling =[(0.8+1.2)/2X(6.0-3.0)]+ [(1.2+1.5)/2X(3.0-0.0)]+ [(1.5+1.9)/2X(9.0-6.0)] = 7.05";
+  t.width = 0;
+  EXPECT_EQ(DrawingWindow::shownLines(t).size(), 1) << "no width, no wrapping";
+  t.width = 25;
+  EXPECT_EQ(DrawingWindow::shownLines(t).size(), 1) << "a line that fits its width stays whole";
+  t.width = 6;
+  const QStringList lines = DrawingWindow::shownLines(t);
+  EXPECT_GT(lines.size(), 1);
+  EXPECT_EQ(lines.join(' ').toStdString(), t.contents) << "nothing lost, broken at blanks";
+  for (const QString& l : lines) EXPECT_FALSE(l.startsWith(' '));
+  t.contents = "one\\Ptwo three";
+  t.width = 100;
+  EXPECT_EQ(DrawingWindow::shownLines(t), (QStringList{"one", "two three"}));
+}
+
 }  // namespace
 }  // namespace cad

@@ -113,6 +113,40 @@ TEST_F(DrawWindow, MissingDrawingIsReportedAndNothingIsDrawn) {
   for (const auto& d : cad::application().documents()) EXPECT_EQ(d->modelSpace().count(), 0);
 }
 
+// The working's record goes to the project's Area.txt; the mirror refresh runs before the
+// pavement, so the outline is symmetrical while the formation widths keep their own values.
+TEST_F(DrawWindow, AreaRecordAndMirroredPavement) {
+  frmMain& w = openDrawing();
+  w.optArea[3].setValue(true);
+  w.chkMirror->setValue(1);
+  w.txtLW->setText("6");
+  w.txtRW->setText("5");
+  w.txtCamWt[0].setText("3.5");
+  w.txtCamWt[1].setText("1");
+  w.txtCrgCam[0].setText("2.5");
+  w.txtCrgCam[1].setText("0");
+  w.chkLayer[0].setValue(1);
+  w.txtLyrH[0].setText("0.04");
+  w.txtLColor[0].setText("3");
+  {
+    forms::ScriptedUi s;
+    w.cmdDraw_Click();
+  }
+  EXPECT_EQ(readFile(fs_ / "Area.txt"), "Chn = 02-540\r\n");
+  EXPECT_EQ(w.txtCamWt[1].text(), "3.5");
+  const cad::LwPolyline* outline = nullptr;
+  for (cad::Entity* e : drawing().modelSpace().entities())
+    if (e->kind() == cad::EntityKind::LwPolyline && e->color() == 3 && !outline)
+      outline = static_cast<cad::LwPolyline*>(e);  // the outline comes before the first layer's ticks
+  ASSERT_TRUE(outline);
+  const auto o = outline->coordinates();
+  ASSERT_EQ(o.size(), 14u);
+  EXPECT_NEAR(o[8] - o[6], o[6] - o[4], 1e-9);
+  EXPECT_NEAR(o[9], o[5], 1e-9);
+  EXPECT_NEAR(o[12] - o[6], 5, 1e-9);
+  EXPECT_NEAR(o[6] - o[0], 6, 1e-9);
+}
+
 TEST_F(DrawWindow, ClearDrawingAsksThenKeepsOnlyLayersStartingWithCapitalN) {
   frmMain& w = openDrawing();
   {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -307,6 +308,148 @@ TEST(DrawingLayers, WhatCannotBeDrawnIsNamed) {
   EXPECT_EQ(empty->modelSpace().count(), 0) << "nothing without a chainage to name the layer";
 }
 
+std::vector<const cad::MText*> mtexts(const cad::Document& d) {
+  std::vector<const cad::MText*> out;
+  for (cad::Entity* e : d.modelSpace().entities())
+    if (e->kind() == cad::EntityKind::MText) out.push_back(static_cast<const cad::MText*>(e));
+  return out;
+}
+
+// A filled and cut section with its area labels as the fit leaves them.
+Section workedSection(int option) {
+  Section s = section({row("Centr", 0, 100, 100.5, 0.5), row("Left", 3, 100, 100.2, 0.2),
+                       row("Right", 3, 100.4, 100.2, 0, 0.2)});
+  s.area.option = option;
+  s.area.labels = {"1.05", "-- Nil --", "1.05", "-- Nil --", "0.3", "0.3"};
+  return s;
+}
+
+TEST(DrawingWorking, PlacesOfTheLinesByBlocksAndNilRule) {
+  struct Case {
+    const char* what;
+    int option;
+    int noNil;
+    const char* fillTotal;
+    const char* cutTotal;
+    const char* gutter;
+    std::vector<double> ys;
+  };
+  const Case cases[] = {
+      {"both blocks and the gutter", 0, 0, "1.05", "1.85", "1.00", {9.5, 8.5, 7.5, 7.1, 6.1, 5.1, 4.6, 4.1}},
+      {"nil lines written", 1, 0, "-- Nil --", "0.3", "", {9.5, 8.5, 7.5, 7.1, 6.1, 5.1}},
+      {"cutting block only", 0, 1, "-- Nil --", "0.3", "0.1", {9.5, 8.5, 7.5, 7.0, 6.5}},
+      {"filling block only: no gutter lines either", 0, 1, "1.05", "-- Nil --", "0.5", {9.5, 8.5, 7.5}},
+      {"totals ignore the nil rule", 2, 1, "-- Nil --", "-- Nil --", "1", {8.5, 7.9}},
+      {"no area display", 3, 0, "1.05", "0.3", "1", {}},
+  };
+  QTemporaryDir tmp;
+  const std::filesystem::path areaFile = std::filesystem::path(tmp.path().toStdString()) / "Area.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = projectDrawing();
+    Section s = workedSection(c.option);
+    s.area.noNilQty = c.noNil;
+    s.area.labels[2] = c.fillTotal;
+    s.area.labels[5] = c.cutTotal;
+    s.area.gutter = c.gutter;
+    s.area.areaFile = areaFile;
+    EXPECT_TRUE(draw(*doc, s, LayerForm::SingleUse).missed.empty());
+    std::vector<double> ys;
+    for (const cad::MText* t : mtexts(*doc)) {
+      ys.push_back(t->insertion.y);
+      EXPECT_DOUBLE_EQ(t->insertion.x, 0.2);
+      EXPECT_DOUBLE_EQ(t->width, 25);
+      EXPECT_EQ(t->attachmentPoint, 4);
+      EXPECT_DOUBLE_EQ(t->height, 0.2);
+      EXPECT_EQ(t->layer(), "02-540");
+    }
+    ASSERT_EQ(ys.size(), c.ys.size());
+    for (size_t i = 0; i < ys.size(); ++i) EXPECT_NEAR(ys[i], c.ys[i], 1e-9) << i;
+    const auto note = textsAt(*doc, 11.3);
+    ASSERT_EQ(note.size(), 1u) << "the scale note in every option";
+    EXPECT_EQ(note[0]->text, "SCALE 1:100");
+    EXPECT_DOUBLE_EQ(note[0]->insertion.x, 17.6);
+  }
+}
+
+TEST(DrawingWorking, GutterLinesAndAreaRecord) {
+  for (auto [cut, gutter, want] : {std::tuple{"1.85", "1.00", "0.85"},
+                                   {"0.5", "0", ""},
+                                   {"0.3", "0.50", "-0.2"},
+                                   {"2.35", "1.85", "0.5"}}) {
+    auto doc = projectDrawing();
+    Section s = workedSection(0);
+    s.area.labels[5] = cut;
+    s.area.gutter = gutter;
+    draw(*doc, s, LayerForm::SingleUse);
+    std::vector<std::string> lines;
+    for (const cad::MText* t : mtexts(*doc)) lines.push_back(t->contents);
+    if (*want == 0) {
+      EXPECT_EQ(lines.size(), 6u) << "no gutter lines without a gutter area";
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[6], std::string("Gutter Area = ") + gutter + " Sqm.") << "the caption as it stands";
+    EXPECT_EQ(lines[7], std::string("Cutting without Gutter = ") + want + " Sqm.");
+  }
+
+  QTemporaryDir tmp;
+  const std::filesystem::path areaFile = std::filesystem::path(tmp.path().toStdString()) / "Area.txt";
+  auto doc = projectDrawing();
+  Section s = workedSection(3);
+  s.area.areaFile = areaFile;
+  draw(*doc, s, LayerForm::SingleUse);
+  s.settings.chainage = "02-560X";
+  draw(*doc, s, LayerForm::SingleUse);
+  std::stringstream got;
+  got << std::ifstream(areaFile, std::ios::binary).rdbuf();
+  EXPECT_EQ(got.str(), "Chn = 02-540\r\nChn = 02-560X\r\n");
+  s.area.areaFile = areaFile.parent_path() / "no" / "folder" / "Area.txt";
+  EXPECT_EQ(draw(*doc, s, LayerForm::SingleUse).missed, std::vector<std::string>{"the record in Area.txt"});
+}
+
+TEST(DrawingPavement, DrawnOnTheLayerAfterTheMirrorRefresh) {
+  auto doc = projectDrawing();
+  Section s = workedSection(2);
+  PavementPanels p;
+  p.centreFrl = "100.5";
+  p.formationLeft = "6";
+  p.formationRight = "5";
+  p.carriageway = {"3.5", "1"};
+  p.camber = {"2.5", "0"};
+  p.shoulderSlope = {"4", "0"};
+  p.shoulderHeight = {"0.2", "0"};
+  p.withArea = 1;
+  p.rows[0] = {1, "0.04", "3.5", "3.5", "BC", "3", "0.28"};
+  p.rows[1] = {1, "0.075", "3.5", "3.5", "DBM", "5", "0.53"};
+  s.pavement = p;
+  int mirrored = 0;
+  s.panelsAfterMirror = [&] {
+    ++mirrored;
+    PavementPanels q = p;  // the right-hand boxes copy the left-hand ones
+    q.carriageway[1] = q.carriageway[0];
+    q.camber[1] = q.camber[0];
+    q.shoulderSlope[1] = q.shoulderSlope[0];
+    q.shoulderHeight[1] = q.shoulderHeight[0];
+    return q;
+  };
+  draw(*doc, s, LayerForm::SingleUse);
+  EXPECT_EQ(mirrored, 1);
+  const auto ls = lines(*doc);
+  ASSERT_EQ(ls.size(), 2u + 4u) << "ground, formation, outline, two ticks, one layer line";
+  const auto o = ls[2]->coordinates();
+  EXPECT_NEAR(o[8] - 13, 13 - o[4], 1e-9) << "the carriageway mirrored";
+  EXPECT_NEAR(o[9], o[5], 1e-9);
+  EXPECT_NEAR(o[12] - 13, 5, 1e-9) << "the formation widths are not";
+  EXPECT_EQ(ls[2]->color(), 3) << "the outline takes the first row's colour";
+  EXPECT_EQ(ls[5]->color(), 5);
+  for (auto* l : ls) EXPECT_EQ(l->layer(), "02-540");
+  const auto areas = textsAt(*doc, 3.0);
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_EQ(areas[0]->text, "BC Area = 0.28 Sqm.");
+  ASSERT_EQ(textsAt(*doc, 2.6).size(), 1u);
+}
+
 bool haveEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0; }
 
 TEST(DrawingFile, DrawnSectionRoundTripsAndPassesTheAudit) {
@@ -317,7 +460,18 @@ TEST(DrawingFile, DrawnSectionRoundTripsAndPassesTheAudit) {
                        row("Right", 6, 100.9, 100.6, 0, 0.3)});
   s.settings.dashedGround = 1;
   s.settings.colours[4] = "3";
+  s.area.option = 0;
+  s.area.labels = {"1.05", "-- Nil --", "1.05", "-- Nil --", "0.3", "0.3"};
+  s.area.gutter = "0.10";
+  s.pavement.centreFrl = "100.7";
+  s.pavement.formationLeft = s.pavement.formationRight = "6";
+  s.pavement.carriageway = {"3.5", "3.5"};
+  s.pavement.camber = {"2.5", "2.5"};
+  s.pavement.withArea = 1;
+  s.pavement.rows[0] = {1, "0.04", "3.5", "3.5", "BC", "3", "0.28"};
+  s.pavement.rows[9] = {1, "0.2", "", "", "GSB", "", "2.4"};
   draw(*doc, s, LayerForm::SingleUse);
+  ASSERT_FALSE(mtexts(*doc).empty());
   doc->saveAs(file);
   auto back = cad::Document::load(file);
   ASSERT_EQ(back->modelSpace().count(), doc->modelSpace().count());
@@ -337,6 +491,18 @@ TEST(DrawingFile, DrawnSectionRoundTripsAndPassesTheAudit) {
       EXPECT_NEAR(ta.rotation, tb.rotation, 1e-9);
       EXPECT_NEAR(ta.obliqueAngle, tb.obliqueAngle, 1e-9);
       EXPECT_NEAR(ta.widthFactor, tb.widthFactor, 1e-9);
+    }
+    if (a.kind() == cad::EntityKind::MText) {
+      auto& ma = static_cast<const cad::MText&>(a);
+      auto& mb = static_cast<const cad::MText&>(b);
+      EXPECT_EQ(ma.contents, mb.contents);
+      EXPECT_NEAR(ma.width, mb.width, 1e-9);
+      EXPECT_EQ(ma.attachmentPoint, mb.attachmentPoint);
+      EXPECT_NEAR(ma.insertion.y, mb.insertion.y, 1e-9);
+    }
+    if (a.kind() == cad::EntityKind::LwPolyline) {
+      EXPECT_EQ(static_cast<const cad::LwPolyline&>(a).vertices.size(),
+                static_cast<const cad::LwPolyline&>(b).vertices.size());
     }
   }
   EXPECT_FALSE(back->layers().find("Notplot") == nullptr);
