@@ -191,6 +191,7 @@ frmTostn::frmTostn() {
   resize(1100, 720);
 
   btnFlselect->onClick = [this] { btnFlselect_Click(); };
+  cmdCreate->onClick = [this] { cmdCreate_Click(); };
   optCen.bind(&forms::OptionButton::onClick, [this](int Index) { optCen_Click(Index); });
   btnAdd->onClick = [this] { btnAdd_Click(); };
   cmdDel->onClick = [this] { cmdDel_Click(); };

@@ -68,8 +68,9 @@ class frmTostn : public forms::Window {
   // The step the project's ground levels are rounded to, set by each file read.
   float levelStep() const { return levelStep_; }
 
-  // Centre line.
+  // Centre line and the project.
   void optCen_Click(int Index);
+  void cmdCreate_Click();
 
   // The offset list.
   void btnAdd_Click();

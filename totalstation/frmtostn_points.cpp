@@ -37,7 +37,8 @@ void frmTostn::btnFlselect_Click() {
   }
   pointFile_ = chosen;
   bool read = Filedata();
-  for (QWidget* w : std::initializer_list<QWidget*>{btnAdd, txtChIn, txtNp, cboRem}) w->setEnabled(true);
+  for (QWidget* w : std::initializer_list<QWidget*>{cmdCreate, btnAdd, txtChIn, txtNp, cboRem})
+    w->setEnabled(true);
   if (!read) return;
   lblFN->setCaption(pointFile_);
   lblFN->setToolTipText(pointFile_);

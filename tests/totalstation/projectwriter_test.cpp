@@ -1,0 +1,74 @@
+#include "totalstation/projectwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/shared/project/project_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace tostavi;
+
+namespace {
+
+class ProjectWriter : public ::testing::Test, public ProjectFolders {
+ protected:
+  std::vector<std::string> rows(dao::Database& db, const std::string& sql) {
+    std::vector<std::string> out;
+    auto rs = db.openQuery(sql);
+    for (; !rs.eof(); rs.moveNext()) {
+      std::string r;
+      for (int i = 0; i < static_cast<int>(rs.fields().size()); ++i) r += (i ? "|" : "") + rs.get(i).toText();
+      out.push_back(r);
+    }
+    return out;
+  }
+};
+
+TEST_F(ProjectWriter, TablesAndGridFromThePoints) {
+  dao::Database db = road::openProjectDb(prog / "Rod.mdb");
+  std::vector<MidPoint> mid = {{0, 0, 100.1234f, 0, 0}, {0, 25, 101.5, 25, 0}};
+  auto pts = offsetPoints(mid, {"L2.00", "R2.00"});
+  pts[1].z = 99.5;
+  pts[2].z = 100.25;
+  pts[4].z = 101;
+  pts[5].z = 102;
+  std::vector<CenVertex> cen = {
+      {1, 0, 0, 0, "", 0, 0}, {2, 0, 100, 0, "", 100, 30}, {3, 0, 250, 0, "", 150, 45}};
+  forms::FlexGrid grid(2, 5, 1, 0);
+  writeProject(db, pts, cen, 0.01f, grid);
+  EXPECT_EQ(rows(db, "Select Chn, Grl, Frl From LSect Order By Chn"),
+            (std::vector<std::string>{"00-000|100.1234|100.1234", "00-025|101.5|101.5"}));
+  EXPECT_EQ(
+      rows(db, "Select Chn, Side, Oft, Grl, Frl From CSect Order By Chn, Side"),
+      (std::vector<std::string>{"00-000|C|0|100.1234|100.1234", "00-000|L|2|99.5|", "00-000|R|2|100.25|",
+                                "00-025|C|0|101.5|101.5", "00-025|L|2|101|", "00-025|R|2|102|"}));
+  EXPECT_EQ(rows(db, "Select Apx, Chn, FB From Plan Order By Chn"),
+            (std::vector<std::string>{"1|00-000|30", "2|00-100|45", "3|00-250|45"}));
+  ASSERT_EQ(grid.rows(), 8);
+  EXPECT_EQ(grid.textMatrix(1, 0), "00-000");
+  EXPECT_EQ(grid.textMatrix(1, 2), "0");
+  EXPECT_EQ(grid.textMatrix(1, 4), "100.12");
+  EXPECT_EQ(grid.textMatrix(2, 1), "2");
+  EXPECT_EQ(grid.textMatrix(3, 3), "2");
+  EXPECT_EQ(grid.textMatrix(7, 0), "");
+  // Written again: the same rows, not twice as many.
+  writeProject(db, pts, cen, 0.01f, grid);
+  EXPECT_EQ(rows(db, "Select Chn From CSect").size(), 6u);
+  // No points: empty tables and grid.
+  writeProject(db, {}, cen, 0.01f, grid);
+  EXPECT_TRUE(rows(db, "Select Chn From Plan").empty());
+  EXPECT_EQ(grid.rows(), 2);
+  db.close();
+}
+
+TEST_F(ProjectWriter, AnExistingFolderIsNeverWrittenInto) {
+  fs::create_directories(home.path() / "P1");
+  std::ofstream(home.path() / "P1X") << "a file";
+  std::vector<fs::path> told;
+  auto f = freeProjectFolder(home.path(), "P1", [&](const fs::path& p) { told.push_back(p); });
+  EXPECT_EQ(f, home.path() / "P1XX");
+  EXPECT_EQ(told, (std::vector<fs::path>{home.path() / "P1", home.path() / "P1X"}));
+}
+
+}  // namespace

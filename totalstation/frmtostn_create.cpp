@@ -1,0 +1,204 @@
+// frmTostn: Create && Transfer — the centre line, the points along and across it, their levels
+// and the new project folder. The chain stops at the first failure: its description is shown,
+// the windows come back and no folder is made.
+#include <QCoreApplication>
+#include <algorithm>
+
+#include "platform/forms/ui.h"
+#include "platform/sys/sys.h"
+#include "platform/sys/text.h"
+#include "shared/numbers/vb.h"
+#include "shared/project/layout.h"
+#include "shared/project/newproject.h"
+#include "shared/project/root.h"
+#include "totalstation/frmfront.h"
+#include "totalstation/frmtostn.h"
+#include "totalstation/levels.h"
+#include "totalstation/mdlstation.h"
+#include "totalstation/projectwriter.h"
+
+namespace fs = std::filesystem;
+
+namespace tostavi {
+
+namespace {
+
+void writeWorkingTables(const std::vector<CenVertex>& cen, const std::vector<MidPoint>& mid,
+                        const std::vector<OffsetPoint>& offs) {
+  Station& s = station();
+  dao::Transaction tr(s.DbMain);
+  s.DbMain.execute("Delete * From Cen");
+  s.DbMain.execute("Delete * From Mid");
+  s.DbMain.execute("Delete * From Offset");
+  {
+    dao::Inserter c = s.DbMain.inserter("Cen", {"Srno", "x", "y", "z", "sd", "Dst", "ang"});
+    for (const CenVertex& v : cen) {
+      c.set(0, v.srno);
+      c.set(1, v.x);
+      c.set(2, v.y);
+      c.set(3, v.z);
+      c.set(4, std::string_view(v.sd));
+      c.set(5, v.dst);
+      c.set(6, v.ang);
+      c.add();
+    }
+  }
+  {
+    dao::Inserter m = s.DbMain.inserter("Mid", {"x", "y", "z", "Dst", "ang"});
+    for (const MidPoint& p : mid) {
+      m.set(0, p.x);
+      m.set(1, p.y);
+      m.set(2, p.z);
+      m.set(3, p.dst);
+      m.set(4, static_cast<double>(p.ang));
+      m.add();
+    }
+  }
+  {
+    dao::Inserter o = s.DbMain.inserter("Offset", {"x", "y", "z", "ang", "chn", "sd", "Dst"});
+    for (const OffsetPoint& p : offs) {
+      std::string side(1, p.sd);
+      o.set(0, p.x);
+      o.set(1, p.y);
+      o.set(2, p.z);
+      o.set(3, p.ang);
+      o.set(4, p.chn);
+      o.set(5, std::string_view(side));
+      o.set(6, p.dst);
+      o.add();
+    }
+  }
+  tr.commit();
+}
+
+}  // namespace
+
+void frmTostn::cmdCreate_Click() {
+  Station& s = station();
+  forms::FlexGrid& g0 = MSFG[0];
+  if (!s.pointsRead || (g0.rows() == 2 && g0.textMatrix(1, 0).empty())) {
+    forms::ui().msgBox("1st Select Total Station .csv or .txt File...");
+    return;
+  }
+  bool remarkLine = optCen[0].value();
+  if (remarkLine && cboRem->listIndex() < 0) {
+    forms::ui().msgBox("Select Remark for Road Center...");
+    cboRem->setFocus();
+    return;
+  }
+  std::string name = vb::Trim(txtFName->text());
+  if (name.empty()) {
+    forms::ui().msgBox("Enter Project Folder Name ...");
+    return;
+  }
+  if (!road::isOneFolderName(name)) {
+    forms::ui().msgBox(road::kOneFolderNameMessage);
+    txtFName->setFocus();
+    return;
+  }
+  double interval = vb::Val(txtChIn->text());
+  if (!(interval > 0)) {
+    forms::ui().msgBox("Enter a Chainage Interval above 0...");
+    txtChIn->setFocus();
+    return;
+  }
+  if (!enoughForLevels(s.points)) {
+    forms::ui().msgBox("The levels need at least four surveyed points, not all on one line...");
+    return;
+  }
+
+  // The centre line's vertices.
+  std::vector<CenVertex> cen;
+  forms::FlexGrid& g1 = MSFG[1];
+  if (remarkLine) {
+    std::string remark = cboRem->text();
+    std::vector<const SurveyPoint*> on;
+    for (const SurveyPoint& p : s.points)
+      if (sys::equalsNoCase(p.rm, remark)) on.push_back(&p);
+    std::stable_sort(on.begin(), on.end(),
+                     [](const SurveyPoint* a, const SurveyPoint* b) { return a->srno < b->srno; });
+    if (on.empty()) {
+      forms::ui().msgBox("Select File.");
+      return;
+    }
+    if (on.size() == 1) {
+      forms::ui().msgBox("The remark has only one point: a centre line needs two or more...");
+      return;
+    }
+    g1.setRows(1);
+    g1.setRows(static_cast<int>(on.size()) + 1);
+    int r = 1;
+    for (const SurveyPoint* p : on) {
+      cen.push_back(CenVertex{p->srno, p->x, p->y, p->z, p->rm, 0, 0});
+      g1.setTextMatrix(r, 0, vb::CStr(p->srno));
+      g1.setTextMatrix(r, 1, vb::CStr(p->x));
+      g1.setTextMatrix(r, 2, vb::CStr(p->y));
+      g1.setTextMatrix(r, 3, vb::CStr(p->z));
+      g1.setTextMatrix(r, 4, p->rm);
+      ++r;
+    }
+  } else {
+    if (g1.rows() <= 2) {
+      forms::ui().msgBox("Select 3DPolyLine from CAD Software or select Remark Line...");
+      return;
+    }
+    for (int r = 1; r < g1.rows(); ++r)
+      cen.push_back(CenVertex{static_cast<double>(r), vb::Val(g1.textMatrix(r, 1)),
+                              vb::Val(g1.textMatrix(r, 2)), vb::Val(g1.textMatrix(r, 3)), g1.textMatrix(r, 4),
+                              0, 0});
+  }
+  measure(cen, chkZ->value() == 1);
+
+  frmFront& front = forms::get<frmFront>();
+  front.showModeless();
+  hide();
+  auto back = [&] {
+    show();
+    front.hide();
+    pbr->setVisible(false);
+  };
+  fs::path folder;
+  try {
+    std::vector<MidPoint> mid = pointsAlong(cen, interval, optType[2].value());
+    std::vector<OffsetPoint> offs = offsetPoints(mid, offsets());
+    if (!mid.empty()) front.lbl->setCaption(vb::CStr(mid.back().dst));
+    pbr->setVisible(true);
+    fillLevels(offs, s.points, [&](size_t done) {
+      int pct = static_cast<int>(done * 100 / std::max<size_t>(offs.size(), 1));
+      pbr->setValue(pct);
+      front.pbr->setValue(pct);
+    });
+    writeWorkingTables(cen, mid, offs);
+    writeProject(s.DbRd, offs, cen, levelStep_, MSFG[2]);
+
+    fs::path root = road::defaultProjectsRoot();
+    fs::create_directories(root);
+    folder = freeProjectFolder(root, name, [](const fs::path& taken) {
+      forms::ui().msgBox(taken.string() + " Folder is Allready Exists...");
+    });
+    // The working copy is copied closed, then opened again for the next run.
+    fs::path rd = s.DbRd.path();
+    for (dao::Recordset* r : {&s.RsLSect, &s.RsCSect, &s.RsPlan})
+      if (r->isOpen()) r->close();
+    s.DbRd.close();
+    std::exception_ptr failed;
+    try {
+      road::makeProjectFolder(folder, rd);
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    s.DbRd = road::openProjectDb(rd);
+    s.RsLSect = s.DbRd.openTable("Lsect");
+    s.RsCSect = s.DbRd.openTable("Csect");
+    s.RsPlan = s.DbRd.openTable("Plan");
+    if (failed) std::rethrow_exception(failed);
+  } catch (const std::exception& e) {
+    back();
+    forms::ui().msgBox(e.what());
+    return;
+  }
+  back();
+  forms::ui().msgBox(folder.string() + " Folder is Created");
+}
+
+}  // namespace tostavi

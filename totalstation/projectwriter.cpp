@@ -1,0 +1,101 @@
+#include "totalstation/projectwriter.h"
+
+#include "shared/conv/varnok.h"
+#include "shared/numbers/vb.h"
+#include "shared/project/newproject.h"
+#include "totalstation/mdlstation.h"
+
+namespace fs = std::filesystem;
+
+namespace tostavi {
+
+void writeProject(dao::Database& rd, const std::vector<OffsetPoint>& points,
+                  const std::vector<CenVertex>& centre, float levelStep, forms::FlexGrid& grid) {
+  bool redraw = grid.redraw();
+  grid.setRedraw(false);
+  grid.setRows(1);
+  grid.setRows(2);
+  {
+    dao::Transaction tr(rd);
+    road::emptyProjectTables(rd, false);
+    dao::Recordset ls = rd.openTable("Lsect");
+    dao::Recordset cs = rd.openTable("Csect");
+    dao::Recordset pl = rd.openTable("Plan");
+    ls.setIndex("Chn");
+    cs.setIndex("CSO");
+    pl.setIndex("Chn");
+    std::vector<std::array<std::string, 5>> rows;
+    rows.reserve(points.size());
+    for (const OffsetPoint& p : points) {
+      std::string c = StnFToS(static_cast<float>(p.chn));
+      std::string side(1, p.sd);
+      if (p.sd == 'C') {
+        ls.seek({c});
+        if (ls.noMatch())
+          ls.addNew();
+        else
+          ls.edit();
+        ls.set("Chn", c);
+        ls.set("Grl", p.z);
+        ls.set("Frl", p.z);
+        ls.update();
+      }
+      cs.seek({c, side, p.dst});
+      if (cs.noMatch())
+        cs.addNew();
+      else
+        cs.edit();
+      cs.set("Chn", c);
+      cs.set("Grl", p.z);
+      if (p.sd == 'C') cs.set("Frl", p.z);
+      cs.set("Side", side);
+      cs.set("Oft", p.dst);
+      cs.update();
+      std::array<std::string, 5> r;
+      r[0] = c;
+      if (p.sd == 'L') r[1] = vb::CStr(p.dst);
+      if (p.sd == 'C') r[2].push_back('0');
+      if (p.sd == 'R') r[3] = vb::CStr(p.dst);
+      r[4] = vb::CStr(road::objG2().Rond(static_cast<float>(p.z), levelStep));
+      rows.push_back(std::move(r));
+    }
+    if (!points.empty()) {
+      double t = 0;
+      for (size_t i = 0; i < centre.size(); ++i) {
+        t += centre[i].dst;
+        double b = centre.size() == 1 ? 0 : i + 1 < centre.size() ? centre[i + 1].ang : centre[i].ang;
+        std::string chn = StnFToS(static_cast<float>(vb::Val(vb::Format(t, "#0.0##"))));
+        pl.seek({chn});
+        if (pl.noMatch())
+          pl.addNew();
+        else
+          pl.edit();
+        pl.set("Chn", chn);
+        pl.set("FB", b);
+        pl.set("Apx", std::to_string(i + 1));
+        pl.update();
+      }
+    }
+    ls.close();
+    cs.close();
+    pl.close();
+    tr.commit();
+    grid.setRows(static_cast<int>(rows.size()) + 2);
+    for (size_t i = 0; i < rows.size(); ++i)
+      for (int c = 0; c < 5; ++c)
+        grid.setTextMatrix(static_cast<int>(i) + 1, c, rows[i][static_cast<size_t>(c)]);
+  }
+  grid.setRedraw(redraw);
+}
+
+fs::path freeProjectFolder(const fs::path& root, std::string name,
+                           const std::function<void(const fs::path&)>& told) {
+  std::error_code ec;
+  while (fs::exists(root / name, ec) || fs::is_symlink(root / name, ec)) {
+    if (told) told(root / name);
+    name += "X";
+  }
+  return root / name;
+}
+
+}  // namespace tostavi

@@ -1,0 +1,31 @@
+// The project tables of the working copy, from the output points and the centre line: LSect
+// (one row a centre point), CSect (one row a point), Plan (one row a vertex), and the grid of
+// cross-section readings.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dao/database.h"
+#include "platform/forms/flexgrid.h"
+#include "totalstation/centreline.h"
+#include "totalstation/offsetpoints.h"
+
+namespace tostavi {
+
+// Empties LSect, CSect and Plan of `rd` and fills them in one transaction; `grid` (columns
+// "Chainage", "Left", "Center", "Right", "GRL") gets one row a point after its heading row and
+// one empty row at the end, levels rounded to `levelStep`. A chainage, side and offset met
+// again replace the earlier row.
+void writeProject(dao::Database& rd, const std::vector<OffsetPoint>& points,
+                  const std::vector<CenVertex>& centre, float levelStep, forms::FlexGrid& grid);
+
+// The folder a new project takes under `root`: `name`, with "X" appended while a folder or file
+// of that name exists (each time `told` is given the taken path).
+std::filesystem::path freeProjectFolder(const std::filesystem::path& root, std::string name,
+                                        const std::function<void(const std::filesystem::path&)>& told);
+
+}  // namespace tostavi
