@@ -4,6 +4,7 @@
 #include "roaddesign/levelbooks/frmquery.h"
 #include "roaddesign/levelbooks/frmrls.h"
 #include "roaddesign/quantities/layerwindows.h"
+#include "roaddesign/quantities/frmstmt.h"
 #include "roaddesign/section/wiring.h"
 #include "roaddesign/startup/mdlroad.h"
 #include "shared/drawingwindow/drawing_window_host.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   forms::setAppTitle("Carvelo - Road Design");
   road::startDrawingWindow();
   road::connectChooserAndMainWindow();
+  road::connectStatementWindow();
   connectQueryWindow();
   levelbooks::connectLevelBookWindow();
   connectLayerWindows();

@@ -11,6 +11,7 @@
 #include "platform/forms/window.h"
 #include "platform/sheet/show.h"
 #include "roaddesign/quantities/frmstmt.h"
+#include "roaddesign/quantities/frmstmtlyr.h"
 #include "roaddesign/quantities/statement.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
@@ -25,6 +26,7 @@ constexpr int kReadingsASide = 20;  // with the centre and the gutter corners ab
 void fill(dao::Database& db) {
   dao::Recordset ls = db.openTable("LSect");
   dao::Recordset cs = db.openTable("CSect");
+  dao::Recordset nl = db.openTable("NLay");
   for (int i = 0; i < kChainages; ++i) {
     const std::string chn = chainageText(i * 20);
     const bool cutting = (i / 7) % 2 == 1;
@@ -54,6 +56,16 @@ void fill(dao::Database& db) {
       cs.set("Frl", frl);
       cs.update();
     };
+    // Four pavement layers in use, a fifth switched off with an old area.
+    nl.addNew();
+    nl.set("Chn", chn);
+    for (int k = 0; k < 5; ++k) {
+      const std::string l = "L" + std::to_string(k);
+      nl.set(l, k < 4);
+      nl.set(l + "n", "Layer " + std::to_string(k + 1));
+      nl.set(l + "a", 0.5f + 0.25f * static_cast<float>(k + i % 3));
+    }
+    nl.update();
     reading("C", 0, cutting ? 99.0f : 100.6f);
     for (const char* side : {"L", "R"})
       for (int k = 1; k <= kReadingsASide; ++k)
@@ -153,6 +165,22 @@ void BM_StatementEngineAndGrid(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StatementEngineAndGrid)->Unit(benchmark::kMillisecond);
+
+// The layer statement's Show: the bound query over NLay, the statement of four layers and the
+// grid filled with redraw off, on screen.
+void BM_LayerStatementOverTenThousandChainages(benchmark::State& state) {
+  Session s(state);
+  frmStmtLyr& w = forms::get<frmStmtLyr>();
+  w.cboFrChn->setText(kFrom);
+  w.cboToChn->setText(kTo);
+  w.show();
+  for (auto _ : state) {
+    w.cmdShow_Click();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(w.MSFG->rows());
+  }
+}
+BENCHMARK(BM_LayerStatementOverTenThousandChainages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,16 +8,22 @@
 #include <QVBoxLayout>
 
 #include "platform/dao/error.h"
+#include "platform/forms/keys.h"
 #include "platform/forms/ui.h"
 #include "platform/sheet/show.h"
 #include "platform/sys/sys.h"
+#include "roaddesign/quantities/frmstmtlyr.h"
+#include "roaddesign/quantities/qra.h"
 #include "roaddesign/quantities/reportname.h"
 #include "roaddesign/quantities/statement.h"
 #include "roaddesign/quantities/statement_book.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
+#include "roaddesign/section/statement_hook.h"
+#include "roaddesign/section/volumes.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
+#include "shared/project/chnlist.h"
 
 using forms::CheckBox;
 using forms::ComboBox;
@@ -33,6 +39,10 @@ HaulageHooks& haulageHooks() {
   return hooks;
 }
 
+void connectStatementWindow() {
+  statementWindowHook() = [] { forms::get<frmStmt>().showModal(); };
+}
+
 }  // namespace road
 
 namespace {
@@ -43,11 +53,36 @@ std::string describe(const std::exception& e) {
   return e.what();
 }
 
+// Headings and widths (twips) of the left/right detail layout.
+struct Heading {
+  const char* text;
+  int width;
+};
+constexpr Heading kDetail[27] = {{"", 340},         {"Chn.", 920},     {"GRL", 830},      {"FRL", 830},
+                                 {"Ht.Emb", 700},   {"Dt.Cut", 700},   {"Dist.", 650},    {"LCt.Area", 700},
+                                 {"LCt.Mean", 720}, {"LCt.Qnty", 720}, {"RCt.Area", 700}, {"RCt.Mean", 720},
+                                 {"RCt.Qnty", 720}, {"LFl.Area", 700}, {"LFl.Mean", 720}, {"LFl.Qnty", 720},
+                                 {"RFl.Area", 700}, {"RFl.Mean", 720}, {"RFl.Qnty", 720}, {"GutLRL", 1},
+                                 {"GutRRL", 1},     {"L.Gut", 650},    {"R.Gut", 650},    {"TotGut", 650},
+                                 {"G.Mean", 650},   {"GutQty", 700},   {"Layer", 380}};
+
 std::string projectName() {
   return forms::isLoaded<frmMain>() ? forms::get<frmMain>().txPName->text() : std::string();
 }
 
 }  // namespace
+
+forms::TextBox& QraBoxes::operator[](int i) const {
+  if (i < 0 || i > 20 || !boxes_[static_cast<size_t>(i)])
+    throw forms::Error(340, "Control array element '" + std::to_string(i) + "' doesn't exist");
+  return *boxes_[static_cast<size_t>(i)];
+}
+
+forms::TextBox* QraBoxes::add(int i, forms::TextBox* box) {
+  box->index = i;
+  boxes_[static_cast<size_t>(i)] = box;
+  return box;
+}
 
 frmStmt::frmStmt() {
   setCaption("Statement");
@@ -121,8 +156,32 @@ frmStmt::frmStmt() {
 
   fQty = new Frame("Qty Rate && Amount", body());
   auto* q = new QGridLayout(fQty);
+  const char* heads[] = {"Quantity", "Rate", "Amount"};
+  for (int k = 0; k < 3; ++k) q->addWidget(lbl.add(new Label(heads[k], fQty)), 0, 1 + 2 * k);
+  const char* items[] = {"Cutting", "Gutter", "Fill of Cut Matrl", "Fill of ext. Matrl"};
+  auto qraBox = [this](int i) {
+    auto* t = txtQRA.add(i, new forms::TextBox(fQty));
+    t->setAlignment(Qt::AlignRight);
+    t->setLocked(i < 4 || i > 7);  // only the rates are typed
+    t->setMinimumWidth(80);
+    return t;
+  };
+  for (int k = 0; k < 4; ++k) {
+    q->addWidget(lbl.add(new Label(items[k], fQty)), 1 + k, 0);
+    q->addWidget(qraBox(k), 1 + k, 1);
+    q->addWidget(lbl.add(new Label("X", fQty)), 1 + k, 2);
+    q->addWidget(qraBox(4 + k), 1 + k, 3);
+    Label* eq = lbl.add(new Label("=", fQty));
+    QFont bold = eq->font();
+    bold.setBold(true);
+    eq->setFont(bold);
+    q->addWidget(eq, 1 + k, 4);
+    q->addWidget(qraBox(8 + k), 1 + k, 5);
+  }
+  q->addWidget(lbl.add(new Label("Total", fQty)), 5, 4);
+  q->addWidget(qraBox(20), 5, 5);
   cmdOK = new CommandButton("OK", fQty);
-  q->addWidget(cmdOK, 0, 0);
+  q->addWidget(cmdOK, 6, 5);
   side->addWidget(fQty);
   side->addStretch(1);
 
@@ -149,6 +208,12 @@ frmStmt::frmStmt() {
   pbr1->setVisible(false);
 
   cmdShow->onClick = [this] { cmdShow_Click(); };
+  cmdShow->onKeyPress = [this](int& k) { cmdShow_KeyPress(k); };
+  MSFGS->onKeyDown = [this](int& k, int shift) { MSFGS_KeyDown(k, shift); };
+  for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 20})
+    txtQRA[i].onChange = [this, i] { txtQRA_Change(i); };
+  optKm.bind(&OptionButton::onClick, [this](int i) { optKm_Click(i); });
+  cmdLayer->onClick = [this] { cmdLayer_Click(); };
   chkAll->onClick = [this] { chkAll_Click(); };
   chkCutArea->onClick = [this] { chkCutArea_Click(); };
   cmdExp->onClick = [this] { cmdExp_Click(); };
@@ -162,18 +227,31 @@ frmStmt::frmStmt() {
   // Commands whose windows come with their own units.
   const road::HaulageHooks& h = road::haulageHooks();
   cmdHollage->setEnabled(h.grid && h.show);
-  for (auto* later : {cmdLayer, cmdLayers, cmdDetail}) later->setEnabled(false);
+  for (auto* later : {cmdLayers, cmdDetail}) later->setEnabled(false);
   resize(1000, 600);
 }
 
+// The layout, the digits, the project's chainages, the remembered range, then its statement. A
+// failure ends the opening there (a one-line tmp.tmp leaves the boxes as far as they were set).
 void frmStmt::formLoad() {
   try {
     road::layOutStatementGrid(*MSFGS);
     cboDigit->setListIndex(2);
+    road::FilChn(road::RsLSect, *cboFrChn, *cboToChn);
+    const std::filesystem::path tmp = std::filesystem::path(road::PrjPath) / "tmp.tmp";
+    if (std::filesystem::exists(tmp)) {
+      const std::vector<std::string> lines = sys::readLines(tmp);
+      if (!lines.empty()) cboFrChn->setText(lines[0]);
+      if (lines.size() < 2) throw sys::FileError(62, "Input past end of file");
+      cboToChn->setText(lines[1]);
+    }
+    cmdShow_Click();
   } catch (const std::exception& e) {
-    forms::ui().msgBox(describe(e));
+    forms::ui().msgBox(dao::isNoCurrentRecord(e) ? "There is no Data Entry..." : describe(e));
   }
 }
+
+void frmStmt::formActivate() { cmdExp->setFocus(); }
 
 void frmStmt::formUnload(bool& cancel) {
   (void)cancel;
@@ -219,7 +297,77 @@ void frmStmt::cmdShow_Click() {
   }
 }
 
-void frmStmt::QRA() {}
+void frmStmt::QRA() {
+  try {
+    const int r = MSFGS->rows() - 1;
+    const road::QraQuantities q = road::qraQuantities(
+        MSFGS->textMatrix(r, road::stmtcol::CtQty), MSFGS->textMatrix(r, road::stmtcol::GutQty),
+        MSFGS->textMatrix(r, road::stmtcol::FlQty), chkCutArea->value() != 1);
+    txtQRA[1].setText(q.gutter);
+    txtQRA[0].setText(q.cut);
+    txtQRA[2].setText(q.fillOfCut);
+    txtQRA[3].setText(q.fillOfOutside);
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(describe(e));
+  }
+}
+
+// Any change of a box prices the quantities again; the amounts it writes change boxes too, which
+// must not start another round.
+void frmStmt::txtQRA_Change(int Index) {
+  (void)Index;
+  if (qraBusy_) return;
+  qraBusy_ = true;
+  try {
+    std::array<std::string, 4> quantities, rates;
+    for (int k = 0; k < 4; ++k) {
+      quantities[static_cast<size_t>(k)] = txtQRA[k].text();
+      rates[static_cast<size_t>(k)] = txtQRA[4 + k].text();
+    }
+    const road::QraAmounts a = road::qraAmounts(quantities, rates);
+    for (int k = 0; k < 4; ++k) txtQRA[8 + k].setText(a.amounts[static_cast<size_t>(k)]);
+    txtQRA[20].setText(a.total);
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(describe(e));
+  }
+  qraBusy_ = false;
+}
+
+void frmStmt::MSFGS_KeyDown(int& KeyCode, int Shift) {
+  (void)Shift;
+  if (KeyCode != forms::key::F7) return;
+  QRA();
+  fQty->setVisible(true);
+}
+
+// Ctrl+Enter on Show: every cell cleared and the left/right headings laid out; the next
+// statement lays its own 21 headings out again before it writes.
+void frmStmt::cmdShow_KeyPress(int& KeyAscii) {
+  if (KeyAscii != forms::ascii::LineFeed) return;
+  try {
+    MSFGS->clear();
+    MSFGS->setCols(27);
+    for (int c = 0; c < 27; ++c) {
+      MSFGS->setTextMatrix(0, c, kDetail[c].text);
+      MSFGS->setColWidth(c, kDetail[c].width);
+      MSFGS->setCellFontBold(0, c, true);
+      MSFGS->setCellAlignment(0, c, forms::AlignCenterCenter);
+    }
+    MSFGS->setTextMatrix(1, 0, "1");
+    MSFGS->setRow(1);
+    MSFGS->setCol(1);
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(describe(e));
+  }
+}
+
+void frmStmt::optKm_Click(int Index) {
+  cboSpDist->setVisible(Index == 1);
+  fraSpList->setVisible(Index == 2);
+  if (Index == 2) lstChn->clear();
+}
+
+void frmStmt::cmdLayer_Click() { forms::get<frmStmtLyr>().showModal(); }
 
 void frmStmt::chkAll_Click() {
   const bool show = chkAll->value() != 1;

@@ -8,6 +8,7 @@
 //   w.cmdShow_Click();
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -25,15 +26,35 @@ struct HaulageHooks {
 };
 HaulageHooks& haulageHooks();
 
+// Makes the main window's Statement button and the end of its batch run open the statement
+// window modally.
+void connectStatementWindow();
+
 }  // namespace road
+
+// The quantity, rate and amount boxes: 0–3 quantities, 4–7 rates, 8–11 amounts, 20 the total.
+// There are no boxes 12 to 19.
+class QraBoxes {
+ public:
+  forms::TextBox& operator[](int i) const;
+  forms::TextBox* add(int i, forms::TextBox* box);
+
+ private:
+  std::array<forms::TextBox*, 21> boxes_{};
+};
 
 class frmStmt : public forms::Window {
  public:
   frmStmt();
 
   // --- handlers other code runs ---
-  void cmdShow_Click();  // the statement of the range boxes
-  void QRA();            // the quantity panel from the statement's totals row
+  void cmdShow_Click();                         // the statement of the range boxes
+  void cmdShow_KeyPress(int& KeyAscii);         // line feed (Ctrl+Enter): the left/right detail layout
+  void MSFGS_KeyDown(int& KeyCode, int Shift);  // F7: the quantity panel
+  void QRA();                                   // the quantity panel from the statement's totals row
+  void txtQRA_Change(int Index);
+  void optKm_Click(int Index);
+  void cmdLayer_Click();
   void chkAll_Click();
   void chkCutArea_Click();
   void cmdExp_Click();
@@ -70,13 +91,16 @@ class frmStmt : public forms::Window {
   forms::CheckBox* chkAll;
 
   forms::Frame* fQty;
+  QraBoxes txtQRA;
   forms::CommandButton* cmdOK;
 
  protected:
   void formLoad() override;
+  void formActivate() override;
   void formUnload(bool& cancel) override;
 
  private:
   void showGridAgain();
+  bool qraBusy_ = false;  // the amounts are being written back
   std::string stmtFrom_, stmtTo_;
 };

@@ -12,6 +12,7 @@
 #include "roaddesign/section/contour.h"
 #include "roaddesign/section/datum.h"
 #include "roaddesign/section/project.h"
+#include "roaddesign/section/statement_hook.h"
 #include "roaddesign/section/volumes.h"
 #include "roaddesign/startup/infosis.h"
 #include "roaddesign/startup/recent.h"
@@ -310,9 +311,12 @@ void frmMain::buildLayout() {
   cmdCancel1->onClick = [this] { ff5->setVisible(false); };
   cmdCancl->onClick = [this] { fShift->setVisible(false); };
 
-  // Commands of other windows: the statement, the longitudinal section, the check and the
-  // area calculation, the drawing. They are wired by those windows' code.
-  for (auto* later : {cmdstat, cmdLSect, cmdChk, cmdCal, cmdDraw, cmdTitle, cmdStart, cmdDwg})
+  cmdstat->onClick = [] {
+    if (const auto& show = road::statementWindowHook()) show();
+  };
+  // Commands of other windows: the longitudinal section, the check and the area calculation,
+  // the drawing. They are wired by those windows' code.
+  for (auto* later : {cmdLSect, cmdChk, cmdCal, cmdDraw, cmdTitle, cmdStart, cmdDwg})
     later->setEnabled(false);
   wireCheckHandlers();
   wireDrawHandlers();

@@ -16,6 +16,7 @@
 #include "roaddesign/fitting/frmfront.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
+#include "roaddesign/section/statement_hook.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/chnlist.h"
@@ -440,6 +441,9 @@ void frmMain::cmdStart_Click() {
   const std::vector<std::string> drawNotes = endDrawRun();
   if (!BatchFailures.empty() || !drawNotes.empty())
     forms::ui().msgBox(withDrawNotes(fitting::batchSummary("", BatchFailures), drawNotes));
+  // A saving run ends with the statement of the remembered range (not cut short by a failure).
+  if (save && !cutShort)
+    if (const auto& show = road::statementWindowHook()) show();
 }
 
 // Ctrl+J: the formation levels from the vertical-curve design and the layer thicknesses; the

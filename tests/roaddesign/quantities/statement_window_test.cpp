@@ -29,8 +29,10 @@ std::vector<Section> threeChainages() {
 
 class StatementWindow : public QuantitiesFixture {
  protected:
-  frmStmt& openOn(const std::string& from, const std::string& to) {
+  // The window opened on a project of three chainages; `remembered` is the tmp.tmp it finds.
+  frmStmt& openOn(const std::string& from, const std::string& to, const std::string& remembered = {}) {
     dir = openProject("NH7", threeChainages());
+    if (!remembered.empty()) writeFile(dir / "tmp.tmp", remembered);
     frmStmt& w = forms::get<frmStmt>();
     w.cboFrChn->setText(from);
     w.cboToChn->setText(to);
@@ -79,13 +81,13 @@ TEST_F(StatementWindow, AnEmptyRangeLeavesTheGridAndTheRangeFileAlone) {
 
 TEST_F(StatementWindow, AFailedShowReportsAndShowsTheGridAgain) {
   forms::ScriptedUi s;
-  frmStmt& w = openOn("02-500", "02-540");
+  frmStmt& w = openOn("02-500", "02-520");
   road::closeProject();
   s.expect("*");
   w.cmdShow_Click();
   EXPECT_TRUE(w.MSFGS->visible());
   EXPECT_FALSE(w.pbr1->visibleFlag());
-  EXPECT_FALSE(fs::exists(dir / "tmp.tmp"));
+  EXPECT_EQ(readFile(dir / "tmp.tmp"), "02-500\r\n02-540\r\n") << "only the opening's statement was recorded";
 }
 
 TEST_F(StatementWindow, CuttingWithoutGutterClickedTwiceEndsWithTheGrossAreas) {
@@ -116,13 +118,22 @@ TEST_F(StatementWindow, FramesToggleAndAllInOneHidesTheListOptions) {
   EXPECT_TRUE(w.fraSet->visibleFlag());
   EXPECT_EQ(w.chkAll->value(), 1);
   EXPECT_FALSE(w.optKm[0].visibleFlag());
-  w.optKm[2].setValue(true);
   w.chkAll->setValue(0);
   for (int k = 0; k < 3; ++k) EXPECT_TRUE(w.optKm[k].visibleFlag()) << k;
   EXPECT_TRUE(w.lstChn->visibleFlag());
   w.chkAll->setValue(1);
   for (int k = 0; k < 3; ++k) EXPECT_FALSE(w.optKm[k].visibleFlag()) << k;
   EXPECT_FALSE(w.lstChn->visibleFlag());
+  // The list options show their own boxes; only "Specify List" empties the list.
+  w.lstChn->addItem("02-500");
+  w.optKm[1].setValue(true);
+  EXPECT_TRUE(w.cboSpDist->visibleFlag());
+  EXPECT_FALSE(w.fraSpList->visibleFlag());
+  EXPECT_EQ(w.lstChn->listCount(), 1);
+  w.optKm[2].setValue(true);
+  EXPECT_FALSE(w.cboSpDist->visibleFlag());
+  EXPECT_TRUE(w.fraSpList->visibleFlag());
+  EXPECT_EQ(w.lstChn->listCount(), 0);
   w.cmdSetOK_Click();
   EXPECT_FALSE(w.fraSet->visibleFlag());
 }
@@ -132,7 +143,7 @@ TEST_F(StatementWindow, HaulageTakesEveryRowButTheTotals) {
   forms::FlexGrid haulage(2, 13, 1, 1);
   int shown = 0;
   road::haulageHooks() = {[&]() -> forms::FlexGrid& { return haulage; }, [&] { ++shown; }};
-  frmStmt& w = openOn("02-500", "02-540");
+  frmStmt& w = openOn("02-500", "02-540", "05-000\r\n06-000\r\n");
   EXPECT_TRUE(w.cmdHollage->isEnabled());
 
   s.expect("1st Press SHOW Button...");

@@ -206,7 +206,8 @@ TEST_F(SectionWindow, LaterWindowsAreDisabledAndSaveAsIsNotComplete) {
   forms::ScriptedUi s;
   frmMain& w = forms::get<frmMain>();
   ASSERT_TRUE(w.openProject(dir.string()));
-  for (auto* b : {w.cmdstat, w.cmdLSect}) EXPECT_FALSE(b->isEnabled()) << b->caption();
+  EXPECT_TRUE(w.cmdstat->isEnabled()) << "the statement window shows itself through its hook";
+  EXPECT_FALSE(w.cmdLSect->isEnabled());
   for (auto* m : {w.mnuQry, w.mnuPlan, w.mnuLay, w.mnuFB}) EXPECT_FALSE(m->enabled()) << m->caption();
   EXPECT_EQ(w.mnuQry->action()->shortcut().toString().toStdString(), "Ctrl+Q");
   EXPECT_EQ(w.mnuPlan->action()->shortcut().toString().toStdString(), "F4");
