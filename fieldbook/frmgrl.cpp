@@ -153,9 +153,10 @@ frmGrl::frmGrl() {
   mnuAbout->onClick = [this] { mnuAbout_Click(); };
 
   wireGrid();
-  // The settings, the change points and the CSV files come with their own parts of the window.
-  for (auto* b : {cmdList, cmdCP, cmdExpTxt, cmdImpExl}) b->setEnabled(false);
-  for (auto* m : {mnuSettings, mnuExcel, mnuImport}) m->setEnabled(false);
+  buildSettings();
+  // The change points and the CSV files come with their own parts of the window.
+  for (auto* b : {cmdCP, cmdExpTxt, cmdImpExl}) b->setEnabled(false);
+  for (auto* m : {mnuExcel, mnuImport}) m->setEnabled(false);
 
   // Hover.
   setMouseTracking(true);
@@ -206,8 +207,12 @@ void frmGrl::formLoad() {
     cmdExport->setEnabled(drawingTemplate && exportHook() != nullptr);
     mnuExport->setEnabled(exportHook() != nullptr);
   });
+  // No fixed offset is in force until the settings are confirmed, even when the file lists some.
+  Oft = {};
+  loadStep([this] { chkOft_Click(); });
   cmdOpen->setFocus();
   CurSd = "C";
+  loadStep([this] { readSettingsFile(); });
   loadStep([this] { mNu(); });
 }
 

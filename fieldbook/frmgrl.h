@@ -14,6 +14,7 @@
 #include "fieldbook/gridkeys.h"
 #include "fieldbook/grlfile.h"
 #include "fieldbook/levels.h"
+#include "fieldbook/settings.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/gridview.h"
 #include "platform/forms/window.h"
@@ -76,9 +77,21 @@ class frmGrl : public forms::Window {
   void cmdCal_Click();
   // The key buttons: the grid gets the focus, then the key goes through the grid's dispatch.
   void sendKey(char key);
-  // The entry-sequence keys ('\r' Enter after its check, 'l', 'r', 'p', 'c', '*'), joined at
-  // start-up once the reading entry exists; until then they change nothing.
+  // A stand-in for the reading entry behind the entry-sequence keys ('\r' Enter after its
+  // check, 'l', 'r', 'p', 'c', '*'); without one the reading entry runs.
   static std::function<void(frmGrl&, char)>& entrySequence();
+
+  // --- the settings frame ---
+  void cmdList_Click();  // shows the frame; the grid takes nothing until OK
+  void cmdAdd_Click();
+  void lstOft_KeyDown(int& KeyCode, int Shift);
+  void cmdOK_Click();
+  void chkOft_Click();
+  void chkAdd_Click();
+  // The settings the controls show, and back (the click actions of the options run).
+  Settings settings() const;
+  void setSettings(const Settings& s);
+  OffsetTables Oft;  // the fixed offsets in force, filled by OK
 
   // Hover effects.
   void buttonMouseMove(forms::CommandButton* b);
@@ -98,6 +111,14 @@ class frmGrl : public forms::Window {
       *mnuExit;
   forms::MenuItem *mnuSettings, *mnuExport, *mnuExcel, *mnuImport, *mnuSetPath, *mnuPass;
   forms::MenuItem *MnuHelp1, *mnuAbout;
+  forms::Frame* ff;
+  forms::ComboBox *cboIncr, *cboSide;
+  forms::CheckBox *chk005, *chkFinal, *chkAdd, *chkOft, *chkAuto;
+  forms::TextBox *txtAdd, *txtOft;
+  forms::ListBox* lstOft;
+  forms::Label *lblOft, *lblOftDel;
+  forms::OptionButton *optLeft, *optRight, *optBoth;
+  forms::CommandButton *cmdAdd, *cmdOK;
   std::vector<forms::CommandButton*> buttons() const;  // the eighteen command buttons
 
   static constexpr const char* kNoNameCaption = "VarnokGRL-NoName.grl";
@@ -127,6 +148,10 @@ class frmGrl : public forms::Window {
   static std::string openFailure(const std::exception& e);
 
   void wireGrid();
+  void buildSettings();
+  void readSettingsFile();
+  void entryKey(char key);
+  void reduceBook();  // Cal's work, inside a grid handler
   KeyContext keyContext();
   // Runs a grid handler: its error is shown (but permission denied), the selection-change
   // check runs once afterwards on the cell that has become current.

@@ -79,7 +79,10 @@ KeyContext frmGrl::keyContext() {
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
   };
   cx.sequence = [this](char k) {
-    if (auto& f = entrySequence()) f(*this, k);
+    if (auto& f = entrySequence())
+      f(*this, k);
+    else
+      entryKey(k);
   };
   return cx;
 }
@@ -124,6 +127,7 @@ void frmGrl::MSFG_SelChange() {
 }
 
 void frmGrl::sendKey(char key) {
+  if (!MSFG->isEnabled()) return;  // the settings frame is open
   if (MSFG->visible()) MSFG->setFocus();
   int k = key;
   MSFG_KeyPress(k);
@@ -174,14 +178,16 @@ void frmGrl::cmdDels_Click() {
 }
 
 void frmGrl::cmdCal_Click() {
-  gridHandler([&] {
-    WholeGrid busy(*this);
-    Reduction red = reduce(*MSFG, [this](int percent) { pbr1->setValue(percent); });
-    if (!red.ran) return;
-    CurHI = red.hi;
-    LastRd = red.last;
-    if (red.changed) Changed = true;
-  });
+  gridHandler([&] { reduceBook(); });
+}
+
+void frmGrl::reduceBook() {
+  WholeGrid busy(*this);
+  Reduction red = reduce(*MSFG, [this](int percent) { pbr1->setValue(percent); });
+  if (!red.ran) return;
+  CurHI = red.hi;
+  LastRd = red.last;
+  if (red.changed) Changed = true;
 }
 
 }  // namespace fieldbook

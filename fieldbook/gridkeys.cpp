@@ -9,17 +9,17 @@
 
 namespace fieldbook {
 
-namespace {
-
-constexpr int kLastCol = cRem;
-
-void put(forms::FlexGrid& g, const EntryState& s, int r, int c, const std::string& text) {
+void putCell(forms::FlexGrid& g, const EntryState& s, int r, int c, const std::string& text) {
   if (g.textMatrix(r, c) == text) return;
   g.setTextMatrix(r, c, text);
   s.Changed = true;
 }
 
 std::string offsetText(Level v) { return vb::Format(v.metres(), "#0.0##"); }
+
+namespace {
+
+constexpr int kLastCol = cRem;
 
 std::optional<Level> askNumber(const KeyContext& cx, std::string_view prompt, std::string_view title,
                                std::string_view def) {
@@ -34,14 +34,14 @@ bool plusKey(forms::FlexGrid& g, const EntryState& s, const KeyContext& cx) {
   const int r = g.row(), c = g.col();
   if (c == cChn) {
     int k = static_cast<int>(vb::Val(g.textMatrix(r, c).substr(0, 2)));
-    put(g, s, r, c, (k < 9 ? "0" : "") + std::to_string(k + 1) + "-000");
-    put(g, s, r, cCenter, "0");
+    putCell(g, s, r, c, (k < 9 ? "0" : "") + std::to_string(k + 1) + "-000");
+    putCell(g, s, r, cCenter, "0");
     g.setCol(cIS);
     return true;
   }
   if (c == cLeft || c == cRight) {
     Level above = Level::fromText(g.textMatrix(r - 1, c));
-    put(g, s, r, c, offsetText(above + Level::fromText(g.textMatrix(r, c))));
+    putCell(g, s, r, c, offsetText(above + Level::fromText(g.textMatrix(r, c))));
     g.setCol(cIS);
     return true;
   }
@@ -49,7 +49,8 @@ bool plusKey(forms::FlexGrid& g, const EntryState& s, const KeyContext& cx) {
     auto x = askNumber(cx, "Enter Value to Add...", "Addition", "0");
     if (!x) return true;
     int last = g.rowSel() > r ? g.rowSel() : r;
-    for (int k = r; k <= last; ++k) put(g, s, k, cIS, offsetText(Level::fromText(g.textMatrix(k, cIS)) + *x));
+    for (int k = r; k <= last; ++k)
+      putCell(g, s, k, cIS, offsetText(Level::fromText(g.textMatrix(k, cIS)) + *x));
     if (last != r) g.setRow(last);
   }
   return false;
@@ -63,7 +64,7 @@ void keyPress(forms::FlexGrid& g, const EntryState& s, int k, const KeyContext& 
   const std::string cell = g.textMatrix(r, c);
 
   if (k == forms::ascii::Back) {  // 1
-    if (!cell.empty()) put(g, s, r, c, cell.substr(0, cell.size() - 1));
+    if (!cell.empty()) putCell(g, s, r, c, cell.substr(0, cell.size() - 1));
     return;
   }
   if (k == forms::ascii::CtrlC) {  // 2
@@ -82,8 +83,8 @@ void keyPress(forms::FlexGrid& g, const EntryState& s, int k, const KeyContext& 
     s.Changed = true;
     return;
   }
-  if (ch == 't' && c != kLastCol) put(g, s, r, cRem, "TBM");  // 5
-  if (ch == '+' && plusKey(g, s, cx)) return;                 // 6
+  if (ch == 't' && c != kLastCol) putCell(g, s, r, cRem, "TBM");  // 5
+  if (ch == '+' && plusKey(g, s, cx)) return;                     // 6
   r = g.row();
   c = g.col();
   if (k == forms::ascii::Return) {  // 7
@@ -92,21 +93,21 @@ void keyPress(forms::FlexGrid& g, const EntryState& s, int k, const KeyContext& 
     return;
   }
   const std::string now = g.textMatrix(r, c);
-  if (ch >= '0' && ch <= '9' && c != kLastCol) put(g, s, r, c, now + ch);  // 8
-  if (ch == '-' && c == cChn) {                                            // 9
+  if (ch >= '0' && ch <= '9' && c != kLastCol) putCell(g, s, r, c, now + ch);  // 8
+  if (ch == '-' && c == cChn) {                                                // 9
     if (now.find('-') != std::string::npos) return;
-    put(g, s, r, c, now + '-');
+    putCell(g, s, r, c, now + '-');
   }
   if (ch == '.' && c != kLastCol) {  // 10
     if (now.find('.') != std::string::npos) return;
-    put(g, s, r, c, now + '.');
+    putCell(g, s, r, c, now + '.');
   }
   if (ch == '-' && c == cIS) {  // 11
     Level v = Level::fromText(now);
-    put(g, s, r, c, v.isZero() ? "-" : (-v).shortest());
+    putCell(g, s, r, c, v.isZero() ? "-" : (-v).shortest());
   }
   if (c == kLastCol) {  // 12
-    if (k >= 32) put(g, s, r, c, now + static_cast<char>(k));
+    if (k >= 32) putCell(g, s, r, c, now + static_cast<char>(k));
     s.Changed = true;
     return;
   }
@@ -119,7 +120,7 @@ void keyPress(forms::FlexGrid& g, const EntryState& s, int k, const KeyContext& 
       cx.sequence(ch);
       return;
     case 's':
-      if (r >= 2) put(g, s, r, c, g.textMatrix(r - 1, c));
+      if (r >= 2) putCell(g, s, r, c, g.textMatrix(r - 1, c));
       return;
     default:
       break;
@@ -129,16 +130,16 @@ void keyPress(forms::FlexGrid& g, const EntryState& s, int k, const KeyContext& 
 
 void keyDown(forms::FlexGrid& g, const EntryState& s, int keyCode, const KeyContext& cx) {
   const int r = g.row(), c = g.col();
-  if (keyCode == forms::key::Delete) put(g, s, r, c, "");
+  if (keyCode == forms::key::Delete) putCell(g, s, r, c, "");
   if (keyCode == forms::key::F2) {
     auto answer = cx.input("Enter New Value ", "Check", g.textMatrix(r, c));
-    if (answer && !answer->empty()) put(g, s, r, c, *answer);
+    if (answer && !answer->empty()) putCell(g, s, r, c, *answer);
     s.Changed = true;
   }
   if (keyCode == forms::key::F3) {
     auto x = askNumber(cx, "Enter Number to Add OR Subtract...", "Check", "");
     if (!x) return;
-    put(g, s, r, c, offsetText(*x + Level::fromText(g.textMatrix(r, c))));
+    putCell(g, s, r, c, offsetText(*x + Level::fromText(g.textMatrix(r, c))));
     s.Changed = true;
   }
   if (keyCode == forms::key::F12) {
@@ -160,14 +161,14 @@ void keyDown(forms::FlexGrid& g, const EntryState& s, int keyCode, const KeyCont
 void selChange(forms::FlexGrid& g, const EntryState& s, const KeyContext& cx) {
   const int r = g.row(), c = g.col();
   std::string text = g.textMatrix(r, c);
-  if (!text.empty() && text.front() == '.') put(g, s, r, c, text = "0" + text);
+  if (!text.empty() && text.front() == '.') putCell(g, s, r, c, text = "0" + text);
   if (c == cIS && vb::Val(text) < 10) g.setCellBackColor(r, c, forms::kWindowBackground);
   if (c == cChn && !text.empty() && vb::UCase(text) != "CP" && text.find('-') == std::string::npos) {
     std::string t = text;
     for (char& ch : t)
       if (ch == '.') ch = '-';
     cx.message("Chainage must be " + t + " format i.e. '-' is used between Km and Meter");
-    put(g, s, r, c, t);
+    putCell(g, s, r, c, t);
   }
 }
 

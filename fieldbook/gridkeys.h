@@ -40,6 +40,11 @@ struct KeyContext {
   std::function<void(char)> sequence;
 };
 
+// Puts `text` into cell (r, c); a change sets the unsaved-changes flag.
+void putCell(forms::FlexGrid& g, const EntryState& s, int r, int c, const std::string& text);
+// An offset or a sum of readings as the keys write it: "#0.0##".
+std::string offsetText(Level v);
+
 // A typed character (KeyPress).
 void keyPress(forms::FlexGrid& g, const EntryState& s, int keyAscii, const KeyContext& cx);
 // A key down (KeyDown): Delete, F2, F3, F9, F12; the numpad divide key does nothing.

@@ -168,16 +168,20 @@ TEST_F(WindowTest, MenuItemsAndShortcutsReachTheirCommands) {
     const char* shortcut;
     bool enabled;
   } cases[] = {
-      {w.mnuNew, "Ctrl+N", true},       {w.mnuOpen, "Ctrl+O", true},    {w.mnuSaveAs, "", true},
-      {w.mnuSave, "Ctrl+S", true},      {w.mnuAppend, "", true},        {w.mnuExit, "Ctrl+X", true},
-      {w.mnuSettings, "Ctrl+T", false}, {w.mnuExport, "Ctrl+E", false}, {w.mnuExcel, "", false},
-      {w.mnuImport, "Ctrl+I", false},   {w.mnuSetPath, "", true},       {w.mnuPass, "", true},
-      {w.MnuHelp1, "F1", true},         {w.mnuAbout, "", true},
+      {w.mnuNew, "Ctrl+N", true},      {w.mnuOpen, "Ctrl+O", true},    {w.mnuSaveAs, "", true},
+      {w.mnuSave, "Ctrl+S", true},     {w.mnuAppend, "", true},        {w.mnuExit, "Ctrl+X", true},
+      {w.mnuSettings, "Ctrl+T", true}, {w.mnuExport, "Ctrl+E", false}, {w.mnuExcel, "", false},
+      {w.mnuImport, "Ctrl+I", false},  {w.mnuSetPath, "", true},       {w.mnuPass, "", true},
+      {w.MnuHelp1, "F1", true},        {w.mnuAbout, "", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.item->action()->shortcut().toString().toStdString(), c.shortcut) << c.item->caption();
     EXPECT_EQ(c.item->enabled(), c.enabled) << c.item->caption();
   }
+  w.mnuSettings->trigger();
+  EXPECT_TRUE(w.ff->visibleFlag());
+  EXPECT_FALSE(w.MSFG->isEnabled());
+  w.cmdOK->press();
 
   // Each item runs its command: the dialogs and windows it opens tell which.
   s.answerSaveFile(std::nullopt);  // New
