@@ -36,11 +36,7 @@ void setBold(forms::CommandButton* b, bool on) {
 // Runs one step of the load; a failure is reported and the later steps still run.
 template <class F>
 void loadStep(F f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    forms::ui().msgBox(e.what());
-  }
+  reported(f);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "fieldbook/settings.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/gridview.h"
+#include "platform/forms/ui.h"
 #include "platform/forms/window.h"
 
 namespace fieldbook {
@@ -28,6 +29,16 @@ struct ResizeStep {
   bool operator==(const ResizeStep&) const = default;
 };
 ResizeStep resizeRule(int windowWidth, int windowHeight, int screenWidth, int screenHeight);
+
+// Runs `f`; an error it raises is shown in a message box and ends it.
+template <class F>
+void reported(F f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(e.what());
+  }
+}
 
 class frmGrl : public forms::Window {
  public:

@@ -18,16 +18,6 @@ std::filesystem::path settingsFile() {
   return found ? *found : sys::programFolder() / kSettingsFile;
 }
 
-// Runs a handler of the frame: an error is shown and ends it.
-template <class F>
-void handler(F f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    forms::ui().msgBox(e.what());
-  }
-}
-
 }  // namespace
 
 void frmGrl::buildSettings() {
@@ -109,7 +99,7 @@ void frmGrl::chkOft_Click() {
 void frmGrl::chkAdd_Click() { txtAdd->setVisible(chkAdd->value() == 1); }
 
 void frmGrl::cmdAdd_Click() {
-  handler([&] {
+  reported([&] {
     const double v = vb::Val(txtOft->text());
     if (v == 0) {
       forms::ui().msgBox("Enter Offset Distance 1st...");
@@ -130,7 +120,7 @@ void frmGrl::cmdAdd_Click() {
 
 void frmGrl::lstOft_KeyDown(int& KeyCode, int) {
   if (KeyCode != forms::key::Delete) return;
-  handler([&] {
+  reported([&] {
     if (lstOft->listIndex() < 0) {
       forms::ui().msgBox("Select Reading from list 1st...");
       return;
@@ -140,7 +130,7 @@ void frmGrl::lstOft_KeyDown(int& KeyCode, int) {
 }
 
 void frmGrl::cmdOK_Click() {
-  handler([&] {
+  reported([&] {
     Settings s = settings();
     Oft = offsetTables(s.offsets);
     ff->setVisible(false);
