@@ -1,12 +1,17 @@
 #include "platform/forms/controls.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QToolButton>
 #include <algorithm>
 
+#include "platform/forms/keys.h"
 #include "platform/forms/window.h"
 
 namespace forms {
@@ -34,6 +39,34 @@ bool keepsText(QLineEdit& line, const QString& text) {
 void TextBox::setText(std::string_view s) {
   const QString text = qs(s);
   if (!keepsText(*this, text)) QLineEdit::setText(text);
+}
+void TextBox::defaultKeyPress(QKeyEvent* e) {
+  if (onKeyPress && e->matches(QKeySequence::Paste)) {
+    filteredPaste();
+    return;
+  }
+  Control<QLineEdit>::defaultKeyPress(e);
+}
+void TextBox::contextMenuEvent(QContextMenuEvent* e) {
+  QMenu* menu = createStandardContextMenu();
+  if (onKeyPress) {
+    for (QAction* a : menu->actions()) {
+      if (a->objectName() != "edit-paste") continue;
+      QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+      QObject::connect(a, &QAction::triggered, this, [this] { filteredPaste(); });
+    }
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(e->globalPos());
+}
+void TextBox::filteredPaste() {
+  if (isReadOnly()) return;
+  const QString pasted = QGuiApplication::clipboard()->text();
+  for (QChar c : pasted) {
+    int k = c.unicode();
+    if (onKeyPress) onKeyPress(k);
+    if (k != 0 && !forms::ascii::editingChord(k)) insert(QString(QChar(k)));
+  }
 }
 int TextBox::selStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 void TextBox::setSelStart(int n) {
@@ -71,7 +104,23 @@ static QString withoutAccessMark(std::string_view s) {
 Label::Label(std::string_view caption, QWidget* parent) : Control<QLabel>(parent) { setCaption(caption); }
 void Label::setCaption(std::string_view s) {
   caption_.assign(s);
-  QLabel::setText(withoutAccessMark(s));
+  showCaption();
+}
+void Label::setElided(Qt::TextElideMode mode) {
+  elide_ = mode;
+  QSizePolicy p = sizePolicy();
+  p.setHorizontalPolicy(mode == Qt::ElideNone ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+  setSizePolicy(p);
+  showCaption();
+}
+void Label::showCaption() {
+  QString text = withoutAccessMark(caption_);
+  if (elide_ != Qt::ElideNone) text = fontMetrics().elidedText(text, elide_, contentsRect().width());
+  QLabel::setText(text);
+}
+void Label::resizeEvent(QResizeEvent* e) {
+  Control<QLabel>::resizeEvent(e);
+  if (elide_ != Qt::ElideNone) showCaption();
 }
 void Label::mouseReleaseEvent(QMouseEvent* e) {
   Control<QLabel>::mouseReleaseEvent(e);

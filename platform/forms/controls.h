@@ -59,6 +59,15 @@ class TextBox : public Control<QLineEdit> {
   void setPasswordChar(std::string_view c) { setEchoMode(c.empty() ? Normal : Password); }
 
   std::function<void()> onChange;
+
+ protected:
+  // A box with a key filter (onKeyPress) takes a pasted text character by character through
+  // the filter, as if it were typed, so a paste cannot bring in what typing cannot.
+  void defaultKeyPress(QKeyEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+
+ private:
+  void filteredPaste();
 };
 
 // --- Label -------------------------------------------------------------------------------
@@ -67,13 +76,20 @@ class Label : public Control<QLabel> {
   explicit Label(std::string_view caption = {}, QWidget* parent = nullptr);
   std::string caption() const { return caption_; }
   void setCaption(std::string_view s);
+  // A label whose caption may be longer than the room the layout gives it (a folder path): it
+  // no longer asks for the caption's width, and shows the caption elided where `mode` says
+  // (Qt::ElideLeft keeps the end). The caption itself stays whole.
+  void setElided(Qt::TextElideMode mode);
   std::function<void()> onClick;
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
+  void showCaption();
   std::string caption_;
+  Qt::TextElideMode elide_ = Qt::ElideNone;
 };
 
 // --- CommandButton -------------------------------------------------------------------------

@@ -76,7 +76,14 @@ inline constexpr int LineFeed = 10;  // Ctrl+Enter and Ctrl+J
 inline constexpr int Return = 13;
 inline constexpr int CtrlV = 22;
 inline constexpr int CtrlX = 24;
+inline constexpr int CtrlZ = 26;
 inline constexpr int Escape = 27;
+
+// The desktop's editing chords (select all, copy, paste, cut, undo): a filter that keeps letters
+// out of a box lets them through, as every other text box does.
+constexpr bool editingChord(int ch) {
+  return ch == CtrlA || ch == CtrlC || ch == CtrlV || ch == CtrlX || ch == CtrlZ;
+}
 }  // namespace ascii
 
 }  // namespace forms

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dao/error.h"
+#include "platform/forms/keys.h"
 #include "platform/forms/ui.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
@@ -246,6 +247,7 @@ void frmQuery::chkAll_Click() {
 
 void frmQuery::txt_KeyPress(int Index, int& KeyAscii) {
   (void)Index;
+  if (forms::ascii::editingChord(KeyAscii)) return;  // select all, copy, paste, cut, undo
   TextBox* t = txt[Index];
   if (KeyAscii == '.' && t && t->text().find('.') != std::string::npos) KeyAscii = 0;
   if (KeyAscii != 8 && (KeyAscii < 46 || KeyAscii > 58)) KeyAscii = 0;

@@ -20,6 +20,7 @@
 #include "shared/conv/varnok.h"
 #include "shared/helpwin/helpwin.h"
 #include "shared/numbers/vb.h"
+#include "shared/schema/schema.h"
 #include "shared/windows/pelorin.h"
 #include "shared/windows/pwd_window.h"
 
@@ -148,7 +149,9 @@ void frmMain::buildLayout() {
   auto* head = new QHBoxLayout;
   lblPNameCap = new Label("Project Name:", b);
   txPName = box(b);
+  txPName->setMaxLength(schema::textSize(schema::dddd(), "dddd"));  // the field it is stored in
   lblPath = new Label("", b);
+  lblPath->setElided(Qt::ElideLeft);  // a long folder keeps its end in view, whole in the tool tip
   head->addWidget(lblPNameCap);
   head->addWidget(txPName, 2);
   head->addWidget(lblPath, 3);
@@ -177,6 +180,7 @@ void frmMain::buildLayout() {
   auto* under = new QHBoxLayout;
   lblChnCap = new Label("Cha&inage:-", b);
   txtChn = box(b, {}, "Type Chainage in 00-000 format. (Like 02-540.)");
+  txtChn->setMaxLength(schema::textSize(schema::lsect(), "Chn"));
   lblDtmCap = new Label("Datum:-", b);
   txtDtm = box(b);
   cmdTitle = new CommandButton("T..", b);
@@ -569,10 +573,12 @@ void frmMain::buildSettings(QWidget* host) {
   l2->addWidget(chkFLD, 7, 0, 1, 3);
   l2->addWidget(chkGLD, 8, 0, 1, 3);
   l2->addWidget(cmdcolor, 9, 0, 1, 3);
-  l->addWidget(Frame2, 0, 3, r, 1);
+  // Under the area and offset frames rather than beside them: side by side the three columns
+  // made the window wider than the screen.
+  l->addWidget(Frame2, 8, 2, std::max(r - 8, 1) + 1, 1);
 
   cmdOK = new CommandButton("OK", fraSet);
-  l->addWidget(cmdOK, r, 3);
+  l->addWidget(cmdOK, std::max(r, 9) + 1, 2);
   fraSet->setVisible(false);
 }
 
@@ -588,6 +594,7 @@ void frmMain::buildLayers(QWidget* host) {
     int row = i + 1;
     l->addWidget(chkLayer.add(new CheckBox(std::to_string(i + 1), fraLayer)), row, 0);
     l->addWidget(txtLay.add(box(fraLayer, names[i])), row, 1);
+    txtLay[i].setMaxLength(schema::textSize(schema::nlay(), "L" + std::to_string(i) + "n"));
     l->addWidget(txtLyrH.add(box(fraLayer, heights[i])), row, 2);
     if (i < 9) {
       auto* wl = txtLyrWL.add(box(fraLayer));

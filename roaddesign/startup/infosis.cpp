@@ -14,6 +14,7 @@
 #include "shared/project/layout.h"
 #include "shared/project/newproject.h"
 #include "shared/project/root.h"
+#include "shared/schema/schema.h"
 
 namespace fs = std::filesystem;
 
@@ -106,6 +107,10 @@ frmInfosis::frmInfosis() {
   lblLen = new forms::Label("", body());
   lblNos = new forms::Label("", body());
   txtSurvey = new forms::TextBox(body());
+  // The four lines are stored in the project's dddd field; the surveyor's behind a "$".
+  const int line = schema::textSize(schema::dddd(), "dddd");
+  for (auto* t : {txtPName, txtSubDiv, txtDiv}) t->setMaxLength(line);
+  txtSurvey->setMaxLength(line - 1);
   cmdOK = new forms::CommandButton("OK", body());
   cmdClose = new forms::CommandButton("Close", body());
   int r = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/forms/keys.h"
 #include "shared/conv/chainage.h"
 #include "shared/numbers/vb.h"
 
@@ -138,6 +139,7 @@ float clsVarnokG2::Rond(float x, float step) const {
 
 std::int16_t clsVarnokG2::tXtN(std::int16_t key, const std::string& text) const {
   if (key == 8) return 8;
+  if (forms::ascii::editingChord(key)) return key;
   if (key == 46) return text.find('.') == std::string::npos ? 46 : 0;
   if (key >= 48 && key <= 57) return key;
   return 0;

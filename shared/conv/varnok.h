@@ -22,8 +22,9 @@
 //                 once, then a negative angle gains 360 (-30 -> 330, same sine and cosine).
 //   rTod(r)       radians -> degrees (float), reduced the same way.
 //   RemvX(t)      drops trailing "x"/"X".  Remvxslsh(t)  the same, then every "-" -> "/".
-//   tXtN(k, t)    key filter of numeric boxes: backspace and digits pass, "." passes once,
-//                 everything else gives 0 (the key is swallowed).
+//   tXtN(k, t)    key filter of numeric boxes: backspace, digits and the editing chords
+//                 (Ctrl+A, C, V, X, Z) pass, "." passes once, everything else gives 0 (the key
+//                 is swallowed).
 //   InWords(a)    "Rs. " and the amount (its "#0" text) in words, joined without blanks:
 //                 up to 20 the word of the value (0 is "--"), then tens and units (45
 //                 "FourtyFive"); three digits as the hundreds digit itself, " Hundred" and the

@@ -193,4 +193,10 @@ bool createIfMissing(dao::Database& db, const TableDef& def) {
   return true;
 }
 
+int textSize(const dao::TableDef& table, const std::string& field) {
+  for (const auto& f : table.fields)
+    if (f.type == dao::FieldType::Text && f.name == field) return f.size;
+  return 0;
+}
+
 }  // namespace schema

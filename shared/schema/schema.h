@@ -49,6 +49,10 @@ const dao::TableDef& offset();
 // Login store.
 const dao::TableDef& pwd();
 
+// The size of a Text field of a table (characters); 0 when the table has no such Text field. Boxes
+// whose text is stored there take at most this many characters.
+int textSize(const dao::TableDef& table, const std::string& field);
+
 // The tables of each shipped database, in the order they are made.
 std::vector<dao::TableDef> projectTemplateTables();  // Rod.mdb
 std::vector<dao::TableDef> fieldBookTables();        // grl.mdb

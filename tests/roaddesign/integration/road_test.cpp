@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
@@ -432,6 +434,70 @@ TEST_F(CarveloRoad, MainWindowKeepsItsWidthInEditModeAndFitsTheScreen) {
   EXPECT_EQ(w.minimumSizeHint().width(), viewing) << "the panels do not jump when editing starts";
   EXPECT_LE(w.minimumSizeHint().width(), 1280);
   EXPECT_LE(w.width(), 1280);
+}
+
+// A long project folder neither widens the window past the screen nor squeezes the name box: the
+// folder label shows the end of the path, the whole path as its tool tip. The settings frame
+// keeps to the same width.
+TEST_F(CarveloRoad, ALongProjectFolderKeepsTheMainWindowWithinTheScreen) {
+  forms::ScriptedUi s;
+  const std::string folder(150, 'w');
+  frmMain& w = newProject(s, folder, "Ring Road");
+  w.show();
+  QApplication::processEvents();
+  EXPECT_LE(w.minimumSizeHint().width(), 1280);
+  EXPECT_LE(w.width(), 1280);
+  EXPECT_GE(w.txPName->width(), 100) << "the name box keeps its room";
+  EXPECT_EQ(w.lblPath->caption(), road::PrjPath);
+  EXPECT_EQ(w.lblPath->toolTipText(), road::PrjPath);
+  const std::string shown = w.lblPath->text().toStdString();
+  EXPECT_LT(shown.size(), road::PrjPath.size()) << "elided";
+  EXPECT_EQ(shown.substr(shown.size() - 20), road::PrjPath.substr(road::PrjPath.size() - 20))
+      << "the end of the path is shown";
+  w.mnuSettings_Click();
+  QApplication::processEvents();
+  EXPECT_LE(w.width(), 1280);
+  w.cmdOK_Click();
+  QApplication::processEvents();
+  EXPECT_LE(w.width(), 1280);
+}
+
+// The number boxes keep letters out but let the desktop's editing chords through, and a pasted
+// text goes through the same filter as typed text.
+TEST_F(CarveloRoad, NumberBoxesTakeTheEditingChordsAndFilterAPaste) {
+  forms::ScriptedUi s;
+  frmMain& w = newProject(s, "NH4", "Ring Road");
+  w.cmdNew->press();
+  ASSERT_TRUE(w.editMode());
+  QApplication::processEvents();
+  const int ctrl = forms::CtrlMask;
+  for (forms::TextBox* box : {w.txtLW, &w.txtCrgCam[0], w.txtDtm}) {
+    ASSERT_TRUE(box->isEnabled());
+    box->setText("0");
+    forms::sim::pressKey(box, forms::key::letter('a'), ctrl);
+    forms::sim::typeText(box, "5");
+    EXPECT_EQ(box->text(), "5") << "Ctrl+A selected the text";
+    box->setText("12.5");
+    forms::sim::pressKey(box, forms::key::letter('a'), ctrl);
+    forms::sim::pressKey(box, forms::key::letter('c'), ctrl);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "12.5");
+    forms::sim::pressKey(box, forms::key::letter('x'), ctrl);
+    EXPECT_EQ(box->text(), "");
+    forms::sim::pressKey(box, forms::key::letter('z'), ctrl);
+    EXPECT_EQ(box->text(), "12.5");
+    box->setText("");
+    QGuiApplication::clipboard()->setText("1a2.3.4x");
+    forms::sim::pressKey(box, forms::key::letter('v'), ctrl);
+    EXPECT_EQ(box->text(), "12.34") << "letters and a second point are kept out of a paste";
+  }
+  // A box without a filter pastes as it is.
+  QGuiApplication::clipboard()->setText("Ring Road 2");
+  w.txPName->setText("");
+  forms::sim::pressKey(w.txPName, forms::key::letter('v'), ctrl);
+  EXPECT_EQ(w.txPName->text(), "Ring Road 2");
+  // The name is stored in a field of 255 characters: the box takes no more.
+  w.txPName->setText(std::string(300, 'n'));
+  EXPECT_EQ(w.txPName->text().size(), 255u);
 }
 
 // The automatic-calculation frame is laid over the grid: it must hide the readings under it,

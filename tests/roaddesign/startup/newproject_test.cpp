@@ -64,6 +64,23 @@ TEST_F(NewProjectTest, ANewProjectIsMadeFromTheTemplatesUnderTheProjectsRoot) {
   EXPECT_FALSE(w.isVisible());
 }
 
+// The boxes whose lines are stored in the project's dddd field take at most what it holds, so
+// a long name of work is cut where the typing stops, not refused by the database at the end.
+TEST_F(NewProjectTest, ProjectLinesTakeAtMostWhatTheirFieldHolds) {
+  forms::ScriptedUi s;
+  frmInfosis& w = fromChooser();
+  w.txtPath->setText("NH4");
+  w.txtPName->setText(std::string(300, 'n'));
+  w.txtDiv->setText(std::string(300, 'd'));
+  w.txtSubDiv->setText(std::string(300, 's'));
+  w.txtSurvey->setText(std::string(300, 'v'));
+  w.cmdOK->press();
+  EXPECT_TRUE(s.messages().empty());
+  EXPECT_EQ(column(home.path() / "Road" / "NH4" / "Road.mdb", "dddd", "dddd"),
+            (std::vector<std::string>{std::string(255, 'n'), std::string(255, 's'), std::string(255, 'd'),
+                                      "$" + std::string(254, 'v')}));
+}
+
 TEST_F(NewProjectTest, AnEmptyNameBoxGivesThePathAsTheNameOfWork) {
   forms::ScriptedUi s;
   frmInfosis& w = fromChooser();
