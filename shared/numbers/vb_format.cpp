@@ -73,31 +73,32 @@ void roundDecimal(double ax, int decimals, std::string& intDigits, std::string& 
   // d.dddddddddddddde±xx, as printf's "%.14e" writes it (to_chars is several times faster).
   auto res = std::to_chars(buf, buf + sizeof buf - 1, ax, std::chars_format::scientific, 14);
   *res.ptr = '\0';
-  std::string mant;
-  mant.reserve(16);
-  for (const char* q = buf; *q && *q != 'e'; ++q)
-    if (*q != '.') mant += *q;
-  int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
+  constexpr int kMant = 15;
+  char mant[kMant];
+  mant[0] = buf[0];
+  std::memcpy(mant + 1, buf + 2, kMant - 1);
+  int exp10 = std::atoi(buf + 17);  // after "d.dddddddddddddde"
   // value = 0.mant * 10^(exp10 + 1); digits kept = those down to the 10^-decimals place.
   int keep = exp10 + 1 + decimals;
   if (keep < 0) return;
-  std::string kept = mant.substr(0, std::min<size_t>(keep, mant.size()));
-  kept.append(keep > static_cast<int>(mant.size()) ? keep - mant.size() : 0, '0');
-  bool up = keep < static_cast<int>(mant.size()) && mant[keep] >= '5';
-  if (up) {
-    int i = static_cast<int>(kept.size()) - 1;
-    while (i >= 0 && kept[i] == '9') kept[i--] = '0';
-    if (i >= 0)
-      ++kept[i];
-    else
-      kept.insert(kept.begin(), '1');
+  // The kept digits with room for a carry in front: kept[1 .. keep], kept[0] = '0'.
+  std::string kept(static_cast<size_t>(keep) + 1, '0');
+  std::memcpy(kept.data() + 1, mant, static_cast<size_t>(std::min(keep, kMant)));
+  if (keep < kMant && mant[keep] >= '5') {
+    int i = keep;
+    while (kept[i] == '9') kept[i--] = '0';  // stops at kept[0] = '0' at the latest
+    ++kept[i];
   }
-  // Split: the last `decimals` digits are the decimals.
-  if (static_cast<int>(kept.size()) < decimals) kept.insert(0, decimals - kept.size(), '0');
-  intDigits = kept.substr(0, kept.size() - decimals);
-  decDigits = kept.substr(kept.size() - decimals);
-  size_t nz = intDigits.find_first_not_of('0');
-  intDigits = nz == std::string::npos ? std::string() : intDigits.substr(nz);
+  // Split: the last `decimals` digits are the decimals, the rest the integer digits.
+  const int all = keep + 1;
+  const int intEnd = std::max(all - decimals, 0);
+  if (all >= decimals)
+    decDigits.assign(kept, static_cast<size_t>(intEnd), static_cast<size_t>(decimals));
+  else
+    decDigits.replace(static_cast<size_t>(decimals - all), static_cast<size_t>(all), kept);
+  int nz = 0;
+  while (nz < intEnd && kept[nz] == '0') ++nz;
+  intDigits.assign(kept, static_cast<size_t>(nz), static_cast<size_t>(intEnd - nz));
 }
 
 std::string groupThousands(const std::string& digits) {
