@@ -5,6 +5,7 @@
 #include "roaddesign/levelbooks/frmrls.h"
 #include "roaddesign/quantities/layerwindows.h"
 #include "roaddesign/quantities/frmstmt.h"
+#include "roaddesign/quantities/frmstrata.h"
 #include "roaddesign/section/wiring.h"
 #include "roaddesign/startup/mdlroad.h"
 #include "shared/drawingwindow/drawing_window_host.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   connectQueryWindow();
   levelbooks::connectLevelBookWindow();
   connectLayerWindows();
+  road::connectStrataWindow();
   road::Main();
   return app.exec();
 }

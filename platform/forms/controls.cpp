@@ -439,6 +439,10 @@ void TabStrip::setTab(int i) {
   if (i < 0 || i >= count()) throw Error(kErrInvalidValue, "Invalid property value");
   setCurrentIndex(i);
 }
+void TabStrip::setTabShown(int i, bool shown) {
+  if (i < 0 || i >= count()) throw Error(kErrInvalidValue, "Invalid property value");
+  setTabVisible(i, shown);
+}
 
 // --- RichTextBox -------------------------------------------------------------------------------------
 

@@ -261,6 +261,9 @@ class TabStrip : public Control<QTabWidget> {
   int tab() const { return currentIndex(); }
   void setTab(int i);  // runs onClick(previous tab) when it changes
   std::string tabCaption(int i) const { return ss(tabText(i)); }
+  // Hides or shows page i; a hidden current page hands over to the next shown one.
+  void setTabShown(int i, bool shown);
+  bool tabShown(int i) const { return isTabVisible(i); }
   void setTabCaption(int i, std::string_view s) { setTabText(i, qs(s)); }
   std::function<void(int previousTab)> onClick;
 

@@ -197,6 +197,8 @@ std::optional<float> level(const dao::Value& v) {
 
 }  // namespace
 
+float storedNumber(const dao::Value& v) { return number(v); }
+
 StatementInput readStatementInput(dao::Database& db, const std::string& from, const std::string& to) {
   StatementInput out;
   dao::Recordset ls = db.openQuery(
@@ -218,21 +220,31 @@ StatementInput readStatementInput(dao::Database& db, const std::string& from, co
   }
   ls.close();
   if (out.empty()) return out;
+  readRangeReadings(db, from, to, [&](const std::string& key) -> std::vector<StatementReading>* {
+    auto it = byChn.find(key);
+    return it == byChn.end() ? nullptr : &out[it->second].readings;
+  });
+  return out;
+}
 
+void readRangeReadings(
+    dao::Database& db, const std::string& from, const std::string& to,
+    const std::function<std::vector<StatementReading>*(const std::string& key)>& readingsOf) {
   dao::Recordset cs = db.openQuery(
       "SELECT Chn, Side, Oft, Grl, Frl FROM CSect WHERE Chn >= ? AND Chn <= ? ORDER BY Chn, Side, Oft",
       {from, to});
-  StatementSection* current = nullptr;
+  std::vector<StatementReading>* current = nullptr;
   std::string currentKey;
+  bool first = true;
   for (; !cs.eof(); cs.moveNext()) {
     const dao::Value chn = cs.get(0);
     std::string key = sys::toUpper(chn.isNull() ? std::string() : chn.toText());
-    if (!current || key != currentKey) {
-      auto it = byChn.find(key);
-      current = it == byChn.end() ? nullptr : &out[it->second];
+    if (first || key != currentKey) {
+      current = readingsOf(key);
       currentKey = std::move(key);
-      if (!current) continue;
+      first = false;
     }
+    if (!current) continue;
     const dao::Value side = cs.get(1);
     const std::string sideText = side.isNull() ? std::string() : sys::toUpper(side.toText());
     StatementReading r;
@@ -240,10 +252,9 @@ StatementInput readStatementInput(dao::Database& db, const std::string& from, co
     r.oft = number(cs.get(2));
     r.grl = number(cs.get(3));
     r.frl = number(cs.get(4));
-    current->readings.push_back(r);
+    current->push_back(r);
   }
   cs.close();
-  return out;
 }
 
 namespace {

@@ -84,9 +84,19 @@ struct Statement {
 Statement makeStatement(const StatementInput& sections, const StatementOptions& options,
                         const std::function<void(int percent)>& progress = {});
 
+// A stored number as the reports read it: Null is 0, a text field its leading number.
+float storedNumber(const dao::Value& v);
+
 // The LSect rows from `from` to `to` (text order) with their readings: one range query and one
 // ordered read of the range's readings; the chainages are bound as parameters. Throws dao::Error.
 StatementInput readStatementInput(dao::Database& db, const std::string& from, const std::string& to);
+
+// The CSect readings of the chainages from `from` to `to` (text order), in index order, in one
+// ordered read: each chainage's readings go to the list `readingsOf` gives for its chainage
+// upper-cased, or are passed over when it gives none. Throws dao::Error.
+void readRangeReadings(
+    dao::Database& db, const std::string& from, const std::string& to,
+    const std::function<std::vector<StatementReading>*(const std::string& key)>& readingsOf);
 
 // The 21 headings and widths (twips) of the statement grid, bold and centred heading row, "1" in
 // row 1 column 0, current cell row 1 column 1.

@@ -13,6 +13,7 @@
 #include "roaddesign/section/datum.h"
 #include "roaddesign/section/project.h"
 #include "roaddesign/section/statement_hook.h"
+#include "roaddesign/section/strata_hook.h"
 #include "roaddesign/section/volumes.h"
 #include "roaddesign/startup/infosis.h"
 #include "roaddesign/startup/recent.h"
@@ -865,6 +866,7 @@ void frmMain::queryUnload(bool& cancel) {
 }
 
 void frmMain::finishClose() {
+  if (const auto& close = road::strataHooks().close) close();
   road::closeProject();
   road::onMainWindowClosed();
 }

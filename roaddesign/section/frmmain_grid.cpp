@@ -18,6 +18,7 @@
 #include "roaddesign/section/gridrows.h"
 #include "roaddesign/section/project.h"
 #include "roaddesign/section/sectionio.h"
+#include "roaddesign/section/strata_hook.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -67,6 +68,9 @@ void frmMain::MSFG_KeyDown(int& KeyCode, int /*Shift*/) {
         break;
       case forms::key::F12:
         g.setFontSize(section::nextFontSize(g.fontSize()));
+        break;
+      case forms::key::F11:
+        if (const auto& show = road::strataHooks().show) show();
         break;
       case forms::key::Delete:
         if (askToEdit()) section::emptyCell(g, stateOf(*this));

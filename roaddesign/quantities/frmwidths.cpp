@@ -1,0 +1,95 @@
+#include "roaddesign/quantities/frmwidths.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "platform/dao/error.h"
+#include "platform/forms/ui.h"
+#include "platform/sys/sys.h"
+#include "roaddesign/quantities/widths.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/project.h"
+#include "shared/project/chnlist.h"
+
+using forms::ComboBox;
+using forms::CommandButton;
+
+namespace {
+
+std::string describe(const std::exception& e) {
+  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
+  return e.what();
+}
+
+}  // namespace
+
+frmWidths::frmWidths() {
+  setCaption("Road Widths information");
+  auto* outer = new QVBoxLayout(body());
+  auto* top = new QHBoxLayout;
+  outer->addLayout(top);
+  top->addWidget(new forms::Label("From Chn.", body()));
+  cboFrChn = new ComboBox(ComboBox::DropDownCombo, body());
+  top->addWidget(cboFrChn);
+  top->addWidget(new forms::Label("To Chn.", body()));
+  cboToChn = new ComboBox(ComboBox::DropDownCombo, body());
+  top->addWidget(cboToChn);
+  cmdShow = new CommandButton("&Show", body());
+  cmdExp = new CommandButton("&Export", body());
+  cmdexit = new CommandButton("E&xit", body());
+  for (auto* b : {cmdShow, cmdExp, cmdexit}) top->addWidget(b);
+  top->addStretch(1);
+
+  MSFG = new forms::FlexGridView(3, road::kWidthCols, 2, 1, body());
+  outer->addWidget(MSFG, 1);
+  pbr1 = new forms::ProgressBar(body());
+  pbr1->setRange(0, 100);
+  pbr1->setVisible(false);
+  outer->addWidget(pbr1);
+
+  cmdShow->onClick = [this] { cmdShow_Click(); };
+  cmdExp->onClick = [this] { cmdExp_Click(); };
+  cmdexit->onClick = [this] { cmdexit_Click(); };
+  resize(1100, 560);
+}
+
+void frmWidths::formLoad() {
+  try {
+    road::layOutWidthGrid(*MSFG);
+    road::FilChn(road::RsLSect, *cboFrChn, *cboToChn);
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(describe(e));
+    return;
+  }
+  cmdShow_Click();
+}
+
+void frmWidths::showGridAgain() {
+  MSFG->setRedraw(true);
+  MSFG->setVisible(true);
+  pbr1->setVisible(false);
+}
+
+void frmWidths::cmdShow_Click() {
+  try {
+    pbr1->setValue(0);
+    pbr1->setVisible(true);
+    MSFG->setVisible(false);
+    MSFG->setRedraw(false);
+    const road::WidthInput in = road::readWidthInput(road::DbRoad, cboFrChn->text(), cboToChn->text());
+    if (in.empty() && road::DbRoad.openQuery("SELECT COUNT(*) FROM LSect").get(0).toInt() == 0) {
+      showGridAgain();
+      forms::ui().msgBox("There is no Data Entry...");
+      return;
+    }
+    road::fillWidthGrid(*MSFG, in, [this](int percent) { pbr1->setValue(percent); });
+    showGridAgain();
+  } catch (const std::exception& e) {
+    showGridAgain();
+    forms::ui().msgBox(describe(e));
+  }
+}
+
+void frmWidths::cmdExp_Click() {}
+
+void frmWidths::cmdexit_Click() { forms::unload(*this); }
