@@ -77,13 +77,10 @@ void frmWidths::cmdShow_Click() {
     MSFG->setVisible(false);
     MSFG->setRedraw(false);
     const road::WidthInput in = road::readWidthInput(road::DbRoad, cboFrChn->text(), cboToChn->text());
-    if (in.empty() && road::DbRoad.openQuery("SELECT COUNT(*) FROM LSect").get(0).toInt() == 0) {
-      showGridAgain();
-      forms::ui().msgBox("There is no Data Entry...");
-      return;
-    }
     road::fillWidthGrid(*MSFG, in, [this](int percent) { pbr1->setValue(percent); });
     showGridAgain();
+    if (in.empty() && road::DbRoad.openQuery("SELECT COUNT(*) FROM LSect").get(0).toInt() == 0)
+      forms::ui().msgBox("There is no Data Entry...");
   } catch (const std::exception& e) {
     showGridAgain();
     forms::ui().msgBox(describe(e));
