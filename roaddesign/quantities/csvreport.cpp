@@ -30,22 +30,15 @@ std::string csvReportText(const CsvReport& report) {
     for (const std::string& cell : row) text += csvCell(cell) + ",";
     text += "\r\n";
   }
-  return text + "\r\n";
+  return report.closingEmptyLine ? text + "\r\n" : text;
 }
 
-bool writeCsvReport(const std::filesystem::path& folder, const std::string& prefix, const std::string& from,
-                    const std::string& joint, const std::string& to, const CsvReport& report) {
-  if (std::string refusal = rangeNameRefusal(from, to); !refusal.empty()) {
-    forms::ui().msgBox(refusal);
-    return false;
-  }
-  const std::filesystem::path file = rangeFile(folder, prefix, from, joint, to, ".csv");
+bool writeReportFile(const std::filesystem::path& file, std::string_view text) {
   std::filesystem::path part = file;
   part += ".part";
   std::error_code ec;
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    const std::string text = csvReportText(report);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
     if (!out) ec = std::make_error_code(std::errc::io_error);
@@ -56,6 +49,17 @@ bool writeCsvReport(const std::filesystem::path& folder, const std::string& pref
     forms::ui().msgBox("The file " + file.string() + " could not be written.");
     return false;
   }
+  return true;
+}
+
+bool writeCsvReport(const std::filesystem::path& folder, const std::string& prefix, const std::string& from,
+                    const std::string& joint, const std::string& to, const CsvReport& report) {
+  if (std::string refusal = rangeNameRefusal(from, to); !refusal.empty()) {
+    forms::ui().msgBox(refusal);
+    return false;
+  }
+  const std::filesystem::path file = rangeFile(folder, prefix, from, joint, to, ".csv");
+  if (!writeReportFile(file, csvReportText(report))) return false;
   forms::ui().msgBox("File " + file.string() + " is Generated");
   return true;
 }

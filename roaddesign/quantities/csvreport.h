@@ -22,12 +22,18 @@ struct CsvReport {
   std::string projectName;
   std::optional<std::string> title;
   std::vector<std::vector<std::string>> rows;
+  bool closingEmptyLine = true;  // a report whose every line ends with "," goes without it
 };
 
 // A cell as the report writes it, without its trailing comma.
 std::string csvCell(std::string_view text);
 // The whole text of the report.
 std::string csvReportText(const CsvReport& report);
+
+// Writes `text` as `file`: beside it first, then renamed over the old one, so a failed write keeps
+// the earlier file and leaves no part behind. A failure is reported ("The file ... could not be
+// written."); true when the file was written.
+bool writeReportFile(const std::filesystem::path& file, std::string_view text);
 
 // Writes the report as folder / (prefix + from + joint + to + ".csv") and says so in a message
 // naming the file ("File ... is Generated"); a range text that cannot be part of a file name, or a

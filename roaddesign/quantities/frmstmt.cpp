@@ -12,7 +12,10 @@
 #include "platform/forms/ui.h"
 #include "platform/sheet/show.h"
 #include "platform/sys/sys.h"
+#include "roaddesign/quantities/areadetail.h"
+#include "roaddesign/quantities/csvreport.h"
 #include "roaddesign/quantities/frmstmtlyr.h"
+#include "roaddesign/quantities/frmwidths.h"
 #include "roaddesign/quantities/qra.h"
 #include "roaddesign/quantities/reportname.h"
 #include "roaddesign/quantities/statement.h"
@@ -227,7 +230,8 @@ frmStmt::frmStmt() {
   // Commands whose windows come with their own units.
   const road::HaulageHooks& h = road::haulageHooks();
   cmdHollage->setEnabled(h.grid && h.show);
-  for (auto* later : {cmdLayers, cmdDetail}) later->setEnabled(false);
+  cmdDetail->onClick = [this] { cmdDetail_Click(); };
+  cmdLayers->onClick = [] { forms::get<frmWidths>().showModal(); };
   resize(1000, 600);
 }
 
@@ -447,6 +451,23 @@ void frmStmt::cmdExport_Click() {
 void frmStmt::cmdexit_Click() {
   try {
     forms::unload(*this);
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(describe(e));
+  }
+}
+
+void frmStmt::cmdDetail_Click() {
+  const std::string from = cboFrChn->text(), to = cboToChn->text();
+  if (std::string refusal = road::rangeNameRefusal(from, to); !refusal.empty()) {
+    forms::ui().msgBox(refusal);
+    return;
+  }
+  try {
+    const road::StatementInput in = road::readStatementInput(road::DbRoad, from, to);
+    if (in.empty()) return;
+    const std::filesystem::path file = road::rangeFile(road::PrjPath, "AreaDetail", from, "TO", to, ".csv");
+    if (road::writeReportFile(file, road::areaDetailText(in)))
+      forms::ui().msgBox(file.string() + " File is Created");
   } catch (const std::exception& e) {
     forms::ui().msgBox(describe(e));
   }

@@ -64,6 +64,7 @@ class frmStmt : public forms::Window {
   void cmdHollage_Click();
   void cmdExport_Click();
   void cmdexit_Click();
+  void cmdDetail_Click();  // the area detail of the range as AreaDetail<from>TO<to>.csv
 
   // The range of the last complete statement (the texts tmp.tmp was given).
   const std::string& statementFrom() const { return stmtFrom_; }

@@ -6,6 +6,7 @@
 #include "platform/dao/error.h"
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
+#include "roaddesign/quantities/csvreport.h"
 #include "roaddesign/quantities/widths.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
@@ -87,6 +88,28 @@ void frmWidths::cmdShow_Click() {
   }
 }
 
-void frmWidths::cmdExp_Click() {}
+void frmWidths::cmdExp_Click() {
+  try {
+    pbr1->setValue(0);
+    pbr1->setVisible(true);
+    MSFG->setVisible(false);
+    road::CsvReport report;
+    report.projectName = forms::isLoaded<frmMain>() ? forms::get<frmMain>().txPName->text() : std::string();
+    report.title = "Various Width";
+    report.closingEmptyLine = false;
+    report.rows.emplace_back(road::widthTitles().begin(), road::widthTitles().end());
+    for (int r = 1; r < MSFG->rows(); ++r) {
+      std::vector<std::string> row;
+      for (int c = 0; c < MSFG->cols(); ++c) row.push_back(MSFG->textMatrix(r, c));
+      report.rows.push_back(std::move(row));
+      pbr1->setValue(r * 100 / MSFG->rows());
+    }
+    showGridAgain();
+    road::writeCsvReport(road::PrjPath, "WidthRL", "", "", "", report);
+  } catch (const std::exception& e) {
+    showGridAgain();
+    forms::ui().msgBox(describe(e));
+  }
+}
 
 void frmWidths::cmdexit_Click() { forms::unload(*this); }

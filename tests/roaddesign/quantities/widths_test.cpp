@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "platform/forms/testing/scripted_ui.h"
+#include "roaddesign/quantities/frmstmt.h"
 #include "roaddesign/quantities/frmwidths.h"
 #include "roaddesign/quantities/widths.h"
 #include "roaddesign/section/project.h"
@@ -48,12 +49,14 @@ std::vector<Section> roads() {
 
 using Row = std::vector<std::string>;
 
-const Row kFirst = {"1",    "00-000", "3.5",    "3.5",    "7",     "5",    "6",    "11",   "8",   "9",
-                    "17.0", "100.93", "100.93", "100.9",  "100.88", "99.5", "100.6", "3.31", "3.01"};
-const Row kCutting = {"2",  "00-020", "3.5", "3.5", "7",   "5",    "6",   "11", "7",  "6",
-                      "13.0", "",     "99.2", "99", "100", "99.5", "100", "--", "--"};
-const Row kNoNullPoint = {"3", "00-040", "3.5", "3.5", "7", "5", "6", "11", "", "", "", "", "", "101", "101", "", "", "--", "--"};
-const Row kCentreAsNull = {"4", "00-040X", "0", "0", "0", "2", "0", "2", "", "0", "", "", "", "", "", "", "", "--", "--"};
+const Row kFirst = {"1",    "00-000", "3.5",    "3.5",   "7",      "5",    "6",     "11",   "8",   "9",
+                    "17.0", "100.93", "100.93", "100.9", "100.88", "99.5", "100.6", "3.31", "3.01"};
+const Row kCutting = {"2",    "00-020", "3.5",  "3.5", "7",   "5",    "6",   "11", "7", "6",
+                      "13.0", "",       "99.2", "99",  "100", "99.5", "100", "--", "--"};
+const Row kNoNullPoint = {"3", "00-040", "3.5", "3.5", "7",   "5", "6", "11", "",  "",
+                          "",  "",       "",    "101", "101", "",  "",  "--", "--"};
+const Row kCentreAsNull = {"4", "00-040X", "0", "0", "0", "2", "0", "2",  "",  "0",
+                           "",  "",        "",  "",  "",  "",  "",  "--", "--"};
 
 Row gridRow(const forms::FlexGrid& g, int r) { return rowTexts(g, r, 0, road::kWidthCols - 1); }
 
@@ -86,8 +89,9 @@ TEST_F(RoadWidths, OpeningShowsTheWholeProjectRowByRow) {
   EXPECT_TRUE(g.visible());
   EXPECT_FALSE(w.pbr1->visibleFlag());
 
-  EXPECT_EQ(gridRow(g, 1), (Row{"", "", "Left", "Right", "Total", "Left", "Right", "Total", "Left", "Right",
-                                "Total", "Left", "Right", "Left", "Right", "Left", "Right", "Left", "Right"}));
+  EXPECT_EQ(gridRow(g, 1),
+            (Row{"", "", "Left", "Right", "Total", "Left", "Right", "Total", "Left", "Right", "Total", "Left",
+                 "Right", "Left", "Right", "Left", "Right", "Left", "Right"}));
   EXPECT_EQ(g.textMatrix(0, 15), "Null Pt. RL's");
   EXPECT_EQ(g.mergedRange(0, 3), (forms::CellRange{0, 2, 0, 4}));
   EXPECT_TRUE(g.cellFontBold(1, 7));
@@ -127,6 +131,69 @@ TEST_F(RoadWidths, AProjectWithoutChainagesSaysSo) {
   EXPECT_EQ(w.MSFG->rows(), 2);
   EXPECT_TRUE(w.MSFG->visible());
   EXPECT_FALSE(w.pbr1->visibleFlag());
+}
+
+}  // namespace
+}  // namespace quantitiestest
+
+namespace quantitiestest {
+namespace {
+
+TEST_F(RoadWidths, ExportWritesTheTitlesAndEveryRowEachCellFollowedByAComma) {
+  forms::ScriptedUi s;
+  dir = openProject("NH9", roads(), {}, "NH \"9\", km 0");
+  frmWidths& w = forms::get<frmWidths>();
+  show(w, "00-040", "00-040");
+  s.expect("File " + (dir / "WidthRL.csv").string() + " is Generated");
+  w.cmdExp_Click();
+  EXPECT_EQ(
+      readFile(dir / "WidthRL.csv"),
+      "\"Name of Work : NH \"\"9\"\", km 0\"\r\n"
+      "Various Width\r\n"
+      "SNo,Chn.,Carriage Width,Carriage Width,Carriage Width,Formation Width,Formation Width,"
+      "Formation Width,Null Pt. Width,Null Pt. Width,Null Pt. Width,Carriage RLs,Carriage RLs,"
+      "Formation RLs,Formation RLs,Null Pt. RL's,Null Pt. RL's,Sloping Length,Sloping Length,\r\n"
+      ",,Left,Right,Total,Left,Right,Total,Left,Right,Total,Left,Right,Left,Right,Left,Right,Left,Right,\r\n"
+      "1,00-040,3.5,3.5,7,5,6,11,,,,,,101,101,,,--,--,\r\n");
+  EXPECT_TRUE(w.MSFG->visible());
+  EXPECT_FALSE(w.pbr1->visibleFlag());
+}
+
+TEST_F(RoadWidths, TheStatementWindowWritesTheAreaDetailOfItsRange) {
+  forms::ScriptedUi s;
+  dir = openProject("NH9", roads());
+  frmStmt& w = forms::get<frmStmt>();
+  w.cboFrChn->setText("00-040");
+  w.cboToChn->setText("00-040X");
+  const fs::path file = dir / "AreaDetail00-040TO00-040X.csv";
+  s.expect(file.string() + " File is Created");
+  w.cmdDetail->press();
+  EXPECT_EQ(readFile(file),
+            ",,,Chn : 00-040\r\nSide,Offset,Dist,GRL,FRL,Height,Mean,Filling,Depth,Mean,Cutting\r\n"
+            "C, 0.00,0.00,100.000,100.000,\r\n"
+            "L, 5.00,5.00,100.000,101.000,1.000,0.500,2.500\r\n"
+            "R, 6.00,6.00,100.000,101.000,1.000,0.500,3.000\r\n"
+            ",,Total:,,,,,0.00,,,0.00\r\n\r\n"
+            ",,,Chn : 00-040X\r\nSide,Offset,Dist,GRL,FRL,Height,Mean,Filling,Depth,Mean,Cutting\r\n"
+            "C, 0.00,0.00,100.000,100.000,\r\n"
+            ",,Total:,,,,,0.00,,,0.00\r\n\r\n");
+
+  // An empty range: no file, no message. A "/" in a range text: refused before anything is read.
+  w.cboFrChn->setText("01-000");
+  w.cboToChn->setText("01-100");
+  w.cmdDetail->press();
+  EXPECT_FALSE(fs::exists(dir / "AreaDetail01-000TO01-100.csv"));
+  w.cboToChn->setText("../x");
+  s.expect("The chainage \"../x\" cannot be part of a file name, for it holds \"/\".");
+  w.cmdDetail->press();
+
+  // A file that cannot be replaced: reported, nothing half-written left.
+  w.cboFrChn->setText("00-000");
+  w.cboToChn->setText("00-000");
+  fs::create_directories(dir / "AreaDetail00-000TO00-000.csv" / "held");
+  s.expect("The file " + (dir / "AreaDetail00-000TO00-000.csv").string() + " could not be written.");
+  w.cmdDetail->press();
+  EXPECT_FALSE(fs::exists(dir / "AreaDetail00-000TO00-000.csv.part"));
 }
 
 }  // namespace
