@@ -5,6 +5,7 @@
 #include "roaddesign/levelbooks/frmrls.h"
 #include "roaddesign/quantities/frmstmt.h"
 #include "roaddesign/quantities/frmstrata.h"
+#include "roaddesign/quantities/frmlaying.h"
 #include "roaddesign/quantities/layerwindows.h"
 #include "roaddesign/section/wiring.h"
 #include "roaddesign/startup/mdlroad.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   levelbooks::connectLevelBookWindow();
   connectLayerWindows();
   road::connectStrataWindow();
+  connectLayingWindow();
   road::Main();
   return app.exec();
 }

@@ -224,13 +224,7 @@ void frmLayers::cmdAttach_Click() {
       return;
     }
     // The section on screen shows the new levels, unless it is being edited.
-    if (!forms::isLoaded<frmMain>()) return;
-    frmMain& m = forms::get<frmMain>();
-    const std::string chn = vb::Trim(m.txtChn->text());
-    const int at = chn.empty() ? -1 : m.lstChn->indexOf(chn);
-    if (at < 0 || m.editMode()) return;
-    m.lstChn->setListIndex(at);
-    m.lstChn_DblClick();
+    if (forms::isLoaded<frmMain>()) forms::get<frmMain>().reloadShownChainage();
   } catch (const std::exception& e) {
     forms::ui().msgBox(e.what());
   }

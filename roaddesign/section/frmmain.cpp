@@ -116,6 +116,8 @@ void frmMain::buildMenus() {
 
   // Windows of other parts of the program; their items are wired when those windows exist.
   for (auto* later : {mnuPlan, mnuLay, mnuAuto, mnuFB}) later->setEnabled(false);
+  mnuLay->setEnabled(static_cast<bool>(layingWindowHook()));
+  mnuLay->onClick = [] { layingWindowHook()(); };
   mnuQry->setEnabled(static_cast<bool>(queryWindowHook()));
   mnuQry->onClick = [this] { mnuQry_Click(); };
   mnuFB->setEnabled(static_cast<bool>(levelBookWindowHook()));
@@ -823,6 +825,11 @@ std::function<void()>& frmMain::queryWindowHook() {
 }
 
 std::function<void()>& frmMain::levelBookWindowHook() {
+  static std::function<void()> h;
+  return h;
+}
+
+std::function<void()>& frmMain::layingWindowHook() {
   static std::function<void()> h;
   return h;
 }

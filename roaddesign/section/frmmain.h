@@ -53,6 +53,9 @@ class frmMain : public forms::Window {
   // Opens the level-book window modally; installed at start-up. C-Sect > Field Book stays
   // disabled while there is none.
   static std::function<void()>& levelBookWindowHook();
+  // Opens the laying-chart window modally; installed at start-up. Laying > Laying Chart stays
+  // disabled while there is none.
+  static std::function<void()>& layingWindowHook();
   void cmdOK_Click();
   void cmdOK_KeyPress(int& KeyAscii);
   void cmdcolor_Click();
@@ -219,10 +222,13 @@ class frmMain : public forms::Window {
 
   // Loading, saving, design panels and layers
   void lstChn_DblClick();  // runs DoubleClick
-  void DoubleClick();      // loads the chainage of lstChn's current entry, all of it or nothing
-  void cmdSave_Click();    // stores the section with its layers, then the volumes
-  bool SavMe();            // stores the section (LSect and CSect); true when it stored
-  void Clr();              // removes the inserted and calculated rows from the grid
+  // Loads the chainage on screen again after another window changed its stored rows, unless it
+  // is being edited.
+  void reloadShownChainage();
+  void DoubleClick();    // loads the chainage of lstChn's current entry, all of it or nothing
+  void cmdSave_Click();  // stores the section with its layers, then the volumes
+  bool SavMe();          // stores the section (LSect and CSect); true when it stored
+  void Clr();            // removes the inserted and calculated rows from the grid
   void chkMirror_Click();
   void chkPer_Click();
   void chkExCamWt_Click();

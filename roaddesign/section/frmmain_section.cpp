@@ -448,6 +448,14 @@ bool saveSection(frmMain& w, bool withLayers) {
 
 void frmMain::lstChn_DblClick() { DoubleClick(); }
 
+void frmMain::reloadShownChainage() {
+  const std::string chn = vb::Trim(txtChn->text());
+  const int at = chn.empty() ? -1 : lstChn->indexOf(chn);
+  if (at < 0 || editMode()) return;
+  lstChn->setListIndex(at);
+  lstChn_DblClick();
+}
+
 void frmMain::lstChn_KeyDown(int& KeyCode, int /*Shift*/) {
   trapped([&] {
     if (KeyCode == forms::key::Delete)
