@@ -28,10 +28,6 @@ std::string describe(const std::exception& e) {
   return e.what();
 }
 
-std::string projectName() {
-  return forms::isLoaded<frmMain>() ? forms::get<frmMain>().txPName->text() : std::string();
-}
-
 float entryValue(const std::string& entry) { return static_cast<float>(vb::Val(entry)); }
 
 }  // namespace
@@ -102,6 +98,7 @@ frmLaying::frmLaying() {
   cmdAdd->onClick = [this] { cmdAdd_Click(); };
   cmdDel->onClick = [this] { cmdDel_Click(); };
   cmdOK->onClick = [this] { cmdOK_Click(); };
+  cmdExport->setEnabled(false);
   resize(1000, 600);
 }
 
@@ -215,22 +212,8 @@ void frmLaying::cmdCorrect_KeyPress(int& KeyAscii) {
   forms::ui().msgBox("OK.ssssss.s.s.s....");
 }
 
-void frmLaying::cmdExport_Click() {
-  const std::string from = charted_ ? chartFrom_ : cboFrChn->text();
-  const std::string to = charted_ ? chartTo_ : cboToChn->text();
-  struct {
-    std::string projectName;
-    const char* title;
-    std::vector<std::vector<std::string>> rows;
-  } report{projectName(), "Laying Chart", {}};  // EXPORT-TODO
-  pbr1->setValue(0);
-  pbr1->setVisible(true);
-  MSFG->setVisible(false);
-  report.rows = quantities::chartReportRows(*MSFG, chkBM->value() == 1);
-  showGridAgain();
-  (void)from;
-  (void)to;  // EXPORT-TODO
-}
+// The export writes through the project's comma-separated report writer, which is not in yet.
+void frmLaying::cmdExport_Click() {}
 
 void frmLaying::cmdClose_Click() { forms::unload(*this); }
 

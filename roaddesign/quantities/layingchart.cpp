@@ -1,5 +1,6 @@
 #include "roaddesign/quantities/layingchart.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/sys/text.h"
@@ -277,7 +278,9 @@ std::vector<LevelRaise> planRaises(const std::vector<ChartSection>& sections, fl
     float h = 1000;
     for (const ChartReading& r : s.readings) {
       if (r.side == "C" && r.oft == 0) centre = true;
-      if (r.grl && r.frl && *r.frl - *r.grl < h) h = *r.frl - *r.grl;
+      // Thickness in whole millimetres as the chart shows it, so that a chainage raised once is
+      // not raised again by a rounding residue.
+      if (r.grl && r.frl) h = std::min(h, thickness(*r.grl, *r.frl));
     }
     if (centre && least > h) out.push_back({s.chn, least - h});
   }

@@ -106,8 +106,8 @@ struct LevelRaise {
 };
 
 // The chainages to raise so that the layer is nowhere thinner than `least` (metres): for each
-// chainage with a centre reading, the least thickness over its readings that have both levels;
-// below `least` it is raised by the difference.
+// chainage with a centre reading, the least thickness (to the millimetre, as charted) over its
+// readings that have both levels; below `least` it is raised by the difference.
 std::vector<LevelRaise> planRaises(const std::vector<ChartSection>& sections, float least);
 
 // Raises the stored formation levels of the range (`from`, `to` as the chart takes them, but a

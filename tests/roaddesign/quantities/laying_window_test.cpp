@@ -1,0 +1,249 @@
+// The laying-chart window through the scripted Ui: opening from the Laying menu, the offsets list,
+// Correct over a range, and Ctrl+Enter raising the stored formation levels.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/testing/keys_sim.h"
+#include "platform/forms/testing/scripted_ui.h"
+#include "roaddesign/quantities/frmlaying.h"
+#include "roaddesign/quantities/layingchart.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/project.h"
+
+namespace fs = std::filesystem;
+
+namespace quantitiestest {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// Five chainages at ground level 10 m with a reading at the centre and 3.50 m on each side.
+// 00-000 and 00-100 are thinnest (0.030) on the left, 00-200 is thick enough, 00-220 is thin
+// again; 00-100 has a reading beyond the meeting point stored with formation level 0.
+std::vector<Section> road5() {
+  const Fields lsect{{"SElev", "N"}, {"LCamH", 0.09f}, {"LCamW", 3.75f}, {"RCamH", 0.09f}, {"RCamW", 3.75f}};
+  auto sec = [&](const std::string& chn, float left, float centre, float right) {
+    Fields f = lsect;
+    f["Grl"] = 10.f;
+    f["Frl"] = 10.f + centre;
+    return Section{
+        chn, f, {{"C", 0, 10, 10 + centre}, {"L", 3.5f, 10, 10 + left}, {"R", 3.5f, 10, 10 + right}}};
+  };
+  std::vector<Section> s{sec("00-000", 0.03f, 0.1f, 0.1f), sec("00-100", 0.03f, 0.1f, 0.08f),
+                         sec("00-200", 0.05f, 0.1f, 0.05f), sec("00-220", 0.01f, 0.1f, 0.1f),
+                         sec("00-240", 0.1f, 0.1f, 0.1f)};
+  s[1].readings.push_back({"R", 9, 10.4f, 0});
+  return s;
+}
+
+class LayingWindow : public QuantitiesFixture {
+ protected:
+  void SetUp() override {
+    QuantitiesFixture::SetUp();
+    connectLayingWindow();
+  }
+  void TearDown() override {
+    frmMain::layingWindowHook() = nullptr;
+    QuantitiesFixture::TearDown();
+  }
+  frmLaying& open() {
+    dir = openProject("NH4", road5());
+    return forms::get<frmLaying>();
+  }
+  static Texts list(const frmLaying& w) {
+    Texts t;
+    for (int i = 0; i < w.lst1->listCount(); ++i) t.push_back(w.lst1->list(i));
+    return t;
+  }
+  static Texts headings(const frmLaying& w) { return rowTexts(*w.MSFG, 0, 0, w.MSFG->cols() - 1); }
+  // Formation levels of the stored readings and LSect rows, "chn side oft frl".
+  static Texts levels() {
+    Texts out;
+    dao::Recordset q =
+        road::DbRoad.openQuery("SELECT Chn, Side, Oft, Frl FROM CSect ORDER BY Chn, Side, Oft");
+    for (; !q.eof(); q.moveNext())
+      out.push_back(q.get(0).toText() + " " + q.get(1).toText() + " " + q.get(2).toText() + " " +
+                    q.get(3).toText());
+    dao::Recordset l = road::DbRoad.openQuery("SELECT Chn, Frl FROM LSect ORDER BY Chn");
+    for (; !l.eof(); l.moveNext()) out.push_back(l.get(0).toText() + " " + l.get(1).toText());
+    return out;
+  }
+  void correct(frmLaying& w) { forms::sim::pressKey(w.cmdCorrect, forms::key::Return, forms::CtrlMask); }
+  fs::path dir;
+};
+
+TEST_F(LayingWindow, F3OpensTheWindowWithTheDesignOffsetsAndTheWholeRoad) {
+  forms::ScriptedUi s;
+  open();
+  frmMain& m = forms::get<frmMain>();
+  ASSERT_TRUE(m.mnuLay->enabled());
+  s.onModal<frmLaying>([](frmLaying& w) {
+    EXPECT_EQ(w.caption(), "Laying Chart Correction...");
+    EXPECT_EQ(headings(w), (Texts{"Chn", "SElv", "R.L.", "L3.50", "L2.75", "L0.75", "Center", "R0.75",
+                                  "R2.75", "R3.50", "Area", "Mean", "Qty"}));
+    EXPECT_EQ(w.cboFrChn->text(), "00-000");
+    EXPECT_EQ(w.cboToChn->text(), "00-240");
+    EXPECT_EQ(w.txtHt->text(), "0.15");
+    EXPECT_EQ(w.txtHtm->text(), "0.045");
+    EXPECT_TRUE(w.optCS->value());
+    EXPECT_FALSE(w.f1->visibleFlag());
+    w.cmdClose->press();
+  });
+  m.mnuLay->trigger();
+  EXPECT_EQ(s.modals(), (Texts{"frmLaying"}));
+}
+
+TEST_F(LayingWindow, OffsetsListAddsInOrderRefusesWhatTheChartCannotTakeAndCountsAfterOk) {
+  forms::ScriptedUi s;
+  frmLaying& w = open();
+  w.cmdSet->press();
+  EXPECT_TRUE(w.f1->visibleFlag());
+  const char* add = "Enter Offset Distance to ADD :";
+  s.answerInput(add, "1.5");
+  s.answerInput(add, "1.504");
+  s.answerInput(add, "12");
+  s.answerInput(add, "0");
+  s.answerInput(add, std::nullopt);
+  s.answerInput(add, "abc");
+  s.answerInput(add, "-2");
+  s.expect("The offset is measured from the centre on both sides; enter it without a sign.");
+  for (int k = 0; k < 7; ++k) w.cmdAdd->press();
+  EXPECT_EQ(list(w), (Texts{"0.00", "0.75", "1.50", "2.75", "3.50", "12.00"}));
+  EXPECT_EQ(w.MSFG->cols(), 13) << "the list counts only after OK";
+
+  for (const char* v : {"4", "5", "6", "7", "8"}) s.answerInput(add, v);
+  s.answerInput(add, "9");
+  s.expect("The chart takes at most 11 offsets (the centre and 10 more).");
+  for (int k = 0; k < 6; ++k) w.cmdAdd->press();
+  EXPECT_EQ(w.lst1->listCount(), 11);
+
+  // Delete: the last entry by default; 0 or Cancel only says why nothing goes.
+  const char* del = "Enter Offset value to DELETE :";
+  s.answerInput(del, "12.00");
+  w.cmdDel->press();
+  EXPECT_EQ(w.lst1->list(w.lst1->listCount() - 1), "8.00");
+  for (std::optional<std::string> a : {std::optional<std::string>("0"), std::optional<std::string>()}) {
+    s.answerInput(del, a);
+    s.expect("You Can't Delete '0' Center reading or you press cancel button");
+    w.cmdDel->press();
+  }
+  EXPECT_EQ(w.lst1->listCount(), 10);
+  EXPECT_TRUE(s.scriptDone());
+
+  for (const char* v : {"0.75", "2.75", "3.50", "4", "5", "6", "7", "8"}) {
+    s.answerInput(del, v);
+    w.cmdDel->press();
+  }
+  EXPECT_EQ(list(w), (Texts{"0.00", "1.50"}));
+  w.cmdCorrect->press();
+  EXPECT_EQ(w.MSFG->cols(), 13) << "Correct charts with the confirmed offsets";
+  EXPECT_EQ(w.MSFG->textMatrix(1, 6), "10.000");
+  w.cmdOK->press();
+  EXPECT_FALSE(w.f1->visibleFlag());
+  EXPECT_EQ(headings(w), (Texts{"Chn", "SElv", "R.L.", "L1.50", "Center", "R1.50", "Area", "Mean", "Qty"}));
+
+  w.cmdSet->press();
+  s.answerInput(del, "1.50");
+  w.cmdDel->press();
+  s.expect("Requires minimum 2 readings...");
+  w.cmdOK->press();
+  EXPECT_TRUE(w.f1->visibleFlag());
+  EXPECT_EQ(w.MSFG->cols(), 9);
+}
+
+TEST_F(LayingWindow, CorrectChartsTheStoredChainagesOfTheRange) {
+  forms::ScriptedUi s;
+  frmLaying& w = open();
+  w.cboFrChn->setText("00-010");
+  w.cboToChn->setText("00-200");
+  w.cmdCorrect->press();
+  const forms::FlexGrid& g = *w.MSFG;
+  ASSERT_EQ(g.rows(), 8) << "00-100 and 00-200, then the total";
+  EXPECT_EQ(rowTexts(g, 1, 0, 9),
+            (Texts{"00-100", "None", "GRL", "10.000", "", "", "10.000", "", "", "10.000"}));
+  EXPECT_EQ(rowTexts(g, 2, 1, 2), (Texts{"L 2.40%", "FRL"}));
+  EXPECT_EQ(rowTexts(g, 3, 1, 12),
+            (Texts{"R 2.40%", "Thk", "0.030", "", "", "0.100", "", "", "0.080", "0.1163", "", ""}));
+  EXPECT_EQ(g.cellBackColor(3, 3), quantities::kFillColor);
+  EXPECT_EQ(rowTexts(g, 7, 0, 0), (Texts{"Total"}));
+  EXPECT_EQ(g.textMatrix(7, 12), g.textMatrix(6, 12));
+  EXPECT_TRUE(g.visible());
+  EXPECT_FALSE(w.pbr1->visibleFlag());
+
+  // A to-text below the from-text charts the from-chainage alone.
+  w.cboFrChn->setText("00-220");
+  w.cboToChn->setText("00-100");
+  w.cmdCorrect->press();
+  EXPECT_EQ(g.rows(), 5);
+  EXPECT_EQ(g.textMatrix(1, 0), "00-220");
+  EXPECT_TRUE(s.shown().empty());
+}
+
+TEST_F(LayingWindow, CtrlEnterOnCorrectRaisesThinChainagesOfTheRangeOnce) {
+  forms::ScriptedUi s;
+  frmLaying& w = open();
+  const Texts before = levels();
+  w.cboFrChn->setText("00-100");
+  w.cboToChn->setText("00-200");
+  const std::string question =
+      "Raise the formation levels from 00-100 to 00-200 wherever the new layer is thinner than 0.045 m?";
+  s.answer(question, forms::Answer::No);
+  correct(w);
+  EXPECT_EQ(levels(), before);
+
+  forms::sim::pressKey(w.cmdCorrect, forms::key::letter('j'));
+  EXPECT_TRUE(s.scriptDone()) << "other keys do nothing";
+
+  s.expect(question);
+  s.expect("OK.ssssss.s.s.s....");
+  correct(w);
+  Texts after = before;
+  after[3] = "00-100 C 0 10.115001";  // raised by 0.015 in single precision
+  after[4] = "00-100 L 3.5 10.045";   // now exactly the least thickness
+  after[5] = "00-100 R 3.5 10.095";
+  after[6] = "00-100 R 9 0";  // beyond the meeting point: stays without a level
+  after[17] = "00-100 10.115001";
+  EXPECT_EQ(levels(), after);
+  EXPECT_EQ(w.MSFG->textMatrix(3, 3), "0.045") << "the chart is built again";
+
+  s.expect(question);
+  s.expect("OK.ssssss.s.s.s....");
+  correct(w);
+  EXPECT_EQ(levels(), after) << "a second run changes nothing";
+}
+
+TEST_F(LayingWindow, AFailedCorrectionLeavesEveryLevelAsItWas) {
+  forms::ScriptedUi s;
+  frmLaying& w = open();
+  const Texts before = levels();
+  road::DbRoad.execute(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON CSect WHEN NEW.Chn = '00-220' BEGIN SELECT RAISE(ABORT, "
+      "'refused'); "
+      "END");
+  s.expect("Raise the formation levels from 00-000 to 00-240*");
+  s.expect("refused");
+  correct(w);
+  EXPECT_EQ(levels(), before);
+}
+
+TEST_F(LayingWindow, AfterACorrectionTheMainWindowShowsTheRaisedSection) {
+  forms::ScriptedUi s;
+  open();
+  frmMain& m = forms::get<frmMain>();
+  m.lstChn->setListIndex(m.lstChn->indexOf("00-100"));
+  m.lstChn_DblClick();
+  Texts shown = rowTexts(*m.MSFG, 1, 0, m.MSFG->cols() - 1);
+  s.onModal<frmLaying>([&](frmLaying& w) {
+    s.expect("Raise the formation levels*");
+    s.expect("OK.ssssss.s.s.s....");
+    forms::sim::pressKey(w.cmdCorrect, forms::key::Return, forms::CtrlMask);
+    w.cmdClose->press();
+  });
+  m.mnuLay->trigger();
+  EXPECT_EQ(m.txtChn->text(), "00-100");
+  EXPECT_NE(rowTexts(*m.MSFG, 1, 0, m.MSFG->cols() - 1), shown) << "the raised levels are on screen";
+}
+
+}  // namespace
+}  // namespace quantitiestest
