@@ -10,6 +10,7 @@
 
 #include "bench/batch/storage_floor.h"
 #include "bench/support/bench_project.h"
+#include "bench/support/qt_bench_main.h"
 #include "platform/dao/database.h"
 #include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/ui.h"
@@ -142,11 +143,4 @@ BENCHMARK(BM_BatchCheckAndSave)->Apply(sizes)->UseManualTime()->Unit(benchmark::
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::runWithWindows(argc, argv); }

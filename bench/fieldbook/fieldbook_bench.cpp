@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/qt_bench_main.h"
 #include "fieldbook/chainage.h"
 #include "fieldbook/frmgrl.h"
 #include "fieldbook/gridkeys.h"
@@ -156,11 +157,4 @@ BENCHMARK(BM_InsertAndDeleteARowNearTheTop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::runWithWindows(argc, argv); }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "bench/support/bench_project.h"
+#include "bench/support/qt_bench_main.h"
 #include "platform/dao/database.h"
 #include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/window.h"
@@ -184,11 +185,4 @@ BENCHMARK(BM_LayerStatementOverTenThousandChainages)->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::runWithWindows(argc, argv); }

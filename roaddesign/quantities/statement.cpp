@@ -205,7 +205,6 @@ StatementInput readStatementInput(dao::Database& db, const std::string& from, co
       "SELECT Chn, Grl, FRL, LcA, RcA, LfA, RfA, LGA, RGA, LRW, DrnDep, DrnTWid, RRW, RGD, RGIS "
       "FROM LSect WHERE Chn >= ? AND Chn <= ? ORDER BY Chn",
       {from, to});
-  std::unordered_map<std::string, size_t> byChn;
   for (; !ls.eof(); ls.moveNext()) {
     StatementSection s;
     const dao::Value chn = ls.get(0);
@@ -215,15 +214,11 @@ StatementInput readStatementInput(dao::Database& db, const std::string& from, co
     float* fields[] = {&s.lca, &s.rca,    &s.lfa,     &s.rfa, &s.lga, &s.rga,
                        &s.lrw, &s.drnDep, &s.drnTWid, &s.rrw, &s.rgd, &s.rgis};
     for (int k = 0; k < 12; ++k) *fields[k] = number(ls.get(3 + k));
-    byChn.emplace(sys::toUpper(s.chn), out.size());
     out.push_back(std::move(s));
   }
   ls.close();
   if (out.empty()) return out;
-  readRangeReadings(db, from, to, [&](const std::string& key) -> std::vector<StatementReading>* {
-    auto it = byChn.find(key);
-    return it == byChn.end() ? nullptr : &out[it->second].readings;
-  });
+  attachRangeReadings(db, from, to, out);
   return out;
 }
 

@@ -18,10 +18,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dao/database.h"
 #include "platform/forms/flexgrid.h"
+#include "platform/sys/text.h"
 
 namespace road {
 
@@ -97,6 +99,19 @@ StatementInput readStatementInput(dao::Database& db, const std::string& from, co
 void readRangeReadings(
     dao::Database& db, const std::string& from, const std::string& to,
     const std::function<std::vector<StatementReading>*(const std::string& key)>& readingsOf);
+
+// Gives every section of `sections` (read in chainage order, each with `chn` and `readings`) its
+// readings from one ordered read of the range; a chainage stored twice keeps its first section.
+template <class Section>
+void attachRangeReadings(dao::Database& db, const std::string& from, const std::string& to,
+                         std::vector<Section>& sections) {
+  std::unordered_map<std::string, size_t> byChn;
+  for (size_t i = 0; i < sections.size(); ++i) byChn.emplace(sys::toUpper(sections[i].chn), i);
+  readRangeReadings(db, from, to, [&](const std::string& key) -> std::vector<StatementReading>* {
+    auto it = byChn.find(key);
+    return it == byChn.end() ? nullptr : &sections[it->second].readings;
+  });
+}
 
 // The 21 headings and widths (twips) of the statement grid, bold and centred heading row, "1" in
 // row 1 column 0, current cell row 1 column 1.

@@ -61,7 +61,6 @@ WidthInput readWidthInput(dao::Database& db, const std::string& from, const std:
   WidthInput out;
   dao::Recordset ls = db.openQuery(
       "SELECT Chn, LCamW, RCamW, LRW, RRW FROM LSect WHERE Chn >= ? AND Chn <= ? ORDER BY Chn", {from, to});
-  std::unordered_map<std::string, size_t> byChn;
   for (; !ls.eof(); ls.moveNext()) {
     WidthSection s;
     const dao::Value chn = ls.get(0);
@@ -70,15 +69,11 @@ WidthInput readWidthInput(dao::Database& db, const std::string& from, const std:
     s.rcamw = storedNumber(ls.get(2));
     s.lrw = storedNumber(ls.get(3));
     s.rrw = storedNumber(ls.get(4));
-    byChn.emplace(sys::toUpper(s.chn), out.size());
     out.push_back(std::move(s));
   }
   ls.close();
   if (out.empty()) return out;
-  readRangeReadings(db, from, to, [&](const std::string& key) -> std::vector<StatementReading>* {
-    auto it = byChn.find(key);
-    return it == byChn.end() ? nullptr : &out[it->second].readings;
-  });
+  attachRangeReadings(db, from, to, out);
   return out;
 }
 
