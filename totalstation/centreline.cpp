@@ -1,6 +1,9 @@
 #include "totalstation/centreline.h"
 
 #include <cmath>
+#include <stdexcept>
+
+#include "shared/numbers/vb.h"
 
 namespace tostavi {
 
@@ -48,6 +51,11 @@ std::vector<MidPoint> pointsAlong(const std::vector<CenVertex>& cen, double inte
     const CenVertex& e = cen[k];
     double a = e.ang;
     double d = e.dst;
+    // An endless length (levels near the ends of the number range, measured along the slope)
+    // would be stepped for ever.
+    if (!std::isfinite(d))
+      throw std::runtime_error("The centre line's length from point " + vb::CStr(cen[k - 1].srno) +
+                               " to point " + vb::CStr(e.srno) + " is not a number...");
     // The segment's length as the stepping has always divided by it: in single precision.
     float L = static_cast<float>(d);
     while (d > s) {

@@ -124,6 +124,54 @@ void writeOrgn(const std::vector<SurveyPoint>& points) {
   }
 }
 
+void writeWorkingTables(const std::vector<CenVertex>& cen, const std::vector<MidPoint>& mid,
+                        const std::vector<OffsetPoint>& offs) {
+  Station& s = station();
+  dao::Transaction tr(s.DbMain);
+  s.DbMain.execute("Delete * From Cen");
+  s.DbMain.execute("Delete * From Mid");
+  s.DbMain.execute("Delete * From Offset");
+  {
+    dao::Inserter c = s.DbMain.inserter("Cen", {"Srno", "x", "y", "z", "sd", "Dst", "ang"});
+    for (const CenVertex& v : cen) {
+      c.set(0, v.srno);
+      c.set(1, v.x);
+      c.set(2, v.y);
+      c.set(3, v.z);
+      c.set(4, std::string_view(v.sd));
+      c.set(5, v.dst);
+      c.set(6, v.ang);
+      c.add();
+    }
+  }
+  {
+    dao::Inserter m = s.DbMain.inserter("Mid", {"x", "y", "z", "Dst", "ang"});
+    for (const MidPoint& p : mid) {
+      m.set(0, p.x);
+      m.set(1, p.y);
+      m.set(2, p.z);
+      m.set(3, p.dst);
+      m.set(4, static_cast<double>(p.ang));
+      m.add();
+    }
+  }
+  {
+    dao::Inserter o = s.DbMain.inserter("Offset", {"x", "y", "z", "ang", "chn", "sd", "Dst"});
+    for (const OffsetPoint& p : offs) {
+      std::string side(1, p.sd);
+      o.set(0, p.x);
+      o.set(1, p.y);
+      o.set(2, p.z);
+      o.set(3, p.ang);
+      o.set(4, p.chn);
+      o.set(5, std::string_view(side));
+      o.set(6, p.dst);
+      o.add();
+    }
+  }
+  tr.commit();
+}
+
 void fillPointGrid(forms::FlexGrid& grid, const std::vector<SurveyPoint>& points) {
   bool redraw = grid.redraw();
   grid.setRedraw(false);

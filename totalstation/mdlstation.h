@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/dao/database.h"
+#include "totalstation/centreline.h"
+#include "totalstation/offsetpoints.h"
 #include "totalstation/pointfile.h"
 
 class QLockFile;
@@ -52,6 +54,11 @@ std::string StnFToS(float metres);
 
 // Replaces Orgn's rows with `points` in one transaction.
 void writeOrgn(const std::vector<SurveyPoint>& points);
+
+// Replaces the rows of Cen, Mid and Offset with the centre line's vertices, the points along it
+// and the output points, in one transaction.
+void writeWorkingTables(const std::vector<CenVertex>& cen, const std::vector<MidPoint>& mid,
+                        const std::vector<OffsetPoint>& offs);
 
 // Shows points in the grid of the points read: one row each under the heading row (number,
 // northing, easting, level as their number texts, remark), or one empty row when there are none.

@@ -148,18 +148,21 @@ bool shortPlain(double x, char* buf, size_t size, size_t& len) {
   return true;
 }
 
+// "0.5" becomes ".5" and "-0.5" "-.5", as the run time writes numbers below one.
+void dropLeadZero(std::string& s) {
+  if (s.rfind("0.", 0) == 0)
+    s.erase(0, 1);
+  else if (s.rfind("-0.", 0) == 0)
+    s.erase(1, 1);
+}
+
 std::string shortest(double x, int digits, bool leadZero) {
   if (x == 0) return "0";
   char buf[64];
   size_t len = 0;
   if (digits == 15 && shortPlain(x, buf, sizeof buf, len)) {
     std::string s(buf, len);
-    if (!leadZero) {
-      if (s.rfind("0.", 0) == 0)
-        s.erase(0, 1);
-      else if (s.rfind("-0.", 0) == 0)
-        s.erase(1, 1);
-    }
+    if (!leadZero) dropLeadZero(s);
     return s;
   }
   // What printf's "%.*G" writes, several times faster.
@@ -167,12 +170,7 @@ std::string shortest(double x, int digits, bool leadZero) {
   std::string s(buf, res.ptr);
   for (char& c : s)
     if (c == 'e') c = 'E';
-  if (!leadZero) {
-    if (s.rfind("0.", 0) == 0)
-      s.erase(0, 1);
-    else if (s.rfind("-0.", 0) == 0)
-      s.erase(1, 1);
-  }
+  if (!leadZero) dropLeadZero(s);
   return s;
 }
 

@@ -83,6 +83,11 @@ TEST(CentreLine, PointsAtTheInterval) {
   EXPECT_EQ(same[1].y, 25);
 }
 
+TEST(CentreLine, ALengthBeyondTheNumberRangeIsRefusedNotSteppedForEver) {
+  auto steep = line({{0, 0, 1e200}, {0, 60, -1e200}}, true);
+  EXPECT_THROW(pointsAlong(steep, 25, false), std::runtime_error);
+}
+
 TEST(OffsetPoints, AtRightAnglesToTheBearing) {
   std::vector<OffsetPoint> out;
   LeftRight(out, 0, 100, 500, 0, {"L2.00", "R2.00"});

@@ -4,6 +4,7 @@
 #include "shared/project/layout.h"
 #include "shared/project/newproject.h"
 #include "tests/totalstation/station_fixture.h"
+#include "totalstation/frmfront.h"
 
 namespace fs = std::filesystem;
 using tostavi::frmTostn;
@@ -70,7 +71,8 @@ TEST_F(CreateWindow, MakesTheProjectFolder) {
   w->cmdCreate->press();
   fs::path dir = home.path() / "Road" / "NH4X";
   for (const char* f : {"Road.mdb", "Road.dxf", "LRod.dxf"}) EXPECT_TRUE(fs::exists(dir / f)) << f;
-  EXPECT_TRUE(w->isVisible() || !w->isVisible());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(forms::get<tostavi::frmFront>().isVisible());
   EXPECT_EQ(column(dir / "Road.mdb", "LSect", "Chn"),
             (std::vector<std::string>{"00-000", "00-025", "00-050"}));
   dao::Database db = road::openProjectDb(dir / "Road.mdb");
@@ -82,6 +84,27 @@ TEST_F(CreateWindow, MakesTheProjectFolder) {
   db.close();
   EXPECT_EQ(w->MSFG[2].rows(), 3 * 5 + 2);
   EXPECT_EQ(w->MSFG[2].textMatrix(1, 0), "00-000");
+}
+
+TEST_F(CreateWindow, AFailedLevelStopsTheRunWithNoFolderAndTheWindowsBack) {
+  // Levels at the ends of the number range: the plane through any three of them is no number.
+  forms::ScriptedUi s;
+  s.answerOpenFile(file("Edge.csv",
+                        "1,100,0,1E+307,CL\r\n2,100,60,-1E+307,CL\r\n3,80,30,1E+307,GL\r\n"
+                        "4,120,30,-1E+307,GL\r\n5,90,10,1E+307,GL\r\n"));
+  w->btnFlselect->press();
+  w->optCen[0].setValue(true);
+  w->cboRem->setText("CL");
+  w->txtFName->setText("NH4");
+  w->chkZ->setValue(0);
+  const auto lsect = column(prog.path() / "Rd.mdb", "LSect", "Chn");
+  s.expect("No level could be worked out for the point at chainage 0 m, L *");
+  w->cmdCreate->press();
+  EXPECT_FALSE(fs::exists(home.path() / "Road" / "NH4"));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(forms::get<tostavi::frmFront>().isVisible());
+  EXPECT_EQ(rows("Offset"), 0);
+  EXPECT_EQ(column(prog.path() / "Rd.mdb", "LSect", "Chn"), lsect);
 }
 
 }  // namespace
