@@ -1,0 +1,127 @@
+// A project made by the total-station converter, opened by the road design program: the
+// shipped templates copied into temporary program and home folders, a point file read and
+// Create && Transfer pressed in the converter, then the project opened with the road design
+// program's own project opening and a chainage loaded with its levels.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/cad/application.h"
+#include "platform/forms/testing/scripted_ui.h"
+#include "platform/sys/sys.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/project.h"
+#include "shared/numbers/vb.h"
+#include "shared/windows/program.h"
+#include "totalstation/frmsplash.h"
+#include "totalstation/frmtostn.h"
+#include "totalstation/mdlstation.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Ground z = 100 + 0.01 x + 0.02 y, surveyed every 5 m over a 60 m strip with the centre line
+// ("CL") along x = 100.
+double ground(double x, double y) { return 100 + 0.01 * x + 0.02 * y; }
+
+std::string survey() {
+  std::string s;
+  int n = 1;
+  for (int y = 0; y <= 60; y += 5)
+    for (int x = 80; x <= 120; x += 5)
+      s += std::to_string(n++) + "," + std::to_string(x) + "," + std::to_string(y) + "," +
+           vb::CStr(ground(x, y)) + "," + (x == 100 ? "CL" : "GL") + "\r\n";
+  return s;
+}
+
+class ConverterProject : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    const fs::path root = tmp.path().toStdString();
+    prog = root / "prog";
+    home = root / "home";
+    fs::create_directories(prog);
+    fs::create_directories(home);
+    for (const char* f :
+         {"Rod.mdb", "rod.dxf", "rod1.dxf", "main.mdb", "suprt.dll", "fnt.fnt", "dbkeys.ini"}) {
+      const fs::path from = fs::path(ROAD_PROGRAM_DIR) / f;
+      if (fs::exists(from)) fs::copy_file(from, prog / f);
+    }
+    for (const char* f : {"Rod.mdb", "rod.dxf", "rod1.dxf", "main.mdb"})
+      ASSERT_TRUE(fs::exists(prog / f)) << f << " was not generated into " << ROAD_PROGRAM_DIR;
+    sys::setProgramFolder(prog);
+    sys::setHomeFolder(home);
+    sharedwin::endProgramHook() = [] {};
+    road::onMainWindowClosed = [] {};
+  }
+  void TearDown() override {
+    forms::unloadAll();
+    tostavi::closeStation();
+    road::closeProject();
+    cad::application().closeAll();
+    sharedwin::endProgramHook() = nullptr;
+    sys::setProgramFolder({});
+    sys::setHomeFolder({});
+  }
+
+  // The converter started, a point file read, the centre line from the remark "CL", offsets
+  // of 5 m and 10 m on both sides at an interval of 25 m; Create && Transfer into `name`.
+  fs::path convert(const std::string& name) {
+    forms::ScriptedUi s;
+    EXPECT_TRUE(tostavi::Main());
+    forms::get<tostavi::frmSplash>().Timer1_Timer();
+    tostavi::frmTostn& w = forms::get<tostavi::frmTostn>();
+    const fs::path file = home / "Survey.csv";
+    std::ofstream(file, std::ios::binary) << survey();
+    s.answerOpenFile(file);
+    w.btnFlselect->press();
+    w.optCen[0].setValue(true);
+    w.cboRem->setText("CL");
+    w.txtChIn->setText("25");
+    w.txtp->setText("5");
+    w.txtNp->setText("2");
+    w.btnAdd->press();
+    w.txtFName->setText(name);
+    const fs::path dir = home / "Road" / name;
+    s.expect(dir.string() + " Folder is Created");
+    w.cmdCreate->press();
+    forms::unloadAll();
+    tostavi::closeStation();
+    return dir;
+  }
+
+  QTemporaryDir tmp;
+  fs::path prog, home;
+};
+
+TEST_F(ConverterProject, TheRoadDesignProgramOpensItAndLoadsAChainageWithItsLevels) {
+  const fs::path dir = convert("NH4");
+  forms::ScriptedUi s;
+  frmMain& m = forms::get<frmMain>();
+  ASSERT_TRUE(m.openProject(dir.string()));
+  ASSERT_EQ(m.lstChn->listCount(), 3);
+  EXPECT_EQ(m.lstChn->list(1), "00-025");
+  m.lstChn->setListIndex(1);
+  m.lstChn_DblClick();
+  EXPECT_EQ(m.txtChn->text(), "00-025");
+  // The centre reading first, then the left side's and the right side's, nearest first.
+  struct Want {
+    char side;
+    double oft, x;
+  } want[] = {{'C', 0, 100}, {'L', 5, 95}, {'L', 10, 90}, {'R', 5, 105}, {'R', 10, 110}};
+  ASSERT_GE(m.MSFG->rows(), 6);
+  for (int r = 1; r <= 5; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    const Want& e = want[r - 1];
+    EXPECT_EQ(m.MSFG->textMatrix(r, 0).substr(0, 1), std::string(1, e.side));
+    EXPECT_DOUBLE_EQ(vb::Val(m.MSFG->textMatrix(r, 1)), e.oft);
+    EXPECT_NEAR(vb::Val(m.MSFG->textMatrix(r, 2)), ground(e.x, 25), 0.006);
+  }
+}
+
+}  // namespace
