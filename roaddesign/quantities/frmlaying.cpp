@@ -9,6 +9,7 @@
 #include "platform/dao/error.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/ui.h"
+#include "roaddesign/quantities/csvreport.h"
 #include "roaddesign/quantities/layingchart.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
@@ -98,7 +99,6 @@ frmLaying::frmLaying() {
   cmdAdd->onClick = [this] { cmdAdd_Click(); };
   cmdDel->onClick = [this] { cmdDel_Click(); };
   cmdOK->onClick = [this] { cmdOK_Click(); };
-  cmdExport->setEnabled(false);
   resize(1000, 600);
 }
 
@@ -212,8 +212,21 @@ void frmLaying::cmdCorrect_KeyPress(int& KeyAscii) {
   forms::ui().msgBox("OK.ssssss.s.s.s....");
 }
 
-// The export writes through the project's comma-separated report writer, which is not in yet.
-void frmLaying::cmdExport_Click() {}
+void frmLaying::cmdExport_Click() {
+  // The file is named after the chart it holds, not after boxes changed since.
+  const std::string from = charted_ ? chartFrom_ : cboFrChn->text();
+  const std::string to = charted_ ? chartTo_ : cboToChn->text();
+  pbr1->setValue(0);
+  pbr1->setVisible(true);
+  MSFG->setVisible(false);
+  road::CsvReport report;
+  report.projectName = forms::isLoaded<frmMain>() ? forms::get<frmMain>().txPName->text() : std::string();
+  report.title = "Laying Chart";
+  report.closingEmptyLine = false;
+  report.rows = quantities::chartReportRows(*MSFG, chkBM->value() == 1);
+  showGridAgain();
+  road::writeCsvReport(road::PrjPath, "LayChart", from, "to", to, report);
+}
 
 void frmLaying::cmdClose_Click() { forms::unload(*this); }
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/sys/text.h"
+#include "roaddesign/quantities/statement.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -15,20 +16,9 @@ constexpr int kChnCol = 0, kSElvCol = 1, kLabelCol = 2, kFirstPosCol = 3;
 
 std::string offsetText(float o) { return vb::Format(o, "#0.00"); }
 
-float number(const dao::Value& v) {
-  if (v.isNull()) return 0;
-  if (v.isText()) return static_cast<float>(vb::Val(v.asText()));
-  return v.toFloat();
-}
-
-std::optional<float> optNumber(const dao::Value& v) {
-  if (v.isNull()) return std::nullopt;
-  return number(v);
-}
-
 // A level stored as 0 is a reading without that level (the section editor stores "--" so).
 std::optional<float> level(const dao::Value& v) {
-  const std::optional<float> x = optNumber(v);
+  const std::optional<float> x = road::optStoredNumber(v);
   if (x && *x == 0) return std::nullopt;
   return x;
 }
@@ -195,10 +185,10 @@ std::vector<ChartSection> readChartInput(dao::Database& db, const std::string& f
     // The first chainage is charted even when the to-text lies below it.
     if (!out.empty() && s.chn > to) break;
     s.selev = text(ls.get(1));
-    s.lcamh = optNumber(ls.get(2));
-    s.lcamw = optNumber(ls.get(3));
-    s.rcamh = optNumber(ls.get(4));
-    s.rcamw = optNumber(ls.get(5));
+    s.lcamh = road::optStoredNumber(ls.get(2));
+    s.lcamw = road::optStoredNumber(ls.get(3));
+    s.rcamh = road::optStoredNumber(ls.get(4));
+    s.rcamw = road::optStoredNumber(ls.get(5));
     byChn.emplace(sys::toUpper(s.chn), out.size());
     out.push_back(std::move(s));
   }
@@ -213,7 +203,7 @@ std::vector<ChartSection> readChartInput(dao::Database& db, const std::string& f
     if (it == byChn.end()) continue;
     ChartReading r;
     r.side = text(cs.get(1));
-    r.oft = number(cs.get(2));
+    r.oft = road::storedNumber(cs.get(2));
     r.grl = level(cs.get(3));
     r.frl = level(cs.get(4));
     out[it->second].readings.push_back(std::move(r));

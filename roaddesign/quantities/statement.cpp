@@ -182,22 +182,16 @@ Statement makeStatement(const StatementInput& sections, const StatementOptions& 
   return out;
 }
 
-namespace {
-
-float number(const dao::Value& v) {
+float storedNumber(const dao::Value& v) {
   if (v.isNull()) return 0;
   if (v.isText()) return static_cast<float>(vb::Val(v.asText()));
   return v.toFloat();
 }
 
-std::optional<float> level(const dao::Value& v) {
+std::optional<float> optStoredNumber(const dao::Value& v) {
   if (v.isNull()) return std::nullopt;
-  return number(v);
+  return storedNumber(v);
 }
-
-}  // namespace
-
-float storedNumber(const dao::Value& v) { return number(v); }
 
 StatementInput readStatementInput(dao::Database& db, const std::string& from, const std::string& to) {
   StatementInput out;
@@ -209,11 +203,11 @@ StatementInput readStatementInput(dao::Database& db, const std::string& from, co
     StatementSection s;
     const dao::Value chn = ls.get(0);
     s.chn = chn.isNull() ? std::string() : chn.toText();
-    s.grl = level(ls.get(1));
-    s.frl = level(ls.get(2));
+    s.grl = optStoredNumber(ls.get(1));
+    s.frl = optStoredNumber(ls.get(2));
     float* fields[] = {&s.lca, &s.rca,    &s.lfa,     &s.rfa, &s.lga, &s.rga,
                        &s.lrw, &s.drnDep, &s.drnTWid, &s.rrw, &s.rgd, &s.rgis};
-    for (int k = 0; k < 12; ++k) *fields[k] = number(ls.get(3 + k));
+    for (int k = 0; k < 12; ++k) *fields[k] = storedNumber(ls.get(3 + k));
     out.push_back(std::move(s));
   }
   ls.close();
@@ -244,9 +238,9 @@ void readRangeReadings(
     const std::string sideText = side.isNull() ? std::string() : sys::toUpper(side.toText());
     StatementReading r;
     r.side = sideText.empty() ? ' ' : sideText[0];
-    r.oft = number(cs.get(2));
-    r.grl = number(cs.get(3));
-    r.frl = number(cs.get(4));
+    r.oft = storedNumber(cs.get(2));
+    r.grl = storedNumber(cs.get(3));
+    r.frl = storedNumber(cs.get(4));
     current->push_back(r);
   }
   cs.close();

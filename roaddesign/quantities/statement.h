@@ -88,6 +88,8 @@ Statement makeStatement(const StatementInput& sections, const StatementOptions& 
 
 // A stored number as the reports read it: Null is 0, a text field its leading number.
 float storedNumber(const dao::Value& v);
+// The same, but Null stays without a value.
+std::optional<float> optStoredNumber(const dao::Value& v);
 
 // The LSect rows from `from` to `to` (text order) with their readings: one range query and one
 // ordered read of the range's readings; the chainages are bound as parameters. Throws dao::Error.

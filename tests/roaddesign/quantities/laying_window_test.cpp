@@ -1,5 +1,5 @@
 // The laying-chart window through the scripted Ui: opening from the Laying menu, the offsets list,
-// Correct over a range, and Ctrl+Enter raising the stored formation levels.
+// Correct over a range, the export, and Ctrl+Enter raising the stored formation levels.
 #include <gtest/gtest.h>
 
 #include "fixture.h"
@@ -178,6 +178,44 @@ TEST_F(LayingWindow, CorrectChartsTheStoredChainagesOfTheRange) {
   EXPECT_EQ(g.rows(), 5);
   EXPECT_EQ(g.textMatrix(1, 0), "00-220");
   EXPECT_TRUE(s.shown().empty());
+}
+
+TEST_F(LayingWindow, ExportWritesTheChartAsChartedInFullOrThicknessOnly) {
+  forms::ScriptedUi s;
+  dir = openProject("NH4", road5(), {}, "NH4, \"East\"");
+  frmLaying& w = forms::get<frmLaying>();
+  ASSERT_TRUE(w.cmdExport->enabled());
+  w.cboFrChn->setText("00-010");
+  w.cboToChn->setText("00-200");
+  w.cmdCorrect->press();
+  w.cboToChn->setText("00-240");  // changed after the chart: not what the file holds
+  const fs::path file = dir / "LayChart00-010to00-200.csv";
+  s.expect("File " + file.string() + " is Generated");
+  w.cmdExport->press();
+  EXPECT_TRUE(w.MSFG->visible());
+  EXPECT_FALSE(w.pbr1->visibleFlag());
+  EXPECT_EQ(readFile(file),
+            "\"Name of Work : NH4, \"\"East\"\"\"\r\n"
+            "Laying Chart\r\n"
+            "Chn,SElv,R.L.,L3.50,L2.75,L0.75,Center,R0.75,R2.75,R3.50,Area,Mean,Qty,\r\n"
+            "00-100,None,GRL,10.000,,,10.000,,,10.000,\r\n"
+            ",L 2.40%,FRL,10.030,,,10.100,,,10.080,\r\n"
+            ",R 2.40%,Thk,0.030,,,0.100,,,0.080,0.1163,,,\r\n"
+            "00-200,None,GRL,10.000,,,10.000,,,10.000,\r\n"
+            ",L 2.40%,FRL,10.050,,,10.100,,,10.050,\r\n"
+            ",R 2.40%,Thk,0.050,,,0.100,,,0.050,0.1125,0.1144,11.438,\r\n"
+            "Total,,,,,,,,,,,,11.438,\r\n");
+
+  s.expect("File " + file.string() + " is Generated");
+  w.chkBM->setValue(1);
+  w.cmdExport->press();
+  EXPECT_EQ(readFile(file),
+            "\"Name of Work : NH4, \"\"East\"\"\"\r\n"
+            "Laying Chart\r\n"
+            "Chn,L3.50,L2.75,L0.75,Center,R0.75,R2.75,R3.50,Area,Mean,Qty,\r\n"
+            "00-100,0.030,,,0.100,,,0.080,0.1163,,,\r\n"
+            "00-200,0.050,,,0.100,,,0.050,0.1125,0.1144,11.438,\r\n"
+            "Total,,,,,,,,,,11.438,\r\n");
 }
 
 TEST_F(LayingWindow, CtrlEnterOnCorrectRaisesThinChainagesOfTheRangeOnce) {
