@@ -48,11 +48,6 @@ ResizeStep resizeRule(int w, int h, int screenW, int screenH) {
   return {ResizeStep::SizeGrid, w - 2100, h - 1110};
 }
 
-std::function<void()>& frmGrl::exportHook() {
-  static std::function<void()> f;
-  return f;
-}
-
 frmGrl::frmGrl() {
   setCaption(kNoNameCaption);
 
@@ -140,9 +135,7 @@ frmGrl::frmGrl() {
   mnuX3->onClick = [this] { mnuX_Click(3); };
   mnuX4->onClick = [this] { mnuX_Click(4); };
   cmdExit->onClick = mnuExit->onClick = [this] { cmdExit_Click(); };
-  cmdExport->onClick = mnuExport->onClick = [] {
-    if (auto& f = exportHook()) f();
-  };
+  cmdExport->onClick = mnuExport->onClick = [this] { cmdExport_Click(); };
   mnuSetPath->onClick = [this] { mnuSetPath_Click(); };
   mnuPass->onClick = [this] { mnuPass_Click(); };
   MnuHelp1->onClick = [this] { MnuHelp1_Click(); };
@@ -150,6 +143,7 @@ frmGrl::frmGrl() {
 
   wireGrid();
   buildSettings();
+  buildExport();
   // The change points and the CSV files come with their own parts of the window.
   for (auto* b : {cmdCP, cmdExpTxt, cmdImpExl}) b->setEnabled(false);
   for (auto* m : {mnuExcel, mnuImport}) m->setEnabled(false);
@@ -200,8 +194,8 @@ void frmGrl::formLoad() {
   });
   loadStep([this] {
     bool drawingTemplate = sys::findFile(sys::programFolder(), road::kRoadDrawingTemplate).has_value();
-    cmdExport->setEnabled(drawingTemplate && exportHook() != nullptr);
-    mnuExport->setEnabled(exportHook() != nullptr);
+    // The menu item still opens the frame; the transfer then reports the missing drawing.
+    cmdExport->setEnabled(drawingTemplate);
   });
   // No fixed offset is in force until the settings are confirmed, even when the file lists some.
   Oft = {};

@@ -6,6 +6,7 @@
 // chainage's; the window asks its questions through forms::ui().
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -108,9 +109,24 @@ class frmGrl : public forms::Window {
   void buttonMouseMove(forms::CommandButton* b);
   void Form_MouseMove();
 
-  // The transfer into a road project, joined at start-up once it exists; Export stays disabled
-  // until then.
-  static std::function<void()>& exportHook();
+  // --- the export frame: the transfer into a road project ---
+  void Enb();  // the editing state: frame hidden, main buttons enabled
+  void Dsb();  // the export state: frame shown, main buttons disabled
+  void cmdExport_Click();
+  void cmdCancel_Click();
+  void cmdTr_Click();
+  void chkFRL_Click();
+  void cmdSel_Click();
+  // The project picker ("Select Project", "*.mdb", from the home Road folder): the chosen project
+  // database, or nothing when cancelled or left at "Road.mdb".
+  std::optional<std::filesystem::path> pickProject();
+  // Sends the reduced levels as formation levels into the project of lblProj.
+  void CFrl();
+  void optName_Click(int index);
+  void optWLR_Click();
+  void optWTot_Click();
+  void optGut_Click(int index);
+  void Cal();  // keeps the gutter's top width, bottom width, depth and slopes consistent
 
   // --- controls ---
   forms::FlexGridView* MSFG;
@@ -130,6 +146,16 @@ class frmGrl : public forms::Window {
   forms::Label *lblOft, *lblOftDel;
   forms::OptionButton *optLeft, *optRight, *optBoth;
   forms::CommandButton *cmdAdd, *cmdOK;
+  forms::Frame *fExport, *Frame2, *f3, *fG, *fSlopes;
+  forms::CheckBox *chkFRL, *chkLG, *chkRg;
+  forms::CommandButton *cmdSel, *cmdTr, *cmdCancel;
+  forms::Label *lblProj, *lblCrgW;
+  std::array<forms::OptionButton*, 4> optName;
+  std::array<forms::OptionButton*, 2> optGut;  // 0 "Slope (X:1)", 1 "Top Width"
+  forms::OptionButton *optWLR, *optWTot;
+  forms::TextBox *txtName, *txtSurvey, *txtSubDiv, *txtDiv, *txtLW, *txtRW, *txtTW, *txtTopW, *txtDDrn,
+      *txtWDrn, *txtCrgWid;
+  forms::ComboBox *cboGIS, *cboGOS, *cboFill, *cboCut;
   std::vector<forms::CommandButton*> buttons() const;  // the eighteen command buttons
 
   static constexpr const char* kNoNameCaption = "VarnokGRL-NoName.grl";
@@ -160,6 +186,8 @@ class frmGrl : public forms::Window {
 
   void wireGrid();
   void buildSettings();
+  void buildExport();
+  bool inCal_ = false;
   void readSettingsFile();
   void entryKey(char key);
   void reduceBook();  // Cal's work, inside a grid handler

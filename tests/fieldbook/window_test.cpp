@@ -39,7 +39,7 @@ TEST_F(WindowTest, ANewInstallationOpensWithDefaultsAndNoRecentItems) {
   }
   EXPECT_EQ(w.MSFG->row(), 1);
   EXPECT_EQ(w.MSFG->col(), 0);
-  EXPECT_FALSE(w.cmdExport->isEnabled()) << "the transfer is not joined";
+  EXPECT_FALSE(w.cmdExport->isEnabled()) << "no drawing template in the program folder";
   EXPECT_TRUE(s.shown().empty());
 }
 
@@ -168,10 +168,10 @@ TEST_F(WindowTest, MenuItemsAndShortcutsReachTheirCommands) {
     const char* shortcut;
     bool enabled;
   } cases[] = {
-      {w.mnuNew, "Ctrl+N", true},      {w.mnuOpen, "Ctrl+O", true},    {w.mnuSaveAs, "", true},
-      {w.mnuSave, "Ctrl+S", true},     {w.mnuAppend, "", true},        {w.mnuExit, "Ctrl+X", true},
-      {w.mnuSettings, "Ctrl+T", true}, {w.mnuExport, "Ctrl+E", false}, {w.mnuExcel, "", false},
-      {w.mnuImport, "Ctrl+I", false},  {w.mnuSetPath, "", true},       {w.mnuPass, "", true},
+      {w.mnuNew, "Ctrl+N", true},      {w.mnuOpen, "Ctrl+O", true},   {w.mnuSaveAs, "", true},
+      {w.mnuSave, "Ctrl+S", true},     {w.mnuAppend, "", true},       {w.mnuExit, "Ctrl+X", true},
+      {w.mnuSettings, "Ctrl+T", true}, {w.mnuExport, "Ctrl+E", true}, {w.mnuExcel, "", false},
+      {w.mnuImport, "Ctrl+I", false},  {w.mnuSetPath, "", true},      {w.mnuPass, "", true},
       {w.MnuHelp1, "F1", true},        {w.mnuAbout, "", true},
   };
   for (const auto& c : cases) {
