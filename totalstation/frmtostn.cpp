@@ -99,7 +99,6 @@ frmTostn::frmTostn() {
     cboRem = new forms::ComboBox(forms::ComboBox::DropDownList, fraCen);
     cboRem->setEnabled(false);
     cmdGetLine = new forms::CommandButton("1. Get 3D Poly Line", fraCen);
-    cmdGetLine->setEnabled(false);
     l->addWidget(cboRem);
     l->addWidget(cmdGetLine);
   }
@@ -178,10 +177,8 @@ frmTostn::frmTostn() {
     cmdCreate = new forms::CommandButton("Create && Transfer", body());
     cmdCSect = new forms::CommandButton("2. CSect", body());
     cmdTrans = new forms::CommandButton("3. Transfer", body());
-    for (auto* b : {cmdCreate, cmdCSect, cmdTrans}) {
-      b->setEnabled(false);
-      row->addWidget(b);
-    }
+    cmdCreate->setEnabled(false);
+    for (auto* b : {cmdCreate, cmdCSect, cmdTrans}) row->addWidget(b);
     side->addLayout(row);
   }
   pbr = new forms::ProgressBar(body());
@@ -192,6 +189,9 @@ frmTostn::frmTostn() {
 
   btnFlselect->onClick = [this] { btnFlselect_Click(); };
   cmdCreate->onClick = [this] { cmdCreate_Click(); };
+  cmdGetLine->onClick = [this] { cmdGetLine_Click(); };
+  cmdCSect->onClick = [this] { cmdCSect_Click(); };
+  cmdTrans->onClick = [this] { cmdTrans_Click(); };
   optCen.bind(&forms::OptionButton::onClick, [this](int Index) { optCen_Click(Index); });
   btnAdd->onClick = [this] { btnAdd_Click(); };
   cmdDel->onClick = [this] { cmdDel_Click(); };

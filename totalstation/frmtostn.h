@@ -13,6 +13,13 @@
 
 namespace tostavi {
 
+// Binds the drawing application to the current drawing, asking first for a drawing file when
+// none from a file is open; false (nothing changed) when that is cancelled or cannot be read.
+bool ConCAD();
+// Asks for a drawing file and makes it the current drawing; false when cancelled or unreadable
+// (the drawing layer's description shown).
+bool openDrawing();
+
 class frmTostn : public forms::Window {
  public:
   frmTostn();
@@ -72,6 +79,13 @@ class frmTostn : public forms::Window {
   void optCen_Click(int Index);
   void cmdCreate_Click();
 
+  // The drawing route: the centre line and the cross-sections picked as 3-D polylines, and the
+  // transfer of the two grids.
+  void cmdGetLine_Click() { GetLine(); }
+  void GetLine();
+  void cmdCSect_Click();
+  void cmdTrans_Click();
+
   // The offset list.
   void btnAdd_Click();
   void cmdDel_Click();
@@ -87,6 +101,10 @@ class frmTostn : public forms::Window {
   void setOffsets(const std::vector<std::string>& entries);
   void fillRemarks(const std::vector<std::string>& remarks);
   void remarksFromOrgn();
+  // The new project folder under the projects root for `name` (with "X" appended while taken,
+  // each time said), holding the working copy as Road.mdb, the drawings and, `withMain`, the
+  // working database as TotStn.tst; the databases are closed for the copies and opened again.
+  std::filesystem::path makeProjectFolder(const std::string& name, bool withMain);
   std::string pointFile_;
   float levelStep_ = 0;
 };

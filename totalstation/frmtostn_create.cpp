@@ -21,6 +21,20 @@ namespace fs = std::filesystem;
 
 namespace tostavi {
 
+fs::path frmTostn::makeProjectFolder(const std::string& name, bool withMain) {
+  fs::path root = road::defaultProjectsRoot();
+  fs::create_directories(root);
+  fs::path folder = freeProjectFolder(root, name, [](const fs::path& taken) {
+    forms::ui().msgBox(taken.string() + " Folder is Allready Exists...");
+  });
+  Station& s = station();
+  fs::path rd = s.DbRd.path();
+  std::vector<road::CopyAs> before;
+  if (withMain) before.push_back(road::CopyAs{s.DbMain.path(), "TotStn.tst"});
+  withDatabasesClosed([&] { road::makeProjectFolder(folder, rd, before); });
+  return folder;
+}
+
 void frmTostn::cmdCreate_Click() {
   Station& s = station();
   forms::FlexGrid& g0 = MSFG[0];
@@ -119,27 +133,7 @@ void frmTostn::cmdCreate_Click() {
     writeWorkingTables(cen, mid, offs);
     writeProject(s.DbRd, offs, cen, levelStep_, MSFG[2]);
 
-    fs::path root = road::defaultProjectsRoot();
-    fs::create_directories(root);
-    folder = freeProjectFolder(root, name, [](const fs::path& taken) {
-      forms::ui().msgBox(taken.string() + " Folder is Allready Exists...");
-    });
-    // The working copy is copied closed, then opened again for the next run.
-    fs::path rd = s.DbRd.path();
-    for (dao::Recordset* r : {&s.RsLSect, &s.RsCSect, &s.RsPlan})
-      if (r->isOpen()) r->close();
-    s.DbRd.close();
-    std::exception_ptr failed;
-    try {
-      road::makeProjectFolder(folder, rd);
-    } catch (...) {
-      failed = std::current_exception();
-    }
-    s.DbRd = road::openProjectDb(rd);
-    s.RsLSect = s.DbRd.openTable("Lsect");
-    s.RsCSect = s.DbRd.openTable("Csect");
-    s.RsPlan = s.DbRd.openTable("Plan");
-    if (failed) std::rethrow_exception(failed);
+    folder = makeProjectFolder(name, false);
   } catch (const std::exception& e) {
     back();
     forms::ui().msgBox(e.what());

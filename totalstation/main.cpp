@@ -1,13 +1,18 @@
 #include <QApplication>
 
 #include "platform/forms/qtui.h"
+#include "shared/drawingwindow/drawing_window_host.h"
 #include "totalstation/frmsplash.h"
+#include "totalstation/frmtostn.h"
 #include "totalstation/mdlstation.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   forms::QtUi qtUi;
   forms::setAppTitle("Tostavi - Total Station Converter");
+  road::startDrawingWindow();
+  // Another survey drawing made current, as it would be opened in the drawing program.
+  road::addDrawingCommand("Open", QKeySequence(Qt::CTRL | Qt::Key_O), [] { tostavi::openDrawing(); });
   if (!tostavi::Main()) return 1;
   int rc = app.exec();
   tostavi::closeStation();

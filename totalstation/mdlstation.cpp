@@ -56,6 +56,29 @@ void freshWorkingCopy(const fs::path& folder) {
   }
 }
 
+void openMain(Station& s) {
+  s.DbMain = dao::Database::open(existingOrNamed(sys::programFolder(), kMainDb),
+                                 dbkeys::password(dbkeys::Key::Converter));
+  s.RsOrgn = s.DbMain.openTable("orgn");
+  s.RsCen = s.DbMain.openTable("Cen");
+  s.RsMid = s.DbMain.openTable("Mid");
+  s.RsOffset = s.DbMain.openTable("Offset");
+}
+
+void openWorkingCopy(Station& s) {
+  s.DbRd = road::openProjectDb(existingOrNamed(sys::programFolder(), kWorkingDb));
+  s.RsLSect = s.DbRd.openTable("Lsect");
+  s.RsCSect = s.DbRd.openTable("Csect");
+  s.RsPlan = s.DbRd.openTable("Plan");
+}
+
+void closeDatabases(Station& s) {
+  for (dao::Recordset* r : {&s.RsOrgn, &s.RsCen, &s.RsMid, &s.RsOffset, &s.RsLSect, &s.RsCSect, &s.RsPlan})
+    if (r->isOpen()) r->close();
+  s.DbMain.close();
+  s.DbRd.close();
+}
+
 }  // namespace
 
 Station& station() {
@@ -73,17 +96,9 @@ void openStation() {
     throw sys::FileError(
         70, "'" + (folder / kWorkingDb).string() + "' is in use by another running copy of the program.");
   try {
-    s.DbMain =
-        dao::Database::open(existingOrNamed(folder, kMainDb), dbkeys::password(dbkeys::Key::Converter));
-    s.RsOrgn = s.DbMain.openTable("orgn");
-    s.RsCen = s.DbMain.openTable("Cen");
-    s.RsMid = s.DbMain.openTable("Mid");
-    s.RsOffset = s.DbMain.openTable("Offset");
+    openMain(s);
     freshWorkingCopy(folder);
-    s.DbRd = road::openProjectDb(existingOrNamed(folder, kWorkingDb));
-    s.RsLSect = s.DbRd.openTable("Lsect");
-    s.RsCSect = s.DbRd.openTable("Csect");
-    s.RsPlan = s.DbRd.openTable("Plan");
+    openWorkingCopy(s);
   } catch (...) {
     closeStation();
     throw;
@@ -91,12 +106,23 @@ void openStation() {
   s.lock = std::move(lock);
 }
 
+void withDatabasesClosed(const std::function<void()>& copy) {
+  Station& s = station();
+  closeDatabases(s);
+  std::exception_ptr failed;
+  try {
+    copy();
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  openMain(s);
+  openWorkingCopy(s);
+  if (failed) std::rethrow_exception(failed);
+}
+
 void closeStation() {
   Station& s = station();
-  for (dao::Recordset* r : {&s.RsOrgn, &s.RsCen, &s.RsMid, &s.RsOffset, &s.RsLSect, &s.RsCSect, &s.RsPlan})
-    if (r->isOpen()) r->close();
-  s.DbMain.close();
-  s.DbRd.close();
+  closeDatabases(s);
   s.points.clear();
   s.pointsRead = false;
   s.lock.reset();

@@ -46,6 +46,10 @@ Station& station();
 // Rd.mdb (written beside it and renamed, so a failed copy never leaves half a file), Rd.mdb and
 // its cursors. Throws with a description on the first failure, leaving nothing open.
 void openStation();
+// Closes main.mdb and Rd.mdb with their cursors, runs `copy` (a database is never copied open)
+// and opens both again with their cursors, whether `copy` succeeded or not; its failure is then
+// raised.
+void withDatabasesClosed(const std::function<void()>& copy);
 // Closes the databases and lets go of the lock (end of the program, tests).
 void closeStation();
 

@@ -231,25 +231,6 @@ void storeSection(SectionTables& t, const SectionToStore& s) {
   }
 }
 
-bool isChainageText(std::string_view text) {
-  size_t i = 0, n = text.size();
-  auto digits = [&] {
-    size_t start = i;
-    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-    return i - start;
-  };
-  if (digits() == 0) return false;
-  if (i >= n || text[i] != '-') return false;
-  ++i;
-  if (digits() < 3) return false;
-  if (i < n && text[i] == '.') {
-    ++i;
-    digits();
-  }
-  while (i < n && (text[i] == 'X' || text[i] == 'x')) ++i;
-  return i == n;
-}
-
 std::optional<std::pair<std::size_t, std::size_t>> repeatedReading(const std::vector<Reading>& readings) {
   std::map<std::pair<std::string, float>, std::size_t> seen;
   for (std::size_t i = 0; i < readings.size(); ++i) {

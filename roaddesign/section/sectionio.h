@@ -17,6 +17,7 @@
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 #include "platform/dao/value.h"
+#include "shared/conv/chainage.h"
 
 namespace road {
 
@@ -82,10 +83,6 @@ std::string freeDuplicateName(SectionTables& t, const std::string& chn);
 // every stored reading of the chainage replaced by `readings`, and the NLay row when given.
 // Any failure rolls all of it back, leaves the stored section as it was and is thrown.
 void storeSection(SectionTables& t, const SectionToStore& s);
-
-// Chainage text: kilometre digits, "-", at least three metre digits with optional decimals,
-// optional trailing "X" marks of a duplicate ("02-540", "02-540.5", "02-540X").
-bool isChainageText(std::string_view text);
 
 // The first reading that repeats the side and offset of an earlier one, as the pair of
 // positions (earlier, later) in `readings`; nullopt when every reading is distinct.

@@ -1,5 +1,6 @@
 #include "shared/conv/chainage.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "shared/numbers/vb.h"
@@ -32,6 +33,25 @@ std::string chainageText(float metres, const ChainageStyle& style) {
   size_t intLen = point == std::string::npos ? mText.size() : point;
   if (intLen < 3) mText.insert(0, 3 - intLen, '0');
   return kmText + "-" + mText;
+}
+
+bool isChainageText(std::string_view text) {
+  size_t i = 0, n = text.size();
+  auto digits = [&] {
+    size_t start = i;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    return i - start;
+  };
+  if (digits() == 0) return false;
+  if (i >= n || text[i] != '-') return false;
+  ++i;
+  if (digits() < 3) return false;
+  if (i < n && text[i] == '.') {
+    ++i;
+    digits();
+  }
+  while (i < n && (text[i] == 'X' || text[i] == 'x')) ++i;
+  return i == n;
 }
 
 }  // namespace road

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace road {
 
@@ -34,6 +35,10 @@ struct ChainageStyle {
 };
 
 std::string chainageText(float metres, const ChainageStyle& style);
+
+// Chainage text: kilometre digits, "-", at least three metre digits with optional decimals,
+// optional trailing "X" marks of a duplicate ("02-540", "02-540.5", "02-540X").
+bool isChainageText(std::string_view text);
 
 // The total-station converter's texts: two kilometre digits, metres to two decimals split off
 // through the quotient's text (12.345 m gives "00-012.34").

@@ -1,6 +1,9 @@
 #include "shared/drawingwindow/drawing_window_host.h"
 
+#include <QBoxLayout>
 #include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
 
 #include "platform/cad/view/drawing_window.h"
 
@@ -27,6 +30,28 @@ void showDrawingWindow() {
   if (!w || !cad::application().visible()) return;
   if (w->isHidden()) w->QWidget::show();
   w->raise();
+}
+
+void addDrawingCommand(const QString& caption, const QKeySequence& key, std::function<void()> run) {
+  cad::DrawingWindow* w = window().data();
+  if (!w) return;
+  auto* layout = qobject_cast<QBoxLayout*>(w->layout());
+  if (!layout) return;
+  QHBoxLayout* bar = w->findChild<QHBoxLayout*>("commandBar");
+  if (!bar) {
+    bar = new QHBoxLayout;
+    bar->setObjectName("commandBar");
+    bar->addStretch(1);
+    layout->insertLayout(0, bar);
+  }
+  auto* button = new QPushButton(caption, w);
+  button->setToolTip(caption + " (" + key.toString(QKeySequence::NativeText) + ")");
+  button->setFocusPolicy(Qt::NoFocus);
+  bar->insertWidget(bar->count() - 1, button);
+  auto* shortcut = new QShortcut(key, w);
+  shortcut->setContext(Qt::WindowShortcut);
+  QObject::connect(button, &QPushButton::clicked, w, [run] { run(); });
+  QObject::connect(shortcut, &QShortcut::activated, w, [run] { run(); });
 }
 
 }  // namespace road

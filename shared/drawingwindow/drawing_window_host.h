@@ -7,6 +7,10 @@
 //   road::showDrawingWindow();       // back on screen should the user have closed it
 #pragma once
 
+#include <QKeySequence>
+#include <QString>
+#include <functional>
+
 namespace cad {
 class DrawingWindow;
 }
@@ -19,5 +23,7 @@ void startDrawingWindow();
 cad::DrawingWindow* drawingWindow();
 // Shows the window again and raises it when the application is visible; nothing before start.
 void showDrawingWindow();
+// Adds a command to the window's command bar, run by its button or its key; nothing before start.
+void addDrawingCommand(const QString& caption, const QKeySequence& key, std::function<void()> run);
 
 }  // namespace road

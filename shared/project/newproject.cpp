@@ -21,7 +21,17 @@ void emptyProjectTables(dao::Database& db, bool projectLines) {
   if (projectLines) db.execute("Delete * From dddd");
 }
 
-void makeProjectFolder(const fs::path& folder, const fs::path& database) {
+namespace {
+void copyClosedFile(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::copy_file(from, to, fs::copy_options::none, ec);
+  if (ec)
+    throw sys::FileError(ec == std::errc::no_such_file_or_directory ? 53 : 75,
+                         "Path/File access error: '" + from.string() + "' (" + ec.message() + ")");
+}
+}  // namespace
+
+void makeProjectFolder(const fs::path& folder, const fs::path& database, const std::vector<CopyAs>& before) {
   std::error_code ec;
   if (!fs::create_directory(folder, ec)) {
     if (ec == std::errc::no_such_file_or_directory)
@@ -31,10 +41,8 @@ void makeProjectFolder(const fs::path& folder, const fs::path& database) {
     throw sys::FileError(75, "Given Name is Allready Exists...Give another name...");
   }
   try {
-    fs::copy_file(database, folder / kProjectDb, fs::copy_options::none, ec);
-    if (ec)
-      throw sys::FileError(ec == std::errc::no_such_file_or_directory ? 53 : 75,
-                           "Path/File access error: '" + database.string() + "' (" + ec.message() + ")");
+    for (const CopyAs& c : before) copyClosedFile(c.from, folder / c.name);
+    copyClosedFile(database, folder / kProjectDb);
     copyTemplate(kRoadDrawingTemplate, folder / kRoadDrawing);
     copyTemplate(kLRodDrawingTemplate, folder / kLRodDrawing);
   } catch (...) {

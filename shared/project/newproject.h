@@ -4,7 +4,9 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dao/database.h"
 
@@ -24,6 +26,12 @@ void emptyProjectTables(dao::Database& db, bool projectLines);
 // program folder's drawing templates as Road.dxf and LRod.dxf. `database` is closed by the
 // caller beforehand. Raises sys::FileError 76 when the parent does not exist, 75 when the folder
 // already does, 53 for a missing template; a failed copy removes the folder again and is raised.
-void makeProjectFolder(const std::filesystem::path& folder, const std::filesystem::path& database);
+// `before` are further closed files copied first, each under the name given with it.
+struct CopyAs {
+  std::filesystem::path from;
+  std::string name;
+};
+void makeProjectFolder(const std::filesystem::path& folder, const std::filesystem::path& database,
+                       const std::vector<CopyAs>& before = {});
 
 }  // namespace road

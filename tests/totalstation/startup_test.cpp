@@ -62,7 +62,9 @@ TEST_F(Startup, VersionScreenForOneSecondThenTheWorkingWindow) {
   EXPECT_EQ(w.chkZ->value(), 1);
   EXPECT_TRUE(w.optType[1].value());
   EXPECT_EQ(w.cmdCreate->caption(), "Create && Transfer");
-  for (auto* b : {w.cmdCreate, w.cmdGetLine, w.cmdCSect, w.cmdTrans, w.btnAdd}) EXPECT_FALSE(b->isEnabled());
+  // The point-file route waits for a point file; the drawing route needs none.
+  for (auto* b : {w.cmdCreate, w.btnAdd}) EXPECT_FALSE(b->isEnabled());
+  for (auto* b : {w.cmdGetLine, w.cmdCSect, w.cmdTrans}) EXPECT_TRUE(b->isEnabled());
   EXPECT_FALSE(w.lbll->visibleFlag());
 
   w.optCen[0].setValue(true);

@@ -1,0 +1,154 @@
+#include "totalstation/drawingroute.h"
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "shared/conv/chainage.h"
+#include "shared/conv/varnok.h"
+#include "shared/numbers/vb.h"
+#include "shared/project/newproject.h"
+#include "totalstation/centreline.h"
+#include "totalstation/mdlstation.h"
+
+namespace tostavi {
+
+namespace {
+
+std::string fourDecimals(double v) { return vb::Format(v, "#0.0000"); }
+
+// A coordinate as the grid shows it and a seek on Mid compares it.
+double asShown(double v) { return vb::Val(fourDecimals(v)); }
+
+}  // namespace
+
+CentreLinePick centreLineRows(const std::vector<Polyline>& polylines, const std::string& start, bool withZ) {
+  CentreLinePick out;
+  std::string typed = start;
+  float c = static_cast<float>(road::objG2().StoF(typed));
+  for (const Polyline& line : polylines) {
+    out.rows.clear();
+    for (size_t i = 0; i < line.size(); ++i) {
+      const Vertex3& v = line[i];
+      CentreRow row;
+      row[0] = std::to_string(i + 1);
+      row[1] = fourDecimals(v.x);
+      row[2] = fourDecimals(v.y);
+      row[3] = fourDecimals(v.z);
+      if (i == 0) {
+        row[5] = start;
+      } else {
+        const Vertex3& p = line[i - 1];
+        double dx = v.x - p.x, dy = v.y - p.y, dz = v.z - p.z;
+        float len = static_cast<float>(segmentLength(dx, dy, dz, withZ));
+        row[4] = road::objG2().Fm3(len);
+        // Whole metres, halves to the even one, in double: no length is too long to read on.
+        c = c + static_cast<float>(std::nearbyint(vb::Val(row[4])));
+        row[5] = StnFToS(c);
+        if (dx != 0 || dy != 0)
+          out.rows.back()[6] = road::objG2().Fm2(static_cast<float>(bearing(dx, dy, 0)));
+      }
+      out.rows.push_back(std::move(row));
+    }
+    for (const CentreRow& r : out.rows)
+      out.mid.push_back(PickedMid{vb::Val(r[1]), vb::Val(r[2]), vb::Val(r[3]), vb::Val(r[4]), r[5]});
+  }
+  return out;
+}
+
+std::vector<SectionRow> sectionRows(const std::vector<Polyline>& polylines,
+                                    const std::vector<PickedMid>& mid) {
+  std::map<std::tuple<double, double, double>, size_t> at;
+  for (size_t i = 0; i < mid.size(); ++i) at.emplace(std::make_tuple(mid[i].x, mid[i].y, mid[i].z), i);
+  std::vector<SectionRow> rows;
+  for (const Polyline& line : polylines) {
+    size_t v = 0;
+    const PickedMid* m = nullptr;
+    for (; v < line.size() && !m; ++v) {
+      auto it = at.find(std::make_tuple(asShown(line[v].x), asShown(line[v].y), asShown(line[v].z)));
+      if (it != at.end()) m = &mid[it->second];
+    }
+    if (!m) continue;
+    --v;
+    rows.push_back(SectionRow{m->chn, "", "0", "", vb::CStr(m->z)});
+    auto reading = [&](const Vertex3& p, int column) {
+      float d = static_cast<float>(std::sqrt((m->x - p.x) * (m->x - p.x) + (m->y - p.y) * (m->y - p.y)));
+      SectionRow r{m->chn, "", "", "", vb::CStr(p.z)};
+      r[static_cast<size_t>(column)] = road::objG2().Fm2(d);
+      rows.push_back(std::move(r));
+    };
+    for (size_t k = v; k-- > 0;) reading(line[k], 1);
+    for (size_t k = v + 1; k < line.size(); ++k) reading(line[k], 3);
+  }
+  return rows;
+}
+
+bool holdsPickedCentreLine(const forms::FlexGrid& centre) {
+  if (centre.rows() < 2) return false;
+  for (int r = 1; r < centre.rows(); ++r)
+    if (!road::isChainageText(centre.textMatrix(r, 5))) return false;
+  return true;
+}
+
+void transferGrids(dao::Database& rd, const forms::FlexGrid& centre, const forms::FlexGrid& sections) {
+  dao::Transaction tr(rd);
+  road::emptyProjectTables(rd, false);
+  dao::Recordset ls = rd.openTable("Lsect");
+  dao::Recordset cs = rd.openTable("Csect");
+  dao::Recordset pl = rd.openTable("Plan");
+  ls.setIndex("Chn");
+  cs.setIndex("CSO");
+  pl.setIndex("Chn");
+  // Two vertices at one place give one chainage: the later row replaces the earlier.
+  auto seekOrAdd = [](dao::Recordset& rs, std::vector<dao::Value> key) {
+    rs.seek(key);
+    if (rs.noMatch())
+      rs.addNew();
+    else
+      rs.edit();
+  };
+  for (int i = 1; i < centre.rows(); ++i) {
+    std::string chn = centre.textMatrix(i, 5);
+    double level = vb::Val(centre.textMatrix(i, 3));
+    seekOrAdd(ls, {chn});
+    ls.set("Chn", chn);
+    ls.set("Grl", level);
+    ls.set("Frl", level);
+    ls.update();
+    const std::string& fb = centre.textMatrix(i, 6);
+    if (fb.empty()) continue;
+    seekOrAdd(pl, {chn});
+    pl.set("Chn", chn);
+    pl.set("FB", vb::Val(fb));
+    pl.set("Apx", std::to_string(i));
+    pl.update();
+  }
+  for (int i = 1; i <= sections.rows() - 2; ++i) {
+    std::string chn = sections.textMatrix(i, 0);
+    std::string side = "C";
+    float oft = 0;
+    if (!sections.textMatrix(i, 1).empty()) {
+      side = "L";
+      oft = static_cast<float>(vb::Val(sections.textMatrix(i, 1)));
+    } else if (!sections.textMatrix(i, 2).empty()) {
+      oft = static_cast<float>(vb::Val(sections.textMatrix(i, 2)));
+    } else if (!sections.textMatrix(i, 3).empty()) {
+      side = "R";
+      oft = static_cast<float>(vb::Val(sections.textMatrix(i, 3)));
+    }
+    double level = vb::Val(sections.textMatrix(i, 4));
+    seekOrAdd(cs, {chn, side, static_cast<double>(oft)});
+    cs.set("Chn", chn);
+    cs.set("Grl", level);
+    cs.set("Side", side);
+    cs.set("Oft", static_cast<double>(oft));
+    if (side == "C") cs.set("Frl", level);
+    cs.update();
+  }
+  ls.close();
+  cs.close();
+  pl.close();
+  tr.commit();
+}
+
+}  // namespace tostavi
