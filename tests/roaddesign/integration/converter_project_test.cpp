@@ -1,7 +1,8 @@
-// A project made by the total-station converter, opened by the road design program: the
-// shipped templates copied into temporary program and home folders, a point file read and
-// Create && Transfer pressed in the converter, then the project opened with the road design
-// program's own project opening and a chainage loaded with its levels.
+// Projects made by the total-station converter, opened by the road design program: the shipped
+// templates copied into temporary program and home folders, a project made in the converter
+// (from a point file with Create && Transfer, or from a drawing's picked polylines with the grid
+// transfer), then opened with the road design program's own project opening and a chainage
+// loaded with its levels.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/cad/application.h"
+#include "platform/cad/scripted_picker.h"
 #include "platform/forms/testing/scripted_ui.h"
 #include "platform/sys/sys.h"
 #include "roaddesign/section/frmmain.h"
@@ -95,6 +97,41 @@ class ConverterProject : public ::testing::Test {
     return dir;
   }
 
+  // The drawing route: a centre line due north over 00-000, 00-100, 00-200 and a cross-section
+  // through 00-100 picked from Survey.dxf, then "3. Transfer" into `name`.
+  fs::path pickAndTransfer(const std::string& name) {
+    cad::Document& d = cad::application().newDocument();
+    std::string centre =
+        d.modelSpace().add3DPoly({1000, 1900, 101, 1000, 2000, 101.5, 1000, 2100, 102.5}).handle();
+    std::string section =
+        d.modelSpace().add3DPoly({997, 2000, 101.2, 1000, 2000, 101.5, 1004, 2000, 101.0}).handle();
+    const fs::path drawing = home / "Survey.dxf";
+    d.saveAs(drawing);
+    cad::application().close(d);
+
+    forms::ScriptedUi s;
+    cad::ScriptedPicker picker;
+    EXPECT_TRUE(tostavi::Main());
+    forms::get<tostavi::frmSplash>().Timer1_Timer();
+    tostavi::frmTostn& w = forms::get<tostavi::frmTostn>();
+    w.chkZ->setValue(0);
+    s.answerOpenFile(drawing);
+    picker.select({centre});
+    s.expect("Complete. (Geting Given Centerline data.)");
+    w.cmdGetLine->press();
+    picker.select({section});
+    s.expect("Complete. (Geting Given Centerline data.)");
+    w.cmdCSect->press();
+    w.txtFName->setText(name);
+    const fs::path dir = home / "Road" / name;
+    s.expect(dir.string() + " Folder is Created");
+    w.cmdTrans->press();
+    forms::unloadAll();
+    tostavi::closeStation();
+    cad::application().closeAll();
+    return dir;
+  }
+
   QTemporaryDir tmp;
   fs::path prog, home;
 };
@@ -121,6 +158,29 @@ TEST_F(ConverterProject, TheRoadDesignProgramOpensItAndLoadsAChainageWithItsLeve
     EXPECT_EQ(m.MSFG->textMatrix(r, 0).substr(0, 1), std::string(1, e.side));
     EXPECT_DOUBLE_EQ(vb::Val(m.MSFG->textMatrix(r, 1)), e.oft);
     EXPECT_NEAR(vb::Val(m.MSFG->textMatrix(r, 2)), ground(e.x, 25), 0.006);
+  }
+}
+
+TEST_F(ConverterProject, TheRoadDesignProgramOpensAProjectOfTheDrawingRoute) {
+  const fs::path dir = pickAndTransfer("Survey.dxf");
+  forms::ScriptedUi s;
+  frmMain& m = forms::get<frmMain>();
+  ASSERT_TRUE(m.openProject(dir.string()));
+  ASSERT_EQ(m.lstChn->listCount(), 3);
+  m.lstChn->setListIndex(m.lstChn->indexOf("00-100"));
+  m.lstChn_DblClick();
+  EXPECT_EQ(m.txtChn->text(), "00-100");
+  struct Want {
+    char side;
+    double oft, grl;
+  } want[] = {{'C', 0, 101.5}, {'L', 3, 101.2}, {'R', 4, 101}};
+  ASSERT_GE(m.MSFG->rows(), 4);
+  for (int r = 1; r <= 3; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    const Want& e = want[r - 1];
+    EXPECT_EQ(m.MSFG->textMatrix(r, 0).substr(0, 1), std::string(1, e.side));
+    EXPECT_DOUBLE_EQ(vb::Val(m.MSFG->textMatrix(r, 1)), e.oft);
+    EXPECT_NEAR(vb::Val(m.MSFG->textMatrix(r, 2)), e.grl, 1e-4);
   }
 }
 
