@@ -24,8 +24,6 @@ namespace {
 
 int px(int twips) { return forms::twipsToPixels(twips); }
 
-constexpr int kColWidths[kCols] = {900, 700, 650, 700, 700, 700, 700, 830, 920, 1600};
-
 void setBold(forms::CommandButton* b, bool on) {
   QFont f = b->font();
   if (f.bold() == on) return;
@@ -41,11 +39,11 @@ void loadStep(F f) {
 
 }  // namespace
 
-ResizeStep resizeRule(int w, int h, int screenW, int screenH) {
+ResizeStep resizeRule(int w, int h, int screenW, int screenH, int sideRoom) {
   if (w < 2500 || h < 700) return {};
   if (screenW / 2 > w) return {ResizeStep::SetWidth, screenW / 2, h};
   if (screenH / 2 > h) return {ResizeStep::SetHeight, w, screenH / 2};
-  return {ResizeStep::SizeGrid, w - 2100, h - 1110};
+  return {ResizeStep::SizeGrid, w - sideRoom, h - 1110};
 }
 
 frmGrl::frmGrl() {
@@ -144,9 +142,7 @@ frmGrl::frmGrl() {
   wireGrid();
   buildSettings();
   buildExport();
-  // The change points and the CSV files come with their own parts of the window.
-  for (auto* b : {cmdCP, cmdExpTxt, cmdImpExl}) b->setEnabled(false);
-  for (auto* m : {mnuExcel, mnuImport}) m->setEnabled(false);
+  buildExchange();
 
   // Hover.
   setMouseTracking(true);
@@ -206,27 +202,32 @@ void frmGrl::formLoad() {
   loadStep([this] { mNu(); });
 }
 
-void frmGrl::resizeEvent(QResizeEvent* e) {
-  forms::Window::resizeEvent(e);
+void applyResizeRule(forms::Window& w, QWidget& grid, int sideRoom) {
   try {
-    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    QScreen* s = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
     QSize sz = s ? s->geometry().size() : QSize(1024, 768);
-    ResizeStep step = resizeRule(forms::pixelsToTwips(width()), forms::pixelsToTwips(height()),
-                                 forms::pixelsToTwips(sz.width()), forms::pixelsToTwips(sz.height()));
+    ResizeStep step =
+        resizeRule(forms::pixelsToTwips(w.width()), forms::pixelsToTwips(w.height()),
+                   forms::pixelsToTwips(sz.width()), forms::pixelsToTwips(sz.height()), sideRoom);
     switch (step.kind) {
       case ResizeStep::Nothing:
         break;
       case ResizeStep::SetWidth:
       case ResizeStep::SetHeight:
-        resize(px(step.width), px(step.height));
+        w.resize(px(step.width), px(step.height));
         break;
       case ResizeStep::SizeGrid:
-        MSFG->resize(px(step.width), px(step.height));
+        grid.resize(px(step.width), px(step.height));
         break;
     }
   } catch (const std::exception& ex) {
     forms::ui().msgBox(ex.what());
   }
+}
+
+void frmGrl::resizeEvent(QResizeEvent* e) {
+  forms::Window::resizeEvent(e);
+  applyResizeRule(*this, *MSFG, 2100);
 }
 
 bool frmGrl::cmdExit_Click() {

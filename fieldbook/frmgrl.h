@@ -23,13 +23,20 @@
 
 namespace fieldbook {
 
-// What the window does when its size changes (sizes in twips).
+// Widths of the book's columns (twips), in the entry grid and the change-point list.
+inline constexpr int kColWidths[kCols] = {900, 700, 650, 700, 700, 700, 700, 830, 920, 1600};
+
+// What a window holding a grid does when its size changes (sizes in twips): it stays at least half
+// the screen wide and high, and the grid fills it but for `sideRoom` beside it and 1,110 below.
 struct ResizeStep {
   enum Kind { Nothing, SetWidth, SetHeight, SizeGrid } kind = Nothing;
   int width = 0, height = 0;  // the window's new width or height, or the grid's size
   bool operator==(const ResizeStep&) const = default;
 };
-ResizeStep resizeRule(int windowWidth, int windowHeight, int screenWidth, int screenHeight);
+ResizeStep resizeRule(int windowWidth, int windowHeight, int screenWidth, int screenHeight,
+                      int sideRoom = 2100);
+// Applies the rule to window `w` and its `grid` (a failure is shown in a message box).
+void applyResizeRule(forms::Window& w, QWidget& grid, int sideRoom);
 
 // Runs `f`; an error it raises is shown in a message box and ends it.
 template <class F>
@@ -92,6 +99,12 @@ class frmGrl : public forms::Window {
   // A stand-in for the reading entry behind the entry-sequence keys ('\r' Enter after its
   // check, 'l', 'r', 'p', 'c', '*'); without one the reading entry runs.
   static std::function<void(frmGrl&, char)>& entrySequence();
+
+  // --- exchange files and the change-point list ---
+  void cmdExpTxt_Click();  // the grid as <book>.csv
+  void cmdImpExl_Click();  // a workbook's current sheet into the grid
+  void cmdCP_Click();      // the change-point window
+  void Check1_Click();
 
   // --- the settings frame ---
   void cmdList_Click();  // shows the frame; the grid takes nothing until OK
@@ -156,6 +169,8 @@ class frmGrl : public forms::Window {
   forms::TextBox *txtName, *txtSurvey, *txtSubDiv, *txtDiv, *txtLW, *txtRW, *txtTW, *txtTopW, *txtDDrn,
       *txtWDrn, *txtCrgWid;
   forms::ComboBox *cboGIS, *cboGOS, *cboFill, *cboCut;
+  forms::Frame* fraImport;
+  forms::CheckBox* Check1;
   std::vector<forms::CommandButton*> buttons() const;  // the eighteen command buttons
 
   static constexpr const char* kNoNameCaption = "VarnokGRL-NoName.grl";
@@ -188,6 +203,7 @@ class frmGrl : public forms::Window {
   void buildSettings();
   void buildExport();
   bool inCal_ = false;
+  void buildExchange();
   void readSettingsFile();
   void entryKey(char key);
   void reduceBook();  // Cal's work, inside a grid handler
@@ -207,6 +223,29 @@ class frmGrl : public forms::Window {
 
   std::filesystem::path bookPath_;
   std::filesystem::path dialogFolder_;
+};
+
+// While a whole book is read, written or copied the grid is hidden and the progress bar shown;
+// both come back on every way out.
+class BusyGrid {
+ public:
+  explicit BusyGrid(frmGrl& w) : w_(w) {
+    w_.MSFG->setVisible(false);
+    w_.pbr1->setValue(0);
+    w_.pbr1->setVisible(true);
+  }
+  ~BusyGrid() {
+    w_.MSFG->setVisible(true);
+    w_.pbr1->setVisible(false);
+  }
+  BusyGrid(const BusyGrid&) = delete;
+  BusyGrid& operator=(const BusyGrid&) = delete;
+  Progress progress() {
+    return [this](int percent) { w_.pbr1->setValue(percent); };
+  }
+
+ private:
+  frmGrl& w_;
 };
 
 }  // namespace fieldbook

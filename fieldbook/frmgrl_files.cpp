@@ -15,27 +15,6 @@ namespace {
 constexpr const char* kFilter = "Field Book (*.grl)|*.grl";
 constexpr const char* kAnyBook = "*.grl";
 
-// While a whole book is read or written the grid is hidden and the progress bar shown; both
-// come back on every way out.
-class BusyGrid {
- public:
-  explicit BusyGrid(frmGrl& w) : w_(w) {
-    w_.MSFG->setVisible(false);
-    w_.pbr1->setValue(0);
-    w_.pbr1->setVisible(true);
-  }
-  ~BusyGrid() {
-    w_.MSFG->setVisible(true);
-    w_.pbr1->setVisible(false);
-  }
-  Progress progress() {
-    return [this](int percent) { w_.pbr1->setValue(percent); };
-  }
-
- private:
-  frmGrl& w_;
-};
-
 bool isAnyBook(const fs::path& p) { return p.empty() || p.filename() == kAnyBook || p == kAnyBook; }
 
 }  // namespace

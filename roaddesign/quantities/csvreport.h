@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/csv/csv.h"
+
 namespace road {
 
 struct CsvReport {
@@ -25,8 +27,6 @@ struct CsvReport {
   bool closingEmptyLine = true;  // a report whose every line ends with "," goes without it
 };
 
-// A cell as the report writes it, without its trailing comma.
-std::string csvCell(std::string_view text);
 // The whole text of the report.
 std::string csvReportText(const CsvReport& report);
 

@@ -170,8 +170,8 @@ TEST_F(WindowTest, MenuItemsAndShortcutsReachTheirCommands) {
   } cases[] = {
       {w.mnuNew, "Ctrl+N", true},      {w.mnuOpen, "Ctrl+O", true},   {w.mnuSaveAs, "", true},
       {w.mnuSave, "Ctrl+S", true},     {w.mnuAppend, "", true},       {w.mnuExit, "Ctrl+X", true},
-      {w.mnuSettings, "Ctrl+T", true}, {w.mnuExport, "Ctrl+E", true}, {w.mnuExcel, "", false},
-      {w.mnuImport, "Ctrl+I", false},  {w.mnuSetPath, "", true},      {w.mnuPass, "", true},
+      {w.mnuSettings, "Ctrl+T", true}, {w.mnuExport, "Ctrl+E", true}, {w.mnuExcel, "", true},
+      {w.mnuImport, "Ctrl+I", true},   {w.mnuSetPath, "", true},      {w.mnuPass, "", true},
       {w.MnuHelp1, "F1", true},        {w.mnuAbout, "", true},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,64 @@
+#include "fieldbook/exchange.h"
+
+#include "shared/csv/csv.h"
+#include "shared/numbers/vb.h"
+
+namespace fs = std::filesystem;
+
+namespace fieldbook {
+
+namespace {
+
+fs::path replaceTail(const fs::path& book, size_t cut, const char* tail) {
+  std::string s = book.string();
+  s.resize(s.size() > cut ? s.size() - cut : 0);
+  return fs::path(s + tail);
+}
+
+// A cell of the sheet as the grid takes it; `pattern` empty: the value as text.
+std::string cellText(const sheet::CellValue& v, const char* pattern) {
+  if (!pattern || v.type == sheet::ValueType::Empty) return v.asText();
+  if (v.type == sheet::ValueType::Number) return vb::Format(v.number, pattern);
+  if (v.type == sheet::ValueType::Text && vb::IsNumeric(v.text)) return vb::Format(vb::CDbl(v.text), pattern);
+  return v.asText();
+}
+
+constexpr const char* kSheetPatterns[kCols] = {nullptr,  "#0.###", "#0.###", "#0.###", "#0.###",
+                                               "#0.###", "#0.###", "#0.000", "#0.000", nullptr};
+
+}  // namespace
+
+fs::path csvPath(const fs::path& book) { return replaceTail(book, 3, "csv"); }
+fs::path cpCsvPath(const fs::path& book) { return replaceTail(book, 4, "cp.csv"); }
+
+std::string gridCsvText(const forms::FlexGrid& g, const Progress& progress) {
+  std::string text;
+  std::vector<std::string> cells(static_cast<size_t>(g.cols()));
+  int shown = -1;
+  for (int r = 0; r < g.rows(); ++r) {
+    for (int c = 0; c < g.cols(); ++c) cells[static_cast<size_t>(c)] = g.textMatrix(r, c);
+    road::appendCsvLine(text, cells);
+    int percent = static_cast<int>(static_cast<long long>(r) * 100 / g.rows());
+    if (progress && percent != shown) progress(shown = percent);
+  }
+  return text;
+}
+
+std::vector<Row> importRows(const sheet::SheetData& sheet) {
+  std::vector<Row> rows;
+  for (int r = 2;; ++r) {
+    Row row;
+    bool any = false;
+    for (int c = 0; c < kCols; ++c) {
+      row[c] = cellText(sheet.value(r, c + 1), kSheetPatterns[c]);
+      any = any || !row[c].empty();
+    }
+    if (!any) break;
+    rows.push_back(std::move(row));
+  }
+  rows.emplace_back();
+  rows.emplace_back();
+  return rows;
+}
+
+}  // namespace fieldbook

@@ -1,0 +1,27 @@
+// Comma-separated files as the programs write them: every cell followed by ",", lines ended by
+// CR LF. A cell holding a comma, a double quote or a line break is quoted (its quotes doubled),
+// so it stays one cell when the file is read back; other cells are written as they are.
+//
+//   std::string text;
+//   road::appendCsvLine(text, {"Chainage", "Left"});   // "Chainage,Left,\r\n"
+//   road::writeWholeFile(folder / "a.csv", text);        // beside, then renamed into place
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace road {
+
+// A cell as the file holds it, without its trailing comma.
+std::string csvCell(std::string_view text);
+// Appends the cells, each followed by ",", and the line end CR LF.
+void appendCsvLine(std::string& out, std::span<const std::string> cells);
+
+// Writes `text` as `file`: into a file beside it first, then renamed over the old one, so a
+// failed write keeps the earlier file and leaves no part behind. Throws sys::FileError naming the
+// file.
+void writeWholeFile(const std::filesystem::path& file, std::string_view text);
+
+}  // namespace road

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "fieldbook/exchange.h"
+#include "fieldbook/frmgrl.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/testing/keys_sim.h"
+#include "platform/forms/testing/scripted_ui.h"
+#include "platform/sheet/workbook.h"
+#include "tests/fieldbook/fixture.h"
+
+using namespace fieldbook;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fileText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The cells of one CSV line as a spreadsheet reads them back (quotes joining a cell).
+std::vector<std::string> cellsOf(const std::string& line) {
+  std::vector<std::string> cells(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"')
+      cells.back() += '"', ++i;
+    else if (c == '"')
+      quoted = !quoted;
+    else if (c == ',' && !quoted)
+      cells.emplace_back();
+    else
+      cells.back() += c;
+  }
+  return cells;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(text.substr(at, end - at));
+  EXPECT_EQ(at, text.size()) << "every line ends with CR LF";
+  return lines;
+}
+
+TEST(ExchangePaths, CsvBesideTheBookAndTheChangePointsAfterItsName) {
+  EXPECT_EQ(csvPath("/w/survey.grl"), fs::path("/w/survey.csv"));
+  EXPECT_EQ(csvPath("/w/Road 1.GRL"), fs::path("/w/Road 1.csv"));
+  EXPECT_EQ(cpCsvPath("/w/Road1.grl"), fs::path("/w/Road1cp.csv"));
+}
+
+// --- import on plain sheet data ----------------------------------------------------------------
+
+sheet::CellValue num(double v) { return {sheet::ValueType::Number, v, "", ""}; }
+sheet::CellValue text(std::string t) { return {sheet::ValueType::Text, 0, std::move(t), ""}; }
+
+TEST(SheetImport, ColumnsAreTakenAsTheBookWritesThemUpToTheFirstEmptyRow) {
+  sheet::SheetData::Cells cells;
+  auto put = [&](int r, int c, sheet::CellValue v) { cells[{r, c}] = std::move(v); };
+  put(1, 1, text("Chainage"));  // the heading row is not read
+  put(1, 5, text("B.S."));
+  put(2, 1, text("01-020"));
+  put(2, 3, num(0));
+  put(2, 5, num(2.5));
+  put(2, 8, num(101.5));
+  put(2, 9, num(100));
+  put(2, 10, text("BM, on the culvert"));
+  put(3, 1, num(1040));  // a chainage kept as a number stays its text
+  put(3, 2, text("2.50"));
+  put(3, 6, num(1.23456));
+  put(3, 7, text("n/a"));  // not a number: its own text
+  // row 4: only the remark; a row with blanks inside goes on
+  put(4, 10, text("TBM"));
+  put(6, 1, text("00-100"));  // after the empty row 5: not read
+  std::vector<Row> rows = importRows(sheet::SheetData("Sheet1", cells));
+  ASSERT_EQ(rows.size(), 3u + 2u);
+  EXPECT_EQ(rows[0],
+            (Row{"01-020", "", "0.", "", "2.5", "", "", "101.500", "100.000", "BM, on the culvert"}));
+  EXPECT_EQ(rows[1], (Row{"1040", "2.5", "", "", "", "1.235", "n/a", "", "", ""}));
+  EXPECT_EQ(rows[2], (Row{"", "", "", "", "", "", "", "", "", "TBM"}));
+  EXPECT_EQ(rows[3], Row{});
+  EXPECT_EQ(rows[4], Row{});
+
+  EXPECT_EQ(importRows(sheet::SheetData("Sheet1", {{{1, 1}, text("Chainage")}, {{3, 1}, text("00-000")}})),
+            (std::vector<Row>{Row{}, Row{}}))
+      << "an empty row 2 gives the two empty rows only";
+}
+
+// --- the window ----------------------------------------------------------------------------------
+
+class ExchangeWindowTest : public ::testing::Test, public FieldBookFolders {
+ protected:
+  frmGrl& window() {
+    frmGrl& w = forms::get<frmGrl>();
+    w.show();
+    return w;
+  }
+  // A saved book `name` holding `rows`.
+  frmGrl& bookWindow(const std::string& name, const std::vector<Row>& rows) {
+    forms::ScriptedUi s;
+    frmGrl& w = window();
+    w.setGridRows(rows);
+    s.answerSaveFile(home / name);
+    EXPECT_TRUE(w.cmdSave_Click());
+    w.Changed = false;
+    return w;
+  }
+};
+
+TEST_F(ExchangeWindowTest, ExportWritesEveryGridRowBesideTheBookAndNamesTheFile) {
+  frmGrl& w = bookWindow(
+      "survey.grl", {{"00-000", "", "0", "", "1.5", "", "", "101.500", "100.000", "BM, \"old\" culvert"}});
+  w.MSFG->setRows(3);  // a row the user added and left empty
+  forms::ScriptedUi s;
+  s.expect((home / "survey.csv").string() + " File is Created");
+  w.mnuExcel->trigger();
+  auto lines = linesOf(fileText(home / "survey.csv"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Chainage,Left,Center,Right,B.S.,I.S.,F.S.,Hgt.Inst,R.Level.,Remark,");
+  EXPECT_EQ(cellsOf(lines[1]), (std::vector<std::string>{"00-000", "", "0", "", "1.5", "", "", "101.500",
+                                                         "100.000", "BM, \"old\" culvert", ""}))
+      << lines[1];
+  EXPECT_EQ(lines[2], ",,,,,,,,,,");
+  EXPECT_TRUE(w.MSFG->visibleFlag());
+  EXPECT_FALSE(w.pbr1->visibleFlag());
+  EXPECT_FALSE(w.Changed);
+}
+
+TEST_F(ExchangeWindowTest, ExportOfABookWithoutFileWritesNothingAndAFailedWriteKeepsTheEarlierFile) {
+  forms::ScriptedUi s;
+  frmGrl& w = window();
+  s.expect("1st save this file...");
+  w.cmdExpTxt->press();
+  EXPECT_FALSE(fs::exists(home / "NoName.csv"));
+  EXPECT_FALSE(fs::exists("NoName.csv"));
+
+  frmGrl& named = bookWindow("survey.grl", {{"00-000", "", "0", "", "", "", "", "", "100.000", ""}});
+  std::ofstream(home / "survey.csv", std::ios::binary) << "earlier";
+  fs::create_directory(home / "survey.csv.part");  // the file beside it cannot be made
+  s.expect("The file " + (home / "survey.csv").string() + " could not be written.");
+  named.cmdExpTxt->press();
+  EXPECT_EQ(fileText(home / "survey.csv"), "earlier");
+  EXPECT_TRUE(named.MSFG->visibleFlag());
+  EXPECT_FALSE(named.pbr1->visibleFlag());
+}
+
+TEST_F(ExchangeWindowTest, ImportReadsTheWorkbookIntoTheGridAfterTheSaveQuestion) {
+  sheet::Workbook book;
+  sheet::Worksheet& ws = book.activeSheet();
+  const char* head[] = {"Chainage", "Left", "Center", "Right", "B.S.", "I.S.", "F.S.", "HI", "RL", "Remark"};
+  for (int c = 0; c < 10; ++c) ws.cell(1, c + 1).setText(head[c]);
+  ws.cell("A2").setText("01-020");
+  ws.cell("C2").setNumber(0);
+  ws.cell("E2").setNumber(2.5);
+  ws.cell("I2").setNumber(100);
+  ws.cell("A3").setText("01-020");
+  ws.cell("B3").setNumber(3.5);
+  ws.cell("F3").setValue("2.50");
+  ASSERT_TRUE(book.saveAs(home / "levels.xlsx"));
+
+  forms::ScriptedUi s;
+  frmGrl& w = window();
+  w.setGridRows({{"keep", "", "0", "", "", "", "", "", "", ""}});
+  w.Changed = true;
+  const char* q = "Do you want to Save the changes you made to this file";
+  s.answer(q, forms::Answer::Cancel);
+  w.cmdImpExl->press();
+  s.answer(q, forms::Answer::No);
+  s.answerOpenFile(std::nullopt);
+  w.mnuImport->trigger();
+  EXPECT_EQ(w.MSFG->textMatrix(1, cChn), "keep") << "cancelled: nothing changed";
+  EXPECT_TRUE(w.Changed);
+
+  w.Changed = false;
+  s.answerOpenFile(home / "levels.xlsx");
+  w.cmdImpExl->press();
+  EXPECT_TRUE(s.scriptDone());
+  EXPECT_EQ(w.gridRows(), (std::vector<Row>{
+                              {"01-020", "", "0.", "", "2.5", "", "", "", "100.000", ""},
+                              {"01-020", "3.5", "", "", "", "2.5", "", "", "", ""},
+                              {},
+                              {},
+                          }));
+  EXPECT_TRUE(w.Changed);
+  EXPECT_EQ(w.caption(), "VarnokGRL-NoName.grl");
+
+  std::ofstream(home / "levels.xlsx", std::ios::binary) << "text";  // not a workbook any more
+  s.answer(q, forms::Answer::No);
+  s.answerOpenFile(home / "levels.xlsx");
+  s.expect("*");
+  w.cmdImpExl->press();
+  EXPECT_EQ(w.MSFG->rows(), 5);
+}
+
+TEST_F(ExchangeWindowTest, CtrlEnterOnTheExportButtonShowsTheImportButtonAndTheImportFrameStaysHidden) {
+  forms::ScriptedUi s;
+  frmGrl& w = window();
+  EXPECT_TRUE(w.cmdImpExl->visibleFlag());
+  EXPECT_FALSE(w.fraImport->visibleFlag());
+  EXPECT_EQ(w.fraImport->caption(), "Import From Excel");
+  EXPECT_EQ(w.Check1->caption(), "from *.CSV file");
+  w.cmdImpExl->setVisible(false);
+  forms::sim::pressKey(w.cmdExpTxt, forms::key::letter('j'));
+  EXPECT_FALSE(w.cmdImpExl->visibleFlag());
+  forms::sim::pressKey(w.cmdExpTxt, forms::key::Return, forms::CtrlMask);
+  EXPECT_TRUE(w.cmdImpExl->visibleFlag());
+  w.txtAdd->setVisible(false);
+  w.Check1->setValue(1);
+  EXPECT_TRUE(w.txtAdd->visibleFlag());
+}
+
+}  // namespace

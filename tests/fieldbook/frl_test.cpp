@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "fieldbook/frl.h"
+#include "platform/dao/error.h"
+#include "shared/dbkeys/dbkeys.h"
+#include "shared/schema/schema.h"
+#include "tests/fieldbook/project_fixture.h"
+#include "tests/platform/dao/temp_folder.h"
+
+using namespace fieldbook;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A reading row: chainage, the offset in its column, the reduced level and the remark.
+Row reading(const std::string& chn, char side, const std::string& oft, const std::string& rl,
+            const std::string& rem = "") {
+  Row r;
+  r[cChn] = chn;
+  r[side == 'L' ? cLeft : side == 'C' ? cCenter : cRight] = oft;
+  r[cRL] = rl;
+  r[cRem] = rem;
+  return r;
+}
+
+class FrlTest : public ::testing::Test {
+ protected:
+  TempFolder tmp;
+  fs::path file = FixtureProject::make(tmp / "Proj");
+
+  void send(const std::vector<Row>& rows, const Progress& progress = {}) {
+    dao::Database db = road::openProjectDb(file);
+    sendFormationLevels(db, rows, progress);
+    db.close();
+  }
+  void sendKeyRoad(const std::vector<Row>& rows) {
+    dao::Database db = road::openProjectDb(file);
+    sendReadingLevels(db, rows);
+    db.close();
+  }
+  std::vector<std::string> dump() { return FixtureProject::dump(file); }
+};
+
+TEST_F(FrlTest, PresentChainagesAndReadingsChangeOnlyTheirFormationLevelsMarkedGF) {
+  send({
+      reading("00-020", 'C', "0", "101.500"),
+      reading("00-020", 'L', "3.5", "101.200"),  // never the LSect level
+      reading("00-020", 'R', "3.5", "101.300"),
+  });
+  EXPECT_EQ(dump(), (std::vector<std::string>{
+                        "00-000 100 -",
+                        "00-020 101 101.5",
+                        "00-040 102 -",
+                        "00-000 C 0 99.5 - 1.25 False GG",
+                        "00-000 L 3.5 99.5 - 1.25 False GG",
+                        "00-000 R 3.5 99.5 - 1.25 True GG",
+                        "00-020 C 0 100.5 101.5 1.25 False GF",
+                        "00-020 L 3.5 100.5 101.2 1.25 False GF",
+                        "00-020 R 3.5 100.5 101.3 1.25 True GF",
+                        "00-040 C 0 101.5 - 1.25 False GG",
+                        "00-040 L 3.5 101.5 - 1.25 False GG",
+                        "00-040 R 3.5 101.5 - 1.25 True GG",
+                    }));
+}
+
+TEST_F(FrlTest, AMissingChainageTakesItsCentreLevelNeverASideReadingsLevel) {
+  send({
+      reading("00-060", 'L', "3.5", "99.100"),  // adds the LSect row before the centre comes
+      reading("00-060", 'C', "0", "99.500"),
+      reading("00-080", 'R', "2", "98.700"),  // no centre reading in the book: no levels
+      reading("540", 'L', "1.5", "97.000"),   // metres without "-" become a chainage text
+  });
+  auto d = dump();
+  auto has = [&](const std::string& line) { return std::find(d.begin(), d.end(), line) != d.end(); };
+  EXPECT_TRUE(has("00-060 99.5 99.5"));
+  EXPECT_TRUE(has("00-080 - -"));
+  EXPECT_TRUE(has("00-540 - -"));
+  EXPECT_TRUE(has("00-060 L 3.5 - 99.1 - False FF"));
+  EXPECT_TRUE(has("00-060 C 0 - 99.5 - False FF"));
+  EXPECT_TRUE(has("00-080 R 2 - 98.7 - False FF"));
+  EXPECT_TRUE(has("00-540 L 1.5 - 97 - False FF"));
+  EXPECT_EQ(d.size(), 3u + 3u + 9u + 4u);
+}
+
+TEST_F(FrlTest, SkippedRowsWriteNothing) {
+  auto before = dump();
+  Row noOffset;
+  noOffset[cChn] = "00-020";
+  noOffset[cRL] = "105.000";
+  Row centreNotZero = reading("00-020", 'C', "1.5", "105.000");
+  send({
+      reading("CP", 'L', "3.5", "105.000"),
+      reading("cp", 'C', "0", "105.000"),
+      reading("", 'C', "0", "105.000"),
+      reading("   ", 'C', "0", "105.000"),
+      reading("00-020", 'C', "0", "105.000", "TBM"),
+      reading("00-070", 'R', "3.5", "105.000", "TBM"),
+      noOffset,
+      centreNotZero,
+  });
+  EXPECT_EQ(dump(), before);
+}
+
+TEST_F(FrlTest, ASecondRunMarksEveryReadingGFAndProgressEndsShortOfAHundred) {
+  std::vector<Row> book = {reading("00-060", 'C', "0", "99.500"), reading("00-060", 'L', "4", "99.000"),
+                           reading("00-000", 'R', "3.5", "99.900")};
+  std::vector<int> seen;
+  send(book, [&](int p) { seen.push_back(p); });
+  EXPECT_EQ(seen, (std::vector<int>{25, 50, 75})) << "(Rows - 1) x 100 / Rows at the last row";
+  send(book);
+  auto d = dump();
+  for (const char* line :
+       {"00-060 C 0 - 99.5 - False GF", "00-060 L 4 - 99 - False GF", "00-000 R 3.5 99.5 99.9 1.25 True GF"})
+    EXPECT_NE(std::find(d.begin(), d.end(), line), d.end()) << line;
+}
+
+TEST_F(FrlTest, AFailureHalfWayLeavesTheProjectAsItWas) {
+  auto before = dump();
+  EXPECT_THROW(send({
+                   reading("00-020", 'C', "0", "101.500"),
+                   reading("00-060", 'L', "3.5", "99.100"),
+                   reading(std::string(30, '1') + "-000", 'L', "3.5", "99.100"),  // longer than Chn holds
+                   reading("00-040", 'C', "0", "102.500"),
+               }),
+               dao::Error);
+  EXPECT_EQ(dump(), before);
+  EXPECT_THROW(sendKeyRoad({reading("00-020", 'L', "3.5", "101.000"), reading("00-020", 'R', "9", "")}),
+               dao::Error)
+      << "an empty level is refused by the number field";
+  EXPECT_EQ(dump(), before);
+}
+
+TEST_F(FrlTest, AProjectWithoutItsIndexesIsRefusedBeforeAnyWrite) {
+  {
+    // CSect as the template has it, but without its index.
+    fs::remove(file);
+    dao::Database db = dao::Database::create(file, dbkeys::password(dbkeys::Key::Project));
+    db.createTable(schema::lsect());
+    dao::TableDef csect = schema::csect();
+    csect.indexes.clear();
+    db.createTable(csect);
+    db.close();
+  }
+  auto before = dump();
+  for (bool keyRoad : {false, true}) {
+    dao::Database db = road::openProjectDb(file);
+    std::vector<Row> book = {reading("00-020", 'C', "0", "101.500")};
+    EXPECT_THROW(keyRoad ? sendReadingLevels(db, book) : sendFormationLevels(db, book), dao::Error);
+    db.close();
+    EXPECT_EQ(dump(), before);
+  }
+}
+
+TEST_F(FrlTest, KeyRoadCentreZeroUpdatesWhatIsThereAndSideReadingsAreEditedOrAdded) {
+  {
+    // A reading at 3.3 as the field stores it (single precision).
+    dao::Database db = road::openProjectDb(file);
+    db.execute("Insert Into CSect (Chn, Side, Oft, Grl, Rmk) Values ('00-040', 'L', ?, 101, 'GG')", {3.3f});
+    db.close();
+  }
+  Row both = reading("00-040", 'C', "0", "102.250");
+  both[cLeft] = "3.3";
+  sendKeyRoad({
+      reading(" 00-000 ", 'C', "0", "100.750"),
+      reading("00-020", 'C', "0.0", "101.750"),  // not "0": no centre reading on this road
+      reading("00-020", 'L', "5", "101.500"),    // no such reading: added
+      both,                                      // centre and the reading at 3.3 found
+      reading("00-090", 'C', "0", "98.000"),     // a chainage the project lacks: nothing
+      reading("00-090", 'R', "2.5", "98.100"),   // ... but its side reading is added
+      reading("cp", 'R', "2.5", "98.100"),
+      reading("00-000", 'R', "3.5", "90.000", "TBM"),
+  });
+  EXPECT_EQ(dump(), (std::vector<std::string>{
+                        "00-000 100 100.75",
+                        "00-020 101 -",
+                        "00-040 102 102.25",
+                        "00-000 C 0 99.5 100.75 1.25 False GG",
+                        "00-000 L 3.5 99.5 - 1.25 False GG",
+                        "00-000 R 3.5 99.5 - 1.25 True GG",
+                        "00-020 C 0 100.5 - 1.25 False GG",
+                        "00-020 L 3.5 100.5 - 1.25 False GG",
+                        "00-020 L 5 - 101.5 - False -",
+                        "00-020 R 3.5 100.5 - 1.25 True GG",
+                        "00-040 C 0 101.5 102.25 1.25 False GG",
+                        "00-040 L 3.3 101 102.25 - False GG",
+                        "00-040 L 3.5 101.5 - 1.25 False GG",
+                        "00-040 R 3.5 101.5 - 1.25 True GG",
+                        "00-090 R 2.5 - 98.1 - False -",
+                    }));
+}
+
+}  // namespace
