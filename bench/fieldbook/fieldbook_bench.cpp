@@ -12,6 +12,7 @@
 
 #include "bench/support/qt_bench_main.h"
 #include "fieldbook/chainage.h"
+#include "fieldbook/frl.h"
 #include "fieldbook/frmgrl.h"
 #include "fieldbook/gridkeys.h"
 #include "fieldbook/grlfile.h"
@@ -20,6 +21,8 @@
 #include "platform/forms/ui.h"
 #include "platform/forms/window.h"
 #include "platform/sys/sys.h"
+#include "shared/numbers/vb.h"
+#include "shared/project/layout.h"
 
 namespace fs = std::filesystem;
 using namespace fieldbook;
@@ -154,6 +157,84 @@ void BM_InsertAndDeleteARowNearTheTop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InsertAndDeleteARowNearTheTop)->Unit(benchmark::kMillisecond);
+
+// A project of the book's 10,000 chainages with a ground reading at each of the book's readings
+// but every tenth, made once; each run sends into a fresh copy of it.
+struct FrlProject {
+  FrlProject() {
+    Folder& f = folder();
+    file = f.dir / "frl-template.mdb";
+    fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / road::kProjectDbTemplate, file,
+                  fs::copy_options::overwrite_existing);
+    dao::Database db = road::openProjectDb(file);
+    {
+      dao::Transaction t(db);
+      dao::Inserter ls = db.inserter("LSect", {"Chn", "Grl"});
+      dao::Inserter cs = db.inserter("CSect", {"Chn", "Side", "Oft", "Grl", "Rmk"});
+      std::string last;
+      int k = 0;
+      for (const Row& r : f.rows) {
+        if (r[cChn] == "CP") continue;
+        if (r[cChn] != last) {
+          last = r[cChn];
+          ls.set(0, last);
+          ls.set(1, 100.0);
+          ls.add();
+        }
+        if (++k % 10 == 0) continue;
+        const char* side = !r[cLeft].empty() ? "L" : !r[cRight].empty() ? "R" : "C";
+        double oft = vb::Val(*side == 'L' ? r[cLeft] : *side == 'R' ? r[cRight] : "0");
+        cs.set(0, last);
+        cs.set(1, side);
+        cs.set(2, static_cast<double>(static_cast<float>(oft)));
+        cs.set(3, 99.0);
+        cs.set(4, "GG");
+        cs.add();
+      }
+    }
+    db.close();
+  }
+  fs::path file;
+};
+
+void BM_SendBookAsFormationLevels(benchmark::State& state) {
+  Folder& f = folder();
+  static FrlProject project;
+  forms::FlexGrid g(static_cast<int>(f.rows.size()) + 1, kCols, 1, 0);
+  for (size_t r = 0; r < f.rows.size(); ++r)
+    for (int c = 0; c < kCols; ++c) g.setTextMatrix(static_cast<int>(r) + 1, c, f.rows[r][c]);
+  reduce(g);
+  std::vector<Row> rows;
+  for (int r = 1; r < g.rows(); ++r) {
+    Row row;
+    for (int c = 0; c < kCols; ++c) row[c] = g.textMatrix(r, c);
+    rows.push_back(std::move(row));
+  }
+  const fs::path target = f.dir / "Road.mdb";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::copy_file(project.file, target, fs::copy_options::overwrite_existing);
+    state.ResumeTiming();
+    dao::Database db = road::openProjectDb(target);
+    sendFormationLevels(db, rows);
+    db.close();
+  }
+}
+BENCHMARK(BM_SendBookAsFormationLevels)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Export to CSV-File of the loaded book in the window.
+void BM_ExportBookAsCsv(benchmark::State& state) {
+  Folder& f = folder();
+  WindowRun run;
+  frmGrl& w = run.w;
+  w.op(f.book);
+  for (auto _ : state) {
+    w.cmdExpTxt_Click();
+    QApplication::processEvents();
+  }
+  if (!fs::exists(f.dir / "big.csv")) state.SkipWithError("no file written");
+}
+BENCHMARK(BM_ExportBookAsCsv)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
