@@ -1,6 +1,10 @@
 // frmGrl: the export frame, through which the reduced levels leave for a road project, and its
 // handlers that keep the widths and the gutter consistent.
 #include "fieldbook/frmgrl.h"
+#include "fieldbook/mdltools.h"
+#include "fieldbook/transfer.h"
+#include "fieldbook/wholegrid.h"
+#include "platform/dao/error.h"
 #include "platform/forms/ui.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/root.h"
@@ -12,6 +16,10 @@ namespace fieldbook {
 namespace {
 
 int px(int twips) { return forms::twipsToPixels(twips); }
+
+// A cell that failed a check of the transfer, and one that passed.
+const forms::Color kFailedCell = forms::rgb(250, 200, 50);
+const forms::Color kPassedCell = forms::rgb(255, 255, 255);
 
 }  // namespace
 
@@ -126,7 +134,6 @@ void frmGrl::buildExport() {
   // Sending the levels into an existing project comes with its own part of the window.
   chkFRL->setEnabled(false);
   cmdSel->setEnabled(false);
-  cmdTr->setEnabled(false);  // until the transfer is joined
   fExport->setVisible(false);
 
   // The handlers are joined after the start states, which are no user's choices.
@@ -270,6 +277,88 @@ void frmGrl::Cal() {
   inCal_ = false;
 }
 
-void frmGrl::cmdTr_Click() {}
+void frmGrl::cmdTr_Click() {
+  if (chkFRL->value() == 1) {
+    CFrl();
+    Enb();
+    return;
+  }
+  if (optWLR->value()) {
+    for (auto [box, message] : {std::pair{txtLW, "Enter Left Roadwidth 1st ..."},
+                                std::pair{txtRW, "Enter Right Roadwidth 1st ..."}}) {
+      if (vb::Val(box->text()) == 0) {
+        forms::ui().msgBox(message);
+        box->setFocus();
+        return;
+      }
+    }
+  } else if (optWTot->value()) {
+    const std::string half = vb::Format(vb::Val(txtTW->text()) / 2, "0.0##");
+    txtLW->setText(half);
+    txtRW->setText(half);
+  }
+  // The project receives the book as saved: a book that was not stored goes no further.
+  if (!cmdSave_Click() || bookPath_.empty()) {
+    if (bookPath_.empty()) forms::ui().msgBox("1st save this file...");
+    Enb();
+    return;
+  }
+
+  Transfer t;
+  t.rows = gridRows();
+  t.settings = {txtName->text(),     txtSubDiv->text(),   txtDiv->text(),   txtSurvey->text(),
+                txtLW->text(),       txtRW->text(),       cboCut->text(),   cboFill->text(),
+                cboGIS->text(),      cboGOS->text(),      txtWDrn->text(),  txtDDrn->text(),
+                chkLG->value() == 1, chkRg->value() == 1, txtCrgWid->text()};
+  t.root = RootPath();
+  t.book = bookPath_;
+  t.progress = [this](int percent) { pbr1->setValue(percent); };
+  t.taken = [](const fs::path& folder) {
+    forms::ui().msgBox(folder.string() + " Folder is Allready Exists...");
+  };
+  std::exception_ptr failed;
+  {
+    WholeGrid busy(*this);
+    try {
+      transferBook(t);
+    } catch (...) {
+      failed = std::current_exception();
+    }
+  }
+  {
+    QuietMoves quiet(inHandler_);
+    for (int r : t.rewritten) MSFG->setTextMatrix(r, cChn, t.rows[static_cast<size_t>(r - 1)][cChn]);
+    if (!t.rewritten.empty()) Changed = true;
+    for (const CellMark& m : t.marks) MSFG->setCellBackColor(m.row, m.col, m.bad ? kFailedCell : kPassedCell);
+  }
+  if (failed) {
+    try {
+      std::rethrow_exception(failed);
+    } catch (const TransferRefused& e) {
+      forms::ui().msgBox(e.what());
+    } catch (const std::exception& e) {
+      const int row = t.row > 0 ? t.row : MSFG->row();
+      MSFG->setCellBackColor(row, t.row > 0 ? int{cChn} : MSFG->col(), kFailedCell);
+      auto* d = dynamic_cast<const dao::Error*>(&e);
+      if (d && d->number() == dao::err::kDuplicateKey) {
+        forms::ui().msgBox("Chainage " + MSFG->textMatrix(row, cChn) +
+                           " have some data entry Mistake CHECK IT!!!");
+        MSFG->setFocus();
+      } else {
+        forms::ui().msgBox(e.what());
+      }
+    }
+    cmdCancel_Click();
+    return;
+  }
+  if (t.errors > 0) {
+    forms::ui().msgBox("There are " + std::to_string(t.errors) +
+                       " Errors in your dataentry Please ckeck & then transfer it...");
+    cmdCancel_Click();
+    return;
+  }
+  forms::ui().msgBox(t.folder.string() + " Folder is Created");
+  Enb();
+}
 
 }  // namespace fieldbook

@@ -4,6 +4,7 @@
 
 #include "fieldbook/frmgrl.h"
 #include "fieldbook/reduction.h"
+#include "fieldbook/wholegrid.h"
 #include "platform/forms/error.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/ui.h"
@@ -12,28 +13,6 @@
 namespace fieldbook {
 
 namespace {
-
-// Whole-grid work: redraw off, the grid hidden and the progress bar shown; all put back on
-// every way out.
-class WholeGrid {
- public:
-  explicit WholeGrid(frmGrl& w) : w_(w) {
-    w_.MSFG->setRedraw(false);
-    w_.MSFG->setVisible(false);
-    w_.pbr1->setValue(0);
-    w_.pbr1->setVisible(true);
-  }
-  ~WholeGrid() {
-    w_.MSFG->setRedraw(true);
-    w_.MSFG->setVisible(true);
-    w_.pbr1->setVisible(false);
-  }
-  WholeGrid(const WholeGrid&) = delete;
-  WholeGrid& operator=(const WholeGrid&) = delete;
-
- private:
-  frmGrl& w_;
-};
 
 void showError(const std::exception& e) {
   if (auto* f = dynamic_cast<const forms::Error*>(&e); f && f->number() == 70) return;

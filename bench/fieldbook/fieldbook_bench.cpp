@@ -16,6 +16,7 @@
 #include "fieldbook/frmgrl.h"
 #include "fieldbook/gridkeys.h"
 #include "fieldbook/grlfile.h"
+#include "fieldbook/mdltools.h"
 #include "fieldbook/reduction.h"
 #include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/ui.h"
@@ -235,6 +236,34 @@ void BM_ExportBookAsCsv(benchmark::State& state) {
   if (!fs::exists(f.dir / "big.csv")) state.SkipWithError("no file written");
 }
 BENCHMARK(BM_ExportBookAsCsv)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Export, then Transfer into a new project: the reduction, the save of the book and the whole
+// transfer (10,000 LSect and 95,000 CSect rows, the drawings and the book copied, the folder
+// moved into place). The bench mark is a "TBM" row here, so every reading transfers.
+void BM_TransferIntoANewProject(benchmark::State& state) {
+  Folder& f = folder();
+  IniFld();
+  const fs::path book = f.dir / "transfer.grl", root = f.dir / "Road";
+  std::vector<Row> rows = f.rows;
+  rows[0][cRem] = "TBM";
+  copyTemplate(book);
+  writeBook(book, rows);
+  fs::create_directories(root);
+  WindowRun run;
+  frmGrl& w = run.w;
+  w.op(book);
+  RootPath() = root.string();
+  for (auto _ : state) {
+    w.cmdExport_Click();
+    w.cmdTr_Click();
+    QApplication::processEvents();
+    state.PauseTiming();
+    if (!fs::exists(root / "transfer" / "Road.mdb")) state.SkipWithError(run.ui.last.c_str());
+    fs::remove_all(root / "transfer");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TransferIntoANewProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,5 +1,14 @@
 #include "shared/project/newproject.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "platform/sys/sys.h"
 #include "shared/project/layout.h"
 
@@ -48,6 +57,61 @@ void makeProjectFolder(const fs::path& folder, const fs::path& database, const s
   } catch (...) {
     fs::remove_all(folder, ec);
     throw;
+  }
+}
+
+ProjectDraft::ProjectDraft(const fs::path& root) : root_(root) {
+  std::error_code ec;
+  if (!fs::is_directory(root, ec))
+    throw sys::FileError(76, "The projects root '" + root.string() + "' does not exist.");
+  std::string pattern = (root / ".new-project-XXXXXX").string();
+  if (!mkdtemp(pattern.data()))
+    throw sys::FileError(75,
+                         "Path/File access error: '" + root.string() + "' (" + std::strerror(errno) + ")");
+  folder_ = pattern;
+}
+
+ProjectDraft::~ProjectDraft() {
+  if (placed_) return;
+  std::error_code ec;
+  fs::remove_all(folder_, ec);
+}
+
+namespace {
+
+// Renames `from` to `to` unless `to` exists; false when it does.
+bool renameNoReplace(const fs::path& from, const fs::path& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  int e = errno;
+  if (e == EEXIST) return false;
+  if (e == EINVAL || e == ENOSYS) {
+    // A file system without the flag: claim the name with a new empty folder, which a rename of
+    // a folder may replace.
+    if (mkdir(to.c_str(), 0777) != 0) {
+      if (errno == EEXIST) return false;
+      e = errno;
+    } else if (std::rename(from.c_str(), to.c_str()) == 0) {
+      return true;
+    } else {
+      e = errno;
+      rmdir(to.c_str());
+    }
+  }
+  throw sys::FileError(75, "Path/File access error: '" + to.string() + "' (" + std::strerror(e) + ")");
+}
+
+}  // namespace
+
+fs::path ProjectDraft::place(std::string name, const std::function<void(const fs::path&)>& taken) {
+  for (;;) {
+    fs::path target = root_ / name;
+    if (renameNoReplace(folder_, target)) {
+      placed_ = true;
+      folder_ = target;
+      return target;
+    }
+    if (taken) taken(target);
+    name += "X";
   }
 }
 

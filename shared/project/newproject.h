@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,28 @@ struct CopyAs {
 };
 void makeProjectFolder(const std::filesystem::path& folder, const std::filesystem::path& database,
                        const std::vector<CopyAs>& before = {});
+
+// A project folder built whole before anyone sees it: a hidden working folder under the projects
+// root (one file system, so the last step is a rename), moved into place under its name when
+// complete and removed on every other way out.
+class ProjectDraft {
+ public:
+  // Makes the working folder. Raises sys::FileError 76 when `root` is not a folder.
+  explicit ProjectDraft(const std::filesystem::path& root);
+  ~ProjectDraft();
+  ProjectDraft(const ProjectDraft&) = delete;
+  ProjectDraft& operator=(const ProjectDraft&) = delete;
+
+  const std::filesystem::path& folder() const { return folder_; }
+  // Moves the folder to `name` under the root, never over anything there: while the name is
+  // taken, `taken` is told the taken path and "X" is appended. The folder made; raises
+  // sys::FileError when the move fails otherwise (the working folder is then removed).
+  std::filesystem::path place(std::string name,
+                              const std::function<void(const std::filesystem::path&)>& taken);
+
+ private:
+  std::filesystem::path root_, folder_;
+  bool placed_ = false;
+};
 
 }  // namespace road

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "fieldbook/mdltools.h"
+#include "fieldbook/transfer.h"
+#include "platform/sys/sys.h"
+#include "shared/numbers/vb.h"
+#include "tests/fieldbook/transfer_fixture.h"
+
+using namespace fieldbook;
+namespace fs = std::filesystem;
+
+namespace {
+
+Row reading(std::string chn, std::string left, std::string center, std::string right, std::string rl,
+            std::string rem = "") {
+  return {std::move(chn), std::move(left), std::move(center), std::move(right), "", "", "", "",
+          std::move(rl),  std::move(rem)};
+}
+
+const std::vector<std::string> kCSect = {"Chn", "Side", "Oft", "Grl", "Frl", "Rmk", "Calc", "Area"};
+const std::vector<std::string> kLSect = {
+    "Chn",    "Grl", "Frl",  "LRW",  "RRW", "RCam", "CSlp",   "FSlp",   "RGIS",  "DrnTWid", "DrnWid", "RGW",
+    "DrnDep", "RGD", "RGOS", "LGOS", "LG",  "RG",   "CamPer", "ShdPer", "TKPer", "LCamW",   "RCamW"};
+
+class TransferTest : public ::testing::Test, public TransferFolders {
+ protected:
+  void SetUp() override { IniFld(); }
+
+  // A transfer of `rows` from a saved book "Ring Road.grl" with the frame's start values but
+  // 3.75 a side (the Total option's 7.5) and no right gutter.
+  Transfer job(std::vector<Row> rows) {
+    Transfer t;
+    t.rows = std::move(rows);
+    t.settings = {"NH4 Ringas", "",     "P. W. Division ",
+                  "",           "3.75", "3.75",
+                  "1.0",        "2.0",  "0.5",
+                  "0.5",        "0.5",  "1",
+                  true,         false,  "3.75"};
+    t.root = root;
+    t.book = home / "Ring Road.grl";
+    if (!fs::exists(t.book)) book("Ring Road.grl", {});
+    t.taken = [this](const fs::path& p) { taken.push_back(p); };
+    return t;
+  }
+  std::vector<fs::path> taken;
+};
+
+TEST_F(TransferTest, AFixtureBookBecomesAWholeProjectFolder) {
+  Transfer t = job({
+      reading("00-000", "", "0", "", "100.000", "TBM"),  // the bench mark: not a reading of the road
+      reading("00-000", "", "0", "", "99.500"), reading("00-000", "3.5", "", "", "99.200"),
+      reading("00-000", "", "", "4", "99.100"), reading("cp", "", "", "", "99.000"),
+      reading("540.5", "", "0", "", "98.750"), reading("540.5", "2", "", "", "98.600"),
+      reading("00-560", "", "", "", "", "culvert"),  // a remark row without an offset
+  });
+  transferBook(t);
+
+  EXPECT_EQ(t.folder, root / "Ring Road");
+  EXPECT_EQ(t.errors, 0);
+  EXPECT_EQ(t.rewritten, (std::vector<int>{6, 7}));
+  EXPECT_EQ(t.rows[5][cChn], "00-540.5");
+  EXPECT_EQ(t.rows[6][cChn], "00-540.5");
+  for (const CellMark& m : t.marks) EXPECT_FALSE(m.bad) << m.row << "," << m.col;
+  EXPECT_EQ(underRoot(), std::vector<std::string>{"Ring Road"}) << "no working folder left behind";
+  for (const char* f : {"Road.mdb", "Road.dxf", "LRod.dxf", "Ring Road.grl"})
+    EXPECT_TRUE(fs::is_regular_file(t.folder / f)) << f;
+
+  EXPECT_EQ(rows(t.folder, "CSect", kCSect), (std::vector<std::string>{
+                                                 "00-000|C|0|99.5|99.5|GG|null|null",
+                                                 "00-000|L|3.5|99.2|null|GG|null|null",
+                                                 "00-000|R|4|99.1|null|GG|null|null",
+                                                 "00-540.5|C|0|98.75|98.75|GG|null|null",
+                                                 "00-540.5|L|2|98.6|null|GG|null|null",
+                                             }));
+  EXPECT_EQ(
+      rows(t.folder, "LSect", kLSect),
+      (std::vector<std::string>{
+          "00-000|99.5|99.5|3.75|3.75|0.09|1|2|0.5|0.5|0.5|0.5|1|1|0.5|0.5|True|False|3|5|1|1.875|1.875",
+          "00-540.5|98.75|98.75|3.75|3.75|0.09|1|2|0.5|0.5|0.5|0.5|1|1|0.5|0.5|True|False|3|5|1|1.875|1.875",
+      }));
+  EXPECT_EQ(rows(t.folder, "dddd", {"dddd"}),
+            (std::vector<std::string>{"NH4 Ringas", "Type here SubDn - Shri. Pelorin Dovesk",
+                                      "P. W. Division ", "$Shri. Pelorin Dovesk", ""}));
+  EXPECT_TRUE(rows(t.folder, "Plan", {"Chn"}).empty()) << "no template rows";
+}
+
+TEST_F(TransferTest, BlankNameBoxesTakeTheDefaultLinesAndTheSurveyorFollowsADollar) {
+  auto boxes = [](const char* name, const char* subDiv, const char* div, const char* survey) {
+    ExportSettings s;
+    s.name = name;
+    s.subDiv = subDiv;
+    s.div = div;
+    s.survey = survey;
+    return s;
+  };
+  struct Case {
+    ExportSettings s;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {boxes("", " ", "", ""),
+       {"Type here ProjectName - Shri. Pelorin Dovesk", "Type here SubDn - Shri. Pelorin Dovesk",
+        "Type here div. - Shri. Pelorin Dovesk", "$Shri. Pelorin Dovesk", ""}},
+      {boxes("NH4", " Sub ", "Div", ""), {"NH4", " Sub ", "Div", "$Shri. Pelorin Dovesk", ""}},
+      {boxes("NH4", "Sub", "Div", "R. K. Sharma"), {"NH4", "Sub", "Div", "$R. K. Sharma", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(projectLines(c.s), c.lines);
+}
+
+TEST_F(TransferTest, ABookWithoutCentreReadingsGivesNoDesignRows) {
+  Transfer t = job({reading("00-000", "2", "", "", "99.5"), reading("00-000", "", "", "2", "99.4")});
+  transferBook(t);
+  EXPECT_EQ(rows(t.folder, "CSect", {"Side"}), (std::vector<std::string>{"L", "R"}));
+  EXPECT_TRUE(rows(t.folder, "LSect", {"Chn"}).empty());
+}
+
+TEST_F(TransferTest, RepeatedReadingsAndMissingLevelsAreMarkedCountedAndMakeNothing) {
+  const auto before = inProgramFolder();
+  Transfer t = job({
+      reading("00-000", "", "0", "", "99.5"),
+      reading("00-000", "", "0.0", "", "99.4"),  // a second centre reading: both are stored at 0
+      reading("00-020", "3.30", "", "", "99.3"),
+      reading("00-020", "3.3", "", "", "99.2"),  // the same offset as a single
+      reading("00-020", "", "", "3.3", "99.1"),  // the other side is another reading
+      reading("00-040", "", "0", "", ""),
+      reading("00-040", "", "", "2", " "),
+  });
+  transferBook(t);
+  EXPECT_EQ(t.errors, 4);
+  EXPECT_TRUE(t.folder.empty());
+  EXPECT_EQ(t.marks, (std::vector<CellMark>{{1, cChn, false},
+                                            {1, cRL, false},
+                                            {2, cChn, true},
+                                            {3, cChn, false},
+                                            {3, cRL, false},
+                                            {4, cChn, true},
+                                            {5, cChn, false},
+                                            {5, cRL, false},
+                                            {6, cChn, false},
+                                            {6, cRL, true},
+                                            {7, cChn, false},
+                                            {7, cRL, true}}));
+  EXPECT_TRUE(underRoot().empty());
+  EXPECT_EQ(inProgramFolder(), before) << "no working copy in the program folder";
+}
+
+TEST_F(TransferTest, ChainagesMatchWithoutRegardToLetterCase) {
+  Transfer t = job({reading("km-1", "", "0", "", "99.5"), reading("KM-1", "", "0", "", "99.4")});
+  transferBook(t);
+  EXPECT_EQ(t.errors, 1);
+}
+
+TEST_F(TransferTest, ATakenNameGetsXUntilOneIsFree) {
+  fs::create_directories(root / "Ring Road");
+  sys::writeLines(root / "Ring RoadX", {"a file"});
+  Transfer t = job({reading("00-000", "", "0", "", "99.5")});
+  transferBook(t);
+  EXPECT_EQ(taken, (std::vector<fs::path>{root / "Ring Road", root / "Ring RoadX"}));
+  EXPECT_EQ(t.folder, root / "Ring RoadXX");
+  EXPECT_TRUE(fs::is_empty(root / "Ring Road")) << "an existing folder is never written into";
+  EXPECT_TRUE(fs::is_regular_file(t.folder / "Ring Road.grl"));
+}
+
+TEST_F(TransferTest, AFailureAtAnyStepLeavesNothingUnderTheRoot) {
+  struct Case {
+    const char* name;
+    std::function<void(Transfer&)> breakIt;
+    int row;  // the row walked when it failed
+  } cases[] = {
+      {"drawing template missing", [this](Transfer&) { fs::remove(prog / "rod1.dxf"); }, 0},
+      {"database template missing", [this](Transfer&) { fs::remove(prog / "Rod.mdb"); }, 0},
+      {"book gone", [](Transfer& t) { fs::remove(t.book); }, 0},
+      {"a level that is no number", [](Transfer& t) { t.rows[1][cRL] = "99.x"; }, 2},
+      {"a chainage too long to store",
+       [](Transfer& t) { t.rows[1][cChn] = "00-020 and a long remark behind it"; }, 2},
+  };
+  fs::copy_file(prog / "Rod.mdb", home / "Rod.kept");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::copy_file(home / "Rod.kept", prog / "Rod.mdb", fs::copy_options::overwrite_existing);
+    Transfer t = job({reading("00-000", "", "0", "", "99.5"), reading("00-020", "", "0", "", "99.4")});
+    c.breakIt(t);
+    EXPECT_ANY_THROW(transferBook(t));
+    EXPECT_EQ(t.row, c.row);
+    EXPECT_TRUE(underRoot().empty());
+    sys::writeLines(prog / "rod1.dxf", {"0", "EOF"});
+  }
+}
+
+TEST_F(TransferTest, ARootThatIsNoFolderOrABookNameThatIsNoFolderNameIsRefused) {
+  Transfer t = job({reading("00-000", "", "0", "", "99.5")});
+  t.root = home / "Gone";
+  EXPECT_THROW(transferBook(t), TransferRefused);
+  EXPECT_FALSE(fs::exists(home / "Gone"));
+  for (const char* name : {".grl", "..grl", "...GRL"})
+    EXPECT_THROW(projectName(home / name), TransferRefused) << name;
+  EXPECT_EQ(projectName("/d/Survey/Ring Road.GRL"), "Ring Road");
+  EXPECT_EQ(projectName("/d/Survey/Ring Road.mdb"), "Ring Road");
+}
+
+TEST_F(TransferTest, TheHomeRoadFolderIsMadeWhenMissing) {
+  fs::remove_all(root);
+  fs::create_directories(home / "Elsewhere");
+  Transfer t = job({reading("00-000", "", "0", "", "99.5")});
+  t.root = home / "Elsewhere";
+  transferBook(t);
+  EXPECT_TRUE(fs::is_directory(root));
+  EXPECT_EQ(t.folder, home / "Elsewhere" / "Ring Road");
+}
+
+}  // namespace
+
+// A template whose LSect lacks some columns, one of them spelt in small letters.
+class OldTemplateTransferTest : public ::testing::Test, public TransferFolders {
+ protected:
+  static dao::TableDef oldLSect() {
+    dao::TableDef t = schema::lsect();
+    std::erase_if(t.fields, [](const dao::FieldDef& f) { return f.name == "TKPer" || f.name == "LG"; });
+    for (auto& f : t.fields)
+      if (f.name == "CamPer") f.name = "camper";
+    return t;
+  }
+  OldTemplateTransferTest() : TransferFolders(oldLSect()) { IniFld(); }
+};
+
+TEST_F(OldTemplateTransferTest, MissingDesignColumnsAreAddedBeforeTheRowsAreWritten) {
+  Transfer t;
+  t.rows = {reading("00-000", "", "0", "", "99.5")};
+  t.settings = {"", "", "", "", "3", "4", "1", "2", "0.5", "0.5", "0.5", "1", false, true, "7"};
+  t.root = root;
+  t.book = book("NH4.grl", {});
+  transferBook(t);
+  EXPECT_EQ(rows(t.folder, "LSect", {"Chn", "LRW", "RRW", "TKPer", "LG", "RG", "camper", "LCamW"}),
+            std::vector<std::string>{"00-000|3|4|1|False|True|3|3.5"});
+}

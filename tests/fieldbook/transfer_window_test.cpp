@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "fieldbook/frmgrl.h"
+#include "fieldbook/mdltools.h"
+#include "platform/forms/testing/scripted_ui.h"
+#include "tests/fieldbook/transfer_fixture.h"
+
+using namespace fieldbook;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr forms::Color kMarked = forms::rgb(250, 200, 50);
+constexpr forms::Color kWhite = forms::rgb(255, 255, 255);
+
+class TransferWindowTest : public ::testing::Test, public TransferFolders {
+ protected:
+  void SetUp() override { IniFld(); }
+  void TearDown() override { forms::unloadAll(); }
+
+  // "Ring Road.grl": a bench mark without an offset, then sights at 540.5 (centre and 3 m
+  // left) and 00-560 (centre), opened in the window with the export frame open.
+  frmGrl& openFrame(std::vector<Record> extra = {}) {
+    std::vector<Record> records = {
+        {"00-000", {}, 1.5, {}, {}, {}, 100.0, "BM"},
+        {"540.5", 0.0, {}, 1.2, {}, {}, {}, {}},
+        {"540.5", -3.0, {}, 1.4, {}, {}, {}, {}},
+        {"00-560", 0.0, {}, {}, 0.9, {}, {}, {}},
+    };
+    records.insert(records.end(), extra.begin(), extra.end());
+    file = book("Ring Road.grl", records);
+    RootPath() = root.string();
+    frmGrl& w = forms::get<frmGrl>();
+    w.show();
+    EXPECT_TRUE(w.op(file));
+    w.cmdExport->press();
+    EXPECT_TRUE(w.fExport->visibleFlag());
+    return w;
+  }
+  static bool editing(frmGrl& w) { return !w.fExport->visibleFlag() && w.cmdOpen->isEnabled(); }
+  fs::path file;
+};
+
+TEST_F(TransferWindowTest, TransferMakesTheProjectUnderAFreeNameAndClosesTheFrame) {
+  fs::create_directories(root / "Ring Road");
+  forms::ScriptedUi s;
+  frmGrl& w = openFrame();
+  ASSERT_TRUE(w.optWTot->value());
+  s.expect((root / "Ring Road").string() + " Folder is Allready Exists...");
+  s.expect((root / "Ring RoadX").string() + " Folder is Created");
+  w.cmdTr->press();
+  EXPECT_TRUE(s.scriptDone());
+  EXPECT_TRUE(editing(w));
+  EXPECT_EQ(w.txtLW->text(), "3.75");
+  EXPECT_EQ(w.txtRW->text(), "3.75");
+  EXPECT_EQ(w.MSFG->textMatrix(2, cChn), "00-540.5") << "the chainage as stored";
+  EXPECT_TRUE(w.Changed) << "the grid changed";
+  EXPECT_EQ(w.MSFG->cellBackColor(2, cRL), kWhite);
+  const fs::path dir = root / "Ring RoadX";
+  EXPECT_EQ(rows(dir, "CSect", {"Chn", "Side", "Oft", "Grl", "Frl"}),
+            (std::vector<std::string>{"00-540.5|C|0|100.3|100.3", "00-540.5|L|3|100.1|null",
+                                      "00-560|C|0|100.6|100.6"}));
+  EXPECT_EQ(
+      rows(dir, "LSect", {"Chn", "LRW", "RRW", "LG", "RG", "LCamW"}),
+      (std::vector<std::string>{"00-540.5|3.75|3.75|True|True|1.875", "00-560|3.75|3.75|True|True|1.875"}));
+  EXPECT_EQ(FieldBookFolders::records(dir / "Ring Road.grl").size(), 4u) << "the book as saved";
+  EXPECT_EQ(FieldBookFolders::records(file)[1].substr(0, 6), "540.5|") << "the saved book keeps its text";
+}
+
+TEST_F(TransferWindowTest, ErrorsAreMarkedCountedAndClearedByTheNextTransfer) {
+  forms::ScriptedUi s;
+  frmGrl& w = openFrame({{"00-560", 0.0, {}, 1.0, {}, {}, {}, {}}, {"00-580", 2.0, {}, {}, {}, {}, {}, {}}});
+  s.expect("There are 2 Errors in your dataentry Please ckeck & then transfer it...");
+  w.cmdTr->press();
+  EXPECT_TRUE(editing(w));
+  EXPECT_EQ(w.MSFG->cellBackColor(5, cChn), kMarked) << "the second centre reading at 00-560";
+  EXPECT_EQ(w.MSFG->cellBackColor(6, cRL), kMarked) << "a reading without a level";
+  EXPECT_EQ(w.MSFG->cellBackColor(4, cChn), kWhite);
+  EXPECT_TRUE(underRoot().empty());
+
+  w.MSFG->setTextMatrix(5, cChn, "00-570");
+  w.MSFG->setTextMatrix(6, cRL, "99");
+  w.cmdExport->press();
+  s.expect((root / "Ring Road").string() + " Folder is Created");
+  w.cmdTr->press();
+  EXPECT_EQ(w.MSFG->cellBackColor(5, cChn), kWhite);
+  EXPECT_EQ(w.MSFG->cellBackColor(6, cRL), kWhite);
+}
+
+TEST_F(TransferWindowTest, AFailureInTheWalkMarksItsRowAndLeavesNothing) {
+  forms::ScriptedUi s;
+  frmGrl& w = openFrame({{"00-580", 2.0, {}, {}, {}, {}, {}, {}}});
+  w.MSFG->setTextMatrix(5, cLeft, "1e39");  // stored by the book, beyond a single
+  w.MSFG->setTextMatrix(5, cRL, "99.5");
+  s.expect("Overflow");
+  w.cmdTr->press();
+  EXPECT_TRUE(editing(w));
+  EXPECT_EQ(w.MSFG->cellBackColor(5, cChn), kMarked);
+  EXPECT_TRUE(w.MSFG->visibleFlag());
+  EXPECT_FALSE(w.pbr1->visibleFlag());
+  EXPECT_TRUE(underRoot().empty());
+}
+
+TEST_F(TransferWindowTest, LeftWidthsMustBothBeGivenBeforeAnythingIsSaved) {
+  forms::ScriptedUi s;
+  frmGrl& w = openFrame();
+  w.optWLR->setValue(true);
+  w.txtRW->setText("");
+  s.expect("Enter Right Roadwidth 1st ...");
+  w.cmdTr->press();
+  EXPECT_TRUE(w.fExport->visibleFlag()) << "the frame stays open";
+  EXPECT_FALSE(w.cmdOpen->isEnabled());
+  EXPECT_FALSE(fs::exists(file.string() + ".bak")) << "not saved";
+  EXPECT_TRUE(underRoot().empty());
+}
+
+TEST_F(TransferWindowTest, AnUnsavedBookGoesNoFurther) {
+  forms::ScriptedUi s;
+  frmGrl& w = forms::get<frmGrl>();
+  w.show();
+  w.setGridRows({{"00-000", "", "", "", "1.5", "", "", "", "100", "BM"},
+                 {"00-020", "", "0", "", "", "1.2", "", "", "", ""}});
+  w.cmdExport->press();
+  s.answerSaveFile(std::nullopt);
+  s.expect("1st Give new name");
+  s.expect("1st save this file...");
+  w.cmdTr->press();
+  EXPECT_TRUE(editing(w));
+  EXPECT_TRUE(underRoot().empty());
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// A project made by the level field book's transfer, opened by the road design program: the
+// shipped templates copied into temporary program and home folders, a field book opened,
+// reduced and transferred through the export frame, then the project opened with the road
+// design program's own project opening and a chainage loaded with its levels.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <string>
+
+#include "fieldbook/frmgrl.h"
+#include "fieldbook/mdltools.h"
+#include "platform/cad/application.h"
+#include "platform/dao/database.h"
+#include "platform/forms/testing/scripted_ui.h"
+#include "platform/sys/sys.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/project.h"
+#include "shared/dbkeys/dbkeys.h"
+#include "shared/numbers/vb.h"
+#include "shared/windows/program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FieldBookProject : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    const fs::path base = tmp.path().toStdString();
+    prog = base / "prog";
+    home = base / "home";
+    fs::create_directories(prog);
+    fs::create_directories(home / "Road");
+    for (const char* f :
+         {"Rod.mdb", "rod.dxf", "rod1.dxf", "grl.mdb", "suprt.dll", "fnt.fnt", "dbkeys.ini"}) {
+      const fs::path from = fs::path(ROAD_PROGRAM_DIR) / f;
+      if (fs::exists(from)) fs::copy_file(from, prog / f);
+    }
+    for (const char* f : {"Rod.mdb", "rod.dxf", "rod1.dxf", "grl.mdb"})
+      ASSERT_TRUE(fs::exists(prog / f)) << f << " was not generated into " << ROAD_PROGRAM_DIR;
+    sys::setProgramFolder(prog);
+    sys::setHomeFolder(home);
+    sharedwin::endProgramHook() = [] {};
+    road::onMainWindowClosed = [] {};
+    fieldbook::IniFld();
+  }
+  void TearDown() override {
+    forms::unloadAll();
+    road::closeProject();
+    cad::application().closeAll();
+    sharedwin::endProgramHook() = nullptr;
+    sys::setProgramFolder({});
+    sys::setHomeFolder({});
+  }
+
+  // A book of a bench mark and three sights at 00-020 (centre, 2.5 m left, 3 m right),
+  // transferred into a new project.
+  fs::path transfer() {
+    const fs::path file = home / "NH4.grl";
+    fs::copy_file(prog / "grl.mdb", file);
+    {
+      dao::Database db = dao::Database::open(file, dbkeys::password(dbkeys::Key::FieldBook));
+      const char* sql = "Insert Into Grl (Chn, Oft, B, i, F, rl, Rem) Values (?, ?, ?, ?, ?, ?, ?)";
+      db.execute(sql, {"00-000", nullptr, 1.5, nullptr, nullptr, 100.0, "BM"});
+      db.execute(sql, {"00-020", 0.0, nullptr, 1.2, nullptr, nullptr, nullptr});
+      db.execute(sql, {"00-020", -2.5, nullptr, 1.4, nullptr, nullptr, nullptr});
+      db.execute(sql, {"00-020", 3.0, nullptr, nullptr, 0.9, nullptr, nullptr});
+      db.close();
+    }
+    forms::ScriptedUi s;
+    fieldbook::frmGrl& w = forms::get<fieldbook::frmGrl>();
+    EXPECT_TRUE(w.op(file));
+    w.cmdExport->press();
+    const fs::path dir = home / "Road" / "NH4";
+    s.expect(dir.string() + " Folder is Created");
+    w.cmdTr->press();
+    forms::unloadAll();
+    return dir;
+  }
+
+  QTemporaryDir tmp;
+  fs::path prog, home;
+};
+
+TEST_F(FieldBookProject, TheRoadDesignProgramOpensItAndLoadsAChainageWithItsLevels) {
+  const fs::path dir = transfer();
+  forms::ScriptedUi s;
+  frmMain& m = forms::get<frmMain>();
+  ASSERT_TRUE(m.openProject(dir.string()));
+  EXPECT_EQ(m.txPName->text(), "Type here ProjectName - Shri. Pelorin Dovesk");
+  ASSERT_EQ(m.lstChn->listCount(), 1);
+  m.lstChn->setListIndex(0);
+  m.lstChn_DblClick();
+  EXPECT_EQ(m.txtChn->text(), "00-020");
+  struct Want {
+    char side;
+    double oft, grl;
+  } want[] = {{'C', 0, 100.3}, {'L', 2.5, 100.1}, {'R', 3, 100.6}};
+  ASSERT_GE(m.MSFG->rows(), 4);
+  for (int r = 1; r <= 3; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    const Want& e = want[r - 1];
+    EXPECT_EQ(m.MSFG->textMatrix(r, 0).substr(0, 1), std::string(1, e.side));
+    EXPECT_DOUBLE_EQ(vb::Val(m.MSFG->textMatrix(r, 1)), e.oft);
+    EXPECT_NEAR(vb::Val(m.MSFG->textMatrix(r, 2)), e.grl, 0.0005);
+  }
+}
+
+}  // namespace
