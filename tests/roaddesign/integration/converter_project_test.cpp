@@ -5,7 +5,6 @@
 // loaded with its levels.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +17,7 @@
 #include "roaddesign/section/project.h"
 #include "shared/numbers/vb.h"
 #include "shared/windows/program.h"
+#include "tests/roaddesign/integration/shipped_folders.h"
 #include "totalstation/frmsplash.h"
 #include "totalstation/frmtostn.h"
 #include "totalstation/mdlstation.h"
@@ -40,24 +40,11 @@ std::string survey() {
   return s;
 }
 
-class ConverterProject : public ::testing::Test {
+class ConverterProject : public ::testing::Test, public ShippedFolders {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(tmp.isValid());
-    const fs::path root = tmp.path().toStdString();
-    prog = root / "prog";
-    home = root / "home";
-    fs::create_directories(prog);
-    fs::create_directories(home);
-    for (const char* f :
-         {"Rod.mdb", "rod.dxf", "rod1.dxf", "main.mdb", "suprt.dll", "fnt.fnt", "dbkeys.ini"}) {
-      const fs::path from = fs::path(ROAD_PROGRAM_DIR) / f;
-      if (fs::exists(from)) fs::copy_file(from, prog / f);
-    }
-    for (const char* f : {"Rod.mdb", "rod.dxf", "rod1.dxf", "main.mdb"})
-      ASSERT_TRUE(fs::exists(prog / f)) << f << " was not generated into " << ROAD_PROGRAM_DIR;
-    sys::setProgramFolder(prog);
-    sys::setHomeFolder(home);
+    make({"Rod.mdb", "rod.dxf", "rod1.dxf", "main.mdb", "suprt.dll", "fnt.fnt", "dbkeys.ini"},
+         {"Rod.mdb", "rod.dxf", "rod1.dxf", "main.mdb"});
     sharedwin::endProgramHook() = [] {};
     road::onMainWindowClosed = [] {};
   }
@@ -131,9 +118,6 @@ class ConverterProject : public ::testing::Test {
     cad::application().closeAll();
     return dir;
   }
-
-  QTemporaryDir tmp;
-  fs::path prog, home;
 };
 
 TEST_F(ConverterProject, TheRoadDesignProgramOpensItAndLoadsAChainageWithItsLevels) {

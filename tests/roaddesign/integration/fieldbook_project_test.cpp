@@ -4,7 +4,6 @@
 // design program's own project opening and a chainage loaded with its levels.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <filesystem>
 #include <string>
 
@@ -19,29 +18,17 @@
 #include "shared/dbkeys/dbkeys.h"
 #include "shared/numbers/vb.h"
 #include "shared/windows/program.h"
+#include "tests/roaddesign/integration/shipped_folders.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class FieldBookProject : public ::testing::Test {
+class FieldBookProject : public ::testing::Test, public ShippedFolders {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(tmp.isValid());
-    const fs::path base = tmp.path().toStdString();
-    prog = base / "prog";
-    home = base / "home";
-    fs::create_directories(prog);
-    fs::create_directories(home / "Road");
-    for (const char* f :
-         {"Rod.mdb", "rod.dxf", "rod1.dxf", "grl.mdb", "suprt.dll", "fnt.fnt", "dbkeys.ini"}) {
-      const fs::path from = fs::path(ROAD_PROGRAM_DIR) / f;
-      if (fs::exists(from)) fs::copy_file(from, prog / f);
-    }
-    for (const char* f : {"Rod.mdb", "rod.dxf", "rod1.dxf", "grl.mdb"})
-      ASSERT_TRUE(fs::exists(prog / f)) << f << " was not generated into " << ROAD_PROGRAM_DIR;
-    sys::setProgramFolder(prog);
-    sys::setHomeFolder(home);
+    make({"Rod.mdb", "rod.dxf", "rod1.dxf", "grl.mdb", "suprt.dll", "fnt.fnt", "dbkeys.ini"},
+         {"Rod.mdb", "rod.dxf", "rod1.dxf", "grl.mdb"});
     sharedwin::endProgramHook() = [] {};
     road::onMainWindowClosed = [] {};
     fieldbook::IniFld();
@@ -79,9 +66,6 @@ class FieldBookProject : public ::testing::Test {
     forms::unloadAll();
     return dir;
   }
-
-  QTemporaryDir tmp;
-  fs::path prog, home;
 };
 
 TEST_F(FieldBookProject, TheRoadDesignProgramOpensItAndLoadsAChainageWithItsLevels) {

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -33,6 +32,7 @@
 #include "shared/project/layout.h"
 #include "shared/windows/login_window.h"
 #include "shared/windows/program.h"
+#include "tests/roaddesign/integration/shipped_folders.h"
 
 namespace fs = std::filesystem;
 using forms::Answer;
@@ -40,24 +40,12 @@ using Rows = std::vector<std::vector<std::string>>;
 
 namespace {
 
-class CarveloRoad : public ::testing::Test {
+class CarveloRoad : public ::testing::Test, public ShippedFolders {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(tmp.isValid());
-    const fs::path root = tmp.path().toStdString();
-    prog = root / "prog";
-    home = root / "home";
-    fs::create_directories(prog);
-    fs::create_directories(home / "Road");
-    for (const char* f : {"Rod.mdb", "rod.dxf", "rod1.dxf", "suprt.dll", "fnt.fnt", "dbkeys.ini"}) {
-      const fs::path from = fs::path(ROAD_PROGRAM_DIR) / f;
-      if (fs::exists(from)) fs::copy_file(from, prog / f);
-    }
-    for (const char* f : {"Rod.mdb", "rod.dxf", "rod1.dxf", "suprt.dll"})
-      ASSERT_TRUE(fs::exists(prog / f)) << f << " was not generated into " << ROAD_PROGRAM_DIR;
+    make({"Rod.mdb", "rod.dxf", "rod1.dxf", "suprt.dll", "fnt.fnt", "dbkeys.ini"},
+         {"Rod.mdb", "rod.dxf", "rod1.dxf", "suprt.dll"});
     saved_ = fs::current_path();
-    sys::setProgramFolder(prog);
-    sys::setHomeFolder(home);
     sharedwin::endProgramHook() = [this] { ++ended; };
     road::exitProgram = [this] { ++ended; };
     road::connectChooserAndMainWindow();
@@ -199,8 +187,6 @@ class CarveloRoad : public ::testing::Test {
     return out;
   }
 
-  QTemporaryDir tmp;
-  fs::path prog, home;
   int ended = 0;
 
  private:
