@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/qt_bench_main.h"
+#include "platform/cad/scripted_picker.h"
 #include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/window.h"
 #include "platform/sys/sys.h"
@@ -227,6 +228,77 @@ void BM_CreateAndTransfer(benchmark::State& state) {
   forms::installUi(previous);
 }
 BENCHMARK(BM_CreateAndTransfer)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The drawing route: a drawing with a centre line of 1,001 vertices 10 m apart and 1,000
+// cross-sections of 41 vertices, 1 m apart, through its first 1,000 vertices.
+struct SurveyDrawing {
+  Converter c;
+  PointFileUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  cad::ScriptedPicker picker;
+  std::string centre;
+  std::vector<std::string> sections;
+  frmTostn* w = nullptr;
+
+  explicit SurveyDrawing(benchmark::State& state) {
+    cad::Document& d = cad::application().newDocument();
+    std::vector<double> xyz;
+    for (int i = 0; i <= 1000; ++i) xyz.insert(xyz.end(), {kX0, kY0 + 10.0 * i, 100 + 0.01 * i});
+    centre = d.modelSpace().add3DPoly(xyz).handle();
+    for (int i = 0; i < 1000; ++i) {
+      std::vector<double> s;
+      for (int k = -20; k <= 20; ++k)
+        s.insert(s.end(), {kX0 + k, kY0 + 10.0 * i, 100 + 0.01 * i + 0.02 * std::abs(k)});
+      sections.push_back(d.modelSpace().add3DPoly(s).handle());
+    }
+    ui.file = c.home / "Survey.dxf";
+    d.saveAs(ui.file);
+    cad::application().close(d);
+    if (!Main()) {
+      state.SkipWithError("the converter did not start");
+      return;
+    }
+    forms::get<frmSplash>().Timer1_Timer();
+    w = &forms::get<frmTostn>();
+    w->chkZ->setValue(0);
+    picker.select({centre});
+    w->cmdGetLine->press();
+    if (w->MSFG[1].rows() != 1002) state.SkipWithError("the centre line was not read");
+  }
+  // The cross-sections picked once into the empty cross-section grid.
+  void pickSections() {
+    w->MSFG[2].setRows(1);
+    w->MSFG[2].setRows(2);
+    picker.select(sections);
+    w->cmdCSect->press();
+  }
+  ~SurveyDrawing() {
+    forms::unloadAll();
+    cad::application().closeAll();
+    forms::installUi(previous);
+  }
+};
+
+void BM_PickCrossSections(benchmark::State& state) {
+  SurveyDrawing s(state);
+  if (!s.w) return;
+  for (auto _ : state) s.pickSections();
+  state.counters["readings"] = s.w->MSFG[2].rows() - 2;
+}
+BENCHMARK(BM_PickCrossSections)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TransferGrids(benchmark::State& state) {
+  SurveyDrawing s(state);
+  if (!s.w) return;
+  s.pickSections();
+  s.w->txtFName->setText("Survey");
+  for (auto _ : state) {
+    s.w->cmdTrans->press();
+    if (s.ui.last.find("Folder is Created") == std::string::npos) state.SkipWithError(s.ui.last.c_str());
+  }
+  state.counters["readings"] = s.w->MSFG[2].rows() - 2;
+}
+BENCHMARK(BM_TransferGrids)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
