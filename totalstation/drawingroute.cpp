@@ -7,9 +7,9 @@
 #include "shared/conv/chainage.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
-#include "shared/project/newproject.h"
 #include "totalstation/centreline.h"
 #include "totalstation/mdlstation.h"
+#include "totalstation/projectwriter.h"
 
 namespace tostavi {
 
@@ -92,21 +92,9 @@ bool holdsPickedCentreLine(const forms::FlexGrid& centre) {
 
 void transferGrids(dao::Database& rd, const forms::FlexGrid& centre, const forms::FlexGrid& sections) {
   dao::Transaction tr(rd);
-  road::emptyProjectTables(rd, false);
-  dao::Recordset ls = rd.openTable("Lsect");
-  dao::Recordset cs = rd.openTable("Csect");
-  dao::Recordset pl = rd.openTable("Plan");
-  ls.setIndex("Chn");
-  cs.setIndex("CSO");
-  pl.setIndex("Chn");
+  ProjectTables t(rd);
+  dao::Recordset &ls = t.ls, &cs = t.cs, &pl = t.pl;
   // Two vertices at one place give one chainage: the later row replaces the earlier.
-  auto seekOrAdd = [](dao::Recordset& rs, std::vector<dao::Value> key) {
-    rs.seek(key);
-    if (rs.noMatch())
-      rs.addNew();
-    else
-      rs.edit();
-  };
   for (int i = 1; i < centre.rows(); ++i) {
     std::string chn = centre.textMatrix(i, 5);
     double level = vb::Val(centre.textMatrix(i, 3));
@@ -145,9 +133,7 @@ void transferGrids(dao::Database& rd, const forms::FlexGrid& centre, const forms
     if (side == "C") cs.set("Frl", level);
     cs.update();
   }
-  ls.close();
-  cs.close();
-  pl.close();
+  t.close();
   tr.commit();
 }
 

@@ -9,6 +9,30 @@ namespace fs = std::filesystem;
 
 namespace tostavi {
 
+ProjectTables::ProjectTables(dao::Database& rd) {
+  road::emptyProjectTables(rd, false);
+  ls = rd.openTable("Lsect");
+  cs = rd.openTable("Csect");
+  pl = rd.openTable("Plan");
+  ls.setIndex("Chn");
+  cs.setIndex("CSO");
+  pl.setIndex("Chn");
+}
+
+void ProjectTables::close() {
+  ls.close();
+  cs.close();
+  pl.close();
+}
+
+void seekOrAdd(dao::Recordset& rs, const std::vector<dao::Value>& key) {
+  rs.seek(key);
+  if (rs.noMatch())
+    rs.addNew();
+  else
+    rs.edit();
+}
+
 void writeProject(dao::Database& rd, const std::vector<OffsetPoint>& points,
                   const std::vector<CenVertex>& centre, float levelStep, forms::FlexGrid& grid) {
   bool redraw = grid.redraw();
@@ -17,34 +41,21 @@ void writeProject(dao::Database& rd, const std::vector<OffsetPoint>& points,
   grid.setRows(2);
   {
     dao::Transaction tr(rd);
-    road::emptyProjectTables(rd, false);
-    dao::Recordset ls = rd.openTable("Lsect");
-    dao::Recordset cs = rd.openTable("Csect");
-    dao::Recordset pl = rd.openTable("Plan");
-    ls.setIndex("Chn");
-    cs.setIndex("CSO");
-    pl.setIndex("Chn");
+    ProjectTables t(rd);
+    dao::Recordset &ls = t.ls, &cs = t.cs, &pl = t.pl;
     std::vector<std::array<std::string, 5>> rows;
     rows.reserve(points.size());
     for (const OffsetPoint& p : points) {
       std::string c = StnFToS(static_cast<float>(p.chn));
       std::string side(1, p.sd);
       if (p.sd == 'C') {
-        ls.seek({c});
-        if (ls.noMatch())
-          ls.addNew();
-        else
-          ls.edit();
+        seekOrAdd(ls, {c});
         ls.set("Chn", c);
         ls.set("Grl", p.z);
         ls.set("Frl", p.z);
         ls.update();
       }
-      cs.seek({c, side, p.dst});
-      if (cs.noMatch())
-        cs.addNew();
-      else
-        cs.edit();
+      seekOrAdd(cs, {c, side, p.dst});
       cs.set("Chn", c);
       cs.set("Grl", p.z);
       if (p.sd == 'C') cs.set("Frl", p.z);
@@ -65,20 +76,14 @@ void writeProject(dao::Database& rd, const std::vector<OffsetPoint>& points,
         t += centre[i].dst;
         double b = centre.size() == 1 ? 0 : i + 1 < centre.size() ? centre[i + 1].ang : centre[i].ang;
         std::string chn = StnFToS(static_cast<float>(vb::Val(vb::Format(t, "#0.0##"))));
-        pl.seek({chn});
-        if (pl.noMatch())
-          pl.addNew();
-        else
-          pl.edit();
+        seekOrAdd(pl, {chn});
         pl.set("Chn", chn);
         pl.set("FB", b);
         pl.set("Apx", std::to_string(i + 1));
         pl.update();
       }
     }
-    ls.close();
-    cs.close();
-    pl.close();
+    t.close();
     tr.commit();
     grid.setRows(static_cast<int>(rows.size()) + 2);
     for (size_t i = 0; i < rows.size(); ++i)

@@ -16,6 +16,17 @@
 
 namespace tostavi {
 
+// The project tables of `rd`, emptied, with the indexes the writers seek on: LSect and Plan on
+// "Chn", CSect on "CSO". Opened inside the caller's transaction.
+struct ProjectTables {
+  dao::Recordset ls, cs, pl;
+  explicit ProjectTables(dao::Database& rd);
+  void close();
+};
+
+// Makes the row of `key` current for editing, or a new row when there is none.
+void seekOrAdd(dao::Recordset& rs, const std::vector<dao::Value>& key);
+
 // Empties LSect, CSect and Plan of `rd` and fills them in one transaction; `grid` (columns
 // "Chainage", "Left", "Center", "Right", "GRL") gets one row a point after its heading row and
 // one empty row at the end, levels rounded to `levelStep`. A chainage, side and offset met

@@ -54,15 +54,6 @@ class DrawingRoute : public ::testing::Test, public StationFolders {
     }
     return out;
   }
-  static Rows query(dao::Database& db, const std::string& sql) {
-    Rows out;
-    auto rs = db.openQuery(sql);
-    for (; !rs.eof(); rs.moveNext()) {
-      out.emplace_back();
-      for (int i = 0; i < static_cast<int>(rs.fields().size()); ++i) out.back().push_back(rs.get(i).toText());
-    }
-    return out;
-  }
 
   frmTostn* w = nullptr;
   cad::ScriptedPicker picker;

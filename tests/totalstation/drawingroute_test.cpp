@@ -129,15 +129,6 @@ class GridTransfer : public ::testing::Test, public ProjectFolders {
       for (size_t c = 0; c < rows[r].size(); ++c)
         g.setTextMatrix(static_cast<int>(r) + 1, static_cast<int>(c), rows[r][c]);
   }
-  static Rows rows(dao::Database& db, const std::string& sql) {
-    Rows out;
-    auto rs = db.openQuery(sql);
-    for (; !rs.eof(); rs.moveNext()) {
-      out.emplace_back();
-      for (int i = 0; i < static_cast<int>(rs.fields().size()); ++i) out.back().push_back(rs.get(i).toText());
-    }
-    return out;
-  }
   forms::FlexGrid centre{2, 8, 1, 0}, sections{2, 5, 1, 0};
 };
 
@@ -154,13 +145,13 @@ TEST_F(GridTransfer, LongitudinalSectionPlanAndCrossSections) {
                   {}});
   dao::Database db = road::openProjectDb(prog / "Rod.mdb");
   transferGrids(db, centre, sections);
-  EXPECT_EQ(rows(db, "Select Chn, Grl, Frl From LSect Order By Chn"),
+  EXPECT_EQ(query(db, "Select Chn, Grl, Frl From LSect Order By Chn"),
             (Rows{{"00-000", "101.5", "101.5"}, {"00-100", "102", "102"}, {"00-250", "103", "103"}}));
-  EXPECT_EQ(rows(db, "Select Chn, FB, Apx From Plan Order By Chn"),
+  EXPECT_EQ(query(db, "Select Chn, FB, Apx From Plan Order By Chn"),
             (Rows{{"00-000", "45", "1"}, {"00-100", "90", "2"}}));
-  EXPECT_EQ(rows(db, "Select Side, Oft, Grl, Frl From CSect Order By Side, Oft"),
+  EXPECT_EQ(query(db, "Select Side, Oft, Grl, Frl From CSect Order By Side, Oft"),
             (Rows{{"C", "0", "102.1", "102.1"}, {"L", "2", "101.6", ""}, {"R", "3.5", "101.9", ""}}));
-  EXPECT_TRUE(rows(db, "Select * From dddd").size() == 1u);  // the project's lines stay
+  EXPECT_TRUE(query(db, "Select * From dddd").size() == 1u);  // the project's lines stay
 
   // Two vertices at one place, no cross-section: one LSect row, the template's rows gone.
   fill(centre, {{"1", "0.0000", "0.0000", "100.0000", "", "00-000", ""},
@@ -170,9 +161,9 @@ TEST_F(GridTransfer, LongitudinalSectionPlanAndCrossSections) {
   sections.setTextMatrix(1, 1, "");
   sections.setTextMatrix(1, 4, "");
   transferGrids(db, centre, sections);
-  EXPECT_EQ(rows(db, "Select Chn, Grl From LSect"), (Rows{{"00-000", "100.5"}}));
-  EXPECT_TRUE(rows(db, "Select * From CSect").empty());
-  EXPECT_TRUE(rows(db, "Select * From Plan").empty());
+  EXPECT_EQ(query(db, "Select Chn, Grl From LSect"), (Rows{{"00-000", "100.5"}}));
+  EXPECT_TRUE(query(db, "Select * From CSect").empty());
+  EXPECT_TRUE(query(db, "Select * From Plan").empty());
   db.close();
 }
 

@@ -73,6 +73,17 @@ class ProjectFolders {
     return out;
   }
 
+  // The rows a query gives, each field as text.
+  static std::vector<std::vector<std::string>> query(dao::Database& db, const std::string& sql) {
+    std::vector<std::vector<std::string>> out;
+    auto rs = db.openQuery(sql);
+    for (; !rs.eof(); rs.moveNext()) {
+      out.emplace_back();
+      for (int i = 0; i < static_cast<int>(rs.fields().size()); ++i) out.back().push_back(rs.get(i).toText());
+    }
+    return out;
+  }
+
   TempFolder prog, home;
 
  private:
