@@ -190,9 +190,16 @@ TEST_F(DrawingRoute, TransferMakesTheProjectWithTheWorkingDatabase) {
   s.answerOpenFile(file("After.csv", "1,0,0,100,GL\r\n2,10,0,101,GL\r\n"));
   w->btnFlselect->press();
   EXPECT_EQ(rows("Orgn"), 2);
+  // Without cross-sections the project is still made.
+  w->MSFG[2].setRows(1);
+  w->MSFG[2].setRows(2);
   w->txtFName->setText("P2");
   s.expect((root / "P2").string() + " Folder is Created");
   w->cmdTrans->press();
+  dao::Database p2 = road::openProjectDb(root / "P2" / "Road.mdb");
+  EXPECT_EQ(query(p2, "Select Chn From LSect").size(), 3u);
+  EXPECT_TRUE(query(p2, "Select Chn From CSect").empty());
+  p2.close();
 }
 
 TEST_F(DrawingRoute, CreateAndTransferFromThePickedCentreLine) {
