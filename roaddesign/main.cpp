@@ -3,9 +3,10 @@
 #include "platform/forms/qtui.h"
 #include "roaddesign/levelbooks/frmquery.h"
 #include "roaddesign/levelbooks/frmrls.h"
+#include "roaddesign/quantities/frmhollage.h"
+#include "roaddesign/quantities/frmlaying.h"
 #include "roaddesign/quantities/frmstmt.h"
 #include "roaddesign/quantities/frmstrata.h"
-#include "roaddesign/quantities/frmlaying.h"
 #include "roaddesign/quantities/layerwindows.h"
 #include "roaddesign/section/wiring.h"
 #include "roaddesign/startup/mdlroad.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   connectLayerWindows();
   road::connectStrataWindow();
   connectLayingWindow();
+  connectHaulageWindow();
   road::Main();
   return app.exec();
 }

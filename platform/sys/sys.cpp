@@ -67,6 +67,13 @@ std::optional<fs::path> findFile(const fs::path& folder, std::string_view name) 
   return found;
 }
 
+fs::path firstFreeName(const fs::path& folder, std::string_view stem, std::string_view extension) {
+  for (int n = 1;; ++n) {
+    std::string name = std::string(stem) + std::to_string(n) + std::string(extension);
+    if (!findFile(folder, name)) return folder / name;
+  }
+}
+
 std::vector<std::string> readLines(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) fileFailure(file, errno ? errno : ENOENT);

@@ -34,6 +34,10 @@ void setHomeFolder(const std::filesystem::path& folder);
 // The entry of `folder` named `name` without regard to letter case ("road.mdb" finds
 // "Road.mdb"); the exact spelling wins when both exist. Nothing when there is none.
 std::optional<std::filesystem::path> findFile(const std::filesystem::path& folder, std::string_view name);
+// folder / (stem + N + extension) for the first N from 1 that the folder does not hold in any
+// letter case ("Grid1.xlsx", "Grid2.xlsx" ...).
+std::filesystem::path firstFreeName(const std::filesystem::path& folder, std::string_view stem,
+                                    std::string_view extension);
 
 // The lines of a text file, ended by CR LF, LF or CR alike; a last line without an ending
 // counts; the line endings are not part of the lines. Throws FileError.

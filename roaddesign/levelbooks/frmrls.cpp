@@ -50,14 +50,6 @@ std::string describe(const std::exception& e) {
   return e.what();
 }
 
-// The first `stem`N.xlsx (N from 1) that the folder does not hold in any letter case.
-std::filesystem::path firstFreeName(const std::filesystem::path& folder, const std::string& stem) {
-  for (int n = 1;; ++n) {
-    std::string name = stem + std::to_string(n) + ".xlsx";
-    if (!sys::findFile(folder, name)) return folder / name;
-  }
-}
-
 std::vector<std::string> storedChainages() {
   std::vector<std::string> out;
   dao::Recordset q = road::DbRoad.openQuery("SELECT Chn FROM LSect ORDER BY Chn");
@@ -265,7 +257,7 @@ void frmRls::saveAndShow(const sheet::Workbook& book, const std::string& stem, i
                          const std::string& firstFailure) {
   if (failedCells > 0)
     forms::ui().msgBox(std::to_string(failedCells) + " cell(s) could not be written: " + firstFailure);
-  const sheet::ShowResult shown = sheet::show(book, firstFreeName(road::PrjPath, stem));
+  const sheet::ShowResult shown = sheet::show(book, sys::firstFreeName(road::PrjPath, stem, ".xlsx"));
   if (!shown.save || !shown.opened) forms::ui().msgBox(shown.message());
 }
 

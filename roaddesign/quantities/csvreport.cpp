@@ -28,14 +28,15 @@ bool writeReportFile(const std::filesystem::path& file, std::string_view text) {
 }
 
 bool writeCsvReport(const std::filesystem::path& folder, const std::string& prefix, const std::string& from,
-                    const std::string& joint, const std::string& to, const CsvReport& report) {
+                    const std::string& joint, const std::string& to, const CsvReport& report,
+                    std::string_view note) {
   if (std::string refusal = rangeNameRefusal(from, to); !refusal.empty()) {
     forms::ui().msgBox(refusal);
     return false;
   }
   const std::filesystem::path file = rangeFile(folder, prefix, from, joint, to, ".csv");
   if (!writeReportFile(file, csvReportText(report))) return false;
-  forms::ui().msgBox("File " + file.string() + " is Generated");
+  forms::ui().msgBox("File " + file.string() + " is Generated" + std::string(note));
   return true;
 }
 

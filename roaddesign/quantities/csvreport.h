@@ -36,9 +36,11 @@ std::string csvReportText(const CsvReport& report);
 bool writeReportFile(const std::filesystem::path& file, std::string_view text);
 
 // Writes the report as folder / (prefix + from + joint + to + ".csv") and says so in a message
-// naming the file ("File ... is Generated"); a range text that cannot be part of a file name, or a
-// failed write, is reported instead and nothing is written. True when the file was written.
+// naming the file ("File ... is Generated", then `note`); a range text that cannot be part of a
+// file name, or a failed write, is reported instead and nothing is written. True when the file
+// was written.
 bool writeCsvReport(const std::filesystem::path& folder, const std::string& prefix, const std::string& from,
-                    const std::string& joint, const std::string& to, const CsvReport& report);
+                    const std::string& joint, const std::string& to, const CsvReport& report,
+                    std::string_view note = {});
 
 }  // namespace road

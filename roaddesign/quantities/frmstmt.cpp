@@ -408,7 +408,7 @@ void frmStmt::cmdHollage_Click() {
     MSFGS->setVisible(false);
     road::copyStatementToHaulage(*MSFGS, h.grid(), [this](int percent) { pbr1->setValue(percent); });
     showGridAgain();
-    h.show();
+    h.show(stmtFrom_, stmtTo_);
   } catch (const sys::FileError& e) {
     showGridAgain();
     if (e.number() != 70) forms::ui().msgBox(e.what());

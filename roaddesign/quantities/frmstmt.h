@@ -19,10 +19,11 @@
 namespace road {
 
 // The haulage window, which lives in its own unit: its grid, filled by the statement's
-// transfer, and the showing of the window. The button stays disabled until both are installed.
+// transfer, and the showing of the window, told the range of the statement the rows come from.
+// The button stays disabled until both are installed.
 struct HaulageHooks {
   std::function<forms::FlexGrid&()> grid;
-  std::function<void()> show;
+  std::function<void(const std::string& from, const std::string& to)> show;
 };
 HaulageHooks& haulageHooks();
 

@@ -142,7 +142,12 @@ TEST_F(StatementWindow, HaulageTakesEveryRowButTheTotals) {
   forms::ScriptedUi s;
   forms::FlexGrid haulage(2, 13, 1, 1);
   int shown = 0;
-  road::haulageHooks() = {[&]() -> forms::FlexGrid& { return haulage; }, [&] { ++shown; }};
+  std::string range;
+  road::haulageHooks() = {[&]() -> forms::FlexGrid& { return haulage; },
+                          [&](const std::string& from, const std::string& to) {
+                            ++shown;
+                            range = from + " " + to;
+                          }};
   frmStmt& w = openOn("02-500", "02-540", "05-000\r\n06-000\r\n");
   EXPECT_TRUE(w.cmdHollage->isEnabled());
 
@@ -153,8 +158,10 @@ TEST_F(StatementWindow, HaulageTakesEveryRowButTheTotals) {
   w.chkImagine->setValue(1);
   w.cmdShow_Click();
   ASSERT_EQ(w.MSFGS->rows(), 6) << "three chainages, one imaginary row and the totals";
+  w.cboToChn->setText("02-520");  // changed after the statement
   w.cmdHollage_Click();
   EXPECT_EQ(shown, 1);
+  EXPECT_EQ(range, "02-500 02-540") << "the range of the rows handed over";
   ASSERT_EQ(haulage.rows(), 5);
   EXPECT_EQ(rowTexts(haulage, 3, 0, 5),
             (std::vector<std::string>{"3", "2.525714", "5.71", "--", "0.0", "0.0"}))
