@@ -135,6 +135,8 @@ class frmGrl : public forms::Window {
   std::optional<std::filesystem::path> pickProject();
   // Sends the reduced levels as formation levels into the project of lblProj.
   void CFrl();
+  // Ctrl+Enter on Transfer: the levels into the readings of a project chosen with the picker.
+  void cmdTr_KeyPress(int& KeyAscii);
   void optName_Click(int index);
   void optWLR_Click();
   void optWTot_Click();

@@ -1,4 +1,5 @@
-// frmGrl: the comma-separated export, the import from a workbook and the change-point list.
+// frmGrl: the comma-separated export, the import from a workbook and the change-point list; the
+// Ctrl+Enter key of Transfer is joined here too.
 #include "fieldbook/changepoints.h"
 #include "fieldbook/exchange.h"
 #include "fieldbook/frmcp.h"
@@ -24,6 +25,7 @@ void frmGrl::buildExchange() {
   cmdExpTxt->onKeyPress = [this](int& k) {
     if (k == '\n') cmdImpExl->setVisible(true);
   };
+  cmdTr->onKeyPress = [this](int& k) { cmdTr_KeyPress(k); };
   fraImport = new forms::Frame("Import From Excel", body());
   fraImport->setGeometry(forms::twipsToPixels(2400), forms::twipsToPixels(1200), forms::twipsToPixels(3000),
                          forms::twipsToPixels(900));

@@ -131,9 +131,6 @@ void frmGrl::buildExport() {
 
   cmdSel->setVisible(false);
   lblProj->setVisible(false);
-  // Sending the levels into an existing project comes with its own part of the window.
-  chkFRL->setEnabled(false);
-  cmdSel->setEnabled(false);
   fExport->setVisible(false);
 
   // The handlers are joined after the start states, which are no user's choices.
@@ -205,8 +202,6 @@ void frmGrl::cmdSel_Click() {
     Enb();
   }
 }
-
-void frmGrl::CFrl() {}
 
 // --- names, widths and the gutter --------------------------------------------------------------
 

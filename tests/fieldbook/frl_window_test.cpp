@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "fieldbook/frmgrl.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/testing/keys_sim.h"
+#include "platform/forms/testing/scripted_ui.h"
+#include "tests/fieldbook/fixture.h"
+#include "tests/fieldbook/project_fixture.h"
+
+using namespace fieldbook;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FrlWindowTest : public ::testing::Test, public FieldBookFolders {
+ protected:
+  fs::path project = FixtureProject::make(home / "Road" / "NH4");
+  std::vector<std::string> before = FixtureProject::dump(project);
+
+  // The export frame open over a book at 00-020: the bench mark, its centre and a left reading
+  // at 3.5 (reduced to 100.500 and 100.200 when the frame opens).
+  frmGrl& frame() {
+    sys::writeLines(prog / "rod.dxf", {"0", "EOF"});
+    frmGrl& w = forms::get<frmGrl>();
+    w.show();
+    w.setGridRows({
+        {"00-000", "", "0", "", "1.5", "", "", "", "100.000", "BM"},
+        {"00-020", "", "0", "", "", "1.0", "", "", "", ""},
+        {"00-020", "3.5", "", "", "", "1.3", "", "", "", ""},
+    });
+    w.cmdExport->press();
+    EXPECT_TRUE(w.fExport->visibleFlag());
+    return w;
+  }
+  std::vector<std::string> dump() { return FixtureProject::dump(project); }
+  static bool has(const std::vector<std::string>& d, const std::string& line) {
+    return std::find(d.begin(), d.end(), line) != d.end();
+  }
+};
+
+TEST_F(FrlWindowTest, SendAsFrlWritesIntoTheChosenProjectAndClosesTheFrame) {
+  forms::ScriptedUi s;
+  frmGrl& w = frame();
+  w.chkFRL->setValue(1);
+  ASSERT_TRUE(w.cmdSel->isEnabled());
+  s.answerOpenFile(project);
+  w.cmdSel->press();
+  ASSERT_EQ(w.lblProj->caption(), project.string());
+  w.cmdTr->press();
+  auto d = dump();
+  EXPECT_TRUE(has(d, "00-000 100 100")) << "the bench mark's centre reading";
+  EXPECT_TRUE(has(d, "00-020 101 100.5"));
+  EXPECT_TRUE(has(d, "00-020 L 3.5 100.5 100.2 1.25 False GF"));
+  EXPECT_TRUE(s.shown().empty()) << "no closing message";
+  EXPECT_FALSE(w.fExport->visibleFlag());
+  EXPECT_TRUE(w.cmdSave->isEnabled());
+  EXPECT_TRUE(w.MSFG->visibleFlag());
+  EXPECT_FALSE(w.pbr1->visibleFlag());
+}
+
+TEST_F(FrlWindowTest, SendAsFrlWithoutAProjectOrIntoAFileThatIsNoProjectWritesNothing) {
+  forms::ScriptedUi s;
+  frmGrl& w = frame();
+  w.chkFRL->setValue(1);
+  s.expect("1st Select Project...");
+  w.cmdTr->press();
+  EXPECT_FALSE(w.fExport->visibleFlag());
+
+  // A field book chosen as the project: refused by the database layer, nothing written anywhere.
+  fs::path book = this->book("other.grl", {});
+  w.cmdExport->press();
+  s.answerOpenFile(book);
+  w.cmdSel->press();
+  s.expect("*");
+  w.cmdTr->press();
+  EXPECT_EQ(records(book).size(), 0u);
+  EXPECT_EQ(dump(), before);
+  EXPECT_FALSE(w.fExport->visibleFlag());
+  EXPECT_TRUE(w.cmdSave->isEnabled());
+  EXPECT_TRUE(s.scriptDone());
+}
+
+TEST_F(FrlWindowTest, CtrlEnterOnTransferAsksForTheProjectAndLeavesTheFrameOpen) {
+  forms::ScriptedUi s;
+  frmGrl& w = frame();
+  s.answerOpenFile(std::nullopt);  // cancelled: nothing written, nothing said
+  forms::sim::pressKey(w.cmdTr, forms::key::Return, forms::CtrlMask);
+  EXPECT_EQ(dump(), before);
+
+  s.answerOpenFile(project);
+  forms::sim::pressKey(w.cmdTr, forms::key::Return, forms::CtrlMask);
+  auto d = dump();
+  EXPECT_TRUE(has(d, "00-020 101 100.5"));
+  EXPECT_TRUE(has(d, "00-020 C 0 100.5 100.5 1.25 False GG"));
+  EXPECT_TRUE(has(d, "00-020 L 3.5 100.5 100.2 1.25 False GG")) << "this road writes no Rmk";
+  EXPECT_TRUE(w.fExport->visibleFlag());
+  EXPECT_FALSE(w.cmdSave->isEnabled());
+  EXPECT_EQ(s.dialogs().size(), 2u);
+  EXPECT_TRUE(s.shown().empty());
+}
+
+}  // namespace
