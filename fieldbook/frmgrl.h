@@ -227,27 +227,4 @@ class frmGrl : public forms::Window {
   std::filesystem::path dialogFolder_;
 };
 
-// While a whole book is read, written or copied the grid is hidden and the progress bar shown;
-// both come back on every way out.
-class BusyGrid {
- public:
-  explicit BusyGrid(frmGrl& w) : w_(w) {
-    w_.MSFG->setVisible(false);
-    w_.pbr1->setValue(0);
-    w_.pbr1->setVisible(true);
-  }
-  ~BusyGrid() {
-    w_.MSFG->setVisible(true);
-    w_.pbr1->setVisible(false);
-  }
-  BusyGrid(const BusyGrid&) = delete;
-  BusyGrid& operator=(const BusyGrid&) = delete;
-  Progress progress() {
-    return [this](int percent) { w_.pbr1->setValue(percent); };
-  }
-
- private:
-  frmGrl& w_;
-};
-
 }  // namespace fieldbook

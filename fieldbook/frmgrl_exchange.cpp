@@ -4,6 +4,7 @@
 #include "fieldbook/exchange.h"
 #include "fieldbook/frmcp.h"
 #include "fieldbook/frmgrl.h"
+#include "fieldbook/wholegrid.h"
 #include "platform/forms/ui.h"
 #include "platform/sheet/reader.h"
 #include "shared/csv/csv.h"
@@ -45,7 +46,7 @@ void frmGrl::cmdExpTxt_Click() {
   }
   const fs::path file = csvPath(bookPath_);
   try {
-    BusyGrid busy(*this);
+    WholeGrid busy(*this);
     road::writeWholeFile(file, gridCsvText(*MSFG, busy.progress()));
   } catch (const std::exception& e) {
     forms::ui().msgBox(e.what());
@@ -81,7 +82,7 @@ void frmGrl::cmdImpExl_Click() {
 void frmGrl::cmdCP_Click() {
   std::vector<CpRow> list;
   {
-    BusyGrid busy(*this);
+    WholeGrid busy(*this);
     list = changePointRows(gridRows());
     busy.progress()(100);
   }

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "fieldbook/frmgrl.h"
+#include "fieldbook/wholegrid.h"
 #include "platform/dao/error.h"
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
@@ -76,7 +77,7 @@ bool frmGrl::op(const fs::path& file) {
   // The file is read whole before the window changes, so a rejected file leaves the book as it was.
   Book book;
   try {
-    BusyGrid busy(*this);
+    WholeGrid busy(*this);
     book = readBook(file, busy.progress());
   } catch (const std::exception& e) {
     forms::ui().msgBox(openFailure(e));
@@ -129,7 +130,7 @@ void frmGrl::mnuAppend_Click() {
   if (!file || isAnyBook(*file)) return;
   Book book;
   try {
-    BusyGrid busy(*this);
+    WholeGrid busy(*this);
     book = readBook(*file, busy.progress());
   } catch (const std::exception& e) {
     forms::ui().msgBox(openFailure(e));
@@ -230,7 +231,7 @@ std::optional<fs::path> frmGrl::nameNewFile(bool firstSave) {
 
 bool frmGrl::writeGrid(const fs::path& file) {
   try {
-    BusyGrid busy(*this);
+    WholeGrid busy(*this);
     writeBook(file, gridRows(), busy.progress());
     return true;
   } catch (const std::exception& e) {

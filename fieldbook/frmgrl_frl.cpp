@@ -3,6 +3,7 @@
 // the project is chosen, the progress shown and a failure reported.
 #include "fieldbook/frl.h"
 #include "fieldbook/frmgrl.h"
+#include "fieldbook/wholegrid.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/ui.h"
 #include "shared/project/layout.h"
@@ -18,7 +19,7 @@ void frmGrl::CFrl() {
     forms::ui().msgBox("1st Select Project...");
   } else {
     try {
-      BusyGrid busy(*this);
+      WholeGrid busy(*this);
       dao::Database db = road::openProjectDb(project);
       sendFormationLevels(db, gridRows(), busy.progress());
       db.close();

@@ -1,5 +1,5 @@
-// Whole-grid work of the field-book window: redraw off, the grid hidden and the progress bar
-// shown; all put back on every way out.
+// Whole-grid work of the field-book window (loads, saves, reduction, exports, the transfers): redraw
+// off, the grid hidden and the progress bar shown; all put back on every way out.
 #pragma once
 
 #include "fieldbook/frmgrl.h"
@@ -21,6 +21,10 @@ class WholeGrid {
   }
   WholeGrid(const WholeGrid&) = delete;
   WholeGrid& operator=(const WholeGrid&) = delete;
+  // Shows the percent done on the progress bar.
+  Progress progress() {
+    return [this](int percent) { w_.pbr1->setValue(percent); };
+  }
 
  private:
   frmGrl& w_;
