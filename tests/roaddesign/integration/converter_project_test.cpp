@@ -18,6 +18,7 @@
 #include "shared/numbers/vb.h"
 #include "shared/windows/program.h"
 #include "tests/roaddesign/integration/shipped_folders.h"
+#include "tests/roaddesign/integration/shown_readings.h"
 #include "totalstation/frmsplash.h"
 #include "totalstation/frmtostn.h"
 #include "totalstation/mdlstation.h"
@@ -127,22 +128,14 @@ TEST_F(ConverterProject, TheRoadDesignProgramOpensItAndLoadsAChainageWithItsLeve
   ASSERT_TRUE(m.openProject(dir.string()));
   ASSERT_EQ(m.lstChn->listCount(), 3);
   EXPECT_EQ(m.lstChn->list(1), "00-025");
-  m.lstChn->setListIndex(1);
-  m.lstChn_DblClick();
-  EXPECT_EQ(m.txtChn->text(), "00-025");
   // The centre reading first, then the left side's and the right side's, nearest first.
-  struct Want {
-    char side;
-    double oft, x;
-  } want[] = {{'C', 0, 100}, {'L', 5, 95}, {'L', 10, 90}, {'R', 5, 105}, {'R', 10, 110}};
-  ASSERT_GE(m.MSFG->rows(), 6);
-  for (int r = 1; r <= 5; ++r) {
-    SCOPED_TRACE("row " + std::to_string(r));
-    const Want& e = want[r - 1];
-    EXPECT_EQ(m.MSFG->textMatrix(r, 0).substr(0, 1), std::string(1, e.side));
-    EXPECT_DOUBLE_EQ(vb::Val(m.MSFG->textMatrix(r, 1)), e.oft);
-    EXPECT_NEAR(vb::Val(m.MSFG->textMatrix(r, 2)), ground(e.x, 25), 0.006);
-  }
+  expectChainageShows(m, "00-025",
+                      {{'C', 0, ground(100, 25)},
+                       {'L', 5, ground(95, 25)},
+                       {'L', 10, ground(90, 25)},
+                       {'R', 5, ground(105, 25)},
+                       {'R', 10, ground(110, 25)}},
+                      0.006);
 }
 
 TEST_F(ConverterProject, TheRoadDesignProgramOpensAProjectOfTheDrawingRoute) {
@@ -151,21 +144,7 @@ TEST_F(ConverterProject, TheRoadDesignProgramOpensAProjectOfTheDrawingRoute) {
   frmMain& m = forms::get<frmMain>();
   ASSERT_TRUE(m.openProject(dir.string()));
   ASSERT_EQ(m.lstChn->listCount(), 3);
-  m.lstChn->setListIndex(m.lstChn->indexOf("00-100"));
-  m.lstChn_DblClick();
-  EXPECT_EQ(m.txtChn->text(), "00-100");
-  struct Want {
-    char side;
-    double oft, grl;
-  } want[] = {{'C', 0, 101.5}, {'L', 3, 101.2}, {'R', 4, 101}};
-  ASSERT_GE(m.MSFG->rows(), 4);
-  for (int r = 1; r <= 3; ++r) {
-    SCOPED_TRACE("row " + std::to_string(r));
-    const Want& e = want[r - 1];
-    EXPECT_EQ(m.MSFG->textMatrix(r, 0).substr(0, 1), std::string(1, e.side));
-    EXPECT_DOUBLE_EQ(vb::Val(m.MSFG->textMatrix(r, 1)), e.oft);
-    EXPECT_NEAR(vb::Val(m.MSFG->textMatrix(r, 2)), e.grl, 1e-4);
-  }
+  expectChainageShows(m, "00-100", {{'C', 0, 101.5}, {'L', 3, 101.2}, {'R', 4, 101}}, 1e-4);
 }
 
 }  // namespace

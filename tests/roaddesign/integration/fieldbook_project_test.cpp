@@ -19,6 +19,7 @@
 #include "shared/numbers/vb.h"
 #include "shared/windows/program.h"
 #include "tests/roaddesign/integration/shipped_folders.h"
+#include "tests/roaddesign/integration/shown_readings.h"
 
 namespace fs = std::filesystem;
 
@@ -75,21 +76,7 @@ TEST_F(FieldBookProject, TheRoadDesignProgramOpensItAndLoadsAChainageWithItsLeve
   ASSERT_TRUE(m.openProject(dir.string()));
   EXPECT_EQ(m.txPName->text(), "Type here ProjectName - Shri. Pelorin Dovesk");
   ASSERT_EQ(m.lstChn->listCount(), 1);
-  m.lstChn->setListIndex(0);
-  m.lstChn_DblClick();
-  EXPECT_EQ(m.txtChn->text(), "00-020");
-  struct Want {
-    char side;
-    double oft, grl;
-  } want[] = {{'C', 0, 100.3}, {'L', 2.5, 100.1}, {'R', 3, 100.6}};
-  ASSERT_GE(m.MSFG->rows(), 4);
-  for (int r = 1; r <= 3; ++r) {
-    SCOPED_TRACE("row " + std::to_string(r));
-    const Want& e = want[r - 1];
-    EXPECT_EQ(m.MSFG->textMatrix(r, 0).substr(0, 1), std::string(1, e.side));
-    EXPECT_DOUBLE_EQ(vb::Val(m.MSFG->textMatrix(r, 1)), e.oft);
-    EXPECT_NEAR(vb::Val(m.MSFG->textMatrix(r, 2)), e.grl, 0.0005);
-  }
+  expectChainageShows(m, "00-020", {{'C', 0, 100.3}, {'L', 2.5, 100.1}, {'R', 3, 100.6}}, 0.0005);
 }
 
 }  // namespace
