@@ -9,6 +9,7 @@
 #include "roaddesign/quantities/frmstrata.h"
 #include "roaddesign/quantities/layerwindows.h"
 #include "roaddesign/section/wiring.h"
+#include "roaddesign/sectiondraw/frmprview.h"
 #include "roaddesign/startup/mdlroad.h"
 #include "shared/drawingwindow/drawing_window_host.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   road::connectStrataWindow();
   connectLayingWindow();
   connectHaulageWindow();
+  connectPreviewWindow();
   road::Main();
   return app.exec();
 }

@@ -8,10 +8,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QToolButton>
 #include <algorithm>
 
 #include "platform/forms/keys.h"
+#include "platform/forms/qtcolor.h"
 #include "platform/forms/window.h"
 
 namespace forms {
@@ -370,6 +372,20 @@ void ListBox::setTopIndex(int i) {
 // --- Frame, ProgressBar --------------------------------------------------------------------------
 
 Frame::Frame(std::string_view caption, QWidget* parent) : Control<QGroupBox>(parent) { setCaption(caption); }
+
+Shape::Shape(QWidget* parent) : Control<QWidget>(parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+void Shape::setBorderColor(Color c) {
+  border_ = c;
+  update();
+}
+void Shape::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(toQColor(border_));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
 
 ProgressBar::ProgressBar(QWidget* parent) : Control<QProgressBar>(parent) {
   setRange(0, 100);

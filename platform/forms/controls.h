@@ -216,6 +216,21 @@ class Frame : public Control<QGroupBox> {
   void setCaption(std::string_view s) { setTitle(qs(s)); }
 };
 
+// --- Shape -------------------------------------------------------------------------------------
+// A rectangle drawn by its border, as a marker over other controls; mouse events pass through it.
+class Shape : public Control<QWidget> {
+ public:
+  explicit Shape(QWidget* parent = nullptr);
+  Color borderColor() const { return border_; }
+  void setBorderColor(Color c);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  Color border_ = 0;
+};
+
 // --- ProgressBar -------------------------------------------------------------------------------
 class ProgressBar : public Control<QProgressBar> {
  public:

@@ -172,6 +172,17 @@ void PictureBox::print(const std::string& text) {
   currentY += textHeight(text);
   update();
 }
+void PictureBox::printUpward(double x, double y, const std::string& text) {
+  ensureImage();
+  QPainter p(&image_);
+  p.setFont(font());
+  p.setPen(toQColor(fore_));
+  QFontMetricsF fm(font());
+  p.translate(toPx(x, y));
+  p.rotate(-90);
+  p.drawText(QPointF(0, fm.ascent()), QString::fromStdString(text));
+  update();
+}
 double PictureBox::textWidth(const std::string& text) const {
   QFontMetricsF fm(font());
   return fm.horizontalAdvance(QString::fromStdString(text)) * std::abs(unitsPerPixelX());
@@ -197,6 +208,11 @@ LineShape* PictureBox::addLine() {
   return lines_.back().get();
 }
 
+void PictureBox::clearLines() {
+  lines_.clear();
+  update();
+}
+
 void PictureBox::paintEvent(QPaintEvent*) {
   ensureImage();
   QPainter p(this);
@@ -205,6 +221,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
     if (!l->visible_) continue;
     QPen pen(toQColor(l->borderColor));
     pen.setWidth(l->borderWidth);
+    if (l->dotted) pen.setStyle(Qt::DotLine);
     p.setPen(pen);
     p.drawLine(toPx(l->x1, l->y1), toPx(l->x2, l->y2));
   }

@@ -28,6 +28,7 @@ class LineShape {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // in the picture's units
   Color borderColor = 0;
   int borderWidth = 1;
+  bool dotted = false;  // drawn dotted instead of solid
   std::string tag;
   int index = -1;
   bool visible() const { return visible_; }
@@ -82,9 +83,15 @@ class PictureBox : public Control<QWidget> {
   void print(const std::string& text);
   double textWidth(const std::string& text) const;
   double textHeight(const std::string& text) const;
+  // Writes text turned a quarter turn, reading upwards from y; the top of the letters faces
+  // left, at x. The print position does not move.
+  void printUpward(double x, double y, const std::string& text);
   void loadPicture(const std::filesystem::path& p);  // Error 481 for a file that is no picture
 
   LineShape* addLine();
+  // Removes every line shape; pointers to them are no longer valid.
+  void clearLines();
+  const std::vector<std::unique_ptr<LineShape>>& lines() const { return lines_; }
   const QImage& image() const { return image_; }
 
  protected:

@@ -829,6 +829,11 @@ std::function<void()>& frmMain::levelBookWindowHook() {
   return h;
 }
 
+std::function<void()>& frmMain::previewWindowHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 std::function<void()>& frmMain::layingWindowHook() {
   static std::function<void()> h;
   return h;

@@ -56,6 +56,9 @@ class frmMain : public forms::Window {
   // Opens the laying-chart window modally; installed at start-up. Laying > Laying Chart stays
   // disabled while there is none.
   static std::function<void()>& layingWindowHook();
+  // Opens the preview of the section modally; installed at start-up. The grid's "p" and its
+  // right button do nothing while there is none.
+  static std::function<void()>& previewWindowHook();
   void cmdOK_Click();
   void cmdOK_KeyPress(int& KeyAscii);
   void cmdcolor_Click();

@@ -80,15 +80,7 @@ sectiondraw::Section snapshot(frmMain& w) {
   // Hidden while it is walked, so it is not repainted cell by cell.
   const bool shown = g.isVisible();
   g.setVisible(false);
-  const forms::Color back = g.backColor();
-  s.rows.reserve(static_cast<size_t>(std::max(0, g.rows() - 1)));
-  for (int r = 1; r < g.rows(); ++r) {
-    sectiondraw::GridRow row;
-    row.side = g.textMatrix(r, 0);
-    for (int c = 1; c <= 6; ++c) row.v[static_cast<size_t>(c - 1)] = vb::Val(g.textMatrix(r, c));
-    row.mark = g.cellBackColor(r, 6) != back ? 2 : 1;
-    s.rows.push_back(std::move(row));
-  }
+  s.rows = sectiondraw::gridRowsOf(g);
   // The current cell ends on the last row's "Area" cell, as the walk leaves it.
   if (g.rows() > 1) {
     g.setRow(g.rows() - 1);

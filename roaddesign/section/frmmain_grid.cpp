@@ -120,7 +120,10 @@ void frmMain::gridKeyPress(int KeyAscii) {
     cmdDraw_Click();
     return;
   }
-  if (ch == 'p') return;  // the preview: not in this program yet
+  if (ch == 'p') {
+    if (previewWindowHook()) previewWindowHook()();
+    return;
+  }
 
   if (!askToEdit()) return;
   const int r = g.row(), c = g.col();
@@ -200,8 +203,8 @@ void frmMain::gridKeyPress(int KeyAscii) {
   CorrMade = true;
 }
 
-void frmMain::MSFG_MouseUp(int /*Button*/, int /*Shift*/, double /*x*/, double /*y*/) {
-  // The right button opens the preview, which this program does not have yet.
+void frmMain::MSFG_MouseUp(int Button, int /*Shift*/, double /*x*/, double /*y*/) {
+  if (Button == 2 && previewWindowHook()) previewWindowHook()();
 }
 
 void frmMain::MSFG_SelChange() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <fstream>
 #include <utility>
 
 #include "roaddesign/sectiondraw/working.h"
@@ -196,16 +195,12 @@ void drawWorking(Pen& pen, const std::vector<Reading>& t, const Section& sec, co
   in.scale = m.scale;
   const auto lines = workingLines(in);
   if (!lines) {
-    std::ofstream f(a.areaFile, std::ios::binary | std::ios::app);
-    if (f) f << "Chn = " << sec.settings.chainage << "\r\n";
-    if (!f) pen.miss("the record in Area.txt");
+    if (!appendAreaRecord(a.areaFile, sec.settings.chainage)) pen.miss("the record in Area.txt");
   } else if (a.option == 2) {
     pen.mtext(lines->totalFill, 8.5, "the area working");
     pen.mtext(lines->totalCut, 7.9, "the area working");
   } else {
-    auto nil = [&](const std::string& total) {
-      return a.noNilQty == 1 && total.size() >= 7 && total.compare(total.size() - 7, 7, "--Nil--") == 0;
-    };
+    auto nil = [&](const std::string& total) { return a.noNilQty == 1 && isNilLine(total); };
     double y = 9.5;
     if (!nil(lines->totalFill)) {
       pen.mtext(lines->leftFill, y, "the area working");
@@ -254,6 +249,20 @@ Mapping mappingOf(const Settings& s) {
   if (m.scale == 0) m.scale = 100;
   m.datum = vb::Val(s.datum);
   return m;
+}
+
+std::vector<GridRow> gridRowsOf(const forms::FlexGrid& g) {
+  std::vector<GridRow> rows;
+  const forms::Color back = g.backColor();
+  rows.reserve(static_cast<size_t>(std::max(0, g.rows() - 1)));
+  for (int r = 1; r < g.rows(); ++r) {
+    GridRow row;
+    row.side = g.textMatrix(r, 0);
+    for (int c = 1; c <= 6; ++c) row.v[static_cast<size_t>(c - 1)] = vb::Val(g.textMatrix(r, c));
+    row.mark = g.cellBackColor(r, 6) != back ? 2 : 1;
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 std::vector<Reading> readingTable(const std::vector<GridRow>& rows, const Mapping& m) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/cad/document.h"
+#include "platform/forms/flexgrid.h"
 #include "roaddesign/sectiondraw/pavement.h"
 
 namespace sectiondraw {
@@ -32,6 +33,10 @@ struct GridRow {
   std::array<double, 6> v{};
   int mark = 1;
 };
+
+// The rows of a section grid below its headings, read from the grid's cells (the grid's current
+// cell does not move).
+std::vector<GridRow> gridRowsOf(const forms::FlexGrid& grid);
 
 // What the drawing reads of the main window's boxes, as their texts.
 struct Settings {

@@ -1,6 +1,7 @@
 #include "roaddesign/sectiondraw/working.h"
 
 #include <cmath>
+#include <fstream>
 
 #include "shared/numbers/vb.h"
 
@@ -106,6 +107,14 @@ std::optional<WorkingLines> workingLines(const WorkingInput& in) {
   out.totalCut = vb::Val(L[5]) != 0 ? "Total Cutting = " + b.figure(L[5]) + " SqM."
                                     : std::string("Total Cutting") + kNil;
   return out;
+}
+
+bool isNilLine(std::string_view line) { return line.ends_with("--Nil--"); }
+
+bool appendAreaRecord(const std::filesystem::path& file, const std::string& chainage) {
+  std::ofstream f(file, std::ios::binary | std::ios::app);
+  if (f) f << "Chn = " << chainage << "\r\n";
+  return static_cast<bool>(f);
 }
 
 }  // namespace sectiondraw

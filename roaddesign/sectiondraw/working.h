@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,5 +51,13 @@ std::string areaFormat(std::string_view digitsBox);
 // The six lines of options 0 to 2 (option 2: the totals only, the side lines empty); nothing
 // for option 3.
 std::optional<WorkingLines> workingLines(const WorkingInput& in);
+
+// A total line that reads nil (ends in "--Nil--"): its block is left out when "Don't Write -Nil-
+// Qty." is ticked.
+bool isNilLine(std::string_view line);
+
+// "No Area Display" keeps a record of each section drawn or previewed: "Chn = " and the chainage
+// appended to `file` (the project's Area.txt). False when the file could not be written.
+bool appendAreaRecord(const std::filesystem::path& file, const std::string& chainage);
 
 }  // namespace sectiondraw

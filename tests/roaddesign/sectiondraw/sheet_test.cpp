@@ -1,0 +1,398 @@
+// The preview sheet's engine on small fixture grids: the section table, the text spacing, the
+// geometry of the sheet, the bands, the ground segments and their tags, the formation line and
+// the area working.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "roaddesign/sectiondraw/sheet.h"
+
+namespace {
+
+using namespace sectiondraw;
+
+// A row of the grid: side, offset, G.R.L., F.R.L., filling, cutting, area.
+GridRow row(std::string side, double off, double grl, double frl = 0, double fill = 0, double cut = 0,
+            double area = 0, int mark = 1) {
+  return {std::move(side), {off, grl, frl, fill, cut, area}, mark};
+}
+
+// A 900 by 681 picture: 30 picture units to the sheet centimetre, origin (180, 399).
+SheetInput fixture(std::vector<GridRow> rows, std::string datum = "100") {
+  SheetInput in;
+  in.rows = std::move(rows);
+  in.datum = std::move(datum);
+  in.width = 900;
+  in.height = 681;
+  in.chainage = "02-540X";
+  in.areaOption = 2;
+  in.labels = {"-- Nil --", "-- Nil --", "-- Nil --", "-- Nil --", "-- Nil --", "-- Nil --"};
+  return in;
+}
+
+const std::vector<GridRow> kSection = {row("Centr", 0, 101.9, 102.2), row("Left", 4, 102.1, 102.1),
+                                       row("Left", 5.5, 102.3, 102), row("Right", 1.75, 102.05, 102.1),
+                                       row("Right", 3, 101.9)};
+
+std::vector<float> offsets(const Sheet& s) {
+  std::vector<float> v;
+  for (const SheetRow& r : s.rows) v.push_back(r.offset);
+  return v;
+}
+
+std::vector<const SheetOp*> opsOf(const Sheet& s, SheetOp::Kind k) {
+  std::vector<const SheetOp*> v;
+  for (const SheetOp& op : s.ops)
+    if (op.kind == k) v.push_back(&op);
+  return v;
+}
+
+const SheetOp* textOp(const Sheet& s, const std::string& text) {
+  for (const SheetOp& op : s.ops)
+    if (op.kind == SheetOp::Text && op.text == text) return &op;
+  return nullptr;
+}
+
+// The upward texts of a band row (picture Y), left to right.
+std::vector<std::string> band(const Sheet& s, double rowY) {
+  std::vector<std::string> v;
+  for (const SheetOp* op : opsOf(s, SheetOp::UpText))
+    if (op->y1 == rowY) v.push_back(op->text);
+  return v;
+}
+
+int linesIn(const Sheet& s, long colour, bool horizontal) {
+  int n = 0;
+  for (const SheetOp* op : opsOf(s, SheetOp::Line))
+    n += op->color == colour && (horizontal ? op->y1 == op->y2 : op->x1 == op->x2);
+  return n;
+}
+
+TEST(PreviewSheet, ReadingsRunFromTheFarLeftToTheFarRight) {
+  struct Case {
+    const char* name;
+    std::vector<GridRow> rows;
+    std::vector<float> offsets;
+  };
+  const Case cases[] = {
+      {"both sides", kSection, {-5.5f, -4, 0, 1.75f, 3}},
+      {"no right readings", {row("Centr", 0, 100), row("Left", 2, 100), row("Left", 5, 100)}, {-5, -2, 0}},
+      {"centre only", {row("Center", 0, 100)}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sheet s = previewSheet(fixture(c.rows));
+    EXPECT_EQ(s.error, "");
+    EXPECT_EQ(offsets(s), c.offsets);
+  }
+}
+
+TEST(PreviewSheet, DatumAndLevelsAboveIt) {
+  for (auto [datum, whole] : {std::pair{"95.5", 96}, {"96.5", 96}, {"96.51", 97}, {"", 0}}) {
+    SCOPED_TRACE(datum);
+    EXPECT_EQ(previewSheet(fixture(kSection, datum)).state.datum, whole);
+  }
+  // A G.R.L. of 0 stands on the datum line and its band shows the datum.
+  Sheet s = previewSheet(fixture({row("Centr", 0, 0, 100.5), row("Left", 2, 101.25)}));
+  EXPECT_EQ(s.rows[1].height, 0);
+  EXPECT_FLOAT_EQ(s.rows[0].height, 1.25f);
+  const double grlRow = 399 + 6.75 * 30;
+  EXPECT_EQ(band(s, std::round(grlRow)), (std::vector<std::string>{"101.250", "100.000"}));
+  EXPECT_EQ(textOp(s, "DATUM : 100")->y1, 399 - 7.0 * 30 / 20);
+}
+
+TEST(PreviewSheet, TextSpacingMovesBandValuesApart) {
+  struct Case {
+    int keep;
+    const char* d;
+    std::vector<GridRow> rows;
+    std::vector<float> text;
+  };
+  const auto leftSide = std::vector<GridRow>{row("Centr", 0, 100), row("Left", 2.7, 100),
+                                             row("Left", 2.8, 100), row("Left", 3.0, 100)};
+  const auto rightSide = std::vector<GridRow>{row("Centr", 0, 100), row("Right", 2.7, 100),
+                                              row("Right", 2.8, 100), row("Right", 3.0, 100)};
+  const Case cases[] = {
+      // The outermost left text stays; each next one is pushed to d beyond it.
+      {1, "0.5", leftSide, {-3.0f, -2.5f, -2.0f, 0}},
+      // On the right the text nearer the centre moves towards it.
+      {1, "0.5", rightSide, {0, 2.3f, 2.5f, 3.0f}},
+      {1, "0.2", rightSide, {0, 2.7f, 2.8f, 3.0f}},
+      {0, "0.5", rightSide, {0, 2.7f, 2.8f, 3.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.d) + " keep " + std::to_string(c.keep));
+    SheetInput in = fixture(c.rows);
+    in.keepDistance = c.keep;
+    in.distance = c.d;
+    Sheet s = previewSheet(in);
+    ASSERT_EQ(s.rows.size(), c.text.size());
+    for (size_t i = 0; i < c.text.size(); ++i) EXPECT_NEAR(s.rows[i].textOffset, c.text[i], 1e-5) << i;
+  }
+}
+
+TEST(PreviewSheet, GeometryOfTheSheet) {
+  Sheet s = previewSheet(fixture(kSection));
+  ASSERT_EQ(s.error, "");
+  EXPECT_EQ(s.state.cm, 30);
+  EXPECT_EQ(s.state.mUnit, 30);
+  EXPECT_EQ(s.state.originX, 180);
+  EXPECT_EQ(s.state.originY, 399);
+  // A wider picture: the height decides the sheet centimetre.
+  SheetInput wide = fixture(kSection);
+  wide.width = 2000;
+  wide.height = 454;
+  wide.scale = "200";
+  Sheet w = previewSheet(wide);
+  EXPECT_EQ(w.state.cm, 20);
+  EXPECT_EQ(w.state.mUnit, 10);
+  EXPECT_EQ(w.state.originX, 120);
+  EXPECT_EQ(w.state.originY, 266);
+
+  const auto boxes = opsOf(s, SheetOp::Box);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0]->color, kFrameColour);
+  EXPECT_EQ(std::tie(boxes[0]->x2, boxes[0]->y2), std::make_tuple(899.0, 680.0));
+  EXPECT_EQ(std::tie(boxes[1]->x1, boxes[1]->y1, boxes[1]->x2, boxes[1]->y2),
+            std::make_tuple(180.0, 399.0, 180.0 + 750, 399.0 - 300));
+
+  // Rule lines under the bands, each with 26 ticks.
+  for (double d : {1.4, 2.9, 5.0, 6.95, 8.3}) {
+    SCOPED_TRACE(d);
+    const double y = 399 + d * 30;
+    int rules = 0, ticks = 0;
+    for (const SheetOp* op : opsOf(s, SheetOp::Line)) {
+      rules += op->y1 == y && op->y2 == y && op->x1 == 180 && op->x2 == 930;
+      ticks += op->x1 == op->x2 && op->y1 < y && op->y2 > y && std::abs(op->y2 - op->y1 - 6) < 1e-9;
+    }
+    EXPECT_EQ(rules, 1);
+    EXPECT_EQ(ticks, 26);
+  }
+
+  // The whole background graph, fine lines then bold ones; none without it.
+  SheetInput full = fixture(kSection);
+  full.upToMax = false;
+  Sheet g = previewSheet(full);
+  EXPECT_EQ(linesIn(g, kFineColour, true), 49);
+  EXPECT_EQ(linesIn(g, kFineColour, false), 124);
+  EXPECT_EQ(linesIn(g, kBoldColour, true), 9);
+  EXPECT_EQ(linesIn(g, kBoldColour, false), 24);
+  full.background = false;
+  g = previewSheet(full);
+  EXPECT_EQ(linesIn(g, kFineColour, true) + linesIn(g, kBoldColour, false), 0);
+  EXPECT_EQ(opsOf(g, SheetOp::Box).size(), 2u) << "the graph box stays";
+}
+
+TEST(PreviewSheet, LevelScaleAndGraphHeight) {
+  // Highest level 104.6 over datum 95: labels 96 to 105; the graph up to 9 m.
+  Sheet s = previewSheet(fixture({row("Centr", 0, 104.6), row("Left", 3, 100)}, "95"));
+  std::vector<std::string> labels;
+  for (const SheetOp* op : opsOf(s, SheetOp::Text))
+    if (op->x1 == std::round(180 - 1.1 * 30) && !op->nextLine) labels.push_back(op->text);
+  EXPECT_EQ(labels.front(), " 96 ");
+  EXPECT_EQ(labels.back(), " 105 ");
+  EXPECT_EQ(labels.size(), 10u);
+  EXPECT_EQ(textOp(s, " 96 ")->y1, 399 - 30 - 7.0 * 30 / 40);
+  EXPECT_EQ(linesIn(s, kBoldColour, true), 9);
+  EXPECT_EQ(linesIn(s, kFineColour, true), 45);
+
+  // Everything far below the datum: no horizontal graph line; the vertical ones run down.
+  Sheet low = previewSheet(fixture({row("Centr", 0, 0), row("Left", 3, 0)}, "95"));
+  EXPECT_EQ(low.error, "");
+  EXPECT_EQ(linesIn(low, kFineColour, true) + linesIn(low, kBoldColour, true), 0);
+  const auto verticals = opsOf(low, SheetOp::Line);
+  const auto fine =
+      std::find_if(verticals.begin(), verticals.end(), [](auto* op) { return op->color == kFineColour; });
+  ASSERT_NE(fine, verticals.end());
+  EXPECT_GT((*fine)->y2, (*fine)->y1);
+}
+
+TEST(PreviewSheet, TitleBlockAndChainage) {
+  SheetInput in = fixture(kSection);
+  in.titles = {"NH4 Widening", "", ""};
+  Sheet s = previewSheet(in);
+  const SheetOp* division = textOp(s, "DIVISION: ");
+  ASSERT_TRUE(division);
+  EXPECT_EQ(division->y1, 399 - 11.7 * 30);
+  EXPECT_EQ(division->x1, 180 + 15);
+  const auto it =
+      std::find_if(s.ops.begin(), s.ops.end(), [&](const SheetOp& op) { return &op == division; });
+  EXPECT_EQ(it[1].text, "SUB-DIVISION: ");
+  EXPECT_TRUE(it[1].nextLine);
+  EXPECT_EQ(it[2].text, "NAME OF WORK: NH4 Widening");
+  EXPECT_TRUE(textOp(s, "CROSS SECTION")->bold);
+  const SheetOp* chn = textOp(s, " 02/540");
+  ASSERT_TRUE(chn);
+  EXPECT_TRUE(chn->nextLine);
+}
+
+TEST(PreviewSheet, BandValues) {
+  // The centre in filling, a left reading in cutting, a right one without formation level.
+  Sheet s = previewSheet(fixture({row("Centr", 0, 100.5, 101.25, 0.75),
+                                  row("Left", 3.456, 101.5, 101.2, 0, 0.3), row("Right", 2, 100.1)}));
+  auto at = [](double d) { return std::round(399 + d * 30); };
+  EXPECT_EQ(band(s, at(8.1)), (std::vector<std::string>{"3.46", "0.00", "2.00"}));
+  EXPECT_EQ(band(s, at(6.75)), (std::vector<std::string>{"101.500", "100.500", "100.100"}));
+  EXPECT_EQ(band(s, at(4.8)), (std::vector<std::string>{"101.200", "101.250"}));
+  EXPECT_EQ(band(s, at(1.2)), (std::vector<std::string>{"0.300"}));
+  EXPECT_EQ(band(s, at(2.7)), (std::vector<std::string>{"0.750"}));
+  // Each value stands on its reading's X.
+  for (const SheetOp* op : opsOf(s, SheetOp::UpText)) {
+    if (op->text == "2.00") {
+      EXPECT_EQ(op->x1, 180 + 13 * 30 + 2 * 30);
+    }
+  }
+}
+
+TEST(PreviewSheet, GroundSegmentsCarryTheirReadingsInTheirTags) {
+  Sheet s = previewSheet(fixture(kSection));
+  std::vector<std::string> tags;
+  for (const Segment& g : s.segments) tags.push_back(g.tag);
+  EXPECT_EQ(tags, (std::vector<std::string>{"L5.5,2.3,L4,2.1", "L4,2.1,L0,1.9", "R0,1.9,R1.75,2.05",
+                                            "R1.75,2.05,R3,1.9"}));
+  const Segment& first = s.segments.front();
+  EXPECT_EQ(first.x1, 180 + 390 - 165);
+  EXPECT_FLOAT_EQ(static_cast<float>(first.y1), 399 - 2.3f * 30);
+  EXPECT_EQ(first.x2, 180 + 390 - 120);
+  EXPECT_FALSE(first.dotted);
+
+  SheetInput dotted = fixture(kSection);
+  dotted.dashedGround = 1;
+  EXPECT_TRUE(previewSheet(dotted).segments.back().dotted);
+  dotted.dashedGround = 2;
+  EXPECT_FALSE(previewSheet(dotted).segments.back().dotted);
+}
+
+TEST(PreviewSheet, InsertedReadingHasBandValuesButNoSegment) {
+  Sheet s = previewSheet(fixture({row("Centr", 0, 100), row("Right", 2, 100.5, 0, 0, 0, 0, 2),
+                                  row("Right", 4, 101), row("Right", 6, 101.5)}));
+  ASSERT_EQ(s.segments.size(), 2u);
+  EXPECT_EQ(s.segments[0].tag, "R0,0,R4,1");
+  EXPECT_EQ(s.segments[0].from, 0);
+  EXPECT_EQ(s.segments[0].reading, 2);
+  EXPECT_EQ(s.segments[1].tag, "R4,1,R6,1.5");
+  EXPECT_EQ(band(s, std::round(399 + 8.1 * 30)).size(), 4u);
+}
+
+TEST(PreviewSheet, LongSectionDrawsEverySegment) {
+  std::vector<GridRow> rows{row("Centr", 0, 100, 100.5)};
+  for (int i = 1; i <= 75; ++i) rows.push_back(row("Left", i * 0.1, 100 + i * 0.01, 100.5));
+  for (int i = 1; i <= 74; ++i) rows.push_back(row("Right", i * 0.1, 100 - i * 0.01, 100.5));
+  SheetInput in = fixture(rows);
+  in.areaOption = 1;
+  Sheet s = previewSheet(in);
+  EXPECT_EQ(s.segments.size(), 149u);
+  int formation = 0;
+  for (const SheetOp* op : opsOf(s, SheetOp::Line))
+    formation += op->color == -1 && op->y1 == 399 - 0.5 * 30 && op->y2 == op->y1;
+  EXPECT_EQ(formation, 149);
+}
+
+TEST(PreviewSheet, FormationLineBreaksWhereThereIsNoFormationLevel) {
+  SheetInput in = fixture({row("Centr", 0, 100, 101), row("Left", 3, 100, 0), row("Left", 6, 100, 100.5),
+                           row("Right", 3, 100, 100.8), row("Right", 6, 100, 100.6)});
+  in.dashedFormation = 1;
+  Sheet s = previewSheet(in);
+  std::vector<std::pair<double, double>> pieces;
+  for (const SheetOp* op : opsOf(s, SheetOp::Line))
+    if (op->dotted) pieces.emplace_back(op->x1, op->x2);
+  const double cx = 180 + 390;
+  EXPECT_EQ(pieces, (std::vector<std::pair<double, double>>{{cx, cx + 90}, {cx + 90, cx + 180}}));
+}
+
+TEST(PreviewSheet, ZeroScaleStopsAfterTheFrame) {
+  for (const char* scale : {"0", "", "abc"}) {
+    SCOPED_TRACE(scale);
+    SheetInput in = fixture(kSection);
+    in.scale = scale;
+    Sheet s = previewSheet(in);
+    EXPECT_EQ(s.error, "Division by zero");
+    ASSERT_EQ(s.ops.size(), 1u);
+    EXPECT_EQ(s.ops[0].color, kFrameColour);
+    EXPECT_TRUE(s.segments.empty());
+  }
+}
+
+// The working lines printed from the top-left corner of the graph box, one text line each.
+std::vector<const SheetOp*> working(const Sheet& s) {
+  const auto texts = opsOf(s, SheetOp::Text);
+  auto first = std::find_if(texts.begin(), texts.end(), [&](const SheetOp* op) {
+    return !op->nextLine && op->x1 == 180 + 15 && op->y1 == 399 - 9.7 * 30;
+  });
+  return {first, texts.end()};
+}
+
+TEST(PreviewSheet, AreaWorkingStandsInTheGraphBox) {
+  // Left 6 m fill 0.8, 3 m 1.2, centre 1.5; right 3 m 0.6, 5 m none.
+  SheetInput in = fixture({row("Centr", 0, 100, 101.5, 1.5), row("Left", 3, 100, 101.2, 1.2, 0, 4.05),
+                           row("Left", 6, 100, 100.8, 0.8, 0, 3.0), row("Right", 3, 100, 100.6, 0.6, 0, 3.15),
+                           row("Right", 5, 100, 0, 0, 0, 0.6)});
+  in.areaOption = 0;
+  in.labels = {"7.05", "3.75", "10.8", "-- Nil --", "-- Nil --", "-- Nil --"};
+  Sheet s = previewSheet(in);
+  auto lines = working(s);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0]->text, "Left Filling =[(0.8+1.2)/2X(6.0-3.0)]+ [(1.2+1.5)/2X(3.0-0.0)] = 7.05");
+  EXPECT_EQ(lines[2]->text, "Total Filling = 10.8 SqM.");
+  EXPECT_EQ(lines[5]->text, "Total Cutting = --Nil--");
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(lines[i]->nextLine && lines[i]->x1 == 195);
+
+  in.digits = "0";
+  s = previewSheet(in);
+  EXPECT_EQ(working(s)[0]->text, "Left Filling =[(1+1)/2X(6-3)]+ [(1+2)/2X(3-0)] = 7");
+
+  // Totals only, nil filling left out: the total cutting on the third line.
+  in.digits = "2";
+  in.areaOption = 2;
+  in.noNilQty = 1;
+  in.labels = {"-- Nil --", "-- Nil --", "-- Nil --", "1.5", "2", "3.5"};
+  s = previewSheet(in);
+  lines = working(s);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]->text, "");
+  EXPECT_EQ(lines[2]->text, "Total Cutting = 3.5 SqM.");
+
+  in.areaOption = 3;
+  Sheet none = previewSheet(in);
+  EXPECT_TRUE(none.areaRecord);
+  for (const SheetOp* op : working(none)) EXPECT_EQ(op->text, "");
+}
+
+TEST(PreviewSheet, LongWorkingLinesBreakAfterABracket) {
+  std::string line(120, 'x');
+  line[50] = ']';
+  line[102] = ']';  // character 103
+  line[110] = ']';
+  const auto pieces = breakWorkingLine(line);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0], line.substr(0, 103));
+  EXPECT_EQ(pieces[1], line.substr(103));
+  EXPECT_EQ(breakWorkingLine(std::string(200, 'x')).size(), 1u) << "no bracket: printed whole";
+  EXPECT_EQ(breakWorkingLine(""), (std::vector<std::string>{""}));
+  std::string twice = std::string(95, 'a') + "]" + std::string(95, 'b') + "]c";
+  EXPECT_EQ(breakWorkingLine(twice),
+            (std::vector<std::string>{std::string(95, 'a') + "]", std::string(95, 'b') + "]", "c"}));
+}
+
+TEST(StrokeText, DrawsFromTheFontAndMovesTheY) {
+  road::FntTbl font;
+  // "A": move to (1, 0), draw 10 along the text, then move back 2 without drawing.
+  font.pts['A'][0] = {0, 1, 0};
+  font.pts['A'][1] = {1, 10, 0};
+  font.pts['A'][2] = {0, -2, 0};
+  std::int32_t y = 100;
+  const auto lines = strokeText(50, y, "AA", font);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(lines[0].y1, 99.7);
+  EXPECT_DOUBLE_EQ(lines[0].y2, 96.7);
+  EXPECT_DOUBLE_EQ(lines[0].x1, 50);
+  EXPECT_EQ(y, 94);  // 0.3 * (1 + 10 - 2) up, rounded after each character: 97.3 to 97, 94.3 to 94
+  EXPECT_DOUBLE_EQ(lines[1].y1, 96.7);
+  std::int32_t same = 40;
+  EXPECT_TRUE(strokeText(10, same, "", font).empty());
+  EXPECT_TRUE(strokeText(10, same, "B", font).empty());
+  EXPECT_EQ(same, 40);
+}
+
+}  // namespace
