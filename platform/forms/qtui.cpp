@@ -129,11 +129,13 @@ std::optional<std::filesystem::path> QtUi::chooseFolder(std::string_view title,
   return std::filesystem::path(f.toStdString());
 }
 
-std::optional<std::string> QtUi::choosePrinter() {
+std::optional<PrinterChoice> QtUi::choosePrinter() {
   QPrinter printer;
   QPrintDialog d(&printer, activeParent());
   if (d.exec() != QDialog::Accepted) return std::nullopt;
-  return printer.printerName().toStdString();
+  return PrinterChoice{printer.printerName().toStdString(),
+                       printer.pageLayout().orientation() == QPageLayout::Landscape ? Orientation::Landscape
+                                                                                    : Orientation::Portrait};
 }
 
 void QtUi::beep() { QApplication::beep(); }

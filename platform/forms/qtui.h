@@ -24,7 +24,7 @@ class QtUi : public Ui {
                                                 std::string_view fileName, std::string_view title) override;
   std::optional<std::filesystem::path> chooseFolder(std::string_view title,
                                                     const std::filesystem::path& start) override;
-  std::optional<std::string> choosePrinter() override;
+  std::optional<PrinterChoice> choosePrinter() override;
   void beep() override;
   void runModal(Window& w) override;
   void showModeless(Window& w) override;

@@ -25,7 +25,7 @@ class NoUi final : public Ui {
   std::optional<std::filesystem::path> chooseFolder(std::string_view, const std::filesystem::path&) override {
     fail();
   }
-  std::optional<std::string> choosePrinter() override { fail(); }
+  std::optional<PrinterChoice> choosePrinter() override { fail(); }
   void beep() override { fail(); }
   void runModal(Window&) override { fail(); }
   void showModeless(Window&) override { fail(); }

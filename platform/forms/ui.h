@@ -32,6 +32,14 @@ struct FilterEntry {
 };
 std::vector<FilterEntry> parseFilter(std::string_view filter);
 
+enum class Orientation { Portrait, Landscape };
+
+// The printer the user chose in the printer dialog and the orientation set there.
+struct PrinterChoice {
+  std::string name;
+  Orientation orientation = Orientation::Portrait;
+};
+
 class Ui {
  public:
   virtual ~Ui() = default;
@@ -52,8 +60,8 @@ class Ui {
                                                         std::string_view title = {}) = 0;
   virtual std::optional<std::filesystem::path> chooseFolder(std::string_view title,
                                                             const std::filesystem::path& start) = 0;
-  // The chosen printer's name, or nothing when cancelled.
-  virtual std::optional<std::string> choosePrinter() = 0;
+  // The chosen printer and orientation, or nothing when cancelled.
+  virtual std::optional<PrinterChoice> choosePrinter() = 0;
   virtual void beep() = 0;
 
   // Shows the window modally; returns when it is hidden or unloaded.

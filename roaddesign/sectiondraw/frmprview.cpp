@@ -1,16 +1,20 @@
 #include "roaddesign/sectiondraw/frmprview.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <exception>
 
 #include "platform/forms/keys.h"
+#include "platform/forms/printing.h"
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
+#include "roaddesign/sectiondraw/sheetprint.h"
 #include "roaddesign/sectiondraw/working.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -128,7 +132,6 @@ frmPrview::frmPrview() {
   for (QWidget* w : std::initializer_list<QWidget*>{lbl, lblPtrName, cmdPrint, cmdCancel}) fl->addWidget(w);
   f1->setVisible(false);
   side->addWidget(f1);
-  cmdShowPrint->setEnabled(false);
   side->addStretch(1);
 
   chkBKG->onClick = [this] { chkBKG_Click(); };
@@ -149,6 +152,10 @@ frmPrview::frmPrview() {
   pic->onMouseUp = [this](int b, int s, double x, double y) { pic_MouseUp(b, s, x, y); };
   pic2->onMouseDown = [this](int b, int s, double x, double y) { pic2_MouseDown(b, s, x, y); };
   pic2->onMouseMove = [this](int b, int s, double x, double y) { pic2_MouseMove(b, s, x, y); };
+  lblOrtho->onClick = [this] { lblOrtho_Click(); };
+  cmdShowPrint->onClick = [this] { cmdShowPrint_Click(); };
+  cmdCancel->onClick = [this] { cmdCancel_Click(); };
+  cmdPrint->onClick = [this] { cmdPrint_Click(); };
 }
 
 void frmPrview::formLoad() {
@@ -203,6 +210,8 @@ void frmPrview::Prev(forms::FlexGrid& G) {
     PrvOrg = {st.originX, st.originY};
   }
   play(sheet_);
+  screen_ = st;
+  picker_.reset(sheet_.segments);
   // The current cell ends where the reading of the section left it: the last right reading, or
   // the centre when there is none on the right.
   if (G.rows() > 1) {
@@ -377,25 +386,144 @@ void frmPrview::pic_KeyDown(int& KeyCode, int /*Shift*/) {
   }
 }
 
+sectiondraw::PickScale frmPrview::pickScale() const {
+  const frmMain& m = forms::get<frmMain>();
+  sectiondraw::PickScale s;
+  s.sheet = screen_;
+  s.templateX = vb::Val(m.txtTmpl->text());
+  s.scale = vb::Val(m.cboScale->text());
+  return s;
+}
+
+void frmPrview::showPick() {
+  const sectiondraw::PickView& v = picker_.view();
+  s1->move(static_cast<int>(std::lround(v.markerLeft)), static_cast<int>(std::lround(v.markerTop)));
+  s1->setBorderColor(v.markerColour);
+  s1->setVisible(v.markerShown);
+  lTip->setCaption(v.tipText);
+  lTip->adjustSize();
+  lTip->move(static_cast<int>(std::lround(v.tipLeft)), static_cast<int>(std::lround(v.tipTop)));
+  lTip->setVisible(v.tipShown);
+  if (!v.coordinates.empty()) lblCo->setCaption(v.coordinates);
+  // The line shapes follow the segments' ends as the drag moves them.
+  const auto& lines = pic->lines();
+  const auto& segs = picker_.segments();
+  for (size_t k = 0; k < segs.size() && k < lines.size(); ++k) {
+    const sectiondraw::Segment& g = segs[k];
+    forms::LineShape& l = *lines[k];
+    if (l.x1 != g.x1 || l.y1 != g.y1 || l.x2 != g.x2 || l.y2 != g.y2) l.setEnds(g.x1, g.y1, g.x2, g.y2);
+  }
+}
+
 void frmPrview::pic_MouseDown(int Button, int /*Shift*/, double X, double Y) {
-  PicX = vb::CLng(X);
-  PicY = vb::CLng(Y);
-  if (Button == 4) cmdPa_Click();
+  try {
+    PicX = vb::CLng(X);
+    PicY = vb::CLng(Y);
+    if (Button == 4) cmdPa_Click();
+    if (Button != 1) return;
+    const frmMain& m = forms::get<frmMain>();
+    const float centre = m.MSFG->rows() > 1 ? static_cast<float>(vb::Val(m.MSFG->textMatrix(1, 2))) : 0.f;
+    picker_.press(Button, X, Y, pickScale(), centre);
+    showPick();
+  } catch (const std::exception& e) {
+    report(e);
+  }
 }
 
 void frmPrview::pic_MouseMove(int Button, int /*Shift*/, double X, double Y) {
-  if (Button == 4 || (Button == 1 && PanOn)) {
-    pic->move(pic->x() - (PicX - static_cast<int>(std::lround(X))),
-              pic->y() - (PicY - static_cast<int>(std::lround(Y))));
-    return;
+  try {
+    if (Button == 4 || (Button == 1 && PanOn)) {
+      pic->move(pic->x() - (PicX - static_cast<int>(std::lround(X))),
+                pic->y() - (PicY - static_cast<int>(std::lround(Y))));
+      return;
+    }
+    if (screen_.cm == 0 || screen_.mUnit == 0) return;  // nothing drawn yet
+    picker_.move(Button, X, Y, pickScale());
+    showPick();
+  } catch (const std::exception& e) {
+    report(e);
   }
 }
 
 void frmPrview::pic_MouseUp(int Button, int /*Shift*/, double /*X*/, double /*Y*/) {
-  if (Button == 4) {
-    pic->setCursor(Qt::CrossCursor);
-    pic2->setCursor(Qt::CrossCursor);
-    PanOn = false;
+  try {
+    if (Button == 4) {
+      pic->setCursor(Qt::CrossCursor);
+      pic2->setCursor(Qt::CrossCursor);
+      PanOn = false;
+    }
+    frmMain& m = forms::get<frmMain>();
+    const float step = static_cast<float>(vb::Val(m.cboRound->text()));
+    const auto writes = picker_.release(Button, sectiondraw::gridRowsOf(*m.MSFG), step);
+    showPick();
+    for (const sectiondraw::CellWrite& w : writes) m.MSFG->setTextMatrix(w.row, w.col, w.text);
+    // The right button closes the window; the settings file keeps what it had.
+    if (Button == 2) forms::unload(*this);
+  } catch (const std::exception& e) {
+    report(e);
+  }
+}
+
+void frmPrview::lblOrtho_Click() {
+  const bool raised = lblOrtho->frameShape() != QFrame::NoFrame;
+  if (raised) {
+    lblOrtho->setFrameShape(QFrame::NoFrame);
+    lblOrtho->setCaption("Ortho ON");
+  } else {
+    lblOrtho->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    lblOrtho->setCaption("Ortho OFF");
+  }
+  picker_.ortho = lblOrtho->caption() != "Ortho OFF";
+}
+
+void frmPrview::cmdShowPrint_Click() {
+  f1->setVisible(true);
+  try {
+    const auto choice = forms::ui().choosePrinter();
+    if (!choice) return;  // the frame stays with what it showed
+    orientation_ = choice->orientation == forms::Orientation::Landscape ? 2 : 1;
+    printerName_ = choice->name;
+    lblPtrName->setCaption(choice->name);
+    optLand[orientation_ == 2 ? 0 : 1].setValue(true);
+  } catch (const std::exception& e) {
+    report(e);
+  }
+}
+
+void frmPrview::cmdCancel_Click() { f1->setVisible(false); }
+
+// The offsets of the section, each written upwards in the distance band of a landscape page
+// laid out in centimetres. A failure abandons the job: no half page is sent.
+void frmPrview::cmdPrint_Click() {
+  std::unique_ptr<QPrinter> printer;
+  QPainter p;
+  try {
+    const frmMain& m = forms::get<frmMain>();
+    const auto texts =
+        sectiondraw::offsetsPrint(sectiondraw::gridRowsOf(*m.MSFG), vb::Val(m.txtTmpl->text()));
+    printer = forms::printerFor(printerName_);
+    printer->setFullPage(true);
+    printer->setPageOrientation(QPageLayout::Landscape);
+    if (!p.begin(printer.get())) throw std::runtime_error("The printer could not be started.");
+    const double perCm = printer->resolution() / 2.54;
+    QFont font = p.font();
+    font.setPointSizeF(8);
+    p.setFont(font);
+    const QFontMetricsF fm(font, printer.get());
+    for (const sectiondraw::PrintText& t : texts) {
+      p.save();
+      p.translate(t.x * perCm, t.y * perCm);
+      p.rotate(-90);
+      // Centred across on its place: the middle of the letters' height on x.
+      p.drawText(QPointF(0, (fm.ascent() - fm.descent()) / 2), QString::fromStdString(t.text));
+      p.restore();
+    }
+    if (!p.end()) throw std::runtime_error("The page could not be sent to the printer.");
+    orientation_ = 1;
+  } catch (const std::exception& e) {
+    if (printer) printer->abort();
+    if (p.isActive()) p.end();
+    report(e);
   }
 }
 

@@ -1,7 +1,10 @@
 // frmPrview: the cross-section of the main window drawn as a sheet on screen. The user zooms
 // and pans it, steps to the next or previous chainage (PgUp, PgDn), checks and saves through the
-// main window, and keeps the background-graph setting in Prv.ini of the program folder.
-// Opened modally from the main window's grid ("p" or the right button).
+// main window, and keeps the background-graph setting in Prv.ini of the program folder. The left
+// button drags ground readings to new offsets and levels, written into the main window's grid;
+// the right button released on the sheet closes the window. "&Plot" chooses a printer and
+// "&OK" prints the section's offsets. Opened modally from the main window's grid ("p" or the
+// right button).
 //
 // Every redraw reads the main window's grid afresh (Prev); the sheet itself is laid out by
 // sectiondraw::previewSheet and only played here.
@@ -14,6 +17,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/picturebox.h"
 #include "platform/forms/window.h"
+#include "roaddesign/sectiondraw/pick.h"
 #include "roaddesign/sectiondraw/sheet.h"
 
 class frmPrview : public forms::Window {
@@ -44,6 +48,10 @@ class frmPrview : public forms::Window {
   void pic_MouseUp(int Button, int Shift, double X, double Y);
   void pic2_MouseDown(int Button, int Shift, double X, double Y);
   void pic2_MouseMove(int Button, int Shift, double X, double Y);
+  void lblOrtho_Click();
+  void cmdShowPrint_Click();
+  void cmdCancel_Click();
+  void cmdPrint_Click();
 
   // --- the sheet of the last drawing ---
   std::int32_t PrvDtm = 0;
@@ -59,6 +67,10 @@ class frmPrview : public forms::Window {
   // The sheet picture's size as zoom keeps it (single precision, picture units).
   float picWidth() const { return picW_; }
   float picHeight() const { return picH_; }
+  // Picking and dragging on the sheet, with its pick record PickPt.
+  const sectiondraw::Picker& picker() const { return picker_; }
+  // The printer's orientation: 1 portrait, 2 landscape.
+  int printerOrientation() const { return orientation_; }
 
   // --- controls ---
   forms::PictureBox *pic2, *pic;
@@ -82,6 +94,14 @@ class frmPrview : public forms::Window {
   // The picture at the new size, unless that is beyond the zoom's limits (false then).
   bool zoomTo(float w, float h);
   void setPictureSize(float w, float h);
+  // The screen sheet's values with the main window's boxes as they are now.
+  sectiondraw::PickScale pickScale() const;
+  void showPick();
+
+  sectiondraw::Picker picker_;
+  sectiondraw::SheetState screen_;  // the values of the last drawing on screen
+  std::string printerName_;
+  int orientation_ = 1;
 
   sectiondraw::Sheet sheet_;
   float picW_ = 0, picH_ = 0;

@@ -36,7 +36,7 @@ class QuietUi : public Ui {
   std::optional<std::filesystem::path> chooseFolder(std::string_view, const std::filesystem::path&) override {
     return {};
   }
-  std::optional<std::string> choosePrinter() override { return {}; }
+  std::optional<PrinterChoice> choosePrinter() override { return {}; }
   void beep() override {}
   void runModal(Window&) override {}
   void showModeless(Window& w) override { w.show(); }

@@ -77,8 +77,8 @@ ScriptedUi& ScriptedUi::answerFolder(std::optional<std::filesystem::path> p) {
   script_.push_back({Kind::Folder, "*", false, Answer::OK, pathText(p)});
   return *this;
 }
-ScriptedUi& ScriptedUi::answerPrinter(std::optional<std::string> name) {
-  script_.push_back({Kind::Printer, "*", false, Answer::OK, std::move(name)});
+ScriptedUi& ScriptedUi::answerPrinter(std::optional<std::string> name, Orientation o) {
+  script_.push_back({Kind::Printer, "*", false, Answer::OK, std::move(name), o});
   return *this;
 }
 
@@ -171,7 +171,12 @@ std::optional<std::filesystem::path> ScriptedUi::chooseFolder(std::string_view t
   if (!v) return std::nullopt;
   return std::filesystem::path(*v);
 }
-std::optional<std::string> ScriptedUi::choosePrinter() { return dialog(Kind::Printer, "printer"); }
+std::optional<PrinterChoice> ScriptedUi::choosePrinter() {
+  dialogs_.push_back("printer");
+  auto r = take(Kind::Printer, "printer");
+  if (!r || !r->value) return std::nullopt;
+  return PrinterChoice{*r->value, r->orientation};
+}
 
 void ScriptedUi::runModal(Window& w) {
   const std::string name = typeName(typeid(w));

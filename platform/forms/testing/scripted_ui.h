@@ -54,7 +54,8 @@ class ScriptedUi : public Ui {
   ScriptedUi& answerOpenFile(std::optional<std::filesystem::path> p);
   ScriptedUi& answerSaveFile(std::optional<std::filesystem::path> p);
   ScriptedUi& answerFolder(std::optional<std::filesystem::path> p);
-  ScriptedUi& answerPrinter(std::optional<std::string> name);
+  // The printer dialog: the printer's name and orientation, or nothing (Cancel).
+  ScriptedUi& answerPrinter(std::optional<std::string> name, Orientation o = Orientation::Portrait);
   template <class T>
   void onModal(std::function<void(T&)> f) {
     modal_[typeid(T)] = [f](Window& w) { f(static_cast<T&>(w)); };
@@ -80,7 +81,7 @@ class ScriptedUi : public Ui {
                                                 std::string_view fileName, std::string_view title) override;
   std::optional<std::filesystem::path> chooseFolder(std::string_view title,
                                                     const std::filesystem::path& start) override;
-  std::optional<std::string> choosePrinter() override;
+  std::optional<PrinterChoice> choosePrinter() override;
   void beep() override { ++beeps_; }
   void runModal(Window& w) override;
   void showModeless(Window& w) override;
@@ -94,6 +95,7 @@ class ScriptedUi : public Ui {
     bool useFirstButton = false;
     Answer answer = Answer::OK;
     std::optional<std::string> value;
+    Orientation orientation = Orientation::Portrait;
   };
   static const char* kindName(Kind k);
   static bool matches(const std::string& pattern, std::string_view text);

@@ -1,12 +1,17 @@
 // The preview window through the main window and the scripted Ui: opening it, the settings file,
 // zoom and origin, the ground segments on the picture, stepping through the chainages, Check
 // and Save.
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <cmath>
+#include <regex>
 
 #include "../section/check_fixture.h"
 #include "platform/forms/keys.h"
+#include "platform/forms/printing.h"
 #include "platform/sys/sys.h"
 #include "roaddesign/sectiondraw/frmprview.h"
+#include "shared/numbers/vb.h"
 
 namespace fs = std::filesystem;
 
@@ -282,6 +287,150 @@ TEST_F(PreviewWindow, SaveStoresOnlyACheckedSection) {
   typeSection(w, kFillSection);
   preview(w, [](frmPrview& p) { p.cmdSave->press(); });
   EXPECT_TRUE(stored("00-100"));
+}
+
+// --- picking, dragging and printing ---------------------------------------------------------
+
+void mouse(QWidget* w, QEvent::Type t, Qt::MouseButton b, Qt::MouseButtons held, QPointF at) {
+  QMouseEvent e(t, at, w->mapToGlobal(at), b, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+// A left-button drag on the sheet picture from `from` by `dy` picture units, in small steps.
+void dragUp(forms::PictureBox* pic, QPointF from, double dy) {
+  mouse(pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from);
+  for (double d = 4; d < dy + 4; d += 4) {
+    const QPointF at(from.x(), from.y() - std::min(d, dy));
+    mouse(pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at);
+  }
+  mouse(pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(from.x(), from.y() - dy));
+}
+
+// The first segment ends at the left reading at 3 m (G.R.L. 100.4).
+QPointF leftReading(const frmPrview& p) {
+  const forms::LineShape& l = *p.pic->lines().front();
+  return {l.x2, l.y2};
+}
+
+TEST_F(PreviewWindow, DragOnTheSheetWritesIntoTheGrid) {
+  frmMain& w = open();
+  preview(w, [&](frmPrview& p) {
+    const QPointF at = leftReading(p);
+    dragUp(p.pic, at, 12);
+    EXPECT_EQ(w.MSFG->textMatrix(2, 1), "3.00");
+    // The level of the dropped end: sheet centimetres above the datum line, at 1:100 metres.
+    EXPECT_NEAR(vb::Val(w.MSFG->textMatrix(2, 2)), (p.PrvOrg[1] - (at.y() - 12)) / p.CmUnit + 99, 0.003);
+    EXPECT_NEAR(p.pic->lines()[0]->y2, at.y() - 12, 1e-6) << "the segment followed the pointer";
+    EXPECT_NEAR(p.pic->lines()[1]->y1, at.y() - 12, 1e-6);
+    EXPECT_FALSE(p.lTip->visibleFlag());
+    EXPECT_EQ(p.s1->borderColor(), 16711680u);
+    EXPECT_EQ(w.MSFG->textMatrix(1, 2), "100.5") << "the other readings stay";
+  });
+}
+
+TEST_F(PreviewWindow, OrthoLabelTogglesItsCaptionAndLook) {
+  frmMain& w = open();
+  preview(w, [&](frmPrview& p) {
+    EXPECT_EQ(p.lblOrtho->caption(), "Ortho ON");
+    EXPECT_EQ(p.lblOrtho->frameShape(), QFrame::NoFrame);
+    mouse(p.lblOrtho, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(2, 2));
+    EXPECT_EQ(p.lblOrtho->caption(), "Ortho OFF");
+    EXPECT_NE(p.lblOrtho->frameShape(), QFrame::NoFrame);
+    EXPECT_FALSE(p.picker().ortho);
+    // Ortho off: a drag sideways moves the offset too.
+    const QPointF at = leftReading(p);
+    mouse(p.pic, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+    mouse(p.pic, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at + QPointF(5, 0));
+    mouse(p.pic, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at + QPointF(5, 0));
+    EXPECT_NEAR(vb::Val(w.MSFG->textMatrix(2, 1)), 3 - 5 / static_cast<double>(p.MUnit), 0.006);
+    p.lblOrtho_Click();
+    EXPECT_EQ(p.lblOrtho->caption(), "Ortho ON");
+    EXPECT_EQ(p.lblOrtho->frameShape(), QFrame::NoFrame);
+  });
+  preview(w, [](frmPrview& p) { EXPECT_EQ(p.lblOrtho->caption(), "Ortho ON") << "on at every opening"; });
+}
+
+TEST_F(PreviewWindow, RightReleaseOnTheSheetClosesWithoutWritingTheSettings) {
+  frmMain& w = open();
+  writeFile(settingsFile(), "Pelorin\r\n");
+  preview(w, [](frmPrview& p) {
+    p.chkBKG->setValue(1);
+    mouse(p.pic, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, QPointF(50, 50));
+    mouse(p.pic, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPointF(50, 50));
+    EXPECT_FALSE(forms::isLoaded<frmPrview>());
+  });
+  EXPECT_EQ(readFile(settingsFile()), "Pelorin\r\n");
+}
+
+struct PdfPages {
+  int count = 0;
+  double width = 0, height = 0;  // of the first page, points
+};
+
+PdfPages pdfPages(const std::string& pdf) {
+  PdfPages p;
+  const std::regex page(R"(/Type\s*/Page[^s])");
+  p.count = static_cast<int>(
+      std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+  std::smatch m;
+  if (std::regex_search(pdf, m,
+                        std::regex(R"(/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+))"))) {
+    p.width = std::stod(m[3]) - std::stod(m[1]);
+    p.height = std::stod(m[4]) - std::stod(m[2]);
+  }
+  return p;
+}
+
+TEST_F(PreviewWindow, PlotChoosesThePrinterAndOkPrintsALandscapePage) {
+  frmMain& w = open();
+  const fs::path pdf = root / "sheet.pdf";
+  forms::setPrintToFile(pdf);
+  preview(w, [&](frmPrview& p) {
+    EXPECT_FALSE(p.f1->visibleFlag());
+    {
+      forms::ScriptedUi s;
+      s.answerPrinter("Office", forms::Orientation::Landscape);
+      p.cmdShowPrint->press();
+    }
+    EXPECT_TRUE(p.f1->visibleFlag());
+    EXPECT_EQ(p.lblPtrName->caption(), "Office");
+    EXPECT_TRUE(p.optLand[0].value());
+    EXPECT_EQ(p.printerOrientation(), 2);
+    {
+      forms::ScriptedUi s;  // cancelled: the frame and what it shows stay
+      s.answerPrinter(std::nullopt);
+      p.cmdShowPrint->press();
+    }
+    EXPECT_TRUE(p.f1->visibleFlag());
+    EXPECT_EQ(p.lblPtrName->caption(), "Office");
+    EXPECT_TRUE(p.optLand[0].value());
+    {
+      forms::ScriptedUi s;
+      s.answerPrinter("Office", forms::Orientation::Portrait);
+      p.cmdShowPrint->press();
+    }
+    EXPECT_TRUE(p.optLand[1].value());
+    for (int job = 0; job < 2; ++job) {
+      SCOPED_TRACE(job);
+      fs::remove(pdf);
+      p.cmdPrint->press();
+      const PdfPages pages = pdfPages(readFile(pdf));
+      EXPECT_EQ(pages.count, 1);
+      EXPECT_GT(pages.width, pages.height) << "landscape whatever the dialog said";
+      EXPECT_TRUE(p.f1->visibleFlag());
+      EXPECT_EQ(p.printerOrientation(), 1);
+    }
+    // Picking after a print still works with the screen's sheet.
+    const double cm = p.CmUnit;
+    const QPointF at = leftReading(p);
+    dragUp(p.pic, at, 8);
+    EXPECT_EQ(p.CmUnit, cm);
+    EXPECT_EQ(w.MSFG->textMatrix(2, 1), "3.00");
+    EXPECT_NEAR(vb::Val(w.MSFG->textMatrix(2, 2)), (p.PrvOrg[1] - (at.y() - 8)) / cm + 99, 0.003);
+    p.cmdCancel->press();
+    EXPECT_FALSE(p.f1->visibleFlag());
+  });
+  forms::setPrintToFile({});
 }
 
 }  // namespace
