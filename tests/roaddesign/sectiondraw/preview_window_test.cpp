@@ -433,4 +433,23 @@ TEST_F(PreviewWindow, PlotChoosesThePrinterAndOkPrintsALandscapePage) {
   forms::setPrintToFile({});
 }
 
+TEST_F(PreviewWindow, FailedPrintIsReportedAndKeepsTheOrientation) {
+  frmMain& w = open();
+  forms::setPrintToFile(root / "no such folder" / "sheet.pdf");
+  preview(w, [&](frmPrview& p) {
+    {
+      forms::ScriptedUi s;
+      s.answerPrinter("Office", forms::Orientation::Landscape);
+      p.cmdShowPrint->press();
+    }
+    forms::ScriptedUi s;
+    s.expect("The printer could not be started.");
+    p.cmdPrint->press();
+    EXPECT_EQ(p.printerOrientation(), 2);
+    EXPECT_TRUE(p.f1->visibleFlag());
+  });
+  forms::setPrintToFile({});
+  EXPECT_FALSE(fs::exists(root / "no such folder"));
+}
+
 }  // namespace
