@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/sys/text.h"
 #include "shared/conv/chainage.h"
@@ -216,33 +217,134 @@ StatementInput readStatementInput(dao::Database& db, const std::string& from, co
   return out;
 }
 
+namespace {
+
+// Order of two Side or Oft values as the CSect index sorts them: Null first, then numbers, then
+// texts (Side without regard to ASCII letter case, Oft byte by byte). Anything else counts as
+// equal, which the caller treats as an order it cannot vouch for.
+int storedOrder(const dao::Value& a, const dao::Value& b, bool noCase) {
+  auto rank = [](const dao::Value& v) { return v.isNull() ? 0 : v.isNumber() ? 1 : v.isText() ? 2 : 3; };
+  const int ra = rank(a), rb = rank(b);
+  if (ra != rb) return ra < rb ? -1 : 1;
+  if (ra == 1) {
+    const double x = a.toDouble(), y = b.toDouble();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  if (ra != 2) return 0;
+  const std::string &x = a.asText(), &y = b.asText();
+  const size_t n = std::min(x.size(), y.size());
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char cx = static_cast<unsigned char>(noCase ? sys::lowerAscii(x[i]) : x[i]);
+    const unsigned char cy = static_cast<unsigned char>(noCase ? sys::lowerAscii(y[i]) : y[i]);
+    if (cx != cy) return cx < cy ? -1 : 1;
+  }
+  return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
+}
+
+// Whether the range holds at least half the LSect rows: then reading the CSect rows as stored
+// and checking their order costs less than a lookup of every row through the index.
+bool rangeIsMostOfTheRoad(dao::Database& db, const std::string& from, const std::string& to) {
+  dao::Recordset n = db.openQuery(
+      "SELECT (SELECT count(*) FROM LSect WHERE Chn >= ? AND Chn <= ?) * 2 >= (SELECT count(*) FROM LSect)",
+      {from, to});
+  return !n.eof() && n.get(0).toInt() != 0;
+}
+
+// Reads CSect rows into the chainages' lists. In `inIndexOrder` mode the rows come in index
+// order and are all taken. Otherwise they come as stored, and add() refuses (false) a row it
+// cannot place exactly where the index would: a chainage whose rows are not together, or two
+// rows of one chainage not strictly in side and offset order.
+class ReadingsReader {
+ public:
+  ReadingsReader(const std::function<std::vector<StatementReading>*(const std::string& key)>& readingsOf,
+                 bool inIndexOrder)
+      : readingsOf_(readingsOf), inIndexOrder_(inIndexOrder) {}
+
+  bool add(dao::Recordset& cs) {
+    const dao::Value chn = cs.get(0);
+    static const std::string kEmpty;
+    const std::string& chnText = chn.isText() ? chn.asText() : kEmpty;
+    const bool sameText = started_ && chn.isText() && lastWasText_ && chnText == lastChn_;
+    if (!sameText) {
+      std::string key = sys::toUpper(chn.isNull() ? std::string() : chn.toText());
+      const bool sameKey = started_ && key == currentKey_;
+      started_ = true;
+      lastWasText_ = chn.isText();
+      lastChn_ = chnText;
+      if (!sameKey) {
+        current_ = readingsOf_(key);
+        currentKey_ = std::move(key);
+        first_ = true;
+        if (current_ && !inIndexOrder_) {
+          if (!touched_.insert(current_).second) return false;
+          sizes_.emplace_back(current_, current_->size());
+        }
+      }
+    }
+    if (!current_) return true;
+    dao::Value side = cs.get(1), oft = cs.get(2);
+    if (!inIndexOrder_) {
+      if (!first_) {
+        const int bySide = storedOrder(lastSide_, side, true);
+        if (bySide > 0 || (bySide == 0 && storedOrder(lastOft_, oft, false) >= 0)) return false;
+      }
+      lastSide_ = side;
+      lastOft_ = oft;
+    }
+    first_ = false;
+    StatementReading r;
+    if (side.isText()) {
+      r.side = side.asText().empty() ? ' ' : sys::upperAscii(side.asText()[0]);
+    } else {
+      const std::string sideText = side.isNull() ? std::string() : side.toText();
+      r.side = sideText.empty() ? ' ' : sys::upperAscii(sideText[0]);
+    }
+    r.oft = storedNumber(oft);
+    r.grl = storedNumber(cs.get(3));
+    r.frl = storedNumber(cs.get(4));
+    current_->push_back(r);
+    return true;
+  }
+
+  // Takes back every reading added.
+  void undo() {
+    for (auto& [list, size] : sizes_) list->resize(size);
+  }
+
+ private:
+  const std::function<std::vector<StatementReading>*(const std::string& key)>& readingsOf_;
+  const bool inIndexOrder_;
+  bool started_ = false, lastWasText_ = false, first_ = true;
+  std::string lastChn_, currentKey_;
+  std::vector<StatementReading>* current_ = nullptr;
+  dao::Value lastSide_, lastOft_;
+  std::unordered_set<const std::vector<StatementReading>*> touched_;
+  std::vector<std::pair<std::vector<StatementReading>*, size_t>> sizes_;
+};
+
+}  // namespace
+
 void readRangeReadings(
     dao::Database& db, const std::string& from, const std::string& to,
     const std::function<std::vector<StatementReading>*(const std::string& key)>& readingsOf) {
+  // Readings are almost always stored section by section, each from left to right: one pass
+  // over the table as stored then gives the index order without a lookup per row. A range of a
+  // few chainages, or readings stored in another order, go through the index.
+  if (rangeIsMostOfTheRoad(db, from, to)) {
+    ReadingsReader reader(readingsOf, false);
+    dao::Recordset cs = db.openQuery(
+        "SELECT Chn, Side, Oft, Grl, Frl FROM CSect NOT INDEXED WHERE Chn >= ? AND Chn <= ?", {from, to});
+    bool inOrder = true;
+    for (; inOrder && !cs.eof(); cs.moveNext()) inOrder = reader.add(cs);
+    cs.close();
+    if (inOrder) return;
+    reader.undo();
+  }
+  ReadingsReader reader(readingsOf, true);
   dao::Recordset cs = db.openQuery(
       "SELECT Chn, Side, Oft, Grl, Frl FROM CSect WHERE Chn >= ? AND Chn <= ? ORDER BY Chn, Side, Oft",
       {from, to});
-  std::vector<StatementReading>* current = nullptr;
-  std::string currentKey;
-  bool first = true;
-  for (; !cs.eof(); cs.moveNext()) {
-    const dao::Value chn = cs.get(0);
-    std::string key = sys::toUpper(chn.isNull() ? std::string() : chn.toText());
-    if (first || key != currentKey) {
-      current = readingsOf(key);
-      currentKey = std::move(key);
-      first = false;
-    }
-    if (!current) continue;
-    const dao::Value side = cs.get(1);
-    const std::string sideText = side.isNull() ? std::string() : sys::toUpper(side.toText());
-    StatementReading r;
-    r.side = sideText.empty() ? ' ' : sideText[0];
-    r.oft = storedNumber(cs.get(2));
-    r.grl = storedNumber(cs.get(3));
-    r.frl = storedNumber(cs.get(4));
-    current->push_back(r);
-  }
+  for (; !cs.eof(); cs.moveNext()) reader.add(cs);
   cs.close();
 }
 
