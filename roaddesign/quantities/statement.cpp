@@ -183,17 +183,6 @@ Statement makeStatement(const StatementInput& sections, const StatementOptions& 
   return out;
 }
 
-float storedNumber(const dao::Value& v) {
-  if (v.isNull()) return 0;
-  if (v.isText()) return static_cast<float>(vb::Val(v.asText()));
-  return v.toFloat();
-}
-
-std::optional<float> optStoredNumber(const dao::Value& v) {
-  if (v.isNull()) return std::nullopt;
-  return storedNumber(v);
-}
-
 StatementInput readStatementInput(dao::Database& db, const std::string& from, const std::string& to) {
   StatementInput out;
   dao::Recordset ls = db.openQuery(

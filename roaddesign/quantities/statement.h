@@ -24,6 +24,7 @@
 #include "platform/dao/database.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/sys/text.h"
+#include "roaddesign/section/storednumber.h"
 
 namespace road {
 
@@ -85,11 +86,6 @@ struct Statement {
 // done after each one.
 Statement makeStatement(const StatementInput& sections, const StatementOptions& options,
                         const std::function<void(int percent)>& progress = {});
-
-// A stored number as the reports read it: Null is 0, a text field its leading number.
-float storedNumber(const dao::Value& v);
-// The same, but Null stays without a value.
-std::optional<float> optStoredNumber(const dao::Value& v);
 
 // The LSect rows from `from` to `to` (text order) with their readings: one range query and one
 // ordered read of the range's readings; the chainages are bound as parameters. Throws dao::Error.

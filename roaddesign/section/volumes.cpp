@@ -1,8 +1,8 @@
 #include "roaddesign/section/volumes.h"
 
 #include "platform/sys/sys.h"
+#include "roaddesign/section/storednumber.h"
 #include "shared/conv/varnok.h"
-#include "shared/numbers/vb.h"
 
 namespace road {
 
@@ -25,14 +25,6 @@ ChainageRange readRange(const std::filesystem::path& file) {
   return {lines[0], lines[1]};
 }
 
-namespace {
-float number(const dao::Value& v) {
-  if (v.isNull()) return 0;
-  if (v.isText()) return static_cast<float>(vb::Val(v.asText()));
-  return v.toFloat();
-}
-}  // namespace
-
 std::vector<AreaRow> rangeRows(dao::Database& db, const std::string& from, const std::string& to) {
   dao::Recordset rs = db.openQuery(
       "SELECT Chn, LfA, RfA, LcA, RcA FROM LSect WHERE Chn >= ? AND Chn <= ? ORDER BY Chn", {from, to});
@@ -41,8 +33,8 @@ std::vector<AreaRow> rangeRows(dao::Database& db, const std::string& from, const
     std::string chn = rs.get("Chn").isNull() ? std::string() : rs.get("Chn").toText();
     AreaRow r;
     r.chainage = static_cast<float>(objG2().StoF(chn));
-    r.fill = number(rs.get("LfA")) + number(rs.get("RfA"));
-    r.cut = number(rs.get("LcA")) + number(rs.get("RcA"));
+    r.fill = storedNumber(rs.get("LfA")) + storedNumber(rs.get("RfA"));
+    r.cut = storedNumber(rs.get("LcA")) + storedNumber(rs.get("RcA"));
     rows.push_back(r);
     rs.moveNext();
   }
