@@ -391,7 +391,6 @@ sectiondraw::PickScale frmPrview::pickScale() const {
   sectiondraw::PickScale s;
   s.sheet = screen_;
   s.templateX = vb::Val(m.txtTmpl->text());
-  s.scale = vb::Val(m.cboScale->text());
   return s;
 }
 

@@ -27,11 +27,17 @@ bool tagOffset(const std::string& tag, bool end, float& offset) {
 
 }  // namespace
 
+// A scale so small that a metre is less than half a picture unit draws every reading on one
+// spot: nothing can be told apart, so the centre line and the datum stand for any place.
 double PickScale::offset(double x) const {
+  if (sheet.mUnit == 0) return 0;
   return ((x - sheet.originX) / sheet.cm - templateX) * sheet.cm / sheet.mUnit;
 }
 
-double PickScale::level(double y) const { return (sheet.originY - y) / sheet.cm * scale / 100 + sheet.datum; }
+double PickScale::level(double y) const {
+  if (sheet.mUnit == 0) return sheet.datum;
+  return (sheet.originY - y) / sheet.mUnit + sheet.datum;
+}
 
 std::string tipText(double offset, double level) {
   const std::string side =

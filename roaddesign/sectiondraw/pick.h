@@ -25,10 +25,10 @@ namespace sectiondraw {
 struct PickScale {
   SheetState sheet;
   double templateX = 13;  // the template box, sheet centimetres
-  double scale = 100;     // the scale box
   // Offset in metres (left negative) of a picture X.
   double offset(double x) const;
-  // Level in metres of a picture Y.
+  // Level in metres of a picture Y, with the units per metre the sheet placed the levels with,
+  // so that a reading dropped where it stood keeps its level.
   double level(double y) const;
   // The pointer's place in sheet centimetres from the centre line and from the datum line.
   double across(double x) const { return (x - sheet.originX) / sheet.cm - templateX; }

@@ -32,7 +32,7 @@ Sheet sheetOf(const std::vector<GridRow>& rows, const std::string& scale = "100"
   return previewSheet(in);
 }
 
-PickScale scaleOf(const Sheet& s, double S = 100) { return {s.state, 13, S}; }
+PickScale scaleOf(const Sheet& s) { return {s.state, 13}; }
 
 struct Event {
   enum Kind { Press, Move, Release } kind;
@@ -203,11 +203,37 @@ TEST(Picking, MarkerTipAndPointerPosition) {
   const Sheet half = sheetOf(kRows, "200");
   Picker q;
   q.reset(half.segments);
-  const PickScale s200 = scaleOf(half, 200);
+  const PickScale s200 = scaleOf(half);
   q.move(0, 630, 384, s200);
   EXPECT_EQ(q.view().coordinates, "R 2.000, 0.500");
   EXPECT_DOUBLE_EQ(s200.offset(630), 4);
   EXPECT_DOUBLE_EQ(s200.level(384), 101);
+}
+
+// Where a metre is not a whole number of picture units, the pointer over a reading still reads
+// that reading's offset and level: a reading dropped where it stood keeps both.
+TEST(Picking, APointerOverAReadingReadsItsOwnOffsetAndLevel) {
+  struct Case {
+    int width, height;
+    const char* scale;
+  } cases[] = {
+      {900, 681, "100"}, {1000, 700, "100"}, {1000, 700, "75"}, {1333, 1000, "150"}, {777, 590, "33"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " 1:" + c.scale);
+    SheetInput in;
+    in.rows = kRows;
+    in.datum = "100";
+    in.scale = c.scale;
+    in.width = c.width;
+    in.height = c.height;
+    const Sheet s = previewSheet(in);
+    const PickScale ps = scaleOf(s);
+    for (const GridRow& r : kRows) {
+      const double signedOffset = r.side == "Left" ? -r.v[0] : r.v[0];
+      EXPECT_NEAR(ps.offset(s.state.x(signedOffset)), signedOffset, 1e-9);
+      EXPECT_NEAR(ps.level(s.state.y(r.v[1] - s.state.datum)), r.v[1], 1e-9);
+    }
+  }
 }
 
 TEST(Picking, OnlyTheSegmentsOfTheLastDrawingArePicked) {

@@ -318,8 +318,9 @@ TEST_F(PreviewWindow, DragOnTheSheetWritesIntoTheGrid) {
     const QPointF at = leftReading(p);
     dragUp(p.pic, at, 12);
     EXPECT_EQ(w.MSFG->textMatrix(2, 1), "3.00");
-    // The level of the dropped end: sheet centimetres above the datum line, at 1:100 metres.
-    EXPECT_NEAR(vb::Val(w.MSFG->textMatrix(2, 2)), (p.PrvOrg[1] - (at.y() - 12)) / p.CmUnit + 99, 0.003);
+    // The level of the dropped end: the reading's own level raised by the drag, in the sheet's
+    // units per metre.
+    EXPECT_NEAR(vb::Val(w.MSFG->textMatrix(2, 2)), 100.4 + 12.0 / p.MUnit, 0.003);
     EXPECT_NEAR(p.pic->lines()[0]->y2, at.y() - 12, 1e-6) << "the segment followed the pointer";
     EXPECT_NEAR(p.pic->lines()[1]->y1, at.y() - 12, 1e-6);
     EXPECT_FALSE(p.lTip->visibleFlag());
@@ -426,7 +427,7 @@ TEST_F(PreviewWindow, PlotChoosesThePrinterAndOkPrintsALandscapePage) {
     dragUp(p.pic, at, 8);
     EXPECT_EQ(p.CmUnit, cm);
     EXPECT_EQ(w.MSFG->textMatrix(2, 1), "3.00");
-    EXPECT_NEAR(vb::Val(w.MSFG->textMatrix(2, 2)), (p.PrvOrg[1] - (at.y() - 8)) / cm + 99, 0.003);
+    EXPECT_NEAR(vb::Val(w.MSFG->textMatrix(2, 2)), 100.4 + 8.0 / p.MUnit, 0.003);
     p.cmdCancel->press();
     EXPECT_FALSE(p.f1->visibleFlag());
   });
