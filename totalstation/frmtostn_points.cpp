@@ -1,7 +1,5 @@
 // frmTostn: choosing and reading a point file.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
@@ -16,13 +14,6 @@ namespace tostavi {
 namespace {
 constexpr const char* kPointFileFilter = "(*.txt)|*.txt|(*.csv)|*.csv";
 
-std::string fileBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) throw sys::FileError(75, "Path/File access error: '" + p.string() + "'");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return std::move(s).str();
-}
 }  // namespace
 
 void frmTostn::btnFlselect_Click() {
@@ -56,7 +47,7 @@ bool frmTostn::Filedata() {
   }
   std::string bytes;
   try {
-    bytes = fileBytes(file);
+    bytes = pointFileBytes(file);
   } catch (const std::exception& e) {
     forms::ui().msgBox(e.what());
     return false;

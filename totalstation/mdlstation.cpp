@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "platform/forms/flexgrid.h"
@@ -130,24 +131,31 @@ void closeStation() {
 
 std::string StnFToS(float metres) { return road::chainageText(metres, road::kTwoDecimalChainage); }
 
+namespace {
+
+// Adds the points to Orgn, inside the caller's transaction.
+void insertOrgn(dao::Database& db, const std::vector<SurveyPoint>& points) {
+  dao::Inserter ins = db.inserter("Orgn", {"Srno", "x", "y", "z", "rm", "xc", "yc"});
+  for (const SurveyPoint& p : points) {
+    ins.set(0, p.srno);
+    ins.set(1, p.x);
+    ins.set(2, p.y);
+    ins.set(3, p.z);
+    ins.set(4, std::string_view(p.rm));
+    ins.set(5, p.xc);
+    ins.set(6, p.yc);
+    ins.add();
+  }
+}
+
+}  // namespace
+
 void writeOrgn(const std::vector<SurveyPoint>& points) {
   Station& s = station();
-  {
-    dao::Transaction tr(s.DbMain);
-    s.DbMain.execute("Delete * From Orgn");
-    dao::Inserter ins = s.DbMain.inserter("Orgn", {"Srno", "x", "y", "z", "rm", "xc", "yc"});
-    for (const SurveyPoint& p : points) {
-      ins.set(0, p.srno);
-      ins.set(1, p.x);
-      ins.set(2, p.y);
-      ins.set(3, p.z);
-      ins.set(4, std::string_view(p.rm));
-      ins.set(5, p.xc);
-      ins.set(6, p.yc);
-      ins.add();
-    }
-    tr.commit();
-  }
+  dao::Transaction tr(s.DbMain);
+  s.DbMain.execute("Delete * From Orgn");
+  insertOrgn(s.DbMain, points);
+  tr.commit();
 }
 
 void writeWorkingTables(const std::vector<CenVertex>& cen, const std::vector<MidPoint>& mid,
@@ -216,29 +224,77 @@ void fillPointGrid(forms::FlexGrid& grid, const std::vector<SurveyPoint>& points
   grid.setRedraw(redraw);
 }
 
+namespace {
+
+// Replaces Orgn's rows on a thread of its own, in one transaction: the old rows are deleted
+// at once, while the file is still being read, and the new ones added once they are given.
+// Given none (or on a failure) the transaction is rolled back and Orgn keeps every row it had.
+class OrgnWriter {
+ public:
+  OrgnWriter() : thread_([this] { run(); }) {}
+  ~OrgnWriter() {
+    give(nullptr);
+    if (thread_.joinable()) thread_.join();
+  }
+  OrgnWriter(const OrgnWriter&) = delete;
+  OrgnWriter& operator=(const OrgnWriter&) = delete;
+
+  // The rows to store (nullptr: none); `points` must stay unchanged until wait() returns.
+  void give(const std::vector<SurveyPoint>* points) {
+    if (given_) return;
+    given_ = true;
+    points_.set_value(points);
+  }
+  // Waits for the transaction's end; raises its failure.
+  void wait() {
+    if (thread_.joinable()) thread_.join();
+    if (failed_) std::rethrow_exception(failed_);
+  }
+
+ private:
+  void run() {
+    try {
+      Station& s = station();
+      dao::Transaction tr(s.DbMain);
+      s.DbMain.execute("Delete * From Orgn");
+      const std::vector<SurveyPoint>* points = points_.get_future().get();
+      if (!points) return;
+      insertOrgn(s.DbMain, *points);
+      tr.commit();
+    } catch (...) {
+      failed_ = std::current_exception();
+    }
+  }
+
+  std::promise<const std::vector<SurveyPoint>*> points_;
+  bool given_ = false;
+  std::exception_ptr failed_;
+  std::thread thread_;  // last: it starts once the rest is made
+};
+
+}  // namespace
+
 PointLoad loadPoints(std::string_view bytes, forms::FlexGrid& grid,
                      const std::function<void(int lines)>& progress) {
-  PointFile file = readPointFile(bytes, progress);
+  PointFile file;
+  // The database is left to the writer until it is done: nothing here touches it. (Made after
+  // `file`, it is gone, and its thread joined, before the points it may be storing.)
+  OrgnWriter writer;
+  file = readPointFile(bytes, progress);
   PointLoad out;
   if (file.fault) {
     out.fault = std::move(file.fault);
     return out;
   }
   // The rows are stored while the grid is filled: the two touch nothing in common.
-  std::exception_ptr failed;
-  std::thread writer([&] {
-    try {
-      writeOrgn(file.points);
-    } catch (...) {
-      failed = std::current_exception();
-    }
-  });
+  writer.give(&file.points);
   fillPointGrid(grid, file.points);
-  writer.join();
   Station& s = station();
-  if (failed) {
+  try {
+    writer.wait();
+  } catch (...) {
     fillPointGrid(grid, s.points);
-    std::rethrow_exception(failed);
+    throw;
   }
   s.points = std::move(file.points);
   s.pointsRead = true;

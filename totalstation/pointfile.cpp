@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <unordered_map>
 
+#include "platform/sys/sys.h"
 #include "platform/sys/text.h"
 #include "shared/numbers/vb.h"
 
@@ -80,6 +82,7 @@ PointFile readPointFile(std::string_view bytes, const std::function<void(int lin
   std::string lastRemark;
   bool haveLast = false;
   out.points.reserve(bytes.size() / 40);
+  sys::preferLargePages(out.points.data(), out.points.capacity() * sizeof(SurveyPoint));
 
   size_t pos = 0;
   const size_t n = bytes.size();
@@ -146,6 +149,22 @@ PointFile readPointFile(std::string_view bytes, const std::function<void(int lin
     });
   });
   return out;
+}
+
+std::string pointFileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0) throw sys::FileError(75, "Path/File access error: '" + file.string() + "'");
+  // Read in one piece into a buffer of the file's size: a file of a million points is tens
+  // of megabytes, and growing a buffer by doubling would write it several times.
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(size));
+  sys::preferLargePages(bytes.data(), bytes.capacity());
+  bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  in.read(bytes.data(), size);
+  if (in.gcount() != size) throw sys::FileError(75, "Path/File access error: '" + file.string() + "'");
+  return bytes;
 }
 
 std::string faultMessage(const PointFileFault& f) {

@@ -8,6 +8,7 @@
 // point, or the first fault (its line number, the line and what is wrong).
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,6 +49,9 @@ double cellOf(double v);
 // Reads the bytes of a point file. `progress` is told the lines read so far every few
 // thousand lines.
 PointFile readPointFile(std::string_view bytes, const std::function<void(int lines)>& progress = {});
+
+// The bytes of a point file. Throws sys::FileError (75) when it cannot be read.
+std::string pointFileBytes(const std::filesystem::path& file);
 
 // The message shown for a fault.
 std::string faultMessage(const PointFileFault& f);

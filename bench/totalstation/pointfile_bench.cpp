@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "platform/dao/database.h"
@@ -77,15 +76,13 @@ void BM_ReadMillionPoints(benchmark::State& state) {
   for (auto _ : state) {
     forms::FlexGrid grid(2, 5, 1, 0);
     long before = rssKb();
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    auto load = tostavi::loadPoints(bytes.str(), grid);
+    auto load = tostavi::loadPoints(tostavi::pointFileBytes(file), grid);
     if (load.fault || grid.rows() != kLines + 1 || load.remarks.size() != 5) state.SkipWithError("bad read");
     state.counters["grid_MB"] = static_cast<double>(rssKb() - before) / 1024;
   }
 }
-BENCHMARK(BM_ReadMillionPoints)->Unit(benchmark::kMillisecond)->Iterations(3);
+// CPU: of every thread, the writer's too.
+BENCHMARK(BM_ReadMillionPoints)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 // The three parts of a read, alone.
 void BM_ParseOnly(benchmark::State& state) {
@@ -119,6 +116,6 @@ void BM_MillionLinesTheLastBad(benchmark::State& state) {
     if (!load.fault || load.fault->line != kLines + 1) state.SkipWithError("fault not found");
   }
 }
-BENCHMARK(BM_MillionLinesTheLastBad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MillionLinesTheLastBad)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -149,6 +149,12 @@ namespace {
 // How long a write waits for another program's write to finish.
 constexpr int kBusyMs = 5000;
 
+// The pages a transaction changes stay in memory, beyond the cache's size, up to 256 MB, and
+// are written once at commit. Otherwise a large store (a million rows, or a table emptied and
+// filled again) writes pages out half-way through, encrypted one by one, and reads them back
+// to change them again: twice the time. Beyond that size pages are written out as before.
+constexpr const char* kCacheSpill = "PRAGMA cache_spill = -262144";
+
 // Jet type words of "alter table ... add F type".
 FieldDef jetField(const std::string& name, const std::string& typeText) {
   FieldDef f;
@@ -308,6 +314,7 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
     } else {
       detail::exec(c->db, "PRAGMA journal_mode = WAL");
       detail::exec(c->db, "PRAGMA synchronous = FULL");
+      detail::exec(c->db, kCacheSpill);
     }
   } catch (...) {
     c->close();
@@ -327,6 +334,7 @@ Database Database::create(const std::filesystem::path& file, std::string_view pa
     detail::exec(c->db, "PRAGMA journal_mode = WAL");
     detail::exec(c->db, "PRAGMA synchronous = FULL");
     detail::exec(c->db, "PRAGMA cache_size = -32768");
+    detail::exec(c->db, kCacheSpill);
     detail::exec(c->db, "PRAGMA user_version = 1");  // writes the file's first page
   } catch (...) {
     c->close();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/error.h"
+#include "platform/sys/sys.h"
 
 namespace forms {
 
@@ -19,7 +20,7 @@ FlexGrid::FlexGrid(int rows, int cols, int fixedRows, int fixedCols) {
   cols_ = cols;
   fixedRows_ = fixedRows;
   fixedCols_ = fixedCols;
-  cells_.resize(static_cast<size_t>(rows) * cols);
+  resizeCells(cells_, static_cast<size_t>(rows) * cols);
   rowHeight_.assign(rows, kDefaultRowHeight);
   mergeRow_.assign(rows, 0);
   colWidth_.assign(cols, kDefaultColWidth);
@@ -31,6 +32,16 @@ FlexGrid::FlexGrid(int rows, int cols, int fixedRows, int fixedCols) {
 }
 
 FlexGrid::~FlexGrid() = default;
+
+void FlexGrid::resizeCells(std::vector<Cell>& cells, size_t count) {
+  if (count > cells.capacity()) {
+    // The growth a plain resize would make, with a large block asked for large pages before
+    // its cells are first written: a million rows fill several times faster.
+    cells.reserve(std::max(count, 2 * cells.size()));
+    sys::preferLargePages(cells.data(), cells.capacity() * sizeof(Cell));
+  }
+  cells.resize(count);
+}
 
 void FlexGrid::checkRow(int r) const {
   if (r < 0 || r >= rows_) throw Error(kErrInvalidRow, "Invalid Row value");
@@ -67,7 +78,7 @@ void FlexGrid::moveCurrent(int r, int c, int r2, int c2) {
 void FlexGrid::setRows(int n) {
   if (n < fixedRows_ || n < 0) throw Error(kErrInvalidValue, "Invalid Row value");
   if (n == rows_) return;
-  cells_.resize(static_cast<size_t>(n) * cols_);
+  resizeCells(cells_, static_cast<size_t>(n) * cols_);
   rowHeight_.resize(n, kDefaultRowHeight);
   mergeRow_.resize(n, 0);
   rows_ = n;
@@ -80,7 +91,8 @@ void FlexGrid::setRows(int n) {
 void FlexGrid::setCols(int n) {
   if (n < fixedCols_ || n < 0) throw Error(kErrInvalidValue, "Invalid Col value");
   if (n == cols_) return;
-  std::vector<Cell> next(static_cast<size_t>(rows_) * n);
+  std::vector<Cell> next;
+  resizeCells(next, static_cast<size_t>(rows_) * n);
   int keep = std::min(n, cols_);
   for (int r = 0; r < rows_; ++r)
     for (int c = 0; c < keep; ++c) next[static_cast<size_t>(r) * n + c] = std::move(at(r, c));

@@ -235,6 +235,7 @@ class FlexGrid {
 
   Cell& at(int r, int c) { return cells_[static_cast<size_t>(r) * cols_ + c]; }
   const Cell& at(int r, int c) const { return cells_[static_cast<size_t>(r) * cols_ + c]; }
+  static void resizeCells(std::vector<Cell>& cells, size_t count);
   void checkRow(int r) const;
   void checkCol(int c) const;
   void notify(unsigned changes);

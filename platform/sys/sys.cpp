@@ -3,9 +3,11 @@
 #include "platform/sys/text.h"
 
 #include <pwd.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -105,6 +107,20 @@ void writeLines(const fs::path& file, const std::vector<std::string>& lines, std
   }
   out.close();
   if (!out) fileFailure(file, errno ? errno : EIO);
+}
+
+void preferLargePages(const void* p, size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+  if (!p || bytes < 4 * kLarge) return;
+  auto begin = (reinterpret_cast<std::uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
+  auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kLarge - 1);
+  // Only advice: where it is refused, the memory keeps its small pages.
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
 }
 
 }  // namespace sys

@@ -46,4 +46,12 @@ std::vector<std::string> readLines(const std::filesystem::path& file);
 void writeLines(const std::filesystem::path& file, const std::vector<std::string>& lines,
                 std::string_view ending = "\r\n");
 
+// Asks the system to back the memory [p, p + bytes) with large pages where it can, before it is
+// first written. Each first write to a fresh small page costs the program a page fault, which
+// for a buffer of a few hundred megabytes (the cells of a grid of a million rows) takes longer
+// than filling it; large pages take one fault where small ones take 512. Only the whole large
+// pages inside the range are affected; ranges under a few large pages, and systems without
+// them, are left as they are. Nothing the memory holds changes.
+void preferLargePages(const void* p, size_t bytes);
+
 }  // namespace sys

@@ -118,6 +118,26 @@ TEST_F(PointFiles, ABadFileChangesNothing) {
   }
 }
 
+// The old rows go while the file is still being read; a store that then fails half-way
+// must bring them back, with the grid and the points as the previous file left them.
+TEST_F(PointFiles, AStoreThatFailsHalfWayChangesNothing) {
+  pick(file("good.csv", kGood));
+  const auto rowsBefore = orgn();
+  tostavi::station().DbMain.execute(
+      "Create Trigger refuse Before Insert On Orgn When New.rm = 'boom' Begin Select Raise(Abort, "
+      "'refused'); "
+      "End");
+  forms::FlexGrid& g = w->MSFG[0];
+  EXPECT_THROW(tostavi::loadPoints("7,1,2,3,K\n8,1,2,3,boom\n9,1,2,3,K\n", g), std::exception);
+  EXPECT_EQ(orgn(), rowsBefore);
+  ASSERT_EQ(g.rows(), 5);
+  EXPECT_EQ(gridRow(4), (std::vector<std::string>{"4", "500030", "200001", "100.75", "Edge"}));
+  EXPECT_EQ(tostavi::station().points.size(), 4u);
+  // The database is free again for the next file.
+  EXPECT_FALSE(tostavi::loadPoints("7,1,2,3,K\n", g).fault);
+  EXPECT_EQ(orgn(), std::vector<std::string>{"7,1,2,3,K,0,0"});
+}
+
 TEST_F(PointFiles, ABadFirstFileLeavesTheGridEmpty) {
   pick(file("bad.txt", "1,1\n"), {"File Format Is Not Valid. Select another File...\nLine 1: 1,1"});
   EXPECT_EQ(w->MSFG[0].rows(), 2);
