@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <fstream>
 
 #include "platform/forms/keys.h"
 #include "platform/forms/ui.h"
@@ -13,6 +12,7 @@
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
 #include "shared/conv/isn.h"
+#include "shared/csv/csv.h"
 #include "shared/numbers/vb.h"
 
 using forms::CommandButton;
@@ -29,28 +29,6 @@ const char* const kRefHeadings[11] = {"Type",   "Road Condition", "Min.Thk.", "C
                                       "Case-D", "Case-E",         "Case-F",   "Case-G", "Max.Thk."};
 
 std::string cell(const dao::Value& v) { return v.isNull() ? std::string() : v.toText(); }
-
-// Writes `text` into `file` through a file beside it, so a failed write keeps the earlier file.
-void replaceFile(const std::filesystem::path& file, const std::string& text) {
-  namespace fs = std::filesystem;
-  fs::path part = file;
-  part += ".part";
-  std::error_code ec;
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      fs::remove(part, ec);
-      throw sys::FileError(75, "Path/File access error: " + file.string());
-    }
-  }
-  fs::rename(part, file, ec);
-  if (ec) {
-    fs::remove(part, ec);
-    throw sys::FileError(75, "Path/File access error: " + file.string());
-  }
-}
 
 }  // namespace
 
@@ -209,10 +187,11 @@ void frmLayers::cmdCancel_Click() { Dsb(); }
 void frmLayers::cmdexit_Click() {
   std::string text = std::string(kCaseFileTitle) + "\r\n";
   for (auto* t : txtG) text += t->text() + "\r\n";
+  const std::filesystem::path file = sys::homeFolder() / kCaseFileName;
   try {
-    replaceFile(sys::homeFolder() / kCaseFileName, text);
-  } catch (const std::exception& e) {
-    forms::ui().msgBox(e.what());
+    road::writeWholeFile(file, text);
+  } catch (const std::exception&) {
+    forms::ui().msgBox("Path/File access error: " + file.string());
   }
   forms::unload(*this);
 }
