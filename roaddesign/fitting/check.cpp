@@ -16,23 +16,6 @@ double val(const std::string& s) { return vb::Val(s); }
 float single(double v) { return static_cast<float>(v); }
 bool beginsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
 
-// The add-row button's insertion: an empty surveyed row at r (r may be one past the last row);
-// row r and the rows below move down with their texts and colours.
-void openRow(forms::FlexGrid& g, int r) {
-  g.setRows(g.rows() + 1);
-  const int cols = g.cols();
-  for (int k = g.rows() - 1; k > r; --k) {
-    for (int c = 0; c < cols; ++c) {
-      g.setTextMatrix(k, c, g.textMatrix(k - 1, c));
-      g.setCellBackColor(k, c, g.cellBackColor(k - 1, c));
-    }
-  }
-  for (int c = 0; c < cols; ++c) g.setTextMatrix(r, c, "");
-  for (int c = 1; c < cols; ++c) g.setCellBackColor(r, c, forms::kWindowBackground);
-  g.setRow(r);
-  g.setCol(1);
-}
-
 // The level label of the check's areas: "-- Nil --" for what would show as 0.000.
 std::string areaLabel(float v) {
   return vb::Round(static_cast<double>(v) * 1000) != 0 ? road::objG2().Fm3(v) : "-- Nil --";

@@ -341,6 +341,11 @@ void Fit::camberAndShoulder() {
     }
     return;
   }
+  percentFromHeights();
+}
+
+void Fit::percentFromHeights() {
+  Panels& p = *p_;
   const auto& g2 = road::objG2();
   for (int i = 0; i < 2; ++i) side_[static_cast<size_t>(i)].C = single(val(p.txtCamHt[i]));
   for (int i = 0; i < 2; ++i) {
@@ -435,17 +440,7 @@ void Fit::startStates() {
       if (s.E == 0) {
         const double fall =
             s.Wc > 0 ? val(p.txtCamHt[i]) / s.Wc : val(p.txtCamber[i]) / val(p.formationBox(i));
-        int first = 0;
-        if (i == 0) {
-          if (n > 2 && beginsWith(t_[2].side, 'L')) first = 2;
-        } else {
-          for (int r = 2; r < n; ++r) {
-            if (beginsWith(t_[r].side, 'R')) {
-              first = r;
-              break;
-            }
-          }
-        }
+        const int first = groundGradeReading(i);
         double groundFall = 0;
         if (first != 0 && t_[first].offset != 0) groundFall = (centreGrl_ - t_[first].grl) / t_[first].offset;
         setState(s, fall > groundFall ? 'C' : 'F');
@@ -471,6 +466,14 @@ void Fit::startStates() {
 
   // The readings of the left existing carriageway keep the ground as their formation.
   for (int r = 2; r <= side_[0].refRow; ++r) t_[r].frl = t_[r].grl;
+}
+
+int Fit::groundGradeReading(int i) const {
+  const int n = t_.rowCount();
+  if (i == 0) return n > 2 && beginsWith(t_[2].side, 'L') ? 2 : 0;
+  for (int r = 2; r < n; ++r)
+    if (beginsWith(t_[r].side, 'R')) return r;
+  return 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -506,6 +509,7 @@ void Fit::meetPoint() {
   m.frl = c.z;
   m.calc = true;
   m.meeting = true;
+  vars_.MeetOft = c.x;
 }
 
 // A meeting point is found within the step before the reading that shows the crossing, and is
@@ -519,19 +523,18 @@ std::string shownOffset(const WorkRow& w, int digits) {
   return w.calc ? vb::CStr(vb::Round(single(w.offset), digits)) : vb::CStr(vb::Round(w.offset, digits));
 }
 
-void Fit::mergeMeetingRows() {
-  const int digits = vars_.OftDigits;
-  for (int r = 2; r < t_.rowCount(); ++r) {
-    if (!t_[r].meeting) continue;
-    const std::string x = shownOffset(t_[r], digits);
+void mergeMeetingRows(WorkTable& t, int digits) {
+  for (int r = 2; r < t.rowCount(); ++r) {
+    if (!t[r].meeting) continue;
+    const std::string x = shownOffset(t[r], digits);
     auto sameSpot = [&](int n) {
-      return n >= 1 && n < t_.rowCount() && !t_[n].side.empty() && t_[n].side[0] == t_[r].side[0] &&
-             shownOffset(t_[n], digits) == x;
+      return n >= 1 && n < t.rowCount() && !t[n].side.empty() && t[n].side[0] == t[r].side[0] &&
+             shownOffset(t[n], digits) == x;
     };
     const int other = sameSpot(r - 1) ? r - 1 : sameSpot(r + 1) ? r + 1 : 0;
     if (other == 0) continue;
-    if (!t_[other].calc) t_[other].frl = t_[other].grl;
-    t_.erase(r);
+    if (!t[other].calc) t[other].frl = t[other].grl;
+    t.erase(r);
     --r;
   }
 }
@@ -576,7 +579,7 @@ void Fit::fitSides() {
     }
     ++cur_;
   }
-  mergeMeetingRows();
+  mergeMeetingRows(t_, vars_.OftDigits);
   vars_.Corrected = false;
 }
 
@@ -624,8 +627,7 @@ void Fit::treatReading(int i) {
 
   // Shoulder.
   if (s.Wc < curX() && curX() < s.Wf) {
-    const double slope =
-        (val(p.txtCamber[i]) - val(p.txtCamHt[i])) / (static_cast<double>(s.Wf) - val(p.txtCamWt[i]));
+    const double slope = shoulderSlope(i);
     const double step = static_cast<double>(curX()) - Xp_;
     setZ(single(up ? Zp_ + step * slope : Zp_ - step * slope));
     groundTest(s);
@@ -646,6 +648,12 @@ void Fit::treatReading(int i) {
   }
 
   sideSlope(i);
+}
+
+double Fit::shoulderSlope(int i) const {
+  const Panels& p = *p_;
+  const SideTemplate& s = side_[static_cast<size_t>(i)];
+  return (val(p.txtCamber[i]) - val(p.txtCamHt[i])) / (static_cast<double>(s.Wf) - val(p.txtCamWt[i]));
 }
 
 // Returns true when the gutter came out to the ground (the side is completed).

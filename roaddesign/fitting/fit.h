@@ -22,6 +22,9 @@
 //
 // A Fit keeps its work table between passes and checks, so one object can fit many sections
 // without new allocations: bind() it to the next section's grid and panels.
+//
+// The further fits that stand beside the Check (roaddesign/fittingvariants) derive from Fit: they
+// run its stages and routines and replace the few whose rules are their own (the virtual ones).
 #pragma once
 
 #include <array>
@@ -56,6 +59,7 @@ struct SideTemplate {
 class Fit {
  public:
   Fit(forms::FlexGrid& grid, Panels& panels, FormVars& vars, FitMessages& ui);
+  virtual ~Fit() = default;
   void bind(forms::FlexGrid& grid, Panels& panels);
 
   bool checkCommand();
@@ -67,26 +71,33 @@ class Fit {
   const SideTemplate& side(int i) const { return side_[static_cast<size_t>(i)]; }
   double centreGrl() const { return centreGrl_; }
 
- private:
+ protected:
   // checks shared by the command and the input stage
   bool slopeChecks();
   bool gutterValueChecks();
   bool formationWidthCheck();
   bool existingWidthCheck();
   bool carriageWithinFormation();
-  bool carriagewayChecks();
+  // The carriageway widths against the camber and shoulder they carry.
+  virtual bool carriagewayChecks();
   void mirrorExistingAndZone();
   void mirrorCamber();
   bool meetingPointChecks();
   bool fail(const std::string& text, const char* focus);
 
   // stages of a pass
-  bool prepareReadings();
+  // The grid's readings into the work table (false: the check ends, its message shown).
+  virtual bool prepareReadings();
   void referenceReadings();
   void camberAndShoulder();
+  // Height mode: the camber and shoulder percent boxes from the heights.
+  virtual void percentFromHeights();
   void edgeLevels();
   void gutterTemplate();
   void startStates();
+  // Centre on the ground, no existing carriageway: the reading whose ground gives side i's
+  // ground grade from the centre (0 for none).
+  virtual int groundGradeReading(int i) const;
   void fitSides();
 
   // fitting routines
@@ -94,11 +105,12 @@ class Fit {
   void insertRow();
   void meetPoint();
   void insertCorner(float xk, float zk);
-  void mergeMeetingRows();
   void groundTest(SideTemplate& s);
   void treatReading(int i);
   bool gutterSteps(int i);
   void sideSlope(int i);
+  // Rise (or fall) of the shoulder per metre of offset on side i.
+  virtual double shoulderSlope(int i) const;
 
   float curX() const { return static_cast<float>(t_[cur_].offset); }
   float curG() const { return static_cast<float>(t_[cur_].grl); }

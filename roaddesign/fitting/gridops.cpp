@@ -51,6 +51,21 @@ bool clr(forms::FlexGrid& grid) {
   return true;
 }
 
+void openRow(forms::FlexGrid& g, int r) {
+  g.setRows(g.rows() + 1);
+  const int cols = g.cols();
+  for (int k = g.rows() - 1; k > r; --k) {
+    for (int c = 0; c < cols; ++c) {
+      g.setTextMatrix(k, c, g.textMatrix(k - 1, c));
+      g.setCellBackColor(k, c, g.cellBackColor(k - 1, c));
+    }
+  }
+  for (int c = 0; c < cols; ++c) g.setTextMatrix(r, c, "");
+  for (int c = 1; c < cols; ++c) g.setCellBackColor(r, c, forms::kWindowBackground);
+  g.setRow(r);
+  g.setCol(1);
+}
+
 void insertGridRow(forms::FlexGrid& grid) {
   const int cur = grid.row();
   grid.setRows(grid.rows() + 1);

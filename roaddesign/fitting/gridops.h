@@ -22,6 +22,11 @@ inline constexpr forms::Color kCalcColor = 13158650;
 // Returns true when it removed any row (the caller then marks the section as corrected).
 bool clr(forms::FlexGrid& grid);
 
+// The add-row button's insertion: an empty surveyed row at r (r may be one past the last row);
+// row r and the rows below move down with their texts and back colours, the new row's cells 1 to
+// the last get the window background, and it becomes the current row with column 1.
+void openRow(forms::FlexGrid& grid, int r);
+
 // InsertGridRow: opens a blank calculated row before the grid's current row; the rows from the
 // current row down move one row down with their texts and back colours. The new row keeps the
 // side cell of the row above it, its other cells are empty with kCalcColor, and it becomes the

@@ -15,7 +15,6 @@ namespace {
 float num(const std::string& s) { return static_cast<float>(vb::Val(s)); }
 // A single-precision value as its text of at most 7 significant digits reads back.
 double seven(float v) { return vb::Val(vb::CStr(v)); }
-[[noreturn]] void divisionByZero() { throw forms::Error(11, "Division by zero"); }
 
 std::string nilOr(float v) {
   return vb::Round(static_cast<double>(v) * 1000) == 0 ? "-- Nil --" : road::objG2().Fm3(v);
@@ -24,7 +23,7 @@ std::string nilOr(float v) {
 }  // namespace
 
 float ClFrl(float y1, float y2, float x1, float x2, float x) {
-  if (x2 - x1 == 0) divisionByZero();
+  if (x2 - x1 == 0) throw vb::DivisionByZero();
   return y1 - (y1 - y2) * (x - x1) / (x2 - x1);
 }
 
@@ -79,7 +78,7 @@ void OlderFit::insertCorner(int i, float xk, float zk) {
 void OlderFit::meetPoint(int i) {
   const Entry& cur = e_[static_cast<size_t>(i)];
   const float dx = cur.offset - Xp_;
-  if (dx == 0) divisionByZero();
+  if (dx == 0) throw vb::DivisionByZero();
   const float g = static_cast<float>((cur.grl - seven(Gp_)) / dx);
   const float f = static_cast<float>((cur.frl - seven(Zp_)) / dx);
   const float d = static_cast<float>(seven(Zp_) - seven(Gp_));

@@ -90,6 +90,7 @@ struct FormVars {
   // Readings the completion stage added to each side since the chainage was loaded.
   int ExtendCountL = 0, ExtendCountR = 0;
   bool IncompleteMsg = true;  // the completion stage tells about an open side
+  float MeetOft = 0;          // offset of the last meeting point a fit found, metres
 };
 
 }  // namespace fitting

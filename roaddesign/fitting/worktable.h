@@ -36,6 +36,12 @@ struct WorkRow {
 // out rounds as the single-precision value it holds.
 std::string shownOffset(const WorkRow& w, int digits);
 
+class WorkTable;
+// After a fit: a meeting point that lands on the offset a row of its side shows (to `digits`
+// decimals) is that row. The meeting row goes; a reading kept there takes its G.R.L. as F.R.L.
+// and stays a reading. So no two rows of a side ever show one offset.
+void mergeMeetingRows(WorkTable& table, int digits);
+
 class WorkTable {
  public:
   // One more than the number of rows in use: the grid's row count after the write pass.

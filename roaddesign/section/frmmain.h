@@ -85,6 +85,7 @@ class frmMain : public forms::Window {
   std::vector<std::string> BatchFailures;  // chainages the last run could not process
   int ExtendCountL = 0, ExtendCountR = 0;  // readings the completion added since the load
   int OftDigits = 2;
+  float MeetOft = 0;  // offset of the last meeting point of the median check, metres
   void wireCheckHandlers();
   struct CheckState;
   std::shared_ptr<CheckState> checkState_;

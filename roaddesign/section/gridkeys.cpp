@@ -104,7 +104,7 @@ void levelInLine(forms::FlexGrid& g, const KeyState& s, float step) {
   float o2 = static_cast<float>(cellValue(g, r - 2, kOffset)),
         g2 = static_cast<float>(cellValue(g, r - 2, kGrl));
   float v = static_cast<float>(cellValue(g, r, kOffset));
-  if (o2 == o1) throw forms::Error(11, "Division by zero");
+  if (o2 == o1) throw vb::DivisionByZero();
   float level = g2 + (v - o2) * (g2 - g1) / (o2 - o1);
   setCell(g, r, kGrl, vb::CStr(road::objG2().Rond(level, step)));
   s.CorrMade = true;

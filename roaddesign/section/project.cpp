@@ -11,6 +11,7 @@ namespace road {
 std::string PrjPath;
 dao::Database DbRoad;
 dao::Recordset RsLSect, RsCSect, RsDddd, RsFRL, RsPlan, RsNLay, RsVCur, RsOthr;
+dao::Recordset RsMedian;
 std::int32_t LowLvl = 0, HighLvl = 0;
 
 std::function<void()> onMainWindowClosed = [] {};

@@ -20,6 +20,10 @@ extern dao::Database DbRoad;
 // Table cursors on LSect, CSect, dddd, FRL, Plan, NLay, VCur and Othr (no index set when opened;
 // every user sets the index it needs before a seek).
 extern dao::Recordset RsLSect, RsCSect, RsDddd, RsFRL, RsPlan, RsNLay, RsVCur, RsOthr;
+// The per-chainage median records (index "Chn"; fields MOn, LOF, ROF, crl, lHt, RHt) that the
+// median check reads. Nothing in the program opens it, so as the program stands that check ends
+// at its lookup; whoever provides a median table opens this cursor on it.
+extern dao::Recordset RsMedian;
 // The level range of the current section (lowest and highest level, whole metres).
 extern std::int32_t LowLvl, HighLvl;
 

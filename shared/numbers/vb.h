@@ -78,6 +78,11 @@ class Overflow : public forms::Error {
  public:
   Overflow() : forms::Error(6, "Overflow") {}
 };
+// Float division does not trap, so a routine whose divisor may be 0 raises this itself.
+class DivisionByZero : public forms::Error {
+ public:
+  DivisionByZero() : forms::Error(11, "Division by zero") {}
+};
 class SubscriptOutOfRange : public forms::Error {
  public:
   SubscriptOutOfRange() : forms::Error(9, "Subscript out of range") {}
