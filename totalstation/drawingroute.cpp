@@ -90,9 +90,10 @@ bool holdsPickedCentreLine(const forms::FlexGrid& centre) {
   return true;
 }
 
-void transferGrids(dao::Database& rd, const forms::FlexGrid& centre, const forms::FlexGrid& sections) {
+void transferGrids(dao::Database& rd, const std::string& name, const forms::FlexGrid& centre,
+                   const forms::FlexGrid& sections) {
   dao::Transaction tr(rd);
-  ProjectTables t(rd);
+  ProjectTables t(rd, name);
   dao::Recordset &ls = t.ls, &cs = t.cs, &pl = t.pl;
   // Two vertices at one place give one chainage: the later row replaces the earlier.
   for (int i = 1; i < centre.rows(); ++i) {

@@ -57,10 +57,12 @@ std::vector<SectionRow> sectionRows(const std::vector<Polyline>& polylines,
 // grid of a centre-line pick.
 bool holdsPickedCentreLine(const forms::FlexGrid& centre);
 
-// Empties LSect, CSect and Plan of `rd` and fills them in one transaction: LSect (one row a
+// Empties LSect, CSect and Plan of `rd` and fills them, with the project lines of `name` in
+// dddd, in one transaction: LSect (one row a
 // chainage) and Plan (one row a vertex with a fore bearing) from the centre-line grid, CSect (one
 // row a chainage, side and offset: a later row replaces an earlier one) from the cross-section
 // grid, whose last row is its empty one.
-void transferGrids(dao::Database& rd, const forms::FlexGrid& centre, const forms::FlexGrid& sections);
+void transferGrids(dao::Database& rd, const std::string& name, const forms::FlexGrid& centre,
+                   const forms::FlexGrid& sections);
 
 }  // namespace tostavi

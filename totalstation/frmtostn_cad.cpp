@@ -193,7 +193,7 @@ void frmTostn::cmdTrans_Click() {
   pbr->setVisible(true);
   fs::path folder;
   try {
-    transferGrids(station().DbRd, MSFG[1], MSFG[2]);
+    transferGrids(station().DbRd, name, MSFG[1], MSFG[2]);
     folder = makeProjectFolder(name, true);
   } catch (const std::exception& e) {
     pbr->setVisible(false);

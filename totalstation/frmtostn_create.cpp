@@ -131,7 +131,7 @@ void frmTostn::cmdCreate_Click() {
       front.pbr->setValue(pct);
     });
     writeWorkingTables(cen, mid, offs);
-    writeProject(s.DbRd, offs, cen, levelStep_, MSFG[2]);
+    writeProject(s.DbRd, name, offs, cen, levelStep_, MSFG[2]);
 
     folder = makeProjectFolder(name, false);
   } catch (const std::exception& e) {

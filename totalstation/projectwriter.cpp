@@ -9,8 +9,9 @@ namespace fs = std::filesystem;
 
 namespace tostavi {
 
-ProjectTables::ProjectTables(dao::Database& rd) {
+ProjectTables::ProjectTables(dao::Database& rd, const std::string& name) {
   road::emptyProjectTables(rd, false);
+  road::writeProjectLines(rd, road::newProjectLines(name));
   ls = rd.openTable("Lsect");
   cs = rd.openTable("Csect");
   pl = rd.openTable("Plan");
@@ -33,7 +34,7 @@ void seekOrAdd(dao::Recordset& rs, const std::vector<dao::Value>& key) {
     rs.edit();
 }
 
-void writeProject(dao::Database& rd, const std::vector<OffsetPoint>& points,
+void writeProject(dao::Database& rd, const std::string& name, const std::vector<OffsetPoint>& points,
                   const std::vector<CenVertex>& centre, float levelStep, forms::FlexGrid& grid) {
   bool redraw = grid.redraw();
   grid.setRedraw(false);
@@ -41,7 +42,7 @@ void writeProject(dao::Database& rd, const std::vector<OffsetPoint>& points,
   grid.setRows(2);
   {
     dao::Transaction tr(rd);
-    ProjectTables t(rd);
+    ProjectTables t(rd, name);
     dao::Recordset &ls = t.ls, &cs = t.cs, &pl = t.pl;
     std::vector<std::array<std::string, 5>> rows;
     rows.reserve(points.size());

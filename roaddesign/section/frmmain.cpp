@@ -21,6 +21,7 @@
 #include "shared/conv/varnok.h"
 #include "shared/helpwin/helpwin.h"
 #include "shared/numbers/vb.h"
+#include "shared/project/layout.h"
 #include "shared/schema/schema.h"
 #include "shared/windows/pelorin.h"
 #include "shared/windows/pwd_window.h"
@@ -701,7 +702,7 @@ bool frmMain::openProject(const std::string& projectFolder) {
     try {
       if (road::RsDddd.recordCount() > 0) {
         road::RsDddd.moveFirst();
-        txPName->setText(road::IsN(road::RsDddd, "dddd").toText());
+        txPName->setText(road::projectLine(road::IsN(road::RsDddd, "dddd").toText()));
         txPName->setToolTipText(txPName->text());
       }
     } catch (const dao::Error& e) {
@@ -1008,6 +1009,9 @@ void frmMain::txPName_LostFocus() {
   if (closing_ || !road::RsDddd.isOpen()) return;
   try {
     road::RsDddd.moveFirst();
+    // A project without lines has a log record first, shown as an empty name: it stays until a
+    // name is typed.
+    if (txPName->text().empty() && road::isLogRecord(road::IsN(road::RsDddd, "dddd").toText())) return;
     road::RsDddd.edit();
     road::RsDddd.set("dddd", txPName->text());
     road::RsDddd.update();

@@ -18,6 +18,7 @@
 #include "roaddesign/sectiondraw/working.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
+#include "shared/project/layout.h"
 
 using forms::CheckBox;
 using forms::CommandButton;
@@ -41,12 +42,12 @@ std::array<std::string, 3> titleBlock() {
   dao::Recordset& rs = road::RsDddd;
   if (rs.recordCount() == 0) return t;
   rs.moveFirst();
-  t[0] = road::objG2().IsN(rs, "dddd").toText();
+  t[0] = road::projectLine(road::objG2().IsN(rs, "dddd").toText());
   for (size_t i = 1; i < 3; ++i) {
     if (rs.eof()) break;
     rs.moveNext();
     if (rs.eof()) break;
-    t[i] = road::objG2().IsN(rs, "dddd").toText();
+    t[i] = road::projectLine(road::objG2().IsN(rs, "dddd").toText());
   }
   return t;
 }

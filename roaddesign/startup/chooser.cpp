@@ -213,7 +213,7 @@ void frmOpen::Dir1_Change() {
     dao::Database peek = openProjectDb(*db, dao::OpenMode::ExclusiveReadOnly);
     dao::Recordset d = peek.openTable("dddd");
     d.moveFirst();
-    lblName->setCaption(IsN(d, "dddd").toText());
+    lblName->setCaption(projectLine(IsN(d, "dddd").toText()));
     d.close();
     std::string text;
     for (const char* table : {"LSect", "Plan"}) {

@@ -69,14 +69,8 @@ void createProject(const fs::path& folder, const ProjectLines& lines) {
     dao::Database db = openProjectDb(folder / kProjectDb);
     {
       dao::Transaction tr(db);
-      emptyProjectTables(db, true);
-      dao::Recordset rs = db.openTable("dddd");
-      for (const std::string* v : {&lines.name, &lines.subDiv, &lines.div, &lines.survey}) {
-        rs.addNew();
-        rs.set("dddd", *v);
-        rs.update();
-      }
-      rs.close();
+      emptyProjectTables(db, false);
+      writeProjectLines(db, lines);
       tr.commit();
     }
     db.close();
@@ -161,17 +155,17 @@ void frmInfosis::ExPro(const std::string& prjPath, dao::Recordset RsDddd, dao::R
     txtPath->setText(prjPath);
     if (!RsDddd.eof() || !RsDddd.bof()) {
       RsDddd.moveFirst();
-      txtPName->setText(IsN(RsDddd, "dddd").toText());
+      txtPName->setText(projectLine(IsN(RsDddd, "dddd").toText()));
       forms::TextBox* boxes[] = {txtSubDiv, txtDiv};
       for (auto* b : boxes) {
         if (RsDddd.eof()) break;
         RsDddd.moveNext();
-        if (!RsDddd.eof()) b->setText(IsN(RsDddd, "dddd").toText());
+        if (!RsDddd.eof()) b->setText(projectLine(IsN(RsDddd, "dddd").toText()));
       }
       if (!RsDddd.eof()) {
         RsDddd.moveNext();
         if (!RsDddd.eof()) {
-          std::string s = IsN(RsDddd, "dddd").toText();
+          std::string s = projectLine(IsN(RsDddd, "dddd").toText());
           if (s.size() > 1) txtSurvey->setText(s.substr(1));
         }
       }
@@ -221,12 +215,9 @@ void frmInfosis::NwPro() {
     txtPath->setFocus();
     return;
   }
-  ProjectLines lines;
-  lines.name = vb::Trim(txtPName->text()).empty() ? t : vb::Trim(txtPName->text());
-  lines.subDiv = vb::Trim(txtSubDiv->text()).empty() ? "P.W.Sub Dn." : vb::Trim(txtSubDiv->text());
-  lines.div = vb::Trim(txtDiv->text()).empty() ? "P.W.D." : vb::Trim(txtDiv->text());
-  lines.survey =
-      "$" + (vb::Trim(txtSurvey->text()).empty() ? std::string("Suryed by") : vb::Trim(txtSurvey->text()));
+  const std::string name = vb::Trim(txtPName->text());
+  ProjectLines lines =
+      newProjectLines(name.empty() ? t : name, txtSubDiv->text(), txtDiv->text(), txtSurvey->text());
   try {
     createProject(*folder, lines);
     fs::current_path(*folder);

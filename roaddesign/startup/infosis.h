@@ -10,6 +10,7 @@
 #include "platform/dao/recordset.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/window.h"
+#include "shared/project/newproject.h"
 
 namespace road {
 
@@ -19,9 +20,6 @@ namespace road {
 std::optional<std::filesystem::path> newProjectFolder(const std::string& typed, const std::string& root,
                                                       std::string& why);
 
-struct ProjectLines {
-  std::string name, subDiv, div, survey;
-};
 // Makes the project folder `folder` (its parent must exist) from the templates, empties the
 // copied LSect, CSect, Plan and dddd and writes the four description lines. A failure removes
 // the folder again and is raised.

@@ -87,6 +87,28 @@ void appendLog(dao::Recordset& dddd, std::string_view kind) {
   dddd.update();
 }
 
+bool isLogRecord(std::string_view stored) {
+  // kind, then "dd/mm/yyyy[hh:nn:ss]": each place a digit or the separator it must be.
+  static constexpr std::string_view kStamp = "00/00/0000[00:00:00]";
+  const size_t kindSize = std::string_view(kLogStart).size();
+  if (stored.size() != kindSize + kStamp.size()) return false;
+  std::string plain;
+  plain.reserve(stored.size());
+  for (char c : stored) plain += static_cast<char>(static_cast<unsigned char>(c) - kLogShift);
+  std::string_view kind = std::string_view(plain).substr(0, kindSize);
+  if (kind != kLogStart && kind != kLogEnd) return false;
+  for (size_t i = 0; i < kStamp.size(); ++i) {
+    char c = plain[kindSize + i];
+    bool ok = kStamp[i] == '0' ? c >= '0' && c <= '9' : c == kStamp[i];
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string projectLine(std::string_view stored) {
+  return isLogRecord(stored) ? std::string() : std::string(stored);
+}
+
 fs::path pelorinPath() {
   auto folder = sys::programFolder();
   auto f = sys::findFile(folder, kPelorinTmp);

@@ -61,6 +61,11 @@ std::string logRecord(std::string_view kind, const vb::Date& when);
 vb::Date now();
 // Appends the record of `kind` at the current date and time through a cursor on dddd.
 void appendLog(dao::Recordset& dddd, std::string_view kind);
+// True when `stored` is a record that logRecord writes (of either kind, at any date and time).
+bool isLogRecord(std::string_view stored);
+// A row of dddd as a project line is shown: its text, or nothing for a log record, which the
+// project's opening appends after the lines and which a project without lines has first.
+std::string projectLine(std::string_view stored);
 
 // --- Pelorin.tmp --------------------------------------------------------------------------------
 std::filesystem::path pelorinPath();

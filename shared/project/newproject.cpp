@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/sys/sys.h"
+#include "shared/numbers/vb.h"
 #include "shared/project/layout.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +29,27 @@ bool isOneFolderName(std::string_view n) {
 void emptyProjectTables(dao::Database& db, bool projectLines) {
   for (const char* t : {"Lsect", "Csect", "Plan"}) db.execute(std::string("Delete * From ") + t);
   if (projectLines) db.execute("Delete * From dddd");
+}
+
+ProjectLines newProjectLines(std::string name, std::string_view subDiv, std::string_view div,
+                             std::string_view surveyor) {
+  auto orDefault = [](std::string_view typed, const char* def) {
+    std::string t = vb::Trim(typed);
+    return t.empty() ? std::string(def) : t;
+  };
+  return {std::move(name), orDefault(subDiv, "P.W.Sub Dn."), orDefault(div, "P.W.D."),
+          "$" + orDefault(surveyor, "Suryed by")};
+}
+
+void writeProjectLines(dao::Database& db, const ProjectLines& lines) {
+  db.execute("Delete * From dddd");
+  dao::Recordset rs = db.openTable("dddd");
+  for (const std::string* v : {&lines.name, &lines.subDiv, &lines.div, &lines.survey}) {
+    rs.addNew();
+    rs.set("dddd", *v);
+    rs.update();
+  }
+  rs.close();
 }
 
 namespace {

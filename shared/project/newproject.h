@@ -23,6 +23,19 @@ inline constexpr const char* kOneFolderNameMessage =
 // of dddd when `projectLines` is set.
 void emptyProjectTables(dao::Database& db, bool projectLines);
 
+// The four lines a project keeps first in dddd: the name of work, the sub-division, the division
+// and "$" followed by the surveyor's name.
+struct ProjectLines {
+  std::string name, subDiv, div, survey;
+};
+// The lines of a new project: `name` as given, the others trimmed of blanks, each empty one
+// taking the default every new project gets ("P.W.Sub Dn.", "P.W.D.", "$Suryed by").
+ProjectLines newProjectLines(std::string name, std::string_view subDiv = {}, std::string_view div = {},
+                             std::string_view surveyor = {});
+// Empties dddd and writes `lines` into it in their order, inside the caller's transaction, so
+// that the log records the project's openings append come after them.
+void writeProjectLines(dao::Database& db, const ProjectLines& lines);
+
 // Makes `folder` (its parent must exist) and copies into it `database` as Road.mdb and the
 // program folder's drawing templates as Road.dxf and LRod.dxf. `database` is closed by the
 // caller beforehand. Raises sys::FileError 76 when the parent does not exist, 75 when the folder

@@ -144,14 +144,15 @@ TEST_F(GridTransfer, LongitudinalSectionPlanAndCrossSections) {
                   {"00-100", "", "", "3.5", "101.9"},
                   {}});
   dao::Database db = road::openProjectDb(prog / "Rod.mdb");
-  transferGrids(db, centre, sections);
+  transferGrids(db, "Survey.dxf", centre, sections);
   EXPECT_EQ(query(db, "Select Chn, Grl, Frl From LSect Order By Chn"),
             (Rows{{"00-000", "101.5", "101.5"}, {"00-100", "102", "102"}, {"00-250", "103", "103"}}));
   EXPECT_EQ(query(db, "Select Chn, FB, Apx From Plan Order By Chn"),
             (Rows{{"00-000", "45", "1"}, {"00-100", "90", "2"}}));
   EXPECT_EQ(query(db, "Select Side, Oft, Grl, Frl From CSect Order By Side, Oft"),
             (Rows{{"C", "0", "102.1", "102.1"}, {"L", "2", "101.6", ""}, {"R", "3.5", "101.9", ""}}));
-  EXPECT_TRUE(query(db, "Select * From dddd").size() == 1u);  // the project's lines stay
+  EXPECT_EQ(query(db, "Select dddd From dddd"),
+            (Rows{{"Survey.dxf"}, {"P.W.Sub Dn."}, {"P.W.D."}, {"$Suryed by"}}));
 
   // Two vertices at one place, no cross-section: one LSect row, the template's rows gone.
   fill(centre, {{"1", "0.0000", "0.0000", "100.0000", "", "00-000", ""},
@@ -160,7 +161,7 @@ TEST_F(GridTransfer, LongitudinalSectionPlanAndCrossSections) {
   sections.setTextMatrix(1, 0, "");
   sections.setTextMatrix(1, 1, "");
   sections.setTextMatrix(1, 4, "");
-  transferGrids(db, centre, sections);
+  transferGrids(db, "Survey.dxf", centre, sections);
   EXPECT_EQ(query(db, "Select Chn, Grl From LSect"), (Rows{{"00-000", "100.5"}}));
   EXPECT_TRUE(query(db, "Select * From CSect").empty());
   EXPECT_TRUE(query(db, "Select * From Plan").empty());

@@ -36,7 +36,10 @@ TEST_F(ProjectWriter, TablesAndGridFromThePoints) {
   std::vector<CenVertex> cen = {
       {1, 0, 0, 0, "", 0, 0}, {2, 0, 100, 0, "", 100, 30}, {3, 0, 250, 0, "", 150, 45}};
   forms::FlexGrid grid(2, 5, 1, 0);
-  writeProject(db, pts, cen, 0.01f, grid);
+  writeProject(db, " NH 4", pts, cen, 0.01f, grid);
+  // The template's lines give way to those of a new project of the name as typed.
+  const std::vector<std::string> lines{" NH 4", "P.W.Sub Dn.", "P.W.D.", "$Suryed by"};
+  EXPECT_EQ(rows(db, "Select dddd From dddd"), lines);
   EXPECT_EQ(rows(db, "Select Chn, Grl, Frl From LSect Order By Chn"),
             (std::vector<std::string>{"00-000|100.1234|100.1234", "00-025|101.5|101.5"}));
   EXPECT_EQ(
@@ -53,10 +56,11 @@ TEST_F(ProjectWriter, TablesAndGridFromThePoints) {
   EXPECT_EQ(grid.textMatrix(3, 3), "2");
   EXPECT_EQ(grid.textMatrix(7, 0), "");
   // Written again: the same rows, not twice as many.
-  writeProject(db, pts, cen, 0.01f, grid);
+  writeProject(db, " NH 4", pts, cen, 0.01f, grid);
   EXPECT_EQ(rows(db, "Select Chn From CSect").size(), 6u);
+  EXPECT_EQ(rows(db, "Select dddd From dddd"), lines);
   // No points: empty tables and grid.
-  writeProject(db, {}, cen, 0.01f, grid);
+  writeProject(db, "NH 4", {}, cen, 0.01f, grid);
   EXPECT_TRUE(rows(db, "Select Chn From Plan").empty());
   EXPECT_EQ(grid.rows(), 2);
   db.close();

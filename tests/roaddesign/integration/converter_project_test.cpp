@@ -15,6 +15,9 @@
 #include "platform/sys/sys.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
+#include "roaddesign/section/wiring.h"
+#include "roaddesign/startup/chooser.h"
+#include "roaddesign/startup/mainwindow_hook.h"
 #include "shared/numbers/vb.h"
 #include "shared/windows/program.h"
 #include "tests/roaddesign/integration/shipped_folders.h"
@@ -51,6 +54,7 @@ class ConverterProject : public ::testing::Test, public ShippedFolders {
   }
   void TearDown() override {
     forms::unloadAll();
+    road::mainWindowHook() = nullptr;
     tostavi::closeStation();
     road::closeProject();
     cad::application().closeAll();
@@ -119,13 +123,27 @@ class ConverterProject : public ::testing::Test, public ShippedFolders {
     cad::application().closeAll();
     return dir;
   }
+
+  // The project chosen in the road design program's chooser and opened from it: the main window
+  // on it. `name` is what the chooser shows of the folder before it is opened.
+  frmMain& openFromChooser(const fs::path& dir, std::string& name) {
+    road::connectChooserAndMainWindow();
+    road::frmOpen& chooser = forms::get<road::frmOpen>();
+    chooser.Dir1->setPath(dir);
+    name = chooser.lblName->caption();
+    chooser.cmdOK->press();
+    EXPECT_TRUE(forms::isLoaded<frmMain>());
+    return forms::get<frmMain>();
+  }
 };
 
-TEST_F(ConverterProject, TheRoadDesignProgramOpensItAndLoadsAChainageWithItsLevels) {
-  const fs::path dir = convert("NH4");
+TEST_F(ConverterProject, TheRoadDesignProgramOpensItWithItsNameAndLoadsAChainageWithItsLevels) {
+  const fs::path dir = convert("NH4 km 2");
   forms::ScriptedUi s;
-  frmMain& m = forms::get<frmMain>();
-  ASSERT_TRUE(m.openProject(dir.string()));
+  std::string chosen;
+  frmMain& m = openFromChooser(dir, chosen);
+  EXPECT_EQ(chosen, "NH4 km 2");
+  EXPECT_EQ(m.txPName->text(), "NH4 km 2");
   ASSERT_EQ(m.lstChn->listCount(), 3);
   EXPECT_EQ(m.lstChn->list(1), "00-025");
   // The centre reading first, then the left side's and the right side's, nearest first.
@@ -138,11 +156,13 @@ TEST_F(ConverterProject, TheRoadDesignProgramOpensItAndLoadsAChainageWithItsLeve
                       0.006);
 }
 
-TEST_F(ConverterProject, TheRoadDesignProgramOpensAProjectOfTheDrawingRoute) {
+TEST_F(ConverterProject, TheRoadDesignProgramOpensAProjectOfTheDrawingRouteWithItsName) {
   const fs::path dir = pickAndTransfer("Survey.dxf");
   forms::ScriptedUi s;
-  frmMain& m = forms::get<frmMain>();
-  ASSERT_TRUE(m.openProject(dir.string()));
+  std::string chosen;
+  frmMain& m = openFromChooser(dir, chosen);
+  EXPECT_EQ(chosen, "Survey.dxf");
+  EXPECT_EQ(m.txPName->text(), "Survey.dxf");
   ASSERT_EQ(m.lstChn->listCount(), 3);
   expectChainageShows(m, "00-100", {{'C', 0, 101.5}, {'L', 3, 101.2}, {'R', 4, 101}}, 1e-4);
 }

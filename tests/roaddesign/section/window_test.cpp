@@ -10,6 +10,7 @@
 #include "roaddesign/section/project.h"
 #include "shared/conv/varnok.h"
 #include "shared/helpwin/helpwin.h"
+#include "shared/project/layout.h"
 
 namespace fs = std::filesystem;
 using sectiontest::LRow;
@@ -188,17 +189,32 @@ TEST_F(SectionWindow, UnwritableSettingsAreReportedAndTheCloseGoesOn) {
   EXPECT_TRUE(fs::exists(program / "KZT.KZT"));
 }
 
+// A project made without its lines has an opening's log record first: it is never shown as the
+// name, and leaving the empty box keeps it; a typed name takes its place.
 TEST_F(SectionWindow, ProjectNameIsStoredWhenTheBoxLosesFocus) {
-  fs::path dir = makeProject("NH4", {{"00-000"}});
-  forms::ScriptedUi s;
-  frmMain& w = forms::get<frmMain>();
-  ASSERT_TRUE(w.openProject(dir.string()));
-  w.txPName->setText("SH9 Bypass");
-  w.txPName_LostFocus();
-  w.cmdExit->press();
-  dao::Database db = openDb(dir);
-  dao::Recordset d = db.openTable("dddd");
-  EXPECT_EQ(d.get("dddd").toText(), "SH9 Bypass");
+  const std::string log = road::logRecord(road::kLogStart, vb::Date{2024, 3, 5, 10, 15, 30});
+  struct Case {
+    std::string stored, shown, typed, kept;
+  } cases[] = {
+      {"NH4 Widening", "NH4 Widening", "SH9 Bypass", "SH9 Bypass"},
+      {"NH4 Widening", "NH4 Widening", "", ""},
+      {log, "", "", log},
+      {log, "", "SH9 Bypass", "SH9 Bypass"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    fs::path dir = makeProject("P" + std::to_string(++n), {{"00-000"}}, c.stored);
+    forms::ScriptedUi s;
+    frmMain& w = forms::get<frmMain>();
+    ASSERT_TRUE(w.openProject(dir.string()));
+    EXPECT_EQ(w.txPName->text(), c.shown) << n;
+    w.txPName->setText(c.typed);
+    w.txPName_LostFocus();
+    w.cmdExit->press();
+    dao::Database db = openDb(dir);
+    dao::Recordset d = db.openTable("dddd");
+    EXPECT_EQ(d.get("dddd").toText(), c.kept) << n;
+  }
 }
 
 TEST_F(SectionWindow, LaterWindowsAreDisabledAndSaveAsIsNotComplete) {

@@ -229,6 +229,19 @@ TEST_F(NewProjectTest, InformationModeShowsAndRewritesTheProjectLines) {
   EXPECT_EQ(shown, std::vector<std::string>{" New name "}) << "the main window's name box follows";
 }
 
+TEST_F(NewProjectTest, InformationModeShowsNoLogRecordAsAProjectLine) {
+  const std::string log = road::logRecord(road::kLogStart, vb::Date{2024, 3, 5, 10, 15, 30});
+  auto dir = project("Converted", true, {log, log, "Div"});
+  dao::Database db = road::openProjectDb(dir / "Road.mdb");
+  forms::ScriptedUi s;
+  frmInfosis& w = forms::get<frmInfosis>();
+  w.ExPro(dir.string() + "/", db.openTable("dddd"), db.openTable("LSect"));
+  EXPECT_EQ(w.txtPName->text(), "");
+  EXPECT_EQ(w.txtSubDiv->text(), "");
+  EXPECT_EQ(w.txtDiv->text(), "Div");
+  db.close();
+}
+
 TEST_F(NewProjectTest, InformationModeOnAnEmptyLSectShowsDashesAndAnEmptySurveyorIsADollarAlone) {
   auto dir = project("NH4", true, {"NH4", "Sub", "Div", "$Me", "log"});
   dao::Database db = road::openProjectDb(dir / "Road.mdb");

@@ -226,6 +226,8 @@ TEST_F(OpeningTest, ThePeekShowsTheNameAndTheChainageRangeOrThePlanRange) {
   auto a = project("A");
   auto b = project("B");
   auto c = project("C");
+  // Only the log record an opening appends, as in a project made without its lines.
+  auto d = project("D", true, {road::logRecord(road::kLogStart, vb::Date{2024, 3, 5, 10, 15, 30})});
   {
     dao::Database db = road::openProjectDb(a / "Road.mdb");
     for (const char* ch : {"02-540", "00-000", "01-000"})
@@ -244,6 +246,7 @@ TEST_F(OpeningTest, ThePeekShowsTheNameAndTheChainageRangeOrThePlanRange) {
   } cases[] = {{a, "NH4", "00-000 TO 02-540"},
                {b, "NH4", "Only Plan 00-100 TO 01-250"},
                {c, "NH4", ""},
+               {d, "", ""},
                {home.path(), "", ""}};
   for (const auto& k : cases) {
     w.Dir1->setPath(k.dir);

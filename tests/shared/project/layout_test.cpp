@@ -48,6 +48,31 @@ TEST_F(ProjectLayoutTest, ALogRecordIsItsPlainTextRaisedIntoPrintableCharacters)
   }
 }
 
+TEST_F(ProjectLayoutTest, ALogRecordIsNeverShownAsAProjectLine) {
+  const std::string start = road::logRecord(road::kLogStart, vb::Date{2024, 3, 5, 10, 15, 30});
+  const std::string end = road::logRecord(road::kLogEnd, vb::Date{1999, 12, 31, 23, 59, 59});
+  std::string otherKind = start;
+  otherKind[0] = 'Y';  // "Ttart"
+  std::string noDigit = start;
+  noDigit[6] = 'X';  // a letter where the day's second digit stands
+  const std::pair<std::string, bool> cases[] =
+      {
+          {start, true},
+          {end, true},
+          {"Xyfwy684674757;`77?96?6<b", true},  // as a chooser showed it for a converted project
+          {"NH4 Widening", false},
+          {"", false},
+          {start.substr(0, 24), false},
+          {start + " ", false},
+          {otherKind, false},
+          {noDigit, false},
+      };
+  for (const auto& [stored, isLog] : cases) {
+    EXPECT_EQ(road::isLogRecord(stored), isLog) << stored;
+    EXPECT_EQ(road::projectLine(stored), isLog ? "" : stored) << stored;
+  }
+}
+
 TEST_F(ProjectLayoutTest, MissingTablesAreMadeOnceWithTheirColumnsAndIndexes) {
   auto dir = project("Old", false);
   dao::Database db = road::openProjectDb(dir / "Road.mdb");
