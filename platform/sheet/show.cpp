@@ -45,9 +45,10 @@ bool openFile(const std::filesystem::path& file) {
 
 std::string ShowResult::message() const {
   if (!save.saved) return "The workbook could not be saved as " + save.file.string() + ": " + save.error;
-  if (opened) return "The workbook is saved as " + save.file.string();
-  return "The workbook is saved as " + save.file.string() +
-         "; no spreadsheet program could be started to show it";
+  // The file is named even when a program was started: a launcher that starts cannot tell
+  // whether a program on the desktop then took the file.
+  if (opened) return save.file.string() + " is written";
+  return save.file.string() + " is written; no spreadsheet program could be started to show it";
 }
 
 ShowResult show(const Workbook& book, const std::filesystem::path& file) {

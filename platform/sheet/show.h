@@ -24,8 +24,9 @@ bool openFile(const std::filesystem::path& file);
 struct ShowResult {
   SaveResult save;
   bool opened = false;
-  // A line for the user that names the file: where it was saved and whether it was opened, or
-  // why it could not be saved.
+  // A line for the user that names the file, to be shown whether or not it was opened:
+  // "<file> is written" (and that no program could be started, when none could), or why it
+  // could not be saved.
   std::string message() const;
 };
 

@@ -258,7 +258,7 @@ void frmRls::saveAndShow(const sheet::Workbook& book, const std::string& stem, i
   if (failedCells > 0)
     forms::ui().msgBox(std::to_string(failedCells) + " cell(s) could not be written: " + firstFailure);
   const sheet::ShowResult shown = sheet::show(book, sys::firstFreeName(road::PrjPath, stem, ".xlsx"));
-  if (!shown.save || !shown.opened) forms::ui().msgBox(shown.message());
+  forms::ui().msgBox(shown.message());
 }
 
 void frmRls::cmdexit_Click() { forms::unload(*this); }

@@ -220,7 +220,7 @@ void frmHollage::MsfgPrint(const forms::FlexGrid& g, const std::string& t) {
   if (failed > 0)
     forms::ui().msgBox(std::to_string(failed) + " cell(s) could not be written: " + firstFailure);
   const sheet::ShowResult shown = sheet::show(book, sys::firstFreeName(road::PrjPath, "Grid", ".xlsx"));
-  if (!shown.save || !shown.opened) forms::ui().msgBox(shown.message());
+  forms::ui().msgBox(shown.message());
 }
 
 void frmHollage::resizeEvent(QResizeEvent* e) {

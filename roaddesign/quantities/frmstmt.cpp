@@ -295,6 +295,7 @@ void frmStmt::cmdShow_Click() {
     sys::writeLines(std::filesystem::path(road::PrjPath) / "tmp.tmp", {from, to});
     stmtFrom_ = from;
     stmtTo_ = to;
+    haveStatement_ = true;
   } catch (const std::exception& e) {
     showGridAgain();
     forms::ui().msgBox(dao::isNoCurrentRecord(e) ? "There is no Data Entry..." : describe(e));
@@ -419,7 +420,10 @@ void frmStmt::cmdHollage_Click() {
 }
 
 void frmStmt::cmdExport_Click() {
-  const std::string from = cboFrChn->text(), to = cboToChn->text();
+  // The workbook is named after the statement the grid holds, not after boxes changed since
+  // (a range that showed nothing leaves the earlier statement in the grid).
+  const std::string from = haveStatement_ ? stmtFrom_ : cboFrChn->text();
+  const std::string to = haveStatement_ ? stmtTo_ : cboToChn->text();
   if (std::string refusal = road::rangeNameRefusal(from, to); !refusal.empty()) {
     forms::ui().msgBox(refusal);
     return;
@@ -439,8 +443,7 @@ void frmStmt::cmdExport_Click() {
                                                          [this](int percent) { pbr1->setValue(percent); });
     const sheet::ShowResult shown =
         sheet::show(book, road::rangeFile(road::PrjPath, "EarthWork", from, "TO", to));
-    // A workbook open in the spreadsheet program speaks for itself; otherwise say where it is.
-    if (!shown.save.saved || !shown.opened) forms::ui().msgBox(shown.message());
+    forms::ui().msgBox(shown.message());
   } catch (const std::exception& e) {
     forms::ui().msgBox(describe(e));
   }

@@ -105,4 +105,5 @@ class frmStmt : public forms::Window {
   void showGridAgain();
   bool qraBusy_ = false;  // the amounts are being written back
   std::string stmtFrom_, stmtTo_;
+  bool haveStatement_ = false;
 };

@@ -1041,10 +1041,12 @@ void frmMain::FndDtm() {
 
 void frmMain::cmdExport_Click() {
   try {
-    road::writeContourFile(sys::homeFolder() / "Contour.cnt");
+    const std::filesystem::path file = sys::homeFolder() / "Contour.cnt";
+    road::writeContourFile(file);
     std::string printed = lblPrint->caption();
     lblPrint->setCaption(printed.empty() ? road::contourOffsetsLine()
                                          : printed + "\n" + road::contourOffsetsLine());
+    forms::ui().msgBox(file.string() + " is written");
   } catch (const std::exception& e) {
     showError(e);
   }

@@ -39,7 +39,8 @@ TEST(sheet_Show, SavesThenOpensTheSavedFile) {
   EXPECT_TRUE(shown.opened);
   EXPECT_EQ(launcher.opened, std::vector<std::filesystem::path>{dir / "BearingStmt.xlsx"});
   EXPECT_TRUE(std::filesystem::exists(dir / "BearingStmt.xlsx"));
-  EXPECT_NE(shown.message().find((dir / "BearingStmt.xlsx").string()), std::string::npos);
+  EXPECT_EQ(shown.message(), (dir / "BearingStmt.xlsx").string() + " is written")
+      << "said even when a program was started: it may not take the file";
 }
 
 TEST(sheet_Show, NoProgramOrNoSaveIsReportedWithTheFileName) {

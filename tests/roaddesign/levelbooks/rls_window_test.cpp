@@ -213,10 +213,10 @@ TEST_F(LevelBookWindow, OkWritesAFieldBookThatClosesOnTheTable) {
   w.randomSource = [r = levelbooks::Rnd(42)]() mutable { return r(); };
   show(w, "02-500", "02-580", true);
   w.fff->setVisible(true);
+  s.expect((dir / "FieldBook1.xlsx").string() + " is written");
   w.cmdOK->press();
   EXPECT_TRUE(w.fff->isHidden());
   EXPECT_EQ(opened, std::vector<std::string>{"FieldBook1.xlsx"});
-  EXPECT_TRUE(s.shown().empty());
 
   bookcheck::Book b = bookcheck::check(sheet::XlsxReader(dir / "FieldBook1.xlsx").activeSheet());
   EXPECT_EQ(b.faults, std::vector<std::string>{});
@@ -229,7 +229,7 @@ TEST_F(LevelBookWindow, OkWritesAFieldBookThatClosesOnTheTable) {
 
   // Another run makes another book; one that no program can show says where it is.
   launches = false;
-  s.expect("The workbook is saved as " + (dir / "FieldBook2.xlsx").string() + "*");
+  s.expect((dir / "FieldBook2.xlsx").string() + " is written; no spreadsheet program*");
   w.fff->setVisible(true);
   w.cmdOK->press();
   EXPECT_TRUE(fs::exists(dir / "FieldBook2.xlsx"));
@@ -259,10 +259,11 @@ TEST_F(LevelBookWindow, GotoExcelCopiesTheTableIntoANewWorkbookEachTime) {
   forms::ScriptedUi s;
   frmRls& w = openWindow();
   show(w, "02-540", "02-560", true);
+  s.expect((dir / "LevelTable1.xlsx").string() + " is written");
+  s.expect((dir / "LevelTable2.xlsx").string() + " is written");
   w.cmdExcel->press();
   w.cmdExcel->press();
   EXPECT_EQ(opened, (std::vector<std::string>{"LevelTable1.xlsx", "LevelTable2.xlsx"}));
-  EXPECT_TRUE(s.shown().empty());
 
   const sheet::SheetData t = sheet::XlsxReader(dir / "LevelTable1.xlsx").activeSheet();
   std::vector<std::string> rows;

@@ -196,6 +196,8 @@ TEST_F(HaulageWindow, GridWorkbookPutsEveryFilledCellBelowTheTitle) {
   g.setTextMatrix(1, 27, "far");
   g.setTextMatrix(2, 1, "=1+1");
   frmHollage& h = forms::get<frmHollage>();
+  s.expect((dir / "Grid1.xlsx").string() + " is written");
+  s.expect((dir / "Grid2.xlsx").string() + " is written");
   h.MsfgPrint(g, "Lead Statement of NH7");
   h.MsfgPrint(g, "again");
   sheet::setLauncher(std::move(previous));
@@ -210,7 +212,6 @@ TEST_F(HaulageWindow, GridWorkbookPutsEveryFilledCellBelowTheTitle) {
   EXPECT_EQ(d.value("B4").formula, "=1+1") << "typed as the spreadsheet takes it";
   EXPECT_TRUE(d.value("B2").empty());
   EXPECT_EQ(d.lastRow(), 4);
-  EXPECT_TRUE(s.shown().empty());
   forms::unload(h);
 }
 

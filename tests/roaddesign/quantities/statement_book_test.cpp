@@ -189,9 +189,9 @@ TEST_F(StatementExport, TheWorkbookIsSavedInTheProjectFolderAndOpened) {
   forms::ScriptedUi s;
   frmStmt& w = statement("=1+1");
   w.cmdExp_Click();
-  w.cmdExport_Click();
-  EXPECT_TRUE(s.shown().empty()) << "an opened workbook needs no message";
   const fs::path file = dir / "EarthWork02-520TO02-540.xlsx";
+  s.expect(file.string() + " is written");
+  w.cmdExport_Click();
   ASSERT_EQ(opened, (std::vector<fs::path>{file}));
   EXPECT_FALSE(w.Frame3->visibleFlag());
   EXPECT_FALSE(w.pbr1->visibleFlag());
@@ -211,18 +211,35 @@ TEST_F(StatementExport, WithoutASpreadsheetProgramTheMessageNamesTheFile) {
   forms::ScriptedUi s;
   launches = false;
   frmStmt& w = statement("NH9");
-  s.expect("The workbook is saved as *");
+  s.expect((dir / "EarthWork02-520TO02-540.xlsx").string() + " is written; no spreadsheet program*");
   w.cmdExport_Click();
-  ASSERT_EQ(s.shown().size(), 1u);
-  EXPECT_NE(s.shown()[0].find((dir / "EarthWork02-520TO02-540.xlsx").string()), std::string::npos);
   EXPECT_TRUE(fs::exists(dir / "EarthWork02-520TO02-540.xlsx"));
+}
+
+// A range that shows nothing (here reversed) leaves the earlier statement in the grid: its
+// workbook keeps that statement's name.
+TEST_F(StatementExport, TheWorkbookIsNamedAfterTheStatementTheGridShows) {
+  forms::ScriptedUi s;
+  frmStmt& w = statement("NH9");
+  const std::vector<std::string> before = rowTexts(*w.MSFGS, 2, 0, road::kStatementCols - 1);
+  w.cboFrChn->setText("02-540");
+  w.cboToChn->setText("02-520");
+  w.cmdShow_Click();
+  ASSERT_EQ(rowTexts(*w.MSFGS, 2, 0, road::kStatementCols - 1), before);
+  const fs::path file = dir / "EarthWork02-520TO02-540.xlsx";
+  s.expect(file.string() + " is written");
+  w.cmdExport_Click();
+  EXPECT_EQ(opened, (std::vector<fs::path>{file}));
+  EXPECT_FALSE(fs::exists(dir / "EarthWork02-540TO02-520.xlsx"));
+  EXPECT_EQ(sheet::XlsxReader(file).sheet("Sheet1").value("A6").number, 2.54);
 }
 
 TEST_F(StatementExport, ARangeTextWithASlashIsRefusedBeforeAnythingIsWritten) {
   forms::ScriptedUi s;
   frmStmt& w = statement("NH9");
-  w.cboToChn->setText("../../02-540");
-  s.expect("The chainage \"../../02-540\" cannot be part of a file name*");
+  w.cboToChn->setText("02-540/../..");  // still takes in 02-540, so the statement shows
+  w.cmdShow_Click();
+  s.expect("The chainage \"02-540/../..\" cannot be part of a file name*");
   w.cmdExport_Click();
   EXPECT_TRUE(opened.empty());
   for (const auto& e : fs::directory_iterator(dir))

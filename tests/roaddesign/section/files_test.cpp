@@ -34,6 +34,8 @@ TEST_F(SectionFiles, ExportReplacesTheFileAndNeverWritesThroughALink) {
   forms::ScriptedUi s;
   frmMain& w = forms::get<frmMain>();
   ASSERT_TRUE(w.openProject(dir.string()));
+  const std::string written = (home / "Contour.cnt").string() + " is written";
+  s.expect(written).expect(written);
   w.cmdExport->press();
   w.cmdExport->press();
   EXPECT_EQ(readFile(home / "Contour.cnt"), road::contourHeader() + "\r\n");
