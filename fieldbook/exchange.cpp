@@ -1,7 +1,7 @@
 #include "fieldbook/exchange.h"
 
 #include "shared/csv/csv.h"
-#include "shared/numbers/vb.h"
+#include "shared/sheetcell/sheetcell.h"
 
 namespace fs = std::filesystem;
 
@@ -13,14 +13,6 @@ fs::path replaceTail(const fs::path& book, size_t cut, const char* tail) {
   std::string s = book.string();
   s.resize(s.size() > cut ? s.size() - cut : 0);
   return fs::path(s + tail);
-}
-
-// A cell of the sheet as the grid takes it; `pattern` empty: the value as text.
-std::string cellText(const sheet::CellValue& v, const char* pattern) {
-  if (!pattern || v.type == sheet::ValueType::Empty) return v.asText();
-  if (v.type == sheet::ValueType::Number) return vb::Format(v.number, pattern);
-  if (v.type == sheet::ValueType::Text && vb::IsNumeric(v.text)) return vb::Format(vb::CDbl(v.text), pattern);
-  return v.asText();
 }
 
 constexpr const char* kSheetPatterns[kCols] = {nullptr,  "#0.###", "#0.###", "#0.###", "#0.###",
@@ -50,7 +42,7 @@ std::vector<Row> importRows(const sheet::SheetData& sheet) {
     Row row;
     bool any = false;
     for (int c = 0; c < kCols; ++c) {
-      row[c] = cellText(sheet.value(r, c + 1), kSheetPatterns[c]);
+      row[c] = road::sheetCellText(sheet.value(r, c + 1), kSheetPatterns[c]);
       any = any || !row[c].empty();
     }
     if (!any) break;

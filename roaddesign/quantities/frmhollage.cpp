@@ -6,6 +6,7 @@
 
 #include "platform/forms/keys.h"
 #include "platform/forms/ui.h"
+#include "platform/sheet/reader.h"
 #include "platform/sheet/show.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sys/sys.h"
@@ -25,6 +26,7 @@ using forms::twipsToPixels;
 namespace {
 
 constexpr const char* kPrintTitle = "Lead Statement";
+constexpr const char* kWorkbookFilter = "Excel Workbook (*.xlsx)|*.xlsx";
 constexpr const char* kBadLead = "Enter the lead distance in kilometres, a number above 0.";
 constexpr const char* kTooManyLeads = "The statement takes at most 10 lead distances.";
 
@@ -194,6 +196,22 @@ void frmHollage::cmdExport_Click() {
 }
 
 void frmHollage::cmdexit_Click() { forms::unload(*this); }
+
+void frmHollage::XlPut() {
+  const auto file = forms::ui().openFile(kWorkbookFilter, road::PrjPath, "", "Read from a sheet");
+  if (!file || file->empty()) return;
+  try {
+    const quantities::HaulageTable t =
+        quantities::haulageTableFromSheet(sheet::XlsxReader(*file).activeSheet(), MSFG->cols());
+    MSFG->setRedraw(false);
+    quantities::fillHaulageGrid(*MSFG, t);
+    MSFG->setRedraw(true);
+    useInputs_.clear();  // the rows typed into belong to the statement read over
+  } catch (const std::exception& e) {
+    MSFG->setRedraw(true);
+    forms::ui().msgBox(e.what());
+  }
+}
 
 void frmHollage::MsfgPrint(const forms::FlexGrid& g, const std::string& t) {
   sheet::Workbook book;

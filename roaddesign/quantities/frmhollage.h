@@ -28,6 +28,9 @@ class frmHollage : public forms::Window {
   void MSFG_KeyPress(int& KeyAscii);
   void MSFG_SelChange();
 
+  // Reads a lead statement kept in a workbook the user chooses (its current sheet) into the grid,
+  // in place of the rows the grid held (quantities::haulageTableFromSheet). No control calls it.
+  void XlPut();
   // Writes any grid with a title into a new workbook in the project folder (Grid1.xlsx, Grid2.xlsx
   // ...) and opens it.
   void MsfgPrint(const forms::FlexGrid& g, const std::string& t);

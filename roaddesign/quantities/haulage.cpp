@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shared/numbers/vb.h"
+#include "shared/sheetcell/sheetcell.h"
 
 namespace quantities {
 
@@ -270,6 +271,24 @@ void calculateHaulage(HaulageTable& table, const std::vector<std::string>& useIn
   // With one lead its step already left the need after it in the borrow pit column.
   if (n >= 2) run.need(cols - 1);
   run.total(cols);
+}
+
+HaulageTable haulageTableFromSheet(const sheet::SheetData& sheet, int cols) {
+  // Sheet columns C to H and the grid columns they fill.
+  constexpr std::pair<int, int> kColumns[] = {{3, CtArea}, {4, CtMean}, {5, CtQty},
+                                              {6, FlArea}, {7, FlMean}, {8, FlQty}};
+  const auto width = static_cast<size_t>(std::max(cols, FlQty + 1));
+  HaulageTable t;
+  t.rows.emplace_back(width);
+  for (int r = 2; !sheet.value(r, 1).asText().empty(); ++r) {
+    std::vector<std::string>& row = t.rows.emplace_back(width);
+    row[SrNo] = std::to_string(r - 1);
+    row[Chan] = sheet.value(r, 1).asText();
+    for (const auto& [from, to] : kColumns)
+      row[static_cast<size_t>(to)] = road::sheetCellText(sheet.value(r, from), "#0.000");
+  }
+  t.back.assign(t.rows.size(), std::vector<std::optional<forms::Color>>(width));
+  return t;
 }
 
 std::vector<std::vector<std::string>> haulageReportRows(const forms::FlexGrid& grid) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/forms/flexgrid.h"
+#include "platform/sheet/reader.h"
 
 namespace quantities {
 
@@ -78,6 +79,15 @@ struct HaulageSettings {
 // percent of the soft strata; else a quantity). `progress` hears percents as rows are done.
 void calculateHaulage(HaulageTable& table, const std::vector<std::string>& useInputs,
                       const HaulageSettings& settings, const std::function<void(int percent)>& progress = {});
+
+// A lead statement kept in a sheet (row 1 its headings) as a table of `cols` columns: one data
+// row for each sheet row from row 2 down to the row before the first whose column A is empty,
+// holding its row number, the chainage in kilometres of column A as the sheet gives it, and the
+// cutting area, mean and quantity and the filling area, mean and quantity of columns C to H
+// ("#0.000" when they are numbers, else as they stand). The other columns are left empty, for
+// the distances to be typed and the statement calculated. Row 0 is left empty: the grid keeps
+// its headings.
+HaulageTable haulageTableFromSheet(const sheet::SheetData& sheet, int cols);
 
 // The rows of the Lead export: every row of the grid, columns 1 to 11, the lead columns and the
 // borrow pit.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "fixture.h"
 #include "platform/forms/keys.h"
@@ -11,6 +12,7 @@
 #include "platform/forms/testing/scripted_ui.h"
 #include "platform/sheet/reader.h"
 #include "platform/sheet/show.h"
+#include "platform/sheet/workbook.h"
 #include "roaddesign/quantities/frmhollage.h"
 #include "roaddesign/quantities/frmstmt.h"
 #include "roaddesign/quantities/haulage.h"
@@ -180,6 +182,58 @@ TEST_F(HaulageWindow, TypingCalculatingAndExportingTheLeadStatement) {
     for (size_t i = 1; i < lines.size(); ++i)
       EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), 16) << lines[i];
     EXPECT_EQ(lines[6].substr(0, 6), "Total,");
+  });
+}
+
+// A lead statement kept in a sheet replaces the rows and colours of the statement: numbers as
+// "#0.000" (a number typed as text too), other texts as they stand, down to the first row
+// without a chainage. A cancelled choice changes nothing and an unreadable file is reported.
+TEST_F(HaulageWindow, ReadFromASheetReplacesTheRowsDownToTheFirstEmptyChainage) {
+  sheet::Workbook book;
+  sheet::Worksheet& ws = book.sheet("Sheet1");
+  const std::vector<std::vector<std::string>> cells = {
+      {"Chan.", "", "CtArea", "CtMean", "CtQty.", "FlArea", "FlMean", "FlQty."},
+      {"2.5", "x", "10", "--", "", "0", "1.5", "133.5284"},
+      {"km 2.52", "", "166.91", "12.5", "=1+1", "n/a", "", "0.00999"},
+      {"", "", "7"},
+      {"2.56", "", "8"}};
+  for (size_t r = 0; r < cells.size(); ++r)
+    for (size_t c = 0; c < cells[r].size(); ++c)
+      ws.cell(static_cast<int>(r) + 1, static_cast<int>(c) + 1).setValue(cells[r][c]);
+  ws.cell(3, 4).setText("12.5");  // a number kept as text
+  ws.cell(3, 5).setFormula("=C3*2", 333.82);
+  ASSERT_TRUE(book.saveAs(dir / "kept.xlsx"));
+  fs::path damaged = dir / "damaged.xlsx";
+  std::ofstream(damaged) << "not a workbook";
+
+  forms::ScriptedUi s;
+  haulage(s, [&](frmHollage& h) {
+    forms::FlexGridView& g = *h.MSFG;
+    s.expect("Hollage Calculations are calculated...");
+    h.cmdcal->press();
+    const std::vector<std::string> calculated = rowTexts(g, 2, 0, g.cols() - 1);
+    s.answerOpenFile(std::nullopt);
+    h.XlPut();
+    EXPECT_EQ(rowTexts(g, 2, 0, g.cols() - 1), calculated) << "cancelled";
+    s.answerOpenFile(damaged);
+    s.expect("Not an .xlsx workbook: " + damaged.string());
+    h.XlPut();
+    EXPECT_EQ(rowTexts(g, 2, 0, g.cols() - 1), calculated) << "unreadable";
+
+    s.answerOpenFile(dir / "kept.xlsx");
+    h.XlPut();
+    ASSERT_EQ(g.rows(), 3) << "the headings and the two rows above the empty chainage";
+    EXPECT_EQ(g.cols(), 22);
+    EXPECT_EQ(g.textMatrix(0, 21), "BarrowPit");
+    EXPECT_EQ(rowTexts(g, 1, SrNo, FlQty),
+              (Texts{"1", "2.5", "", "10.000", "--", "", "", "", "", "0.000", "1.500", "133.528"}));
+    EXPECT_EQ(rowTexts(g, 2, SrNo, FlQty),
+              (Texts{"2", "km 2.52", "", "166.910", "12.500", "333.820", "", "", "", "n/a", "", "0.010"}));
+    for (int r = 1; r < g.rows(); ++r)
+      for (int c = Dif; c < g.cols(); ++c) {
+        EXPECT_EQ(g.textMatrix(r, c), "") << r << "," << c;
+        EXPECT_FALSE(g.cellBackColorSet(r, c)) << "no colour of the earlier run: " << r << "," << c;
+      }
   });
 }
 

@@ -1,0 +1,18 @@
+// A cell read from a workbook as the programs put it into a grid cell: formatted with a number
+// pattern when it holds a number (or a text that reads as one), else as its text.
+//
+//   road::sheetCellText(sheet.value(2, 3), "#0.000");   // 12.5 -> "12.500", "--" -> "--"
+#pragma once
+
+#include <string>
+
+#include "platform/sheet/reader.h"
+
+namespace road {
+
+// `pattern` null: the value as text ("" for an empty cell). Otherwise a number, or a text that
+// reads as a number, written with vb::Format and the pattern; an empty cell gives "" and any
+// other value its own text.
+std::string sheetCellText(const sheet::CellValue& value, const char* pattern = nullptr);
+
+}  // namespace road
