@@ -57,6 +57,7 @@ Document& Application::open(const std::filesystem::path& file) {
   for (auto& d : docs_) {
     if (d->path().empty()) continue;
     if (folded(d->fullName()) == key) {
+      d->reloadIfChanged();
       activate(*d);
       return *d;
     }

@@ -49,7 +49,9 @@ class Application {
   void activate(Document& d);
 
   // Opens a drawing file and makes it active; a file already open is made active and returned
-  // (paths compare without regard to case). A missing file raises kErrFileNotFound.
+  // (paths compare without regard to case), read again first when it changed on disk and holds
+  // no unsaved change (Document::reloadIfChanged). A missing file raises kErrFileNotFound, a
+  // damaged one kErrBadFile; the active document then stays as it was.
   Document& open(const std::filesystem::path& file);
   Document& newDocument();
   void close(Document& d);

@@ -16,7 +16,39 @@ LayerOnFlag& LayerOnFlag::operator=(bool v) {
   return *this;
 }
 
+bool validLayerName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) return false;
+    if (std::string_view("<>/\\\":;?*|=,`").find(ch) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+std::string freeLayerName(const Document& doc, std::string_view base) {
+  std::string name(base);
+  while (doc.layers().find(name)) name += 'X';
+  return name;
+}
+
+Layers& Layers::operator=(Layers&& o) noexcept {
+  NamedTable<Layer>::operator=(std::move(o));
+  maybeOn_ = std::move(o.maybeOn_);
+  for (auto& l : *this) l->on.owner_ = this;
+  return *this;
+}
+
 Layer& Layers::add(std::string_view name) {
+  if (!validLayerName(name)) {
+    std::string shown;
+    for (char c : name) shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    throw Error(kErrInvalidInput, "Invalid input", "layer name \"" + shown + "\"");
+  }
+  return addAsRead(name);
+}
+
+Layer& Layers::addAsRead(std::string_view name) {
   if (Layer* l = find(name)) return *l;
   Layer& l = NamedTable<Layer>::add(name);
   l.on.owner_ = this;
@@ -312,7 +344,7 @@ BlockReference& ModelSpace::insertBlock(Point3 at, std::string_view nameOrFile, 
       if (auto v = src->getVariable("INSBASE"); std::holds_alternative<Point3>(v)) base = std::get<Point3>(v);
       // The block's entities keep their layers and linetypes: bring those definitions along.
       for (const auto& l : src->layers())
-        if (!doc_.layers().find(l->name)) doc_.layers().add(l->name) = *l;
+        if (!doc_.layers().find(l->name)) doc_.layers().addAsRead(l->name) = *l;
       for (const auto& lt : src->linetypes())
         if (!doc_.linetypes().find(lt->name)) doc_.linetypes().add(lt->name) = *lt;
       for (const auto& ts : src->textStyles())
@@ -424,8 +456,11 @@ Document::~Document() = default;
 
 std::unique_ptr<Document> Document::load(const std::filesystem::path& file) {
   auto doc = std::make_unique<Document>();
+  // Stamped before it is read: a change made while it is read shows at the next check.
+  auto stamp = stampOf(file);
   readDxf(*doc, file);
   doc->file_ = std::filesystem::absolute(file).lexically_normal();
+  doc->stamp_ = stamp;
   doc->dirty_ = false;
   return doc;
 }
@@ -435,6 +470,70 @@ void Document::save() { saveAs(file_); }
 void Document::saveAs(const std::filesystem::path& file) {
   writeDxf(*this, file);
   file_ = std::filesystem::absolute(file).lexically_normal();
+  stamp_ = stampOf(file_);
+  dirty_ = false;
+}
+
+void Document::setFullName(std::filesystem::path p) {
+  file_ = std::move(p);
+  stamp_.reset();
+}
+
+std::optional<Document::FileStamp> Document::stampOf(const std::filesystem::path& file) {
+  std::error_code ec;
+  FileStamp s;
+  s.time = std::filesystem::last_write_time(file, ec);
+  if (ec) return std::nullopt;
+  s.size = std::filesystem::file_size(file, ec);
+  if (ec) return std::nullopt;
+  return s;
+}
+
+bool Document::changedOnDisk() const {
+  if (!stamp_) return false;
+  auto now = stampOf(file_);
+  return !now || *now != *stamp_;
+}
+
+bool Document::reloadIfChanged() {
+  if (dirty_ || !changedOnDisk()) return false;
+  auto fresh = load(file_);
+  takeContents(*fresh);
+  regen();
+  return true;
+}
+
+void Document::takeContents(Document& fresh) {
+  // The old entities leave the drawing but stay alive for any reference a caller still holds.
+  ms_.compact();
+  for (auto& e : ms_.entities_) {
+    e->erased_ = true;
+    e->doc_ = nullptr;
+    ms_.graveyard_.push_back(std::move(e));
+  }
+  ms_.entities_ = std::move(fresh.ms_.entities_);
+  ms_.erasedCount_ = 0;
+  for (auto& e : ms_.entities_) e->doc_ = this;
+  for (auto& b : fresh.blocks_)
+    for (auto& e : b->entities) e->doc_ = this;
+  blocks_ = std::move(fresh.blocks_);
+  blockIndex_ = std::move(fresh.blockIndex_);
+  layers_ = std::move(fresh.layers_);
+  linetypes_ = std::move(fresh.linetypes_);
+  textStyles_ = std::move(fresh.textStyles_);
+  dimStyles_ = std::move(fresh.dimStyles_);
+  // SDI belongs to the program, not to the drawing: the program's setting stays.
+  auto sdi = vars_.find("SDI");
+  if (sdi != vars_.end()) fresh.vars_["SDI"] = sdi->second;
+  vars_ = std::move(fresh.vars_);
+  clayer_ = std::move(fresh.clayer_);
+  attdefs_ = std::move(fresh.attdefs_);
+  appIds_ = std::move(fresh.appIds_);
+  handles_ = std::move(fresh.handles_);
+  nextHandle_ = fresh.nextHandle_;
+  // A selection set named entities of the old contents.
+  for (int i = 0; i < selectionSets_.count(); ++i) selectionSets_.item(i).clear();
+  stamp_ = fresh.stamp_;
   dirty_ = false;
 }
 
@@ -497,7 +596,8 @@ void Document::setVariable(std::string_view name, VariableValue v) {
       throw Error(kErrInvalidInput, "Invalid input", "system variable " + key);
   }
   vars_[key] = std::move(v);
-  touch();
+  // SDI is the program's setting and is not written to the file: setting it changes no drawing.
+  if (key != "SDI") touch();
 }
 
 void Document::registerApp(std::string_view app) {

@@ -21,6 +21,12 @@ namespace cad {
 // sets) are looked up: names in a drawing match without regard to case.
 std::string foldName(std::string_view s);
 
+// Whether `name` can name a layer of a drawing file: not empty, and none of the characters a DXF
+// symbol name cannot hold (< > / \ " : ; ? * | = , ` and control characters). A window asks it
+// first, to refuse a typed name with a message of its own before anything is drawn; adding a
+// layer by a name it refuses raises "Invalid input".
+bool validLayerName(std::string_view name);
+
 class Layers;
 struct Layer;
 
@@ -102,7 +108,12 @@ class NamedTable {
 
 class Layers : public NamedTable<Layer> {
  public:
-  // Returns the layer of that name, made (on) when there is none.
+  Layers() = default;
+  // Takes another table's layers whole (a drawing read again from its file).
+  Layers& operator=(Layers&& o) noexcept;
+
+  // Returns the layer of that name, made (on) when there is none. A name validLayerName refuses
+  // raises kErrInvalidInput ("Invalid input") and adds nothing.
   Layer& add(std::string_view name);
   // The layers that are on, in the order they were switched on or made. Costs the number of
   // layers on plus those switched off since the last call, not the size of the table.
@@ -110,6 +121,11 @@ class Layers : public NamedTable<Layer> {
 
  private:
   friend class LayerOnFlag;
+  friend class DxfReader;
+  friend class ModelSpace;
+  // As add, without the check: a drawing read from a file (or a block drawing inserted) keeps
+  // the names it holds, so that a file another program wrote still opens.
+  Layer& addAsRead(std::string_view name);
   void noteOn(LayerOnFlag& f);
   std::vector<Layer*> maybeOn_;
 };
@@ -218,13 +234,24 @@ class Document {
   // Reads a DXF file into a new document. A missing file raises kErrFileNotFound ("Filer error").
   static std::unique_ptr<Document> load(const std::filesystem::path& file);
 
+  // Whether the file changed on disk since this document last read or wrote it: another program
+  // saved over it, damaged it or removed it. False for a document never read nor written.
+  bool changedOnDisk() const;
+  // Reads the file again when it changed on disk and the document holds no unsaved change, so
+  // that the next save keeps what was done to the file outside; true when it did. The drawing's
+  // views are regenerated. A file that cannot be read raises as load does (kErrFileNotFound,
+  // kErrBadFile) and leaves the document as it was: still marked changed on disk, so every later
+  // call refuses it again and nothing is saved over it by a command that asks first. Entities of
+  // the old contents a caller still holds stay valid, erased and out of the drawing.
+  bool reloadIfChanged();
+
   // The file: full path, folder and file name with its extension ("Road.dxf"); baseName() is the
   // name without extension ("Road"). A new document has no folder and the name "Drawing1.dxf".
   const std::filesystem::path& fullName() const { return file_; }
   std::filesystem::path path() const { return file_.parent_path(); }
   std::string name() const { return file_.filename().string(); }
   std::string baseName() const { return file_.stem().string(); }
-  void setFullName(std::filesystem::path p) { file_ = std::move(p); }
+  void setFullName(std::filesystem::path p);
 
   void save();  // to its own file
   void saveAs(const std::filesystem::path& file);
@@ -284,6 +311,16 @@ class Document {
   friend class DxfReader;
   void adopt(Entity& e, bool newHandle);
   void forget(Entity& e);
+  void takeContents(Document& fresh);
+
+  // What the file was like when this document last read or wrote it.
+  struct FileStamp {
+    std::filesystem::file_time_type time;
+    std::uintmax_t size = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+  };
+  static std::optional<FileStamp> stampOf(const std::filesystem::path& file);
+  std::optional<FileStamp> stamp_;  // none before the first read or write
 
   std::filesystem::path file_ = "Drawing1.dxf";
   ModelSpace ms_;
@@ -303,5 +340,10 @@ class Document {
   unsigned long revision_ = 0;
   bool dirty_ = false;
 };
+
+// The first of `base`, base + "X", base + "XX" ... that names no layer of `doc` (names compared
+// without regard to case): each drawing of a thing goes onto a layer of its own, the earlier
+// ones kept. The name is not checked: adding it raises when `base` is not a valid layer name.
+std::string freeLayerName(const Document& doc, std::string_view base);
 
 }  // namespace cad

@@ -235,7 +235,7 @@ class DxfReader {
       }
     if (name.empty() || type_ == "TABLE" || type_ == "ENDTAB") return;
     if (type_ == "LAYER") {
-      Layer& l = doc_.layers().add(name);
+      Layer& l = doc_.layers().addAsRead(name);
       for (const auto& [c, v] : pairs_) {
         if (c == 70) {
           long f = toLong(v);
@@ -298,7 +298,7 @@ class DxfReader {
     if (const Layer* l = doc_.layers().find(e.layer_))
       e.layer_ = l->name;
     else
-      doc_.layers().add(e.layer_);
+      doc_.layers().addAsRead(e.layer_);
     std::string lt = foldName(e.linetype_);
     if (lt == "bylayer" || lt.empty())
       e.linetype_ = "ByLayer";
@@ -582,7 +582,7 @@ class DxfReader {
         else if (c == 67 && toLong(s) == 1)
           return;
       }
-      if (!doc_.layers().find(d.layer)) doc_.layers().add(d.layer);
+      if (!doc_.layers().find(d.layer)) doc_.layers().addAsRead(d.layer);
       (block_ ? block_->attributeDefinitions : doc_.attdefs_).push_back(std::move(d));
     }
     // Other kinds of entity (hatches, dimensions, splines ...) are not drawn by the programs and
@@ -637,7 +637,7 @@ class DxfReader {
       else if (c == 62)
         a.color = std::clamp(static_cast<int>(toLong(s)), 0, 256);
     }
-    if (!doc_.layers().find(a.layer)) doc_.layers().add(a.layer);
+    if (!doc_.layers().find(a.layer)) doc_.layers().addAsRead(a.layer);
     if (a.handle.empty() || doc_.handleToObject(a.handle) || !attrHandles_.insert(foldName(a.handle)).second)
       a.handle = doc_.newHandle();
     else

@@ -114,7 +114,7 @@ class Pen {
 // The layer step: a free name, made current; single use switches every other layer off but
 // "0" and "Notplot", a run's form only the layer that was current before.
 std::string layerStep(cad::Document& doc, const std::string& chainage, LayerForm form) {
-  const std::string name = freeLayerName(doc, chainage);
+  const std::string name = cad::freeLayerName(doc, chainage);
   if (form == LayerForm::SingleUse) {
     for (cad::Layer* l : doc.layers().layersOn()) l->on = false;
     for (const char* keep : {"0", "Notplot"})
@@ -301,10 +301,13 @@ void spaceTexts(std::vector<Reading>& t, double d) {
   }
 }
 
-std::string freeLayerName(const cad::Document& doc, const std::string& chainage) {
-  std::string name = chainage;
-  while (doc.layers().find(name)) name += 'X';
-  return name;
+std::string refusal(std::string_view chainage) {
+  if (vb::Trim(chainage).empty()) return "No chainage is shown: nothing was drawn.";
+  if (!cad::validLayerName(chainage))
+    return "The chainage " + std::string(chainage) +
+           " cannot name a layer of the drawing: none of < > / \\ \" : ; ? * | = , ` nor a control "
+           "character can stand in a layer name. Nothing was drawn.";
+  return {};
 }
 
 int areaDigits(std::string_view digitsBox) {
@@ -321,11 +324,9 @@ Result draw(cad::Document& doc, const Section& section, LayerForm form) {
   std::vector<Reading> table = readingTable(section.rows, m);
   if (s.keepDistance == 1) spaceTexts(table, vb::Val(s.distance));
 
-  // A layer needs a name: without a chainage nothing can be drawn.
-  if (vb::Trim(s.chainage).empty()) {
-    r.missed.push_back("the whole section (the chainage box is empty)");
-    return r;
-  }
+  // The chainage names the layer: without one the drawing can hold, nothing is drawn.
+  r.refused = refusal(s.chainage);
+  if (!r.refused.empty()) return r;
   r.layer = layerStep(doc, s.chainage, form);
   Pen pen(doc, r.layer, r.missed);
   drawSection(pen, table, s, m);

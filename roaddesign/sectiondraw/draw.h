@@ -109,8 +109,10 @@ std::vector<Reading> readingTable(const std::vector<GridRow>& rows, const Mappin
 // left one of a pair moves left when its text X is below 0, else the right one moves right.
 void spaceTexts(std::vector<Reading>& table, double d);
 
-// The first of "02-540", "02-540X", "02-540XX" ... that names no layer of the drawing.
-std::string freeLayerName(const cad::Document& doc, const std::string& chainage);
+// Why a Draw of the chainage box's text cannot start, or empty when it can: no chainage is
+// shown, or the chainage cannot name a layer of the drawing (cad::validLayerName). The window
+// asks before it binds the drawing, so a refused Draw opens, switches off and saves nothing.
+std::string refusal(std::string_view chainage);
 
 // The area digits of the digits box: its value rounded, kept within 1 to 3.
 int areaDigits(std::string_view digitsBox);
@@ -121,10 +123,12 @@ std::string levelLabel(double level);
 struct Result {
   std::string layer;                // the layer the section went onto
   std::vector<std::string> missed;  // what could not be drawn, each named once
+  std::string refused;              // the refusal when nothing was drawn, else empty
 };
 
-// Draws the section into `doc` on a new layer named by freeLayerName, which becomes current.
-// Nothing is saved or regenerated. Steps that fail are left out and named in the result.
+// Draws the section into `doc` on a new layer named by cad::freeLayerName from the chainage,
+// which becomes current. Nothing is saved or regenerated. Steps that fail are left out and named
+// in the result; a chainage refusal() refuses leaves the drawing untouched.
 Result draw(cad::Document& doc, const Section& section, LayerForm form);
 
 // The one message that names what a Draw of `chainage` left out; empty when nothing was.

@@ -222,8 +222,11 @@ void DrawingWindow::visibleChanged(bool visible) {
 
 void DrawingWindow::activeDocumentChanged(Document* doc) { show(doc); }
 
+// A command drew into the drawing: what it drew is brought into view.
 void DrawingWindow::regenerated(Document& doc) {
-  if (&doc == doc_) refresh();
+  if (&doc != doc_) return;
+  refresh();
+  fitWhenShown();
 }
 
 void DrawingWindow::show(Document* doc) {
@@ -231,7 +234,12 @@ void DrawingWindow::show(Document* doc) {
   doc_ = doc;
   setWindowTitle(QString::fromStdString(application().caption()));
   build();
-  if (first) zoomExtents();
+  if (first) fitWhenShown();
+}
+
+void DrawingWindow::fitWhenShown() {
+  fitPending_ = true;
+  if (view_->viewport()->isVisible()) zoomExtents();
 }
 
 void DrawingWindow::refresh() {
@@ -408,6 +416,7 @@ std::vector<std::string> DrawingWindow::shownHandles() const {
 }
 
 void DrawingWindow::zoomExtents() {
+  fitPending_ = false;
   QRectF r = scene_->itemsBoundingRect();
   if (r.isEmpty()) r = QRectF(0, 0, 10, 10);
   r.adjust(-r.width() * 0.05 - 0.5, -r.height() * 0.05 - 0.5, r.width() * 0.05 + 0.5,
@@ -531,6 +540,11 @@ void DrawingWindow::closeEvent(QCloseEvent* ev) {
 bool DrawingWindow::eventFilter(QObject* obj, QEvent* ev) {
   if (obj != view_->viewport() && obj != view_) return QWidget::eventFilter(obj, ev);
   switch (ev->type()) {
+    case QEvent::Show:
+    case QEvent::Resize:
+      // The fit a hidden window could not make, once the view has its size on screen.
+      if (fitPending_ && obj == view_->viewport() && view_->viewport()->isVisible()) zoomExtents();
+      return false;
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(ev);
       if (k->key() == Qt::Key_Escape) {

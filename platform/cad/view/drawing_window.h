@@ -2,6 +2,10 @@
 // The drawing window: shows the active document (layers on and off, index colours, texts) with
 // pan and zoom, and serves the application's point picks and entity selections on screen.
 //
+// A drawing is shown fitted to the window (zoomed to its extents) when the window first shows it
+// and after each regeneration (a command drew into it); the fit waits until the window is on
+// screen with its size, since a hidden window's view has no size to fit to.
+//
 // Mouse: wheel zooms about the cursor; middle button (or left button when no pick is waiting)
 // drags the view. Keys: Home or E zoom to the drawing's extents. While a point is asked, a left
 // click gives the point and Esc cancels. While entities are asked, a click picks the entity under
@@ -42,6 +46,8 @@ class DrawingWindow : public QWidget, public Picker, public ApplicationListener 
   Document* document() const { return doc_; }
 
   void zoomExtents();
+  // Zooms to the extents now when the view is on screen, else as soon as it is.
+  void fitWhenShown();
   void zoomBy(double factor);
   void panBy(double dxPixels, double dyPixels);
   // Drawing coordinates of a point of the view's viewport.
@@ -96,6 +102,7 @@ class DrawingWindow : public QWidget, public Picker, public ApplicationListener 
   bool panning_ = false;
   bool pressed_ = false;
   bool attached_ = false;
+  bool fitPending_ = false;
 };
 
 }  // namespace cad

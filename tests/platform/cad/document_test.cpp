@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/cad/application.h"
 #include "platform/cad/scripted_picker.h"
@@ -40,6 +42,68 @@ TEST(CadLayers, NamesMatchWithoutCaseAndEntitiesNeedAnExistingLayer) {
   doc.setVariable("CLayer", std::string("0"));
   EXPECT_EQ(doc.activeLayer().name, "0");
   EXPECT_EQ(errorNumber([&] { doc.setVariable("CLAYER", std::string("nope")); }), kErrKeyNotFound);
+}
+
+// A layer name goes into the drawing file as a symbol name: what such a name cannot hold is
+// refused when the layer is added, and validLayerName says so first.
+TEST(CadLayers, NamesADrawingFileCannotHoldAreRefused) {
+  struct Case {
+    std::string name;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"02-540", true},  {"02-540.5X", true},     {"Notplot", true}, {"$Me 2 (old)", true},
+      {"a'b#c&d", true}, {"Kreuz\xC3\xBC", true}, {"", false},       {"00/120", false},
+      {"a<b", false},    {"a>b", false},          {"a\\b", false},   {"a\"b", false},
+      {"a:b", false},    {"a;b", false},          {"a?b", false},    {"a*b", false},
+      {"a|b", false},    {"a=b", false},          {"a,b", false},    {"a`b", false},
+      {"a\tb", false},   {"a\nb", false},         {"a\x7F", false},  {std::string("a\0b", 3), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.name));
+    EXPECT_EQ(validLayerName(c.name), c.ok);
+    Document doc;
+    long err = errorNumber([&] { doc.layers().add(c.name); });
+    EXPECT_EQ(err, c.ok ? 0 : kErrInvalidInput);
+    EXPECT_EQ(doc.layers().count(), c.ok ? 2 : 1) << "a refused name adds nothing";
+  }
+}
+
+// A drawing written before the rule (or by another program) that holds such a name still opens,
+// and the name is kept; only adding it anew is refused.
+TEST(CadLayers, AFileHoldingARefusedNameStillOpens) {
+  auto file = std::filesystem::temp_directory_path() / ("cad_oldname_" + std::to_string(::getpid()) + ".dxf");
+  {
+    Document d;
+    d.layers().add("00-120");
+    d.setActiveLayer("00-120");
+    d.modelSpace().addText("old", {}, 0.2);
+    d.saveAs(file);
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  for (size_t at = text.find("00-120"); at != std::string::npos; at = text.find("00-120", at))
+    text.replace(at, 6, "00/120");
+  std::ofstream(file, std::ios::binary) << text;
+  auto doc = Document::load(file);
+  ASSERT_NE(doc->layers().find("00/120"), nullptr);
+  EXPECT_EQ(doc->modelSpace().item(0).layer(), "00/120");
+  EXPECT_EQ(errorNumber([&] { doc->layers().add("00/120"); }), kErrInvalidInput);
+  std::filesystem::remove(file);
+}
+
+// One rule for every drawing: the chainage itself when free, else with "X" appended until no
+// layer has that name, whatever its letter case.
+TEST(CadLayers, FreeNameAppendsXUntilNoLayerHasIt) {
+  Document doc;
+  for (const char* l : {"02-540x", "02-520", "02-540", "NOTPLOT"}) doc.layers().add(l);
+  for (auto [base, want] : {std::pair{"02-540", "02-540XX"},
+                            {"02-520", "02-520X"},
+                            {"02-560", "02-560"},
+                            {"Notplot", "NotplotX"},
+                            {"02-540X", "02-540XX"}})
+    EXPECT_EQ(freeLayerName(doc, base), want) << base;
 }
 
 TEST(CadLayers, ManyLayersAreFoundByName) {
@@ -290,6 +354,67 @@ TEST_F(CadApplication, MissingDrawingIsAFilerError) {
     EXPECT_NE(e.detail().find("LRod.dxf"), std::string::npos);
   }
   EXPECT_TRUE(application().documents().empty());
+}
+
+// A drawing another program saved over (or damaged) while it was open here: opening it again
+// reads what is on disk rather than keeping the old contents to save over it.
+TEST_F(CadApplication, AnOpenDrawingChangedOnDiskIsReadAgain) {
+  Application& app = application();
+  const auto road = dir_ / "Road.dxf";
+  {
+    Document d;
+    d.layers().add("02-540");
+    d.setActiveLayer("02-540");
+    d.modelSpace().addText("mine", {}, 0.2);
+    d.saveAs(road);
+    Document().saveAs(dir_ / "LRod.dxf");
+  }
+  Document& doc = app.open(road);
+  Entity& mine = doc.modelSpace().item(0);
+  EXPECT_FALSE(doc.changedOnDisk());
+  EXPECT_FALSE(doc.reloadIfChanged()) << "nothing changed: nothing is read";
+
+  // Another program adds a layer and a line.
+  {
+    auto other = Document::load(road);
+    other->layers().add("Survey");
+    other->setActiveLayer("Survey");
+    other->modelSpace().addLine({0, 0, 0}, {5, 5, 0});
+    other->saveAs(road);
+  }
+  EXPECT_TRUE(doc.changedOnDisk());
+  app.open(dir_ / "LRod.dxf");
+  EXPECT_EQ(&app.open(road), &doc) << "the same document, read again";
+  EXPECT_EQ(&app.activeDocument(), &doc);
+  ASSERT_NE(doc.layers().find("Survey"), nullptr);
+  ASSERT_EQ(doc.modelSpace().count(), 2);
+  EXPECT_EQ(doc.modelSpace().item(1).kind(), EntityKind::Line);
+  EXPECT_EQ(doc.modelSpace().item(1).document(), &doc);
+  EXPECT_TRUE(mine.erased()) << "a reference to the old contents stays valid, out of the drawing";
+  EXPECT_TRUE(doc.saved());
+  EXPECT_FALSE(doc.changedOnDisk());
+  doc.layers().find("Survey")->on = false;
+  EXPECT_EQ(doc.layers().layersOn().size(), 2u) << "layers read again still tell the drawing";
+
+  // An unsaved change is kept: the file is not read over it.
+  doc.modelSpace().addCircle({}, 1);
+  Document().saveAs(road);
+  EXPECT_FALSE(doc.reloadIfChanged());
+  EXPECT_EQ(doc.modelSpace().count(), 3);
+  doc.save();
+
+  // Damaged on disk: refused as at a first open, the document and the file left as they are.
+  const std::string cut = "  0\nSECTION\n  2\nENTITIES\n";
+  std::ofstream(road, std::ios::binary) << cut;
+  app.open(dir_ / "LRod.dxf");
+  Document* lrod = &app.activeDocument();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_EQ(errorNumber([&] { app.open(road); }), kErrBadFile) << "refused every time";
+    EXPECT_EQ(&app.activeDocument(), lrod);
+  }
+  EXPECT_EQ(doc.modelSpace().count(), 3);
+  std::ifstream in(road, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), cut);
 }
 
 // The layers that are on are found without walking the table, however they were switched.

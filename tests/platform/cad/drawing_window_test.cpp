@@ -133,6 +133,46 @@ TEST_F(CadWindow, ServesTheApplicationsPicksOnceAttached) {
   application().closeAll();
 }
 
+// The window as a program uses it: made hidden at start-up, then a command opens a drawing,
+// makes the application visible, draws and regenerates. The drawing is shown fitted to the
+// window, and again after the next command drew into it, however the user zoomed in between.
+TEST(CadWindowFit, ADrawingIsFittedWhenFirstShownAndAfterACommandDrewIntoIt) {
+  Application& app = application();
+  app.closeAll();
+  app.setVisible(false);
+  DrawingWindow w;
+  w.resize(800, 600);
+  w.attach();
+  Document& d = app.newDocument();
+  d.modelSpace().addLightWeightPolyline({0, 0, 40, 0, 40, 28, 0, 28});  // a sheet 40 x 28
+  d.regen();
+  app.setVisible(true);
+  ASSERT_TRUE(w.isVisible());
+
+  // The extents fill the view along one side and lie wholly inside it.
+  auto expectFitted = [&](double x0, double y0, double x1, double y1) {
+    const QRect vp = w.view()->viewport()->rect();
+    const QRect r = QRect(w.toViewport(x0, y0), w.toViewport(x1, y1)).normalized();
+    EXPECT_TRUE(vp.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    EXPECT_TRUE(r.width() >= 0.8 * vp.width() || r.height() >= 0.8 * vp.height())
+        << r.width() << "x" << r.height() << " in " << vp.width() << "x" << vp.height();
+  };
+  {
+    SCOPED_TRACE("first shown");
+    expectFitted(0, 0, 40, 28);
+  }
+  w.zoomBy(0.02);
+  d.modelSpace().addLightWeightPolyline({100, 50, 140, 50, 140, 78, 100, 78});
+  d.regen();
+  {
+    SCOPED_TRACE("after a command drew");
+    expectFitted(0, 0, 140, 78);
+  }
+  w.detach();
+  app.setVisible(false);
+  app.closeAll();
+}
+
 // A multiline text wraps at its width on screen, at blanks, keeping its paragraphs.
 TEST(CadWindowText, MultilineTextWrapsAtItsWidth) {
   MText t;

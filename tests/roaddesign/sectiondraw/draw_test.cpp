@@ -267,8 +267,8 @@ TEST(DrawingLayers, FreeNameSingleUseAndBatch) {
   for (const char* l : {"02-540X", "02-520", "02-540", "mine"}) doc->layers().add(l);
   doc->layers().find("mine")->on = false;
   doc->setActiveLayer("02-520");
-  EXPECT_EQ(freeLayerName(*doc, "02-540"), "02-540XX") << "whatever the layers' order";
-  EXPECT_EQ(freeLayerName(*doc, "02-560"), "02-560");
+  EXPECT_EQ(cad::freeLayerName(*doc, "02-540"), "02-540XX") << "whatever the layers' order";
+  EXPECT_EQ(cad::freeLayerName(*doc, "02-560"), "02-560");
 
   Section s = section({row("Centr", 0, 100.5, 100.7)});
   Result r = draw(*doc, s, LayerForm::SingleUse);
@@ -301,11 +301,35 @@ TEST(DrawingLayers, WhatCannotBeDrawnIsNamed) {
   EXPECT_EQ(missedMessage("02-540", r.missed),
             "The drawing of 02-540 left out: the dashed linetype of the ground line.");
   EXPECT_EQ(missedMessage("02-540", {}), "");
+}
 
-  auto empty = projectDrawing();
-  r = draw(*empty, section({row("Centr", 0, 100.5)}, " "), LayerForm::SingleUse);
-  EXPECT_EQ(r.missed.size(), 1u);
-  EXPECT_EQ(empty->modelSpace().count(), 0) << "nothing without a chainage to name the layer";
+// The chainage names the section's layer: a chainage box that is empty, or holds what a layer
+// name cannot, is refused before anything in the drawing changes.
+TEST(DrawingLayers, AChainageThatCannotNameALayerIsRefused) {
+  const std::string noChainage = "No chainage is shown: nothing was drawn.";
+  const std::string badName =
+      " cannot name a layer of the drawing: none of < > / \\ \" : ; ? * | = , ` nor a control character "
+      "can stand in a layer name. Nothing was drawn.";
+  for (auto [box, want] : {std::pair<std::string, std::string>{"", noChainage},
+                           {"   ", noChainage},
+                           {"00/120", "The chainage 00/120" + badName},
+                           {"02-540,5", "The chainage 02-540,5" + badName},
+                           {"02-540", ""},
+                           {"02-540.5", ""}}) {
+    SCOPED_TRACE(box);
+    EXPECT_EQ(refusal(box), want);
+    if (want.empty()) continue;
+    auto doc = projectDrawing();
+    doc->layers().add("02-520");
+    doc->setActiveLayer("02-520");
+    Result r = draw(*doc, section({row("Centr", 0, 100.5, 100.7)}, box.c_str()), LayerForm::SingleUse);
+    EXPECT_EQ(r.refused, want);
+    EXPECT_TRUE(r.missed.empty());
+    EXPECT_EQ(doc->modelSpace().count(), 0);
+    EXPECT_EQ(doc->layers().count(), 3);
+    for (const auto& l : doc->layers()) EXPECT_TRUE(l->on) << l->name << " was switched off";
+    EXPECT_EQ(std::get<std::string>(doc->getVariable("CLAYER")), "02-520");
+  }
 }
 
 std::vector<const cad::MText*> mtexts(const cad::Document& d) {
