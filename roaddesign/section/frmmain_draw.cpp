@@ -140,6 +140,14 @@ void frmMain::cmdDraw_Click() {
 
   DrawRun* run = drawRun_.get();
   if (run && run->connectFailed) return;
+  // A chainage that cannot name the section's layer is refused before the drawing is bound.
+  if (const std::string why = sectiondraw::refusal(txtChn->text()); !why.empty()) {
+    if (run)
+      run->notes.push_back(why);
+    else
+      forms::ui().msgBox(why);
+    return;
+  }
   // Nothing is drawn into another drawing than the project's own.
   if (!road::ConAcad("Road", road::PrjPath)) {
     if (run) run->connectFailed = true;

@@ -1,8 +1,11 @@
 // The Draw command, Clear Drawing and the title button through the main window and the scripted
 // Ui, on a fixture project whose drawing Road.dxf comes from the shipped template.
+#include <fstream>
+
 #include "check_fixture.h"
 #include "platform/cad/application.h"
 #include "platform/cad/document.h"
+#include "roaddesign/sectiondraw/draw.h"
 #include "shared/project/acad.h"
 
 namespace fs = std::filesystem;
@@ -111,6 +114,84 @@ TEST_F(DrawWindow, MissingDrawingIsReportedAndNothingIsDrawn) {
   EXPECT_EQ(w.txtChn->text(), "02-540");
   EXPECT_FALSE(fs::exists(fs_ / "Road.dxf"));
   for (const auto& d : cad::application().documents()) EXPECT_EQ(d->modelSpace().count(), 0);
+}
+
+// A chainage box the section's layer cannot be named by is refused before the drawing is bound:
+// nothing is asked (not even of a zero datum), opened or saved.
+TEST_F(DrawWindow, AChainageThatCannotNameALayerIsRefusedBeforeTheDrawingIsBound) {
+  frmMain& w = openDrawing();
+  w.txtDtm->setText("0");
+  const std::string before = readFile(fs_ / "Road.dxf");
+  for (auto [box, message] :
+       {std::pair<std::string, std::string>{"", "No chainage is shown: nothing was drawn."},
+        {"00/120", sectiondraw::refusal("00/120")}}) {
+    SCOPED_TRACE(box);
+    ASSERT_FALSE(message.empty());
+    w.txtChn->setText(box);
+    forms::ScriptedUi s;
+    s.expect(message);
+    w.cmdDraw_Click();
+    EXPECT_TRUE(s.scriptDone());
+  }
+  EXPECT_EQ(readFile(fs_ / "Road.dxf"), before);
+  for (const auto& d : cad::application().documents()) EXPECT_NE(d->name(), "Road.dxf") << "never opened";
+}
+
+// Road.dxf edited in another CAD program between two Draws: the second Draw reads it again and
+// saves the outside edit with both sections.
+TEST_F(DrawWindow, ADrawingEditedOnDiskBetweenTwoDrawsKeepsItsEdits) {
+  frmMain& w = openDrawing();
+  {
+    forms::ScriptedUi s;
+    w.cmdDraw_Click();
+  }
+  {
+    auto other = saved();
+    other->layers().add("Survey");
+    other->setActiveLayer("Survey");
+    other->modelSpace().addText("bench mark 1", {3, 4, 0}, 0.2);
+    other->saveAs(fs_ / "Road.dxf");
+  }
+  w.txtChn->setText("02-560");
+  {
+    forms::ScriptedUi s;
+    w.cmdDraw_Click();
+    EXPECT_TRUE(s.scriptDone());
+  }
+  auto file = saved();
+  ASSERT_NE(file->layers().find("Survey"), nullptr);
+  EXPECT_EQ(entitiesOn(*file, "Survey"), 1);
+  EXPECT_GT(entitiesOn(*file, "02-540"), 10);
+  EXPECT_EQ(entitiesOn(*file, "02-560"), entitiesOn(*file, "02-540"));
+}
+
+// Road.dxf damaged on disk after a first Draw: the next Draw and Clear Drawing refuse it as at a
+// first open, draw nothing and leave the file as it is.
+TEST_F(DrawWindow, ADrawingDamagedOnDiskAfterAFirstDrawIsRefusedAndLeftAsItIs) {
+  frmMain& w = openDrawing();
+  {
+    forms::ScriptedUi s;
+    w.cmdDraw_Click();
+  }
+  const std::string cut = readFile(fs_ / "Road.dxf").substr(0, 200);
+  {
+    std::ofstream out(fs_ / "Road.dxf", std::ios::binary);
+    out << cut;
+  }
+  const std::string refused = "The drawing file cannot be read and is left as it is: " +
+                              (fs_ / "Road.dxf").lexically_normal().string() +
+                              ": the file ends before its EOF marker: it is cut off";
+  w.txtChn->setText("02-560");
+  {
+    forms::ScriptedUi s;
+    s.expect(refused);
+    w.cmdDraw_Click();
+    s.expect(refused);
+    w.cmdDwg_Click();
+    EXPECT_TRUE(s.scriptDone());
+  }
+  EXPECT_EQ(readFile(fs_ / "Road.dxf"), cut);
+  EXPECT_FALSE(drawing().layers().find("02-560")) << "nothing drawn";
 }
 
 // The working's record goes to the project's Area.txt; the mirror refresh runs before the

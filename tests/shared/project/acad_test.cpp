@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/forms/testing/scripted_ui.h"
 #include "shared/project/acad.h"
@@ -72,6 +73,66 @@ TEST_F(ConAcadTest, ADamagedDrawingIsRefusedNamingTheFileAndIsNotSavedOver) {
   EXPECT_EQ(road::AcadDoc, before);
   // Whatever is drawn and saved next goes to the drawing that is open, not over the damaged one.
   road::AcadDoc->save();
+  std::ifstream in(dir / "Road.dxf", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), cut);
+}
+
+// Another program saves over a bound drawing: every way a command binds it reads it again, the
+// same document, so that what was done outside is kept by the next save.
+TEST_F(ConAcadTest, ADrawingChangedOnDiskIsReadAgainWhenBound) {
+  auto dir = project("NH4");
+  drawing(dir / "Road.dxf", "ROADMARK");
+  drawing(dir / "LRod.dxf", "LRODMARK");
+  forms::ScriptedUi s;
+  struct Route {
+    const char* name;
+    std::function<bool()> bind;
+  };
+  const std::vector<Route> routes = {
+      {"named, already current", [&] { return road::ConAcad("Road", dir); }},
+      {"named, another drawing current",
+       [&] { return road::ConAcad("LRod", dir) && road::ConAcad("Road", dir); }},
+      {"the current drawing", [&] { return road::ConAcad(); }},
+  };
+  int n = 0;
+  for (const Route& r : routes) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(road::ConAcad("Road", dir));
+    cad::Document* doc = road::AcadDoc;
+    const std::string mark = "OUTSIDE" + std::to_string(++n);
+    {
+      auto other = cad::Document::load(dir / "Road.dxf");
+      other->layers().add(mark);
+      other->saveAs(dir / "Road.dxf");
+    }
+    ASSERT_TRUE(r.bind());
+    EXPECT_EQ(road::AcadDoc, doc);
+    EXPECT_NE(doc->layers().find(mark), nullptr);
+    EXPECT_EQ(road::AcadMS, &doc->modelSpace());
+  }
+  EXPECT_TRUE(s.scriptDone());
+}
+
+// Damaged on disk after it was bound: refused as at a first open, on every route, and never
+// saved over.
+TEST_F(ConAcadTest, ADrawingDamagedOnDiskAfterItWasBoundIsRefused) {
+  auto dir = project("NH4");
+  drawing(dir / "Road.dxf", "ROADMARK");
+  forms::ScriptedUi s;
+  ASSERT_TRUE(road::ConAcad("Road", dir));
+  cad::Document* doc = road::AcadDoc;
+  const std::string cut = "  0\nSECTION\n  2\nENTITIES\n";
+  std::ofstream(dir / "Road.dxf", std::ios::binary) << cut;
+  const std::string refused =
+      "The drawing file cannot be read and is left as it is: " + (dir / "Road.dxf").string() +
+      ": the file ends before its EOF marker: it is cut off";
+  s.expect(refused);
+  EXPECT_FALSE(road::ConAcad("Road", dir));
+  s.expect(refused);
+  EXPECT_FALSE(road::ConAcad());
+  EXPECT_TRUE(s.scriptDone());
+  EXPECT_EQ(road::AcadDoc, doc) << "the links stay as they were";
+  EXPECT_NE(doc->layers().find("ROADMARK"), nullptr);
   std::ifstream in(dir / "Road.dxf", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), cut);
 }
