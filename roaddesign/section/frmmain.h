@@ -76,6 +76,9 @@ class frmMain : public forms::Window {
   void cmdChk_Click();  // the Check command: its checks, then the whole fit with the grid hidden
   bool ChkMe();         // the fit without the command's own checks; true when it ran to its end
   bool checkSection();  // cmdChk_Click that tells whether the fit ran to its end
+  // The median check: a fit of the section on screen that also reads the chainage's median
+  // record from road::RsMedian. No command runs it.
+  void ChkDe();
   void cmdcal_Click();  // the plain area calculation
   void mnuAuto_Click();
   void chkSS_Click(int Index);

@@ -1,0 +1,22 @@
+// frmMain: the fits that stand beside the Check as public operations of the window. No command,
+// menu or key runs them; whoever calls one gets the section on screen checked by its rules.
+#include <string>
+
+#include "roaddesign/fittingvariants/medianfit.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/frmmain_checkstate.h"
+#include "roaddesign/section/project.h"
+
+// The median check: the fit of the section on screen that also reads the chainage's median
+// record from road::RsMedian (nothing in the program opens it, so as the program stands the
+// check ends at that lookup with the failure's description).
+void frmMain::ChkDe() {
+  checkpanels::runOnWindow(*this, [this](CheckState& st) {
+    fittingvariants::MedianFit fit(*MSFG, st.panels, st.vars, st, st.labels, CheckState::datumHook(*this),
+                                   road::RsMedian, [](const std::string& chn) {
+                                     road::RsLSect.setIndex("Chn");
+                                     road::RsLSect.seek({dao::Value(chn)});
+                                   });
+    return fit.ChkDe(txtChn->text());
+  });
+}

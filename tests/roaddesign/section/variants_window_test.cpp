@@ -1,0 +1,103 @@
+// The median check as the main window's operation (no command runs it): the window's boxes go
+// into it and come back, its messages move the focus to the window's controls, and the grid is
+// visible on every way out.
+#include "check_fixture.h"
+#include "roaddesign/fitting/gridops.h"
+#include "roaddesign/fittingvariants/medianfit.h"
+
+namespace {
+
+using namespace sectiontest;
+
+class MedianWindow : public CheckWindow {
+ protected:
+  // road::RsMedian on a median table of the open project, with one record.
+  void openMedian(bool on) {
+    road::DbRoad.createTable(fittingvariants::medianTableDef());
+    road::RsMedian = road::DbRoad.openTable("Median");
+    road::RsMedian.addNew();
+    road::RsMedian.set("Chn", "00-000");
+    road::RsMedian.set("MOn", on);
+    for (const char* f : {"LOF", "ROF", "crl", "lHt", "RHt"}) road::RsMedian.set(f, 1.0f);
+    road::RsMedian.update();
+  }
+  void TearDown() override {
+    road::RsMedian.close();
+    road::RsMedian = dao::Recordset();
+    CheckWindow::TearDown();
+  }
+
+  frmMain& typed() {
+    frmMain& w = openWindow();
+    typeSection(w, kFillSection);
+    w.txtChn->setText("00-000");
+    w.txtLW->setText("3.75");
+    w.txtRW->setText("3.75");
+    return w;
+  }
+};
+
+TEST_F(MedianWindow, MessagesMoveTheFocusToTheWindowsControls) {
+  frmMain& w = typed();
+  openMedian(true);
+  w.show();
+
+  {
+    forms::ScriptedUi s;
+    s.expect("1st Fill the CUTTING Slope...");
+    w.cboCut->setText("0");
+    w.ChkDe();
+    EXPECT_EQ(w.focusWidget(), w.cboCut);
+  }
+  w.cboCut->setText("1.0");
+  {
+    // "Invalid Offset" leaves the offending Offset cell current with the focus on the grid.
+    forms::ScriptedUi s;
+    s.expect("Invalid Offset");
+    w.MSFG->setTextMatrix(3, 1, "--");
+    w.ChkDe();
+    EXPECT_EQ(w.focusWidget(), w.MSFG);
+    EXPECT_EQ(w.MSFG->row(), 3);
+    EXPECT_EQ(w.MSFG->col(), 1);
+  }
+  EXPECT_TRUE(w.MSFG->visibleFlag());
+}
+
+TEST_F(MedianWindow, FitComesBackIntoTheWindow) {
+  frmMain& w = typed();
+  openMedian(true);
+  w.optWTot->setValue(true);
+  w.txtTW->setText("9");
+  w.cboDgOft->setText("3");
+  w.CorrMade = true;
+  forms::ScriptedUi s;
+  w.ChkDe();
+  EXPECT_TRUE(s.shown().empty());
+  EXPECT_EQ(w.txtLW->text(), "4.5");
+  EXPECT_EQ(w.txtRW->text(), "4.5");
+  EXPECT_EQ(w.OftDigits, 3);
+  EXPECT_GT(w.MeetOft, 4.5f) << "the last meeting point lies on the right fill slope";
+  EXPECT_FALSE(w.CorrMade);
+  EXPECT_TRUE(w.MSFG->visibleFlag());
+}
+
+// As the program stands nothing opens the median source: the check clears the inserted rows and
+// ends with the failure's description, before any width is looked at.
+TEST_F(MedianWindow, WithoutAMedianSourceTheCheckEndsAtTheLookup) {
+  frmMain& w = typed();
+  w.txtLW->setText("0");
+  const int rows = w.MSFG->rows();
+  w.MSFG->setRows(rows + 1);
+  w.MSFG->setTextMatrix(rows, 0, "Right");
+  w.MSFG->setTextMatrix(rows, 1, "13");
+  for (int c = 1; c < 8; ++c) w.MSFG->setCellBackColor(rows, c, fitting::kCalcColor);
+  forms::ScriptedUi s;
+  s.expect("The recordset is not open.");
+  w.ChkDe();
+  EXPECT_EQ(s.shown().size(), 1u);
+  EXPECT_EQ(w.MSFG->rows(), rows);
+  EXPECT_TRUE(w.CorrMade);
+  EXPECT_TRUE(w.MSFG->visibleFlag());
+}
+
+}  // namespace
