@@ -1,5 +1,6 @@
 #include "roaddesign/fitting/check.h"
 
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -384,17 +385,25 @@ void Check::gutterSide(int i) {
     gridMeetPoint(g, frlAbove);
   };
 
+  // A corner lies at a row offset x when its offset text ("#0.0##") reads as x. The row then stands for the
+  // corner and no row is opened beside it, so no two rows of the side show one offset. Only rows within a
+  // unit of the last digit are read.
+  auto shows = [&](float x, const Corner& corner) {
+    if (x == corner.x) return true;
+    if (std::abs(static_cast<double>(x) - corner.x) > 0.001) return false;
+    return x == single(val(g2.Fm3(corner.x)));
+  };
+
   bool met = false;
   for (int k = t + 2; k < g.rows() && !met;) {
     if (!beginsWith(g.textMatrix(k, 0), letter)) break;
     const double x = val(g.textMatrix(k, 1));
     const float xs = single(x);
     if ((xs > topX || xs >= ib.x) && xs < ot.x) setLevel(k, line(x));
-    if (xs == ib.x) ib.placed = true;
-    if (xs == ob.x) ob.placed = true;
-    if (xs == ot.x) {
-      setLevel(k, ot.z);
-      ot.placed = true;
+    for (Corner* at : {&ib, &ob, &ot}) {
+      if (!shows(xs, *at)) continue;
+      setLevel(k, at->z);
+      at->placed = true;
     }
 
     Corner* corner = nullptr;
@@ -405,6 +414,16 @@ void Check::gutterSide(int i) {
     else if (xs > ot.x && !ot.placed)
       corner = &ot;
     if (corner != nullptr) {
+      corner->placed = true;
+      if (beginsWith(g.textMatrix(k - 1, 0), letter) && shows(single(val(g.textMatrix(k - 1, 1))), *corner)) {
+        // The row above stands for the corner: its ground stays, its formation is the corner's.
+        setLevel(k - 1, corner->z);
+        if (single(val(g.textMatrix(k - 1, 2))) < corner->z) {
+          meetBefore(k - 1);
+          met = true;
+        }
+        continue;  // the reading is examined again
+      }
       g.setRow(k);
       insertGridRow(g);
       g.setTextMatrix(k, 1, g2.Fm3(corner->x));
@@ -415,12 +434,11 @@ void Check::gutterSide(int i) {
         meetBefore(k);
         met = true;
       }
-      corner->placed = true;
       k += 1;  // the reading that caused the insertion is examined again
       continue;
     }
 
-    if (xs > ot.x && ot.placed) {
+    if (xs > ot.x && ot.placed && !shows(xs, ot)) {
       // The back slope rises from the outer top until it meets the ground or the side ends.
       for (int j = k; j < g.rows(); ++j) {
         if (!beginsWith(g.textMatrix(j, 0), letter)) break;

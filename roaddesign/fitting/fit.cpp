@@ -1,6 +1,7 @@
 #include "roaddesign/fitting/fit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "roaddesign/fitting/gridops.h"
@@ -512,30 +513,46 @@ void Fit::meetPoint() {
   vars_.MeetOft = c.x;
 }
 
-// A meeting point is found within the step before the reading that shows the crossing, and is
-// kept within that step; when the ground met the design exactly at the step's end (a reading on
-// the slope, or at a template corner), or within the rounding of the offsets the grid shows, it
-// lands on the offset of a row that is already there. That row is then the meeting point itself: a second row
-// at one offset would make the section one that cannot be stored. A reading keeps its ground level and takes
-// it as its design level; it stays a reading, since calculated rows are cleared from the grid when it is
-// checked again.
+// The fit inserts its corners and meeting points at offsets of their own, but the grid shows an
+// offset rounded to the offset digits: a meeting point found at the end of its step (a reading on
+// the slope or at a template corner), or a corner within half a unit of a reading's last shown
+// digit (a reading typed 6.001 with two digits and a corner at 6), would show the offset of a row
+// that is already there, and a section with two rows of one side at one offset cannot be stored.
+// No row is kept at an offset that a row of its side shows; the two become one row:
+//   - a reading stays (calculated rows are cleared when the section is checked again); of two
+//     inserted rows a corner stays before a meeting point, else the inner one;
+//   - the row that stays keeps its ground level and takes the design level of what it stands
+//     for: a meeting point's is its own ground level, a corner's is the corner's level (the
+//     outer corner's when two corners fall together).
+// Two readings typed at one offset are the user's and stay as they are.
 std::string shownOffset(const WorkRow& w, int digits) {
   return w.calc ? vb::CStr(vb::Round(single(w.offset), digits)) : vb::CStr(vb::Round(w.offset, digits));
 }
 
 void mergeMeetingRows(WorkTable& t, int digits) {
-  for (int r = 2; r < t.rowCount(); ++r) {
-    if (!t[r].meeting) continue;
-    const std::string x = shownOffset(t[r], digits);
-    auto sameSpot = [&](int n) {
-      return n >= 1 && n < t.rowCount() && !t[n].side.empty() && t[n].side[0] == t[r].side[0] &&
-             shownOffset(t[n], digits) == x;
-    };
-    const int other = sameSpot(r - 1) ? r - 1 : sameSpot(r + 1) ? r + 1 : 0;
-    if (other == 0) continue;
-    if (!t[other].calc) t[other].frl = t[other].grl;
-    t.erase(r);
-    --r;
+  // Rows further apart than one unit of the shown digits never show one offset; the text is
+  // compared only for the few that are closer.
+  const double unit = digits >= 3 ? 0.001 : digits == 2 ? 0.01 : digits == 1 ? 0.1 : 1;
+  for (int r = 2; r + 1 < t.rowCount();) {
+    WorkRow& a = t[r];
+    WorkRow& b = t[r + 1];
+    const bool oneSpot = (a.calc || b.calc) && !a.side.empty() && !b.side.empty() && a.side[0] == b.side[0] &&
+                         std::abs(a.offset - b.offset) <= unit &&
+                         shownOffset(a, digits) == shownOffset(b, digits);
+    if (!oneSpot) {
+      ++r;
+      continue;
+    }
+    const bool keepA = !a.calc || (b.calc && (!a.meeting || b.meeting));
+    WorkRow& kept = keepA ? a : b;
+    const WorkRow& gone = keepA ? b : a;
+    if (kept.meeting || gone.meeting) {
+      kept.frl = kept.grl;
+      kept.meeting = true;
+    } else {
+      kept.frl = gone.frl;
+    }
+    t.erase(keepA ? r + 1 : r);
   }
 }
 

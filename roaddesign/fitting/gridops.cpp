@@ -89,17 +89,32 @@ void gridMeetPoint(forms::FlexGrid& grid) {
 }
 
 void gridMeetPoint(forms::FlexGrid& grid, float frlAbove) {
-  insertGridRow(grid);
-  const int n = grid.row();
-  const Crossing c =
-      crossingOf(cellNumber(grid, n - 1, 1), cellNumber(grid, n - 1, 2), frlAbove, cellNumber(grid, n + 1, 1),
-                 cellNumber(grid, n + 1, 2), cellNumber(grid, n + 1, 3));
-  grid.setTextMatrix(n + 1, 3, "--");
+  const int r = grid.row();
+  const Crossing c = crossingOf(cellNumber(grid, r - 1, 1), cellNumber(grid, r - 1, 2), frlAbove,
+                                cellNumber(grid, r, 1), cellNumber(grid, r, 2), cellNumber(grid, r, 3));
   const auto& g2 = road::objG2();
-  grid.setTextMatrix(n, 1, g2.Fm3(c.x));
-  grid.setTextMatrix(n, 2, g2.Fm3(c.z));
-  grid.setTextMatrix(n, 3, g2.Fm3(c.z));
-  grid.setRow(n);
+  const std::string x = g2.Fm3(c.x);
+  // A crossing at the end of its step (the ground met the formation at a row), or within the
+  // rounding of the offset text, would show the offset of that row: the row is the meeting point
+  // itself. It keeps its ground level and takes it as its formation level.
+  const float shown = static_cast<float>(vb::Val(x));
+  auto landsOn = [&](int row) {
+    return row >= 1 && cellNumber(grid, row, 1) == shown && !grid.textMatrix(row, 0).empty() &&
+           grid.textMatrix(row, 0)[0] == grid.textMatrix(r, 0)[0];
+  };
+  const int onRow = landsOn(r - 1) ? r - 1 : landsOn(r) ? r : 0;
+  if (onRow != 0) {
+    if (onRow != r) grid.setTextMatrix(r, 3, "--");
+    grid.setTextMatrix(onRow, 3, g2.Fm3(cellNumber(grid, onRow, 2)));
+    grid.setRow(onRow);
+    return;
+  }
+  insertGridRow(grid);
+  grid.setTextMatrix(r + 1, 3, "--");
+  grid.setTextMatrix(r, 1, x);
+  grid.setTextMatrix(r, 2, g2.Fm3(c.z));
+  grid.setTextMatrix(r, 3, g2.Fm3(c.z));
+  grid.setRow(r);
 }
 
 void gridGrl(forms::FlexGrid& grid) {

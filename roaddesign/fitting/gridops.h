@@ -34,9 +34,13 @@ void openRow(forms::FlexGrid& grid, int r);
 void insertGridRow(forms::FlexGrid& grid);
 
 // GridMeetPoint: opens a row before the current row (insertGridRow) at the crossing of the
-// ground line and the formation line through the rows above and below it, gives it that offset
-// and that level as G.R.L. and F.R.L. ("#0.0##"), and "--" as the F.R.L. of the row below. The
-// crossing stays within the two rows' offsets. The new row is the current row.
+// ground line and the formation line through the row above and the current row, gives it that
+// offset and that level as G.R.L. and F.R.L. ("#0.0##"), and "--" as the F.R.L. of the row below
+// it. The crossing stays within the two rows' offsets. The new row is the current row.
+// No row is opened at an offset that the row above or the current row shows (of the same side):
+// when the crossing's offset text reads as that row's offset, that row is the meeting point. It
+// keeps its G.R.L. and takes it as its F.R.L.; when it is the row above, the current row's F.R.L.
+// becomes "--". That row is then the current row.
 void gridMeetPoint(forms::FlexGrid& grid);
 // The same, with the formation level of the row above given by the caller (for a row above
 // that has no formation level of its own).

@@ -37,9 +37,9 @@ struct WorkRow {
 std::string shownOffset(const WorkRow& w, int digits);
 
 class WorkTable;
-// After a fit: a meeting point that lands on the offset a row of its side shows (to `digits`
-// decimals) is that row. The meeting row goes; a reading kept there takes its G.R.L. as F.R.L.
-// and stays a reading. So no two rows of a side ever show one offset.
+// After a fit: two neighbouring rows of one side that show one offset (to `digits` decimals),
+// one of them inserted by the fit, become one row (the rule is in fit.cpp). So no two rows of a
+// side ever show one offset.
 void mergeMeetingRows(WorkTable& table, int digits);
 
 class WorkTable {

@@ -526,14 +526,16 @@ class GutterRows : public CheckFixture {
   }
 };
 
+// The back slope meets level ground at once: the outer top's row is the meeting point, and no
+// second row goes in at its offset.
 TEST_F(GutterRows, CornersAndTheBackSlopeMeetingLevelGround) {
   side("5", {{"6", "100"}, {"8", "100"}});
   check.gutterRows();
-  EXPECT_EQ(leftColumn(1), (S{"2", "4", "5", "5.5", "6", "6.5", "6.5", "8"}));
-  EXPECT_EQ(leftColumn(2), (S{"100", "100", "100", "100.0", "100", "100.0", "100.0", "100"}));
-  EXPECT_EQ(leftColumn(3), (S{"100.9", "100.5", "100", "99.0", "99.0", "100.0", "100.0", "--"}));
-  for (int r : {5, 7, 8}) EXPECT_EQ(grid.cellBackColor(r, 1), kCalcColor) << r;
-  EXPECT_EQ(grid.cellBackColor(6, 1), forms::kWindowBackground);
+  EXPECT_EQ(leftColumn(1), (S{"2", "4", "5", "5.5", "6", "6.5", "8"}));
+  EXPECT_EQ(leftColumn(2), (S{"100", "100", "100", "100.0", "100", "100.0", "100"}));
+  EXPECT_EQ(leftColumn(3), (S{"100.9", "100.5", "100", "99.0", "99.0", "100.0", "--"}));
+  for (int r : {5, 7}) EXPECT_EQ(grid.cellBackColor(r, 1), kCalcColor) << r;
+  for (int r : {6, 8}) EXPECT_EQ(grid.cellBackColor(r, 1), forms::kWindowBackground) << r;
 }
 
 TEST_F(GutterRows, NothingWhenSwitchedOffOrNotInFilling) {
@@ -592,6 +594,7 @@ struct GutterRowsCase {
   const char* depth;
   std::vector<S> beyond;  // readings beyond the null point: offset, ground
   S offsets, grl, frl;    // the left side afterwards
+  const char* gap = "0";  // between the null point and the gutter
 };
 void PrintTo(const GutterRowsCase& c, std::ostream* os) { *os << c.name; }
 
@@ -600,23 +603,29 @@ class GutterRowsOf : public GutterRows, public ::testing::WithParamInterface<Gut
 TEST_P(GutterRowsOf, CornersMeetingRowsAndLevels) {
   const GutterRowsCase& c = GetParam();
   panels.txtDDrn = {c.depth, c.depth};
+  panels.txtDGNp = {c.gap, c.gap};
   side("5", c.beyond);
   check.gutterRows();
   EXPECT_EQ(leftColumn(1), c.offsets);
   EXPECT_EQ(leftColumn(2), c.grl);
   EXPECT_EQ(leftColumn(3), c.frl);
   EXPECT_EQ(grid.textMatrix(grid.rows() - 1, 3), "100.9") << "the right reading keeps its level";
+  // No two rows of the side show one offset, as Save reads them.
+  std::vector<float> shown;
+  for (const std::string& x : leftColumn(1)) shown.push_back(static_cast<float>(vb::Val(x)));
+  EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end());
 }
 
 const GutterRowsCase kGutterRows[] = {
     // All three corners go in before the reading, each with the ground on the line from the row
-    // above to the reading; the back slope then meets the level ground at the outer top.
+    // above to the reading; the back slope then meets the level ground at the outer top, whose
+    // row is the meeting point.
     {"FirstReadingBeyondTheOuterTop",
      "1",
      {{"8", "100"}, {"10", "100"}},
-     {"2", "4", "5", "5.5", "6.0", "6.5", "6.5", "8", "10"},
-     {"100", "100", "100", "100.0", "100.0", "100.0", "100.0", "100", "100"},
-     {"100.9", "100.5", "100", "99.0", "99.0", "100.0", "100.0", "--", "--"}},
+     {"2", "4", "5", "5.5", "6.0", "6.5", "8", "10"},
+     {"100", "100", "100", "100.0", "100.0", "100.0", "100", "100"},
+     {"100.9", "100.5", "100", "99.0", "99.0", "100.0", "--", "--"}},
     // Ground above the back slope to the end of the side: every later reading takes the slope's
     // level and no meeting row goes in.
     {"GroundAboveTheBackSlope",
@@ -626,14 +635,15 @@ const GutterRowsCase kGutterRows[] = {
      {"100", "100", "100", "100.0", "100", "101.0", "104", "106"},
      {"100.9", "100.5", "100", "99.0", "99.0", "100.0", "101.5", "102.5"}},
     // No depth still places the gutter: the inner bottom on the inner top, the outer bottom and
-    // the outer top one bottom width further out, sharing their offset; the back slope starts
-    // there and meets the level ground at once.
+    // the outer top one bottom width further out, at one offset; the back slope starts there and
+    // meets the level ground at once. The null point's reading stands for the inner bottom and
+    // one row for the outer bottom, the outer top and the meeting point.
     {"NoDepth",
      "0",
      {{"6", "100"}, {"8", "100"}},
-     {"2", "4", "5", "5.0", "5.5", "5.5", "5.5", "6", "8"},
-     {"100", "100", "100", "100.0", "100.0", "100.0", "100.0", "100", "100"},
-     {"100.9", "100.5", "100", "100.0", "100.0", "100.0", "100.0", "--", "--"}},
+     {"2", "4", "5", "5.5", "6", "8"},
+     {"100", "100", "100", "100.0", "100", "100"},
+     {"100.9", "100.5", "100.0", "100.0", "--", "--"}},
     // Ground falling 1 in 1 through the gutter: at the inner bottom (99.25) it is above the
     // corner, at the outer bottom (98.75) below it. The meeting row goes in before the outer
     // bottom's row, which keeps its offset and ground but loses its level, and the side ends.
@@ -643,6 +653,44 @@ const GutterRowsCase kGutterRows[] = {
      {"2", "4", "5", "5.25", "5.5", "5.75", "6.0", "7.25"},
      {"100", "100", "100", "99.5", "99.25", "99.0", "98.75", "97.5"},
      {"100.9", "100.5", "100", "99.5", "99.0", "99.0", "--", "--"}},
+    // A reading on the ground exactly where a corner of the gutter or the back slope meets it
+    // is the meeting point: it keeps its ground as its level, and the row after it loses its
+    // level. At the inner bottom (5.5, 99) and the outer bottom (6, 99) the ground falls below
+    // the next corner; at the outer top (6.5, 100) and on the back slope (7.5, 101) it falls
+    // below the back slope.
+    {"ReadingWhereTheInnerBottomMeetsTheGround",
+     "1",
+     {{"5.5", "99"}, {"8", "97"}},
+     {"2", "4", "5", "5.5", "6.0", "8"},
+     {"100", "100", "100", "99", "98.6", "97"},
+     {"100.9", "100.5", "100", "99.0", "--", "--"}},
+    {"ReadingWhereTheOuterBottomMeetsTheGround",
+     "1",
+     {{"6", "99"}, {"8", "97"}},
+     {"2", "4", "5", "5.5", "6", "6.5", "8"},
+     {"100", "100", "100", "99.5", "99", "98.5", "97"},
+     {"100.9", "100.5", "100", "99.0", "99.0", "--", "--"}},
+    {"ReadingWhereTheOuterTopMeetsTheGround",
+     "1",
+     {{"6.5", "100"}, {"8", "99"}},
+     {"2", "4", "5", "5.5", "6.0", "6.5", "8"},
+     {"100", "100", "100", "100.0", "100.0", "100", "99"},
+     {"100.9", "100.5", "100", "99.0", "99.0", "100.0", "--"}},
+    {"ReadingOnTheBackSlope",
+     "1",
+     {{"7.5", "101"}, {"9", "100"}},
+     {"2", "4", "5", "5.5", "6.0", "6.5", "7.5", "9"},
+     {"100", "100", "100", "100.2", "100.4", "100.6", "101", "100"},
+     {"100.9", "100.5", "100", "99.0", "99.0", "100.0", "101.0", "--"}},
+    // The gutter starts 0.4 mm beyond the null point: its inner bottom (5.5004) shows the offset
+    // of the reading at 5.5, which stands for it.
+    {"CornerWithinTheRoundingOfAReading",
+     "1",
+     {{"5.5", "100"}, {"8", "100"}},
+     {"2", "4", "5", "5.5", "6.0", "6.5", "8"},
+     {"100", "100", "100", "100", "100.0", "100.0", "100"},
+     {"100.9", "100.5", "100", "99.0", "99.0", "100.0", "--"},
+     "0.0004"},
 };
 INSTANTIATE_TEST_SUITE_P(Check, GutterRowsOf, ::testing::ValuesIn(kGutterRows),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -667,8 +715,8 @@ TEST_F(GutterRows, RightSideWalksToTheLastRow) {
     offsets.push_back(grid.textMatrix(r, 1));
     frl.push_back(grid.textMatrix(r, 3));
   }
-  EXPECT_EQ(offsets, (S{"2", "4", "5", "5.5", "6.0", "6.5", "6.5", "8", "10"}));
-  EXPECT_EQ(frl, (S{"100.9", "100.5", "100", "99.0", "99.0", "100.0", "100.0", "--", "--"}));
+  EXPECT_EQ(offsets, (S{"2", "4", "5", "5.5", "6.0", "6.5", "8", "10"}));
+  EXPECT_EQ(frl, (S{"100.9", "100.5", "100", "99.0", "99.0", "100.0", "--", "--"}));
   EXPECT_EQ(grid.textMatrix(2, 3), "100.9") << "the left side is not touched";
 }
 
@@ -722,13 +770,14 @@ TEST_F(CheckFixture, GutterRowsBeyondAFilledSideReachTheGrid) {
   for (int r = 2; r < grid.rows() && grid.textMatrix(r, 0) == "Left"; ++r) {
     left.push_back(grid.textMatrix(r, 1));
     frl.push_back(grid.textMatrix(r, 3));
-    const bool inserted = r >= 6 && r <= 9;
+    const bool inserted = r >= 6 && r <= 8;
     EXPECT_EQ(grid.cellBackColor(r, 1) == kCalcColor, inserted || r == 2 || r == 4 || r == 5) << r;
   }
   // The slope meets the level ground at 3.85; the gutter follows at once (no distance), 1 m deep
-  // with 0.5 : 1 sides and a 0.5 m bottom, and its back slope meets the ground at its outer top.
-  EXPECT_EQ(left, (S{"1.88", "2.0", "3.75", "3.85", "4.35", "4.85", "5.35", "5.35", "6.0", "12.0"}));
-  EXPECT_EQ(frl, (S{"100.145", "100.14", "100.05", "100.0", "99.0", "99.0", "100.0", "100.0", "-", "-"}));
+  // with 0.5 : 1 sides and a 0.5 m bottom, and its back slope meets the ground at its outer top,
+  // whose row is the meeting point.
+  EXPECT_EQ(left, (S{"1.88", "2.0", "3.75", "3.85", "4.35", "4.85", "5.35", "6.0", "12.0"}));
+  EXPECT_EQ(frl, (S{"100.145", "100.14", "100.05", "100.0", "99.0", "99.0", "100.0", "-", "-"}));
   // The filling labels are the closing calculation's; the gutter labels stay the check's own.
   EXPECT_EQ(labels.lblFL, "0.51");
   EXPECT_EQ(labels.lblGL, "0.00");
@@ -891,11 +940,12 @@ TEST(CheckOfGeneratedSections, KeepsOffsetsInOrderAndIsStable) {
     for (const std::string& m : ui.messages)
       ASSERT_TRUE(m == "Left Side Not Completed" || m == "Right Side Not Completed") << n << ": " << m;
     ASSERT_TRUE(grid.visible());
-    double last[2] = {0, 0};
+    double last[2] = {-1, -1};  // a meeting point may lie at the centre line
     for (int r = 2; r < grid.rows(); ++r) {
       const int s = grid.textMatrix(r, 0)[0] == 'L' ? 0 : 1;
       const double x = vb::Val(grid.textMatrix(r, 1));
-      ASSERT_GE(x, last[s]) << "section " << n << ", row " << r;
+      ASSERT_GT(x, last[s]) << "two rows of a side at one offset, or out of order: section " << n << ", row "
+                            << r;
       last[s] = x;
     }
     const S checked = cells(grid);

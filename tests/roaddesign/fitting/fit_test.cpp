@@ -1,6 +1,8 @@
 // The fit of each side: design levels along the template, corner and meeting points, the side
 // slopes and the completion of a side.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "shared/numbers/vb.h"
 #include "tests/roaddesign/fitting/fixture.h"
@@ -218,6 +220,54 @@ TEST_F(FitFixture, CuttingThroughTheGutter) {
   EXPECT_EQ(lv(table()[rowAt('L', 8)].frl), lv(s.Zt + 3.45));
   EXPECT_FALSE(s.completed);
 }
+
+// A reading within half a unit of the last offset digit shown (two digits here) of a template
+// corner shows the corner's offset: it stands for the corner, with the corner's level, and no
+// corner row goes in beside it. The corners as in the gutter above.
+struct ReadingAtACornerCase {
+  const char* name;
+  const char* offset;
+  float SideTemplate::*level;
+};
+void PrintTo(const ReadingAtACornerCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadingAtACorner : public FitFixture, public ::testing::WithParamInterface<ReadingAtACornerCase> {};
+
+TEST_P(ReadingAtACorner, StandsForIt) {
+  const ReadingAtACornerCase& c = GetParam();
+  const bool onCarriageway = vb::Val(c.offset) < 2;
+  std::vector<Reading> rows{{"Centr", "0", "100.3", "100"}};
+  if (onCarriageway) rows.push_back({"Left", c.offset, "100.5"});
+  rows.push_back({"Left", "2", "100.3"});
+  if (!onCarriageway) rows.push_back({"Left", c.offset, "101"});
+  rows.push_back({"Left", "8", "104"});
+  rows.push_back({"Right", "2", "100.3"});
+  section(rows);
+  panels.txtDDrn = {"0.3", "0.3"};
+  ASSERT_TRUE(check());
+  const WorkRow& reading = table()[rowAt('L', vb::Val(c.offset))];
+  EXPECT_FALSE(reading.calc);
+  EXPECT_EQ(reading.frl, fit.side(0).*c.level);
+  std::vector<std::string> shown;
+  for (int r = 2; r < table().rowCount(); ++r)
+    if (table()[r].side == "Left") shown.push_back(shownOffset(table()[r], 2));
+  EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end());
+  EXPECT_EQ(shown.size(), 7u) << "three readings and four corners, one of them the reading";
+}
+
+const ReadingAtACornerCase kReadingsAtCorners[] = {
+    {"CarriagewayEdgeBeyond", "1.876", &SideTemplate::Zc},
+    // 1.875 shows "1.88" with two digits, as does a reading typed 1.88.
+    {"CarriagewayEdgeAsShown", "1.88", &SideTemplate::Zc},
+    {"FormationEdgeBeyond", "3.751", &SideTemplate::Zf},
+    {"FormationEdgeBefore", "3.749", &SideTemplate::Zf},
+    {"InnerBottom", "3.901", &SideTemplate::Zi},
+    {"OuterBottom", "4.401", &SideTemplate::Zo},
+    {"OuterTopBeyond", "4.551", &SideTemplate::Zt},
+    {"OuterTopBefore", "4.549", &SideTemplate::Zt},
+};
+INSTANTIATE_TEST_SUITE_P(Fit, ReadingAtACorner, ::testing::ValuesIn(kReadingsAtCorners),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FitFixture, GutterComingOutAtItsBottomCompletesTheSide) {
   // The ground drops below the gutter bottom's level just past the inner bottom.

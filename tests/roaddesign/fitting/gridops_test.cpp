@@ -69,15 +69,73 @@ TEST_F(GridOps, GridMeetPointAtTheCrossing) {
   EXPECT_TRUE(coloured(3));
 }
 
-TEST_F(GridOps, GridMeetPointStaysBetweenItsRows) {
-  // The formation lies above the ground at both rows: the lines cross beyond the row below.
-  fillGrid(grid,
-           {{"Centr", "0", "100", "100"}, {"Left", "2", "100", "101"}, {"Left", "3", "100.2", "101.1"}});
+// No meeting row goes in at an offset that the row above or the current row shows: that row is
+// the meeting point, keeps its ground and takes it as its formation level.
+struct MeetOnARowCase {
+  const char* name;
+  Reading above, current;  // rows 2 and 3, below the centre
+  int meetingRow;          // the row that is the meeting point afterwards
+  std::vector<std::string> offsets, grl, frl;
+};
+void PrintTo(const MeetOnARowCase& c, std::ostream* os) { *os << c.name; }
+
+class GridMeetPointOn : public GridOps, public ::testing::WithParamInterface<MeetOnARowCase> {};
+
+TEST_P(GridMeetPointOn, ARowsOffsetIsThatRow) {
+  const MeetOnARowCase& c = GetParam();
+  fillGrid(grid, {{"Centr", "0", "100", "100"}, c.above, c.current});
   grid.setRow(3);
   gridMeetPoint(grid);
-  EXPECT_EQ(grid.textMatrix(3, 1), "3.0");
-  EXPECT_EQ(grid.textMatrix(3, 2), "100.2");
+  EXPECT_EQ(grid.row(), c.meetingRow);
+  EXPECT_EQ(column(1), c.offsets);
+  EXPECT_EQ(column(2), c.grl);
+  EXPECT_EQ(column(3), c.frl);
+  for (int r = 1; r < grid.rows(); ++r) EXPECT_EQ(coloured(r), c.offsets.size() == 4 && r == 3) << r;
 }
+
+const MeetOnARowCase kMeetOnARow[] = {
+    // The ground meets the formation at the row above: the lines cross at its offset.
+    {"AtTheRowAbove",
+     {"Left", "2", "100", "100"},
+     {"Left", "4", "101", "102"},
+     2,
+     {"0", "2", "4"},
+     {"100", "100", "101"},
+     {"100", "100.0", "--"}},
+    // The formation lies above the ground at both rows: the crossing is kept to the current row.
+    {"KeptToTheCurrentRow",
+     {"Left", "2", "100", "101"},
+     {"Left", "3", "100.2", "101.1"},
+     3,
+     {"0", "2", "3"},
+     {"100", "100", "100.2"},
+     {"100", "101", "100.2"}},
+    // Crossings 0.4 mm from a row show that row's offset ("2.0", "4.0").
+    {"WithinTheRoundingOfTheRowAbove",
+     {"Left", "2", "100", "100.0004"},
+     {"Left", "4", "102", "100.0004"},
+     2,
+     {"0", "2", "4"},
+     {"100", "100", "102"},
+     {"100", "100.0", "--"}},
+    {"WithinTheRoundingOfTheCurrentRow",
+     {"Left", "2", "100", "101"},
+     {"Left", "4", "100", "99.9998"},
+     3,
+     {"0", "2", "4"},
+     {"100", "100", "100"},
+     {"100", "101", "100.0"}},
+    // A millimetre from the row above is an offset of its own.
+    {"AMillimetreOff",
+     {"Left", "2", "100", "100.001"},
+     {"Left", "4", "102", "100.001"},
+     3,
+     {"0", "2", "2.001", "4"},
+     {"100", "100", "100.001", "102"},
+     {"100", "100.001", "100.001", "--"}},
+};
+INSTANTIATE_TEST_SUITE_P(GridOps, GridMeetPointOn, ::testing::ValuesIn(kMeetOnARow),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GridOps, GridGrlOnTheLineBetweenNeighbours) {
   fillGrid(grid,

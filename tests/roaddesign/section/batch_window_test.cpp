@@ -46,16 +46,19 @@ class BatchWindow : public CheckWindow {
     forms::ScriptedUi s;
     frmMain& w = forms::get<frmMain>();
     EXPECT_TRUE(w.openProject(dir.string()));
-    for (int k = 0; k < kSections; ++k) {
-      w.Enb();
-      typeSection(w, sectionRows(k, k == failing));
-      w.txtChn->setText(chainage(k));
-      w.txtLW->setText("3.75");
-      w.txtRW->setText("3.75");
-      EXPECT_TRUE(w.SavMe());
-    }
+    for (int k = 0; k < kSections; ++k) EXPECT_TRUE(storeTyped(w, k, sectionRows(k, k == failing)));
     w.chkSameGrl->setValue(1);
     return w;
+  }
+
+  // Types a section into the grid and saves it as chainage k, with formation widths of 3.75.
+  static bool storeTyped(frmMain& w, int k, const std::vector<Row>& rows) {
+    w.Enb();
+    typeSection(w, rows);
+    w.txtChn->setText(chainage(k));
+    w.txtLW->setText("3.75");
+    w.txtRW->setText("3.75");
+    return w.SavMe();
   }
 
   void closeWindow() {
@@ -377,12 +380,7 @@ TEST_F(BatchWindow, AReadingOnTheSlopeIsTheMeetingPointAndTheSectionIsStored) {
   frmMain& w = forms::get<frmMain>();
   ASSERT_TRUE(w.openProject(dir.string()));
   for (int k = 0; k < 2 * n; ++k) {
-    w.Enb();
-    typeSection(w, rowsOf(cases[k / 2], k % 2 == 1));
-    w.txtChn->setText(chainage(k));
-    w.txtLW->setText("3.75");
-    w.txtRW->setText("3.75");
-    ASSERT_TRUE(w.SavMe());
+    ASSERT_TRUE(storeTyped(w, k, rowsOf(cases[k / 2], k % 2 == 1)));
   }
   auto sideOffsets = [](const std::vector<std::string>& rows) {
     std::vector<std::string> keys;
@@ -428,6 +426,96 @@ TEST_F(BatchWindow, AReadingOnTheSlopeIsTheMeetingPointAndTheSectionIsStored) {
     expectStoredAlike(k);
   }
   EXPECT_EQ(s.shown().size(), static_cast<size_t>(n)) << "only the overwrite questions";
+}
+
+// Drains beyond a side in filling and the template's gutters in cutting, with a reading exactly
+// where a corner or the back slope meets the ground, or within the rounding of a corner's offset
+// (two offset digits): the checked section has one row at each offset of a side, Save stores it,
+// and its areas are those of the same section with that reading a millimetre off (levels rounded
+// to the millimetre).
+// The drains (the gutter switch clear) lie beyond a null point at 5.75 (the filling slope 2 : 1
+// from the formation edge meets ground at 99): inner bottom 6.25 and outer bottom 6.75 at 98,
+// outer top 7.25 at 99, then the back slope 1 : 1. The template's gutters in cutting have their
+// corners at 4.25, 4.75 (99) and 5.25 (100).
+TEST_F(BatchWindow, ADrainOrGutterCornerOnAReadingIsThatReadingAndTheSectionIsStored) {
+  using Readings = std::vector<std::pair<const char*, const char*>>;  // offset, ground
+  struct Case {
+    const char* name;
+    bool drain;
+    Readings at, off;  // the left side, the reading at the spot and a millimetre off it
+  };
+  auto drain = [](Readings tail) {
+    Readings r = {{"2", "99.2"}, {"4", "99"}, {"6", "99"}};
+    r.insert(r.end(), tail.begin(), tail.end());
+    return r;
+  };
+  auto gutter = [](const char* offset, const char* ground) {
+    Readings r = {{"2", "100.6"}, {"8", "101.5"}};
+    r.insert(vb::Val(offset) < 2 ? r.begin() : r.begin() + 1, {offset, ground});
+    return r;
+  };
+  const Case cases[] = {
+      {"drain inner bottom", true, drain({{"6.25", "98"}, {"9", "97"}}),
+       drain({{"6.25", "98.001"}, {"9", "97"}})},
+      {"drain outer bottom", true, drain({{"6.75", "98"}, {"9", "97"}}),
+       drain({{"6.75", "98.001"}, {"9", "97"}})},
+      {"drain outer top", true, drain({{"7.25", "99"}, {"9", "98"}}),
+       drain({{"7.25", "99.001"}, {"9", "98"}})},
+      {"drain back slope", true, drain({{"8", "99.75"}, {"9", "99"}}), drain({{"8", "99.751"}, {"9", "99"}})},
+      {"drain on level ground", true, drain({{"9", "99"}}), drain({{"9", "99.001"}})},
+      {"carriageway edge", false, gutter("1.875", "100.6"), gutter("1.876", "100.6")},
+      {"formation edge", false, gutter("3.75", "100.8"), gutter("3.751", "100.8")},
+      {"gutter inner bottom", false, gutter("4.25", "100.8"), gutter("4.251", "100.8")},
+      {"gutter outer bottom", false, gutter("4.75", "100.8"), gutter("4.751", "100.8")},
+      {"gutter outer top", false, gutter("5.25", "100.9"), gutter("5.251", "100.9")},
+  };
+  auto rowsOf = [](const Case& c, bool off) {
+    std::vector<Row> rows = {{"Centr", "0", c.drain ? "99.3" : "100.5", "100.15"}};
+    for (const auto& [offset, ground] : off ? c.off : c.at) rows.push_back({"Left", offset, ground, ""});
+    const Readings right = c.drain ? Readings{{"2", "99.2"}, {"4", "99"}, {"9", "99.5"}}
+                                   : Readings{{"2", "100.6"}, {"8", "101.5"}};
+    for (const auto& [offset, ground] : right) rows.push_back({"Right", offset, ground, ""});
+    return rows;
+  };
+  // No two rows of a side show one offset, as Save reads them.
+  auto distinct = [](const forms::FlexGrid& g) {
+    std::vector<std::pair<std::string, float>> keys;
+    for (int r = 1; r < g.rows(); ++r)
+      keys.emplace_back(g.textMatrix(r, 0), static_cast<float>(vb::Val(g.textMatrix(r, 1))));
+    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+  };
+
+  // Chainage 2k holds case k with its reading at the spot, 2k + 1 the same a millimetre off.
+  const int n = static_cast<int>(std::size(cases));
+  fs::path dir = makeProject("Drains", {});
+  forms::ScriptedUi s;
+  frmMain& w = forms::get<frmMain>();
+  ASSERT_TRUE(w.openProject(dir.string()));
+  w.cboRound->setText("0.001");  // levels to the millimetre, so that one is a millimetre off
+  for (int k = 0; k < 2 * n; ++k) {
+    ASSERT_TRUE(storeTyped(w, k, rowsOf(cases[k / 2], k % 2 == 1)));
+  }
+  for (int k = 0; k < 2 * n; ++k) {
+    const Case& c = cases[k / 2];
+    SCOPED_TRACE(std::string(c.name) + (k % 2 == 1 ? ", a millimetre off" : ", at the spot"));
+    w.lstChn->setListIndex(k);
+    w.lstChn_DblClick();
+    w.Enb();
+    w.chkGut->setValue(c.drain ? 0 : 1);
+    w.cmdChk_Click();
+    EXPECT_TRUE(distinct(*w.MSFG)) << "two rows of one side at one offset";
+    s.answer(chainage(k) + " Chainage is allready exists! Do you want to overwrite?", forms::Answer::Yes);
+    w.cmdSave_Click();
+    ASSERT_TRUE(s.scriptDone()) << "Save stores the checked section";
+    EXPECT_GT(stored(dir, chainage(k)).size(), 8u + 2 * 3 + 4) << "the check inserted its points";
+  }
+  EXPECT_EQ(s.shown().size(), static_cast<size_t>(2 * n)) << "only the overwrite questions";
+  for (int k = 0; k < n; ++k) {
+    SCOPED_TRACE(cases[k].name);
+    const auto at = stored(dir, chainage(2 * k)), off = stored(dir, chainage(2 * k + 1));
+    for (int a = 0; a < 6; ++a) EXPECT_NEAR(vb::Val(at[a]), vb::Val(off[a]), 0.01) << "area " << a;
+    EXPECT_GT(vb::Val(at[cases[k].drain ? 0 : 2]), 0.5) << "the side is in filling or cutting";
+  }
 }
 
 }  // namespace
