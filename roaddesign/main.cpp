@@ -3,6 +3,7 @@
 #include "platform/forms/qtui.h"
 #include "roaddesign/levelbooks/frmquery.h"
 #include "roaddesign/levelbooks/frmrls.h"
+#include "roaddesign/plan/wiring.h"
 #include "roaddesign/quantities/frmhollage.h"
 #include "roaddesign/quantities/frmlaying.h"
 #include "roaddesign/quantities/frmstmt.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   connectLayingWindow();
   connectHaulageWindow();
   connectPreviewWindow();
+  plan::connectPlanWindows();
   road::Main();
   return app.exec();
 }

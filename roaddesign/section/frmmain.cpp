@@ -117,6 +117,8 @@ void frmMain::buildMenus() {
 
   // Windows of other parts of the program; their items are wired when those windows exist.
   for (auto* later : {mnuPlan, mnuLay, mnuAuto, mnuFB}) later->setEnabled(false);
+  mnuPlan->setEnabled(static_cast<bool>(planWindowHook()));
+  mnuPlan->onClick = [] { planWindowHook()(); };
   mnuLay->setEnabled(static_cast<bool>(layingWindowHook()));
   mnuLay->onClick = [] { layingWindowHook()(); };
   mnuQry->setEnabled(static_cast<bool>(queryWindowHook()));
@@ -836,6 +838,11 @@ std::function<void()>& frmMain::previewWindowHook() {
 }
 
 std::function<void()>& frmMain::layingWindowHook() {
+  static std::function<void()> h;
+  return h;
+}
+
+std::function<void()>& frmMain::planWindowHook() {
   static std::function<void()> h;
   return h;
 }

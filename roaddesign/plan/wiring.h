@@ -1,0 +1,15 @@
+// Joins the plan window to the main window: its Plan menu item (F4) shows the plan window
+// modally. Called once at start-up, before the main window is made.
+#pragma once
+
+#include <functional>
+
+namespace plan {
+
+void connectPlanWindows();
+
+// The question of a window closed from its title bar while its table is being edited: Yes runs
+// `save` and closes when it stored, No closes, Cancel stays. True when the window stays open.
+bool keepUnsavedTable(const std::function<bool()>& save);
+
+}  // namespace plan

@@ -1,0 +1,487 @@
+// The plan window through the scripted Ui: opened from the main window's Plan menu, loading the
+// stored apexes, keyboard entry through the grid, Save with its duplicate check, the settings
+// panel, closing while editing, the bearing statement and the older projects' Othr.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "fixture.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/testing/keys_sim.h"
+#include "platform/forms/testing/scripted_ui.h"
+#include "platform/sheet/reader.h"
+#include "platform/sheet/show.h"
+#include "roaddesign/plan/alignment.h"
+#include "roaddesign/plan/frmothers.h"
+#include "roaddesign/plan/frmplan.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/project.h"
+
+namespace fs = std::filesystem;
+
+namespace plantest {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// Three apexes along a road of 1.25 km.
+const std::vector<Apex> kThreeApexes{{"1", "00-000", 30}, {"2", "00-500", 100}, {"3", "01-250", 60}};
+
+class PlanWindow : public PlanFixture {
+ protected:
+  frmPlan& open(const std::vector<Apex>& apexes = kThreeApexes) {
+    openPlanProject(apexes);
+    return forms::get<frmPlan>();
+  }
+  // Keys into the grid: '\r' Enter, '\b' Backspace, '\x7f' Delete, '\x0c' F12, others typed.
+  static void keys(frmPlan& w, std::string_view k) {
+    for (char c : k) {
+      if (c == '\x7f')
+        forms::sim::pressKey(w.MSFG, forms::key::Delete);
+      else if (c == '\x0c')
+        forms::sim::pressKey(w.MSFG, forms::key::F12);
+      else
+        forms::sim::typeText(w.MSFG, std::string(1, c));
+    }
+  }
+  static void at(frmPlan& w, int r, int c) {
+    w.MSFG->setRow(r);
+    w.MSFG->setCol(c);
+  }
+  static Texts row(const frmPlan& w, int r) { return rowTexts(*w.MSFG, r, 0, 7); }
+};
+
+TEST_F(PlanWindow, F4ShowsTheWindowOnTheStoredPlanWithTheLaterCommandsDisabled) {
+  forms::ScriptedUi s;
+  openPlanProject(kThreeApexes);
+  frmMain& m = forms::get<frmMain>();
+  ASSERT_TRUE(m.mnuPlan->enabled());
+  EXPECT_EQ(m.mnuPlan->action()->shortcut().toString().toStdString(), "F4");
+  s.onModal<frmOthers>([](frmOthers& o) {
+    EXPECT_EQ(o.caption(), "Road-Details.");
+    o.cmdExit->press();
+  });
+  s.onModal<frmPlan>([](frmPlan& w) {
+    EXPECT_EQ(w.caption(), "For Plan of Road");
+    EXPECT_EQ(w.width(), 696);
+    EXPECT_EQ(w.height(), 538);
+    EXPECT_EQ(w.MSFG->rows(), 4);
+    EXPECT_EQ(row(w, 1), (Texts{"1", "1", "00-000", "500.", "30", "-", "-", "-"}));
+    EXPECT_EQ(row(w, 2), (Texts{"2", "2", "00-500", "750.", "100", "210", "70.00", "110.00"}));
+    EXPECT_EQ(row(w, 3), (Texts{"3", "3", "01-250", "", "60", "280", "-", "-"}));
+    for (auto* b : {w.cmdEdit, w.cmdExport, w.cmdOthers, w.cmdExit, w.cmdSet})
+      EXPECT_TRUE(b->isEnabled()) << b->caption();
+    for (auto* b : {w.Command1, w.cmd3D, w.cmdDraw, w.cmdPick, w.cmdPickT, w.cmdConnect, w.cmdDS})
+      EXPECT_FALSE(b->isEnabled()) << b->caption();
+    EXPECT_FALSE(w.editMode());
+    EXPECT_FALSE(w.fraRW->isEnabled());
+    w.cmdOthers->press();
+    w.cmdExit->press();
+  });
+  m.mnuPlan->trigger();
+  EXPECT_EQ(s.modals(), (Texts{"frmPlan", "frmOthers"}));
+  EXPECT_FALSE(forms::isLoaded<frmPlan>());
+}
+
+TEST_F(PlanWindow, ReferredToWhileClosedItLoadsHiddenWithItsDesignTexts) {
+  forms::ScriptedUi s;
+  frmPlan& w = open({});
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.MSFG->rows(), 2);
+  EXPECT_EQ(row(w, 1), (Texts{"1", "", "", "", "", "", "", ""})) << "an empty plan is not recomputed";
+  EXPECT_EQ(w.txtSpeed->text(), "60");
+  EXPECT_EQ(w.txtRadius->text(), "100");
+  EXPECT_EQ(w.cboScale->text(), "0.1");
+  EXPECT_EQ(w.cboHScale->text(), "1000");
+  EXPECT_EQ(w.txtPLName->text(), "Plan");
+  EXPECT_EQ((Texts{w.txtXCor->text(), w.txtYCor->text(), w.txtTXCor->text(), w.txtTYCor->text(),
+                   w.txtSiz->text(), w.txtLenLine->text(), w.txtNorth->text()}),
+            (Texts{"0", "40", "50", "10", "0.2", "7", "0"}));
+  EXPECT_EQ((Texts{w.txtRoadWidth->text(), w.txtCarrage->text(), w.txtAqLand->text()}),
+            (Texts{"", "0", "0"}));
+  EXPECT_EQ((Texts{w.txtCol[0].text(), w.txtCol[1].text(), w.txtCol[2].text()}), (Texts{"1", "2", "3"}));
+  EXPECT_EQ(
+      (std::vector<int>{w.chkFix[0].value(), w.chkFix[1].value(), w.chkFix[2].value(), w.chkApex->value()}),
+      (std::vector<int>{0, 1, 1, 1}));
+  EXPECT_FALSE(w.settingsShown());
+}
+
+TEST_F(PlanWindow, EditTakesTheFocusWhenTheWindowComesToTheFront) {
+  forms::ScriptedUi s;
+  frmPlan& w = open();
+  w.MSFG->setFocus();
+  w.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(w.cmdEdit->hasFocus());
+}
+
+TEST_F(PlanWindow, TypingAnAlignmentFillsItInAndSaveKeepsTheRowsWithAChainageInGridOrder) {
+  forms::ScriptedUi s;
+  frmPlan& w = open({});
+  w.cmdEdit->press();
+  EXPECT_TRUE(w.editMode());
+  EXPECT_EQ(row(w, 1), (Texts{"1", "1", "00-000", "", "", "", "", ""}));
+  EXPECT_EQ(w.MSFG->col(), plan::kDist);
+
+  keys(w, "125\r30\r");
+  EXPECT_EQ(row(w, 1), (Texts{"1", "1", "00-000", "125", "30", "--", "", ""}));
+  keys(w, "\r\r\r");
+  EXPECT_EQ(w.MSFG->rows(), 3) << "Enter on the last Included opens a numbered row";
+  EXPECT_EQ(rowTexts(*w.MSFG, 2, 0, 2), (Texts{"2", "2", ""}));
+  EXPECT_EQ(w.MSFG->col(), plan::kChainage);
+  keys(w, "\r");
+  EXPECT_EQ(w.MSFG->textMatrix(2, plan::kChainage), "00-125") << "the chainage from the distance above";
+  keys(w, "\r100\r");
+  EXPECT_EQ(row(w, 2), (Texts{"2", "2", "00-125", "", "100", "210", "70", "110"}));
+  keys(w, "\r\r\r");
+  EXPECT_EQ(rowTexts(*w.MSFG, 3, 0, 2), (Texts{"3", "3", ""}));
+
+  EXPECT_TRUE(w.cmdSave_Click());
+  EXPECT_FALSE(w.editMode());
+  // Without "Fix Width" the widths are read from the angle columns, as typed.
+  EXPECT_EQ(storedPlan(), (Texts{"1|00-000|30|0|0", "2|00-125|100|70|110"}));
+
+  w.cmdExit->press();
+  frmPlan& again = forms::get<frmPlan>();
+  EXPECT_EQ(again.MSFG->rows(), 3);
+  EXPECT_EQ(row(again, 1), (Texts{"1", "1", "00-000", "125.", "30", "-", "-", "-"}));
+  EXPECT_EQ(row(again, 2), (Texts{"2", "2", "00-125", "", "100", "210", "-", "-"}));
+}
+
+TEST_F(PlanWindow, KeysFollowTheColumnsRulesInEditModeOnly) {
+  struct Case {
+    const char* name;
+    int row, col;
+    std::string keys;
+    std::vector<std::tuple<int, int, std::string>> cells;
+    bool fixWidth = false;
+    std::vector<std::tuple<int, int, std::string>> preset = {};  // cells set before the keys
+  };
+  // Rows as loaded: 00-000/30, 00-500/100, 01-250/60, with "Dist" 500. and 750.
+  const Case cases[] = {
+      {"a second point is refused",
+       1,
+       plan::kFB,
+       "\x7f"
+       "1.5.",
+       {{1, plan::kFB, "1.5"}}},
+      {"no minus in a bearing",
+       1,
+       plan::kFB,
+       "\x7f"
+       "-4a5",
+       {{1, plan::kFB, "45"}}},
+      {"minus and digits in a chainage, no letters",
+       1,
+       plan::kChainage,
+       "\x7f"
+       "01-2x5",
+       {{1, plan::kChainage, "01-25"}}},
+      {"apex names take / to |",
+       1,
+       plan::kApex,
+       "\x7f"
+       "IP-7|~ ",
+       {{1, plan::kApex, "IP7|"}}},
+      {"Backspace takes the last character", 1, plan::kChainage, "\b\b", {{1, plan::kChainage, "00-0"}}},
+      {"Backspace does nothing in the angles", 2, plan::kBB, "\b", {{2, plan::kBB, "210"}}},
+      {"Delete does nothing in the angles", 2, plan::kIncluded, "\x7f", {{2, plan::kIncluded, "110.00"}}},
+      {"s repeats the chainage above", 3, plan::kChainage, "s", {{3, plan::kChainage, "00-500"}}},
+      {"s in row 1 does nothing", 1, plan::kChainage, "S", {{1, plan::kChainage, "00-000"}}},
+      {"Enter on a chainage follows the distance above",
+       2,
+       plan::kChainage,
+       "\x7f"
+       "9\r",
+       {{2, plan::kChainage, "00-500"}}},
+      {"without a distance above, the distance follows the chainages",
+       2,
+       plan::kChainage,
+       "\r",
+       {{1, plan::kDist, "125"}, {2, plan::kChainage, "00-125"}},
+       false,
+       {{1, plan::kDist, ""}, {2, plan::kChainage, "00-125"}}},
+      {"a distance gives an empty chainage its value",
+       3,
+       plan::kDist,
+       "\x7f"
+       "125.25\r",
+       {{3, plan::kChainage, "00-625.25"}},
+       false,
+       {{3, plan::kChainage, ""}}},
+      {"Enter on F.B. gives the back bearing and angles",
+       3,
+       plan::kFB,
+       "\r",
+       {{3, plan::kBB, "280"}, {3, plan::kIncluded, "140"}, {3, plan::kDeflect, "40"}}},
+      {"Fix Width puts half the width in both angle columns and goes to the next apex",
+       1,
+       plan::kBB,
+       "\r",
+       {{1, plan::kDeflect, "3.75"}, {1, plan::kIncluded, "3.75"}},
+       true},
+      {"without Fix Width Included keeps its text and Enter numbers the next apex",
+       1,
+       plan::kIncluded,
+       "\r",
+       {{1, plan::kIncluded, "-"}, {2, plan::kApex, "2"}}},
+  };
+  forms::ScriptedUi s;
+  frmPlan& w = open();
+  w.txtRoadWidth->setText("7.5");
+  for (const Case& c : cases) {
+    plan::fillApexGrid(*w.MSFG, {{"1", "00-000", 30}, {"2", "00-500", 100}, {"3", "01-250", 60}});
+    w.chkFix[0].setValue(c.fixWidth ? 1 : 0);
+    for (const auto& [r, col, text] : c.preset) w.MSFG->setTextMatrix(r, col, text);
+    w.Dsb();
+    at(w, c.row, c.col);
+    const std::vector<Texts> before{row(w, 1), row(w, 2), row(w, 3)};
+    keys(w, c.keys);
+    EXPECT_EQ((std::vector<Texts>{row(w, 1), row(w, 2), row(w, 3)}), before) << "view mode: " << c.name;
+    w.Enb();
+    at(w, c.row, c.col);
+    keys(w, c.keys);
+    for (const auto& [r, col, text] : c.cells) EXPECT_EQ(w.MSFG->textMatrix(r, col), text) << c.name;
+  }
+  EXPECT_EQ(w.MSFG->fontSize(), 8.25);
+  at(w, 1, plan::kApex);
+  keys(w, "\x0c");
+  EXPECT_EQ(w.MSFG->fontSize(), 9.75);
+  at(w, 1, plan::kBB);
+  keys(w, "\x0c");
+  EXPECT_EQ(w.MSFG->fontSize(), 9.75) << "F12 does nothing in the angle columns";
+}
+
+TEST_F(PlanWindow, EnterOnTheLastRowsBackBearingWithFixedWidthOpensTheNextApex) {
+  forms::ScriptedUi s;
+  frmPlan& w = open({{"1", "00-000", 30}, {"2", "00-400", 100}});
+  w.txtRoadWidth->setText("7");
+  w.chkFix[0].setValue(1);
+  w.cmdEdit->press();
+  at(w, 1, plan::kBB);
+  keys(w, "\r");
+  EXPECT_EQ(rowTexts(*w.MSFG, 1, 6, 7), (Texts{"3.50", "3.50"}));
+  EXPECT_EQ(w.MSFG->row(), 2);
+  EXPECT_EQ(w.MSFG->col(), plan::kApex);
+  at(w, 2, plan::kBB);
+  keys(w, "\r");
+  ASSERT_EQ(w.MSFG->rows(), 4);
+  EXPECT_EQ(rowTexts(*w.MSFG, 3, 0, 2), (Texts{"3", "", ""}));
+  EXPECT_EQ(w.MSFG->textMatrix(2, plan::kDist), "400") << "the row left gets its own chainage as distance";
+  EXPECT_EQ(w.MSFG->col(), plan::kDist);
+  EXPECT_TRUE(w.cmdSave_Click());
+  EXPECT_EQ(storedPlan(), (Texts{"1|00-000|30|3.5|3.5", "2|00-400|100|3.5|3.5"}));
+}
+
+TEST_F(PlanWindow, ADuplicateChainageIsMarkedAndNothingIsStoredUntilItIsMended) {
+  forms::ScriptedUi s;
+  frmPlan& w = open();
+  const Texts stored = storedPlan();
+  w.cmdEdit->press();
+  w.MSFG->setTextMatrix(3, plan::kChainage, "00-500");
+  s.expect("There is a Duplicate Chainage of 00-500 Please Check it...");
+  EXPECT_FALSE(w.cmdSave_Click());
+  EXPECT_EQ(w.MSFG->cellBackColor(3, plan::kChainage), plan::kDuplicateColor);
+  EXPECT_EQ(w.MSFG->row(), 3);
+  EXPECT_TRUE(w.editMode());
+  EXPECT_EQ(storedPlan(), stored);
+
+  w.MSFG->setTextMatrix(3, plan::kChainage, "01-300");
+  EXPECT_TRUE(w.cmdSave_Click());
+  EXPECT_EQ(w.MSFG->cellBackColor(3, plan::kChainage), plan::kClearedColor);
+  EXPECT_EQ(storedPlan(), (Texts{"1|00-000|30|0|0", "2|00-500|100|70|110", "3|01-300|60|0|0"}));
+}
+
+TEST_F(PlanWindow, AFailedSaveLeavesTheTableAsItWasAndStaysInEditMode) {
+  forms::ScriptedUi s;
+  frmPlan& w = open();
+  const Texts stored = storedPlan();
+  w.cmdEdit->press();
+  w.MSFG->setTextMatrix(1, plan::kApex, "Apex 1 ");
+  w.MSFG->setTextMatrix(3, plan::kApex, std::string(51, 'A'));
+  s.expect("The field 'Apx' (Text(50)) is too small*");
+  EXPECT_FALSE(w.cmdSave_Click());
+  EXPECT_TRUE(w.editMode());
+  EXPECT_EQ(storedPlan(), stored);
+}
+
+TEST_F(PlanWindow, EditNeverOverwritesASavedSingleApexAndCancelKeepsWhatWasTyped) {
+  forms::ScriptedUi s;
+  frmPlan& w = open({{"IP7", "00-540", 45}});
+  w.show();
+  w.cmdEdit->press();
+  EXPECT_EQ(row(w, 1), (Texts{"1", "IP7", "00-540", "-", "45", "-", "-", "-"}));
+  EXPECT_EQ(w.MSFG->col(), plan::kDist);
+  w.cmdInsRow->press();
+  EXPECT_EQ(w.MSFG->rows(), 3);
+  EXPECT_EQ(rowTexts(*w.MSFG, 2, 1, 2), (Texts{"IP7", "00-540"}));
+  forms::sim::typeText(w.MSFG, "\x1b");  // Esc: the edit bar's Cancel
+  EXPECT_FALSE(w.editMode());
+  EXPECT_EQ(w.MSFG->rows(), 3) << "Cancel reads nothing again";
+  EXPECT_EQ(storedPlan(), (Texts{"IP7|00-540|45||"}));
+}
+
+TEST_F(PlanWindow, SetAndDrawFillsTheApexListsAndTheChoiceNamesTheLayer) {
+  forms::ScriptedUi s;
+  frmPlan& one = open({{"1", "00-000", 0}});
+  s.expect("Enter PLAN chainages and fore-bearing 1st then DRAW the PLAN");
+  one.cmdSet->press();
+  EXPECT_FALSE(one.settingsShown());
+  forms::unload(one);
+
+  road::RsPlan.addNew();
+  road::RsPlan.set("Chn", "01-250");
+  road::RsPlan.update();
+  frmPlan& w = forms::get<frmPlan>();
+  w.MSFG->setTextMatrix(2, plan::kChainage, " 01-250 ");
+  w.cmdSet->press();
+  EXPECT_TRUE(w.settingsShown());
+  EXPECT_FALSE(w.cmdSet->visibleFlag());
+  EXPECT_FALSE(w.ff1->isEnabled());
+  EXPECT_EQ(w.cboFrom->listCount(), 1);
+  EXPECT_EQ(w.cboTo->listCount(), 1);
+  EXPECT_EQ(w.cboFrom->listIndex(), -1);
+  EXPECT_EQ(w.cboTo->listIndex(), -1);
+  EXPECT_EQ(w.txtPLName->text(), "Plan");
+  w.cboFrom->setListIndex(0);
+  w.cboTo->setListIndex(0);
+  EXPECT_EQ(w.txtPLName->text(), "A-00-000-01-250");
+  EXPECT_EQ(w.MSFG->textMatrix(2, plan::kChainage), "01-250");
+
+  forms::sim::pressKey(w.cmdSet, forms::key::Return, forms::CtrlMask);  // kept for later: nothing
+  w.cmdCan->press();
+  EXPECT_FALSE(w.settingsShown());
+  EXPECT_TRUE(w.cmdSet->visibleFlag());
+  EXPECT_TRUE(w.ff1->isEnabled());
+  EXPECT_TRUE(s.scriptDone());
+}
+
+TEST_F(PlanWindow, ThreeApexesChooseTheWholeRangeAtOnce) {
+  forms::ScriptedUi s;
+  frmPlan& w = open();
+  w.cmdSet->press();
+  EXPECT_EQ(w.cboFrom->text(), "00-000");
+  EXPECT_EQ(w.cboTo->text(), "01-250");
+  EXPECT_EQ(w.txtPLName->text(), "A-00-000-01-250");
+  w.cmdEdit->press();
+  w.cmdCancel_Click();  // the edit bar's Cancel also closes the panel
+  EXPECT_FALSE(w.settingsShown());
+}
+
+TEST_F(PlanWindow, ClosingWhileEditingAsksToSave) {
+  forms::ScriptedUi s;
+  frmPlan& w = open();
+  w.cmdEdit->press();
+  w.MSFG->setTextMatrix(1, plan::kApex, "A");
+  const char* question = "The table is not saved. Save it now?";
+
+  s.answer(question, forms::Answer::Cancel);
+  EXPECT_FALSE(forms::unload(w));
+  EXPECT_TRUE(w.editMode());
+
+  w.MSFG->setTextMatrix(3, plan::kChainage, "00-000");
+  s.answer(question, forms::Answer::Yes);
+  s.expect("There is a Duplicate Chainage of 00-000 Please Check it...");
+  EXPECT_FALSE(forms::unload(w)) << "a refused save keeps the window";
+
+  w.MSFG->setTextMatrix(3, plan::kChainage, "01-250");
+  s.answer(question, forms::Answer::Yes);
+  EXPECT_TRUE(forms::unload(w));
+  EXPECT_EQ(storedPlan().front(), "A|00-000|30|0|0");
+
+  frmPlan& again = forms::get<frmPlan>();
+  again.cmdEdit->press();
+  again.MSFG->setTextMatrix(1, plan::kApex, "B");
+  s.answer(question, forms::Answer::No);
+  EXPECT_TRUE(forms::unload(again));
+  EXPECT_EQ(storedPlan().front(), "A|00-000|30|0|0");
+
+  frmPlan& third = forms::get<frmPlan>();
+  third.cmdEdit->press();
+  third.cmdCancel->press();
+  EXPECT_TRUE(forms::unload(third)) << "after Cancel the window closes without a question";
+  EXPECT_TRUE(s.scriptDone());
+}
+
+class Launcher {
+ public:
+  explicit Launcher(bool starts) {
+    previous_ = sheet::setLauncher([starts](const fs::path&) { return starts; });
+  }
+  ~Launcher() { sheet::setLauncher(std::move(previous_)); }
+
+ private:
+  sheet::Launcher previous_;
+};
+
+TEST_F(PlanWindow, BearingStatementHoldsTheGridAsShownWithoutSerialNumbers) {
+  forms::ScriptedUi s;
+  Launcher starts(true);
+  frmPlan& w = open({{"=1", "00-000", 30}, {"B", "00-500", 100}, {"C", "01-250", 60}});
+  w.cmdExport->press();
+  const sheet::SheetData d = sheet::XlsxReader(dir / "BearingStmt.xlsx").sheet("Sheet1");
+  EXPECT_EQ(d.value("A1").asText(), "NH4 Widening");
+  EXPECT_EQ(d.value("A2").asText(), "Bearing Statement");
+  Texts headings, apex1;
+  for (int c = 1; c <= 8; ++c) {
+    headings.push_back(d.value(3, c).asText());
+    apex1.push_back(d.value(4, c).asText());
+  }
+  EXPECT_EQ(headings, (Texts{"Apex", "Chainage", "Dist", "F.B.", "B.B.", "Deflect.", "Included", ""}));
+  EXPECT_EQ(apex1, (Texts{"=1", "00-000", "500", "30", "-", "-", "-", ""}));
+  EXPECT_EQ(d.value("A4").type, sheet::ValueType::Text);
+  EXPECT_TRUE(d.value("A4").formula.empty()) << "a name beginning with = is no formula";
+  EXPECT_EQ(d.value("E5").number, 210);
+  EXPECT_EQ(d.lastRow(), 6);
+  EXPECT_TRUE(s.shown().empty()) << "a workbook shown needs no message";
+}
+
+TEST_F(PlanWindow, BearingStatementSaysWhereItIsWhenItCannotBeShownOrSaved) {
+  forms::ScriptedUi s;
+  Launcher fails(false);
+  frmPlan& w = open({{"1", "00-000", 30}});
+  s.expect("The workbook is saved as *");
+  w.cmdExport->press();
+  EXPECT_EQ(s.shown().back(), "The workbook is saved as " + (dir / "BearingStmt.xlsx").string() +
+                                  "; no spreadsheet program could be started to show it");
+  EXPECT_EQ(sheet::XlsxReader(dir / "BearingStmt.xlsx").sheet("Sheet1").value("C4").asText(), "-");
+
+  fs::remove(dir / "BearingStmt.xlsx");
+  fs::create_directory(dir / "BearingStmt.xlsx");  // a folder in the way: the save fails
+  s.expect("The workbook could not be saved as *");
+  w.cmdExport->press();
+}
+
+TEST_F(PlanWindow, OlderProjectsGetTheOthrIndexAndWidthOnce) {
+  forms::ScriptedUi s;
+  openPlanProject(kThreeApexes, {{2, "00-100", 1, "Culvert", 6.5f, "--", {}}}, false);
+  auto layout = [] {
+    Texts t = road::DbRoad.indexNames("Othr");
+    for (const auto& f : road::DbRoad.tableDef("Othr").fields) t.push_back(f.name);
+    return t;
+  };
+  EXPECT_EQ(layout(), (Texts{"TChn", "Tno", "Sno", "Chn", "Code", "Remk", "RemNum", "RemTx"}));
+  forms::get<frmPlan>();
+  const Texts upgraded = layout();
+  EXPECT_EQ(upgraded, (Texts{"TChn", "Chn", "Tno", "Sno", "Chn", "Code", "Remk", "RemNum", "RemTx", "Widt"}));
+  EXPECT_TRUE(road::RsOthr.isOpen());
+  EXPECT_EQ(road::RsOthr.get("Remk").toText(), "Culvert") << "the cursor is opened again on the table";
+  forms::unload<frmPlan>();
+  forms::get<frmPlan>();
+  EXPECT_EQ(layout(), upgraded);
+  EXPECT_TRUE(s.shown().empty());
+}
+
+TEST_F(PlanWindow, AProjectWithoutOthrIsOfAnOlderVersionButItsPlanStillOpens) {
+  forms::ScriptedUi s;
+  openPlanProject(kThreeApexes);
+  road::RsOthr.close();
+  road::DbRoad.execute("DROP TABLE Othr");
+  s.expect("Your Selected Project is of Older version...");
+  frmPlan& w = forms::get<frmPlan>();
+  EXPECT_EQ(w.MSFG->rows(), 4);
+  EXPECT_EQ(w.MSFG->textMatrix(2, plan::kBB), "210");
+}
+
+}  // namespace
+}  // namespace plantest
