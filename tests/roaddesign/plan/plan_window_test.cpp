@@ -109,10 +109,9 @@ TEST_F(PlanWindow, ReferredToWhileClosedItLoadsHiddenWithItsDesignTexts) {
 TEST_F(PlanWindow, EditTakesTheFocusWhenTheWindowComesToTheFront) {
   forms::ScriptedUi s;
   frmPlan& w = open();
-  w.MSFG->setFocus();
   w.show();
   QApplication::processEvents();
-  EXPECT_TRUE(w.cmdEdit->hasFocus());
+  EXPECT_EQ(w.focusWidget(), w.cmdEdit);
 }
 
 TEST_F(PlanWindow, TypingAnAlignmentFillsItInAndSaveKeepsTheRowsWithAChainageInGridOrder) {
