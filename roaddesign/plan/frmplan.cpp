@@ -323,8 +323,7 @@ void frmPlan::cmdExport_Click() {
     const sheet::Workbook book = plan::makeBearingBook(*MSFG, name);
     const sheet::ShowResult shown =
         sheet::show(book, std::filesystem::path(road::PrjPath) / plan::kBearingBookName);
-    // A workbook open in the spreadsheet program speaks for itself; otherwise say where it is.
-    if (!shown.save || !shown.opened) forms::ui().msgBox(shown.message());
+    forms::ui().msgBox(shown.message());
   } catch (const std::exception& e) {
     showError(e);
   }

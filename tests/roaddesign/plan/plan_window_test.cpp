@@ -417,6 +417,7 @@ TEST_F(PlanWindow, BearingStatementHoldsTheGridAsShownWithoutSerialNumbers) {
   forms::ScriptedUi s;
   Launcher starts(true);
   frmPlan& w = open({{"=1", "00-000", 30}, {"B", "00-500", 100}, {"C", "01-250", 60}});
+  s.expect((dir / "BearingStmt.xlsx").string() + " is written");
   w.cmdExport->press();
   const sheet::SheetData d = sheet::XlsxReader(dir / "BearingStmt.xlsx").sheet("Sheet1");
   EXPECT_EQ(d.value("A1").asText(), "NH4 Widening");
@@ -432,17 +433,15 @@ TEST_F(PlanWindow, BearingStatementHoldsTheGridAsShownWithoutSerialNumbers) {
   EXPECT_TRUE(d.value("A4").formula.empty()) << "a name beginning with = is no formula";
   EXPECT_EQ(d.value("E5").number, 210);
   EXPECT_EQ(d.lastRow(), 6);
-  EXPECT_TRUE(s.shown().empty()) << "a workbook shown needs no message";
 }
 
-TEST_F(PlanWindow, BearingStatementSaysWhereItIsWhenItCannotBeShownOrSaved) {
+TEST_F(PlanWindow, BearingStatementSaysWhenItCannotBeShownOrSaved) {
   forms::ScriptedUi s;
   Launcher fails(false);
   frmPlan& w = open({{"1", "00-000", 30}});
-  s.expect("The workbook is saved as *");
+  s.expect((dir / "BearingStmt.xlsx").string() +
+           " is written; no spreadsheet program could be started to show it");
   w.cmdExport->press();
-  EXPECT_EQ(s.shown().back(), "The workbook is saved as " + (dir / "BearingStmt.xlsx").string() +
-                                  "; no spreadsheet program could be started to show it");
   EXPECT_EQ(sheet::XlsxReader(dir / "BearingStmt.xlsx").sheet("Sheet1").value("C4").asText(), "-");
 
   fs::remove(dir / "BearingStmt.xlsx");
