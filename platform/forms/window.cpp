@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <map>
 #include <vector>
@@ -156,6 +157,15 @@ void unloadAll() {
     delete w.data();
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void endProgram(int code) {
+  for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+  if (auto* app = QCoreApplication::instance())
+    QTimer::singleShot(0, app, [code] {
+      unloadAll();
+      QCoreApplication::exit(code);
+    });
 }
 
 }  // namespace forms

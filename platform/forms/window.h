@@ -121,7 +121,14 @@ bool unload() {
   return true;
 }
 
-// Ends every window at once, without running their hooks (end of program or of a test).
+// Ends every window at once, without running their hooks (the end of a test, or the queued
+// end of the program). Never call it from a window's own menu, button or key: use endProgram.
 void unloadAll();
+
+// Ends the program from anywhere, a window's own menu, button or key included: every window
+// hides at once; once control is back in the event loop (the event that asked has finished
+// with its widgets) every window is unloaded, without its hooks, and the event loop is left
+// with `code`.
+void endProgram(int code = 0);
 
 }  // namespace forms

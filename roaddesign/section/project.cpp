@@ -1,7 +1,5 @@
 #include "roaddesign/section/project.h"
 
-#include <QCoreApplication>
-
 #include "platform/forms/window.h"
 #include "platform/sys/sys.h"
 #include "shared/dbkeys/dbkeys.h"
@@ -16,10 +14,7 @@ std::int32_t LowLvl = 0, HighLvl = 0;
 
 std::function<void()> onMainWindowClosed = [] {};
 std::function<void()> clearNewProjectFlag = [] {};
-std::function<void()> exitProgram = [] {
-  forms::unloadAll();
-  QCoreApplication::exit(0);
-};
+std::function<void()> exitProgram = [] { forms::endProgram(); };
 
 namespace {
 dao::Recordset* const kCursors[] = {&RsLSect, &RsCSect, &RsDddd, &RsFRL, &RsPlan, &RsNLay, &RsVCur, &RsOthr};

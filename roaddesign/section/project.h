@@ -33,8 +33,8 @@ extern std::function<void()> onMainWindowClosed;
 // Called when the main window opens a project: clears the new-project flag of the chooser.
 // Default: nothing.
 extern std::function<void()> clearNewProjectFlag;
-// File > Exit: ends the program at once, writing nothing. Default: ends every window and the
-// event loop.
+// File > Exit: ends the program at once, writing nothing. Default: forms::endProgram() (every
+// window and the event loop end once the menu's action has returned).
 extern std::function<void()> exitProgram;
 
 // Opens the project database of `folder` (its "road.mdb", found without regard to letter case)

@@ -1,6 +1,11 @@
 // The main window through the scripted Ui: opening a project, edit mode, closing.
 #include <QApplication>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
+#include <QTest>
+#include <QTimer>
 #include <cstdlib>
 
 #include "fixture.h"
@@ -114,6 +119,37 @@ TEST_F(SectionWindow, EditAndCancelSwitchTheFrames) {
   EXPECT_FALSE(w.cmdShifting->isEnabled());
   EXPECT_TRUE(w.mnuFile->enabled());
   EXPECT_EQ(w.MSFG->textMatrix(2, 2), "101.5");
+}
+
+// File > Exit chosen with the mouse in the open menu, after another window was opened and
+// closed: the program ends once the menu has finished with itself (its window unloaded inside
+// the menu's own action left Qt writing into the freed menu).
+TEST_F(SectionWindow, ExitFromTheMenuEndsTheProgramAfterTheMenuIsDone) {
+  fs::path dir = makeProject("NH4", {{"00-000"}});
+  forms::ScriptedUi s;
+  frmMain& w = forms::get<frmMain>();
+  ASSERT_TRUE(w.openProject(dir.string()));
+  s.onModal<frmTools>([](frmTools& t) { forms::unload(t); });
+  w.mnuDesigns->trigger();
+  QApplication::processEvents();
+
+  // File opened from the menu bar and Exit clicked, as a user does.
+  auto* bar = w.findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QMenu* file = w.mnuFile->menu();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+  const QPoint exitAt = file->actionGeometry(w.mnuExit->action()).center();
+  QTest::mouseMove(file, exitAt);
+  QTest::mouseClick(file, Qt::LeftButton, {}, exitAt);
+  EXPECT_FALSE(file->isVisible()) << "the menu has closed, and is still there while its action ends";
+
+  // The program's event loop is left with 0 once the menu is done (a guard ends a loop that
+  // nothing leaves).
+  QEventLoop loop;
+  QTimer::singleShot(10000, &loop, [&] { loop.exit(1); });
+  EXPECT_EQ(loop.exec(), 0);
+  EXPECT_FALSE(forms::isLoaded<frmMain>());
 }
 
 TEST_F(SectionWindow, CloseIsRefusedWhileEditing) {
