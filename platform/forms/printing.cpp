@@ -9,13 +9,14 @@ std::filesystem::path& printFile() {
 }
 }  // namespace
 
-std::unique_ptr<QPrinter> printerFor(const std::string& name) {
+std::unique_ptr<QPrinter> printerFor(const PrinterChoice& choice) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  if (!printFile().empty()) {
+  const std::filesystem::path& file = printFile().empty() ? choice.file : printFile();
+  if (!file.empty()) {
     printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(QString::fromStdString(printFile().string()));
-  } else if (!name.empty()) {
-    printer->setPrinterName(QString::fromStdString(name));
+    printer->setOutputFileName(QString::fromStdString(file.string()));
+  } else if (!choice.name.empty()) {
+    printer->setPrinterName(QString::fromStdString(choice.name));
   }
   return printer;
 }

@@ -1,6 +1,6 @@
 // The printer behind a printer choice, for painting with QPainter.
 //
-//   auto printer = forms::printerFor(choice.name);
+//   auto printer = forms::printerFor(choice);
 //   QPainter p;
 //   if (!p.begin(printer.get())) ... the printer could not be started ...
 //
@@ -13,11 +13,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/forms/ui.h"
+
 namespace forms {
 
-// A printer for the printer named `name` (the system's default when empty, or when no such
-// printer exists), or for the PDF file that tests set.
-std::unique_ptr<QPrinter> printerFor(const std::string& name);
+// A printer for the choice: its PDF file, or the printer of its name (the system's default when
+// empty, or when no such printer exists); the PDF file that tests set comes before either.
+std::unique_ptr<QPrinter> printerFor(const PrinterChoice& choice);
 void setPrintToFile(const std::filesystem::path& pdf);
 
 }  // namespace forms

@@ -133,9 +133,16 @@ std::optional<PrinterChoice> QtUi::choosePrinter() {
   QPrinter printer;
   QPrintDialog d(&printer, activeParent());
   if (d.exec() != QDialog::Accepted) return std::nullopt;
-  return PrinterChoice{printer.printerName().toStdString(),
+  PrinterChoice choice{printer.printerName().toStdString(),
                        printer.pageLayout().orientation() == QPageLayout::Landscape ? Orientation::Landscape
-                                                                                    : Orientation::Portrait};
+                                                                                    : Orientation::Portrait,
+                       {}};
+  // "Print to File" leaves no printer's name, only the file.
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    choice.name.clear();
+    choice.file = std::filesystem::path(printer.outputFileName().toStdString());
+  }
+  return choice;
 }
 
 void QtUi::beep() { QApplication::beep(); }

@@ -34,10 +34,14 @@ std::vector<FilterEntry> parseFilter(std::string_view filter);
 
 enum class Orientation { Portrait, Landscape };
 
-// The printer the user chose in the printer dialog and the orientation set there.
+// The printer the user chose in the printer dialog and the orientation set there; or, in place
+// of a printer, the PDF file chosen there (name empty then).
 struct PrinterChoice {
   std::string name;
   Orientation orientation = Orientation::Portrait;
+  std::filesystem::path file;
+  // What the dialog's device line shows: the printer's name, or the file's path.
+  std::string device() const { return file.empty() ? name : file.string(); }
 };
 
 class Ui {

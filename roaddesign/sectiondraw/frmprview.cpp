@@ -128,6 +128,7 @@ frmPrview::frmPrview() {
   fl->addWidget(f2);
   lbl = new Label("Device Name :", f1);
   lblPtrName = new Label({}, f1);
+  lblPtrName->setElided(Qt::ElideLeft);  // a long file path keeps its name in view
   cmdPrint = new CommandButton("&OK", f1);
   cmdCancel = new CommandButton("Cancel", f1);
   for (QWidget* w : std::initializer_list<QWidget*>{lbl, lblPtrName, cmdPrint, cmdCancel}) fl->addWidget(w);
@@ -482,8 +483,8 @@ void frmPrview::cmdShowPrint_Click() {
     const auto choice = forms::ui().choosePrinter();
     if (!choice) return;  // the frame stays with what it showed
     orientation_ = choice->orientation == forms::Orientation::Landscape ? 2 : 1;
-    printerName_ = choice->name;
-    lblPtrName->setCaption(choice->name);
+    printer_ = *choice;
+    lblPtrName->setCaption(choice->device());
     optLand[orientation_ == 2 ? 0 : 1].setValue(true);
   } catch (const std::exception& e) {
     report(e);
@@ -501,7 +502,7 @@ void frmPrview::cmdPrint_Click() {
     const frmMain& m = forms::get<frmMain>();
     const auto texts =
         sectiondraw::offsetsPrint(sectiondraw::gridRowsOf(*m.MSFG), vb::Val(m.txtTmpl->text()));
-    printer = forms::printerFor(printerName_);
+    printer = forms::printerFor(printer_);
     printer->setFullPage(true);
     printer->setPageOrientation(QPageLayout::Landscape);
     if (!p.begin(printer.get())) throw std::runtime_error("The printer could not be started.");

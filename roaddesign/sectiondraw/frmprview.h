@@ -16,6 +16,7 @@
 
 #include "platform/forms/controls.h"
 #include "platform/forms/picturebox.h"
+#include "platform/forms/ui.h"
 #include "platform/forms/window.h"
 #include "roaddesign/sectiondraw/pick.h"
 #include "roaddesign/sectiondraw/sheet.h"
@@ -100,7 +101,7 @@ class frmPrview : public forms::Window {
 
   sectiondraw::Picker picker_;
   sectiondraw::SheetState screen_;  // the values of the last drawing on screen
-  std::string printerName_;
+  forms::PrinterChoice printer_;    // the last choice of the printer dialog
   int orientation_ = 1;
 
   sectiondraw::Sheet sheet_;

@@ -175,7 +175,7 @@ std::optional<PrinterChoice> ScriptedUi::choosePrinter() {
   dialogs_.push_back("printer");
   auto r = take(Kind::Printer, "printer");
   if (!r || !r->value) return std::nullopt;
-  return PrinterChoice{*r->value, r->orientation};
+  return PrinterChoice{*r->value, r->orientation, {}};
 }
 
 void ScriptedUi::runModal(Window& w) {

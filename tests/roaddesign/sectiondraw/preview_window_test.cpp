@@ -1,14 +1,20 @@
 // The preview window through the main window and the scripted Ui: opening it, the settings file,
 // zoom and origin, the ground segments on the picture, stepping through the chainages, Check
 // and Save.
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QTimer>
 #include <cmath>
 #include <regex>
 
 #include "../section/check_fixture.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/printing.h"
+#include "platform/forms/qtui.h"
 #include "platform/sys/sys.h"
 #include "roaddesign/sectiondraw/frmprview.h"
 #include "shared/numbers/vb.h"
@@ -432,6 +438,40 @@ TEST_F(PreviewWindow, PlotChoosesThePrinterAndOkPrintsALandscapePage) {
     EXPECT_FALSE(p.f1->visibleFlag());
   });
   forms::setPrintToFile({});
+}
+
+// "Print to File (PDF)" chosen in the printer dialog itself: the device line names the file and
+// OK writes the offsets page into it.
+TEST_F(PreviewWindow, PlotToAPdfFileChosenInThePrinterDialogWritesThatFile) {
+  frmMain& w = open();
+  const fs::path pdf = root / "offsets.pdf";
+  preview(w, [&](frmPrview& p) {
+    {
+      forms::QtUi qt;
+      bool chosen = false;
+      QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        auto* printers = d->findChild<QComboBox*>("printers");
+        auto* file = d->findChild<QLineEdit*>("filename");
+        ASSERT_TRUE(printers && file);
+        const int toFile = printers->findText("Print to File (PDF)");
+        ASSERT_GE(toFile, 0);
+        printers->setCurrentIndex(toFile);
+        file->setText(QString::fromStdString(pdf.string()));
+        chosen = true;
+        d->accept();
+      });
+      p.cmdShowPrint->press();
+      ASSERT_TRUE(chosen);
+    }
+    EXPECT_EQ(p.lblPtrName->caption(), pdf.string());
+    forms::ScriptedUi s;  // nothing to say
+    p.cmdPrint->press();
+    const PdfPages pages = pdfPages(readFile(pdf));
+    EXPECT_EQ(pages.count, 1);
+    EXPECT_GT(pages.width, pages.height);
+  });
 }
 
 TEST_F(PreviewWindow, FailedPrintIsReportedAndKeepsTheOrientation) {
