@@ -17,8 +17,9 @@ namespace fitting {
 
 using Pair = std::array<std::string, 2>;
 
-// The option group "Super Elev.": optN, optL, optR.
-enum class SuperElevation { None, LeftUp, RightUp };
+// The option group "Super Elev.": optN, optL, optR. NotChosen: none of the three is selected
+// (the window always selects one; a fit given none lays no edge levels).
+enum class SuperElevation { None, LeftUp, RightUp, NotChosen };
 
 struct Panels {
   // Formation widths: optWLR chooses txtLW and txtRW, optWTot (optWLR false) the total txtTW.
