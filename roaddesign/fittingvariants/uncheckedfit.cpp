@@ -17,7 +17,30 @@ using fitting::WorkRow;
 
 namespace compare {
 
-double text(float value) { return vb::Val(vb::CStr(value)); }
+// Val(CStr(value)): the value rounded to seven significant digits, read back as a double. The
+// comparisons of the fit read thousands of values this way, so the usual magnitudes of offsets
+// and levels are rounded in arithmetic: the value times a power of ten below 1E10 is exact in
+// double precision, its rounding to a whole number (halves to even, as the text's rounding) is
+// the seven digits, and dividing them by the exact power of ten gives the double nearest to that
+// decimal, as reading its text does.
+double text(float value) {
+  const double v = value;
+  const double a = std::fabs(v);
+  if (!(a >= 1e-3 && a < 1e6)) return vb::Val(vb::CStr(value));
+  static constexpr double kTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  int k = 6 - static_cast<int>(std::floor(std::log10(a)));
+  k = std::clamp(k, 0, 9);
+  double digits = std::nearbyint(a * kTen[k]);
+  if (digits >= 1e7 && k > 0) {
+    --k;
+    digits = std::nearbyint(a * kTen[k]);
+  } else if (digits < 1e6 && k < 9) {
+    ++k;
+    digits = std::nearbyint(a * kTen[k]);
+  }
+  const double r = digits / kTen[k];
+  return v < 0 ? -r : r;
+}
 
 double number(double cell) {
   const float f = static_cast<float>(cell);

@@ -82,6 +82,9 @@ class frmMain : public forms::Window {
   // The median check: a fit of the section on screen that also reads the chainage's median
   // record from road::RsMedian. No command runs it.
   void ChkDe();
+  // The unchecked fit: the section on screen fitted without the Check's checks of the panels
+  // and without its Mirror copies. No command runs it.
+  void OmGan();
   void cmdcal_Click();  // the plain area calculation
   void mnuAuto_Click();
   void chkSS_Click(int Index);

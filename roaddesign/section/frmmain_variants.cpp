@@ -1,8 +1,9 @@
 // frmMain: the fits that stand beside the Check as public operations of the window. No command,
-// menu or key runs them; whoever calls one gets the section on screen checked by its rules.
+// menu or key runs them; whoever calls one gets the section on screen fitted by its rules.
 #include <string>
 
 #include "roaddesign/fittingvariants/medianfit.h"
+#include "roaddesign/fittingvariants/uncheckedfit.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/frmmain_checkstate.h"
 #include "roaddesign/section/project.h"
@@ -18,5 +19,14 @@ void frmMain::ChkDe() {
                                      road::RsLSect.seek({dao::Value(chn)});
                                    });
     return fit.ChkDe(txtChn->text());
+  });
+}
+
+// The unchecked fit of the section on screen: the window's boxes go in and what it rewrites
+// comes back; "Invalid Offset" leaves the offending cell current with the focus on the grid.
+void frmMain::OmGan() {
+  checkpanels::runOnWindow(*this, [this](CheckState& st) {
+    fittingvariants::UncheckedFit fit(*MSFG, st.panels, st.vars, st, st.labels, CheckState::datumHook(*this));
+    return fit.OmGan();
   });
 }

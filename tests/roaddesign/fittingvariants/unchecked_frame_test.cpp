@@ -3,9 +3,11 @@
 // template's corners and opening states.
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "shared/numbers/vb.h"
 #include "unchecked_fixture.h"
 
 namespace fittingvariants::testing {
@@ -33,6 +35,20 @@ TEST(UncheckedCompare, TextAndSingleTellAWorkedOffsetFromATypedOne) {
   // A value the fit stored reads back through its seven digits, a typed one as it was typed.
   EXPECT_EQ(compare::number(static_cast<double>(worked)), 6.1);
   EXPECT_EQ(compare::number(6.0000001), 6.0000001);
+}
+
+// The text of a single value is worked out in arithmetic for the usual magnitudes: it must read
+// back exactly as the decimal text does, halves between two seventh digits included.
+TEST(UncheckedCompare, TextReadsBackAsTheDecimalTextDoes) {
+  std::mt19937 rng(53);
+  std::uniform_real_distribution<double> exponent(-5, 8);
+  std::vector<float> values = {131072.25f, 4096.125f, 2.5f,  0.001f, 9.9999999e-3f,
+                               999999.94f, 1e6f,      -3.3f, 0.0f};
+  for (int i = 0; i < 200000; ++i) {
+    const float v = static_cast<float>(std::pow(10.0, exponent(rng)));
+    values.push_back(i % 2 == 0 ? v : -v);
+  }
+  for (float v : values) ASSERT_EQ(compare::text(v), vb::Val(vb::CStr(v))) << vb::CStr(v);
 }
 
 // ---------------------------------------------------------------------------------------------
