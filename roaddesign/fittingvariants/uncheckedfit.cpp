@@ -98,12 +98,14 @@ const WorkRow& UncheckedFit::pt(int k) const { return k >= 0 && k < t_.rowCount(
 bool UncheckedFit::OmGan() {
   bool done = false;
   try {
-    if (fitStages()) {
-      // The grid write, the areas and datum and the completion of open sides come here; the
-      // completion starts the fitting over from prepareSection() when it extends a side. The
-      // gutter rows beyond the null points follow them, before the finish.
+    startCall();
+    // Each pass of the stages ends its loop here. The grid write, the areas and datum and the
+    // completion of open sides follow it; the completion, when it extends a side, starts the
+    // next pass (continue). The gutter rows beyond the null points come before the finish.
+    while (fitPass()) {
       finish();
       done = true;
+      break;
     }
   } catch (const std::exception& e) {
     // Every failure is told. A half-written section does not count as checked.
@@ -115,12 +117,21 @@ bool UncheckedFit::OmGan() {
 }
 
 bool UncheckedFit::fitStages() {
+  startCall();
+  return fitPass();
+}
+
+// The working data starts empty at each call; the offset digits and the widths are settled once.
+void UncheckedFit::startCall() {
   side_ = {};
   seg_ = {};
   ctrGrl_ = 0;
   cur_ = 0;
   loopEnded_ = false;
   settleWidths();
+}
+
+bool UncheckedFit::fitPass() {
   if (!prepareSection()) return false;
   heights();
   templatePoints();
@@ -290,7 +301,8 @@ void UncheckedFit::heights() {
     // from the centre to its edge and the camber of the new part beyond it.
     for (int i = 0; i < 2; ++i) {
       const UncheckedSide& s = side_[static_cast<size_t>(i)];
-      const double height = p.chkExCamWt == 1 ? s.CamHt + (ctrGrl_ - s.ExLvl) : static_cast<double>(s.CamHt);
+      const double height =
+          p.chkExCamWt == 1 ? s.CamHt + (number(pt(1).grl) - s.ExLvl) : static_cast<double>(s.CamHt);
       p.txtCamHt[i] = vb::Format(height, "0.00#");
     }
     // The shoulder runs from the carriageway edge to the formation edge the fit uses.

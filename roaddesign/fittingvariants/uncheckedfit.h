@@ -106,7 +106,10 @@ class UncheckedFit {
   double centreGrl() const { return ctrGrl_; }
 
  private:
+  void startCall();
   void settleWidths();
+  // One pass of stages 1 (from the clearing on) to 4; the fitting starts over here.
+  bool fitPass();
   bool prepareSection();
   bool loadReadings();
   bool dontTakeReadings();

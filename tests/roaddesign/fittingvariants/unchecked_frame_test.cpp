@@ -13,10 +13,10 @@
 namespace fittingvariants::testing {
 namespace {
 
-using Frame = UncheckedFitTest;
-using Preparation = UncheckedFitTest;
-using Heights = UncheckedFitTest;
-using TemplatePoints = UncheckedFitTest;
+using UncheckedFrame = UncheckedFitTest;
+using UncheckedPreparation = UncheckedFitTest;
+using UncheckedHeights = UncheckedFitTest;
+using UncheckedTemplatePoints = UncheckedFitTest;
 
 void colourRow(forms::FlexGrid& g, int r) {
   for (int c = 1; c < 8; ++c) g.setCellBackColor(r, c, fitting::kCalcColor);
@@ -54,7 +54,7 @@ TEST(UncheckedCompare, TextReadsBackAsTheDecimalTextDoes) {
 // ---------------------------------------------------------------------------------------------
 // Frame
 
-TEST_F(Frame, ACentreReadingAloneEndsQuietlyAfterTheInsertedRowsGo) {
+TEST_F(UncheckedFrame, ACentreReadingAloneEndsQuietlyAfterTheInsertedRowsGo) {
   for (int rowsTyped : {1, 2}) {
     section({{"Centr", "0", "100", "101"}, {"Left", "3", "100"}});
     if (rowsTyped == 1)
@@ -71,7 +71,7 @@ TEST_F(Frame, ACentreReadingAloneEndsQuietlyAfterTheInsertedRowsGo) {
   }
 }
 
-TEST_F(Frame, InvalidOffsetLeavesTheCellCurrentAndNothingWritten) {
+TEST_F(UncheckedFrame, InvalidOffsetLeavesTheCellCurrentAndNothingWritten) {
   section({{"Centr", "0", "100", "101"}, {"Left", "2", "100"}, {"Left", "--", "99"}, {"Right", "2", "100"}});
   labels.lblFT = "1.5";
   EXPECT_FALSE(run());
@@ -87,7 +87,7 @@ TEST_F(Frame, InvalidOffsetLeavesTheCellCurrentAndNothingWritten) {
 
 // The finish runs the plain area calculation once with chkGut ticked and twice without, the
 // don't-take treatment coming before the last; then the Draw button takes the focus.
-TEST_F(Frame, FinishRunsTheAreaCalculationAsTheGutterOptionSays) {
+TEST_F(UncheckedFrame, FinishRunsTheAreaCalculationAsTheGutterOptionSays) {
   struct Case {
     int chkGut, chkMid;
     std::vector<int> rowsAtEachCalculation;  // the don't-take split adds a row on each side
@@ -114,7 +114,7 @@ TEST_F(Frame, FinishRunsTheAreaCalculationAsTheGutterOptionSays) {
   }
 }
 
-TEST_F(Frame, TheSectionCountsAsCheckedOnceThePointLoopHasEnded) {
+TEST_F(UncheckedFrame, TheSectionCountsAsCheckedOnceThePointLoopHasEnded) {
   const int rows = grid.rows();
   grid.setRows(rows + 1);
   grid.setTextMatrix(rows, 0, "Right");
@@ -126,7 +126,7 @@ TEST_F(Frame, TheSectionCountsAsCheckedOnceThePointLoopHasEnded) {
 
 // No box is checked: a slope of 0 is met by the point loop and ends the routine with the
 // description of the failure; the grid is visible and the section is still to be checked.
-TEST_F(Frame, AFailureEndsTheRoutineWithItsDescription) {
+TEST_F(UncheckedFrame, AFailureEndsTheRoutineWithItsDescription) {
   struct Case {
     const char* what;
     std::function<void(UncheckedFitTest&)> set;
@@ -175,7 +175,7 @@ TEST_F(Frame, AFailureEndsTheRoutineWithItsDescription) {
 // ---------------------------------------------------------------------------------------------
 // Section preparation
 
-TEST_F(Preparation, OffsetDigitsRoundHalfToEvenWithinOneToThree) {
+TEST_F(UncheckedPreparation, OffsetDigitsRoundHalfToEvenWithinOneToThree) {
   const std::pair<const char*, int> cases[] = {{"0", 1},   {"7", 3}, {"2.5", 2},
                                                {"3.5", 3}, {"1", 1}, {"--", 1}};
   for (const auto& [box, digits] : cases) {
@@ -185,7 +185,7 @@ TEST_F(Preparation, OffsetDigitsRoundHalfToEvenWithinOneToThree) {
   }
 }
 
-TEST_F(Preparation, FormationWidthsComeFromTheBoxesAndGoBack) {
+TEST_F(UncheckedPreparation, FormationWidthsComeFromTheBoxesAndGoBack) {
   panels.optWLR = false;
   panels.txtTW = "15";
   EXPECT_TRUE(stages());
@@ -204,7 +204,7 @@ TEST_F(Preparation, FormationWidthsComeFromTheBoxesAndGoBack) {
   EXPECT_EQ(side(1).FrmWd, 6.0f);
 }
 
-TEST_F(Preparation, SectionChecksEndTheRoutineWithTheirMessages) {
+TEST_F(UncheckedPreparation, SectionChecksEndTheRoutineWithTheirMessages) {
   struct Case {
     const char* what;
     std::function<void(UncheckedFitTest&)> set;
@@ -262,7 +262,7 @@ TEST_F(Preparation, SectionChecksEndTheRoutineWithTheirMessages) {
   }
 }
 
-TEST_F(Preparation, ACentreOffTheGroundTakesNoExistingCarriageway) {
+TEST_F(UncheckedPreparation, ACentreOffTheGroundTakesNoExistingCarriageway) {
   section({{"Centr", "0", "100.5", "101"}, {"Left", "2", "100"}, {"Right", "2", "100"}});
   panels.chkExCamWt = 1;
   panels.txtExCamWt = {"2", "2"};
@@ -277,7 +277,7 @@ TEST_F(Preparation, ACentreOffTheGroundTakesNoExistingCarriageway) {
 
 // The loading recognises an inserted row by its Offset cell, as the clearing does: a reading
 // coloured elsewhere is loaded, and the point count follows the rows loaded.
-TEST_F(Preparation, OnlyTheOffsetCellMarksAnInsertedRow) {
+TEST_F(UncheckedPreparation, OnlyTheOffsetCellMarksAnInsertedRow) {
   grid.setCellBackColor(2, 3, fitting::kCalcColor);
   EXPECT_TRUE(stages());
   EXPECT_NE(pointAt('L', 2), 0);
@@ -287,7 +287,7 @@ TEST_F(Preparation, OnlyTheOffsetCellMarksAnInsertedRow) {
 
 // The left edge is the first left reading at the left width; the right edge the last right
 // reading at the right width.
-TEST_F(Preparation, ExistingEdgesAreFoundAmongTheirSidesReadings) {
+TEST_F(UncheckedPreparation, ExistingEdgesAreFoundAmongTheirSidesReadings) {
   section({{"Centr", "0", "100", "100"},
            {"Left", "1", "99.99"},
            {"Left", "2", "99.98"},
@@ -308,7 +308,7 @@ TEST_F(Preparation, ExistingEdgesAreFoundAmongTheirSidesReadings) {
 // ---------------------------------------------------------------------------------------------
 // Heights and edge levels
 
-TEST_F(Heights, PercentModeWritesTheHeightsIntoTheBoxes) {
+TEST_F(UncheckedHeights, PercentModeWritesTheHeightsIntoTheBoxes) {
   panels.chkPer = 1;
   panels.txtCrgCam = {"2", "2"};
   panels.txtSldCam = {"3", "3"};
@@ -329,7 +329,7 @@ TEST_F(Heights, PercentModeWritesTheHeightsIntoTheBoxes) {
   EXPECT_EQ(panels.txtCamber[0], "0.115");
 }
 
-TEST_F(Heights, PercentModeWithAnExistingCarriagewayAddsItsOwnFall) {
+TEST_F(UncheckedHeights, PercentModeWithAnExistingCarriagewayAddsItsOwnFall) {
   section({{"Centr", "0", "100.50", "100.50"},
            {"Left", "3", "100.44"},
            {"Left", "8", "100"},
@@ -345,7 +345,7 @@ TEST_F(Heights, PercentModeWithAnExistingCarriagewayAddsItsOwnFall) {
   EXPECT_EQ(panels.txtCamHt[1], "0.07");
 }
 
-TEST_F(Heights, HeightModeWritesThePercentagesWhereTheyCanBeWorkedOut) {
+TEST_F(UncheckedHeights, HeightModeWritesThePercentagesWhereTheyCanBeWorkedOut) {
   struct Case {
     std::string camHt, camWt, camber, formation;
     std::string crgCam, sldCam;
@@ -369,7 +369,7 @@ TEST_F(Heights, HeightModeWritesThePercentagesWhereTheyCanBeWorkedOut) {
   }
 }
 
-TEST_F(Heights, SuperElevationRaisesOneSideFromItsExistingEdge) {
+TEST_F(UncheckedHeights, SuperElevationRaisesOneSideFromItsExistingEdge) {
   section({{"Centr", "0", "99", "100"}, {"Left", "10", "98"}, {"Right", "10", "98"}});
   panels.txtCamHt = {"0.07", "0.07"};
   panels.txtCamber = {"0.1", "0.1"};
@@ -394,7 +394,7 @@ TEST_F(Heights, SuperElevationRaisesOneSideFromItsExistingEdge) {
 // ---------------------------------------------------------------------------------------------
 // Template points
 
-TEST_F(TemplatePoints, GutterCornersFromTheFormationEdge) {
+TEST_F(UncheckedTemplatePoints, GutterCornersFromTheFormationEdge) {
   section({{"Centr", "0", "99", "100"}, {"Left", "10", "98"}, {"Right", "10", "98"}});
   panels.txtCamber = {"0.115", "0"};
   panels.chkLG = 1;
@@ -415,7 +415,7 @@ TEST_F(TemplatePoints, GutterCornersFromTheFormationEdge) {
   for (float z : {side(0).GutBiLvl, side(0).GutBoLvl, side(0).GutToLvl}) EXPECT_EQ(z, 99.885f);
 }
 
-TEST_F(TemplatePoints, ACentreOffTheGroundOpensBothSidesAlike) {
+TEST_F(UncheckedTemplatePoints, ACentreOffTheGroundOpensBothSidesAlike) {
   panels.chkLG = panels.chkRg = 1;
   section({{"Centr", "0", "100", "101"}, {"Left", "10", "98"}, {"Right", "10", "98"}});
   EXPECT_TRUE(stages());
@@ -437,7 +437,7 @@ TEST_F(TemplatePoints, ACentreOffTheGroundOpensBothSidesAlike) {
 // A centre on the ground: the design's fall of 0.02 per metre against the ground's to the first
 // reading, compared as single values (a tie opens in filling). The shoulder falls on to 99.9, so
 // that no reading meets the design and the sides keep the state they open in.
-TEST_F(TemplatePoints, ACentreOnTheGroundOpensEachSideByItsFalls) {
+TEST_F(UncheckedTemplatePoints, ACentreOnTheGroundOpensEachSideByItsFalls) {
   panels.txtCamHt = {"0.07", "0.07"};
   panels.txtCamber = {"0.1", "0.1"};
   const std::pair<const char*, char> cases[] = {{"99.95", 'C'}, {"99.85", 'F'}, {"99.9", 'F'}};
@@ -460,7 +460,7 @@ TEST_F(TemplatePoints, ACentreOnTheGroundOpensEachSideByItsFalls) {
 
 // With an existing carriageway a side opens in cutting where the ground beyond the existing edge
 // rises above the design line; its readings up to the edge keep the ground as their design.
-TEST_F(TemplatePoints, AnExistingCarriagewayKeepsTheGroundAndOpensByTheGroundBeyond) {
+TEST_F(UncheckedTemplatePoints, AnExistingCarriagewayKeepsTheGroundAndOpensByTheGroundBeyond) {
   panels.chkExCamWt = 1;
   panels.txtExCamWt = {"3", "3"};
   panels.txtCamWt = {"3.5", "3.5"};

@@ -10,13 +10,13 @@
 namespace fittingvariants::testing {
 namespace {
 
-using PointLoop = UncheckedFitTest;
-using Gutter = UncheckedFitTest;
-using SideSlope = UncheckedFitTest;
+using UncheckedPointLoop = UncheckedFitTest;
+using UncheckedGutter = UncheckedFitTest;
+using UncheckedSideSlope = UncheckedFitTest;
 
 using Points = std::vector<std::string>;
 
-TEST_F(PointLoop, CarriagewayEdgeAndShoulderEndGoInInOrderWithTheGroundBetween) {
+TEST_F(UncheckedPointLoop, CarriagewayEdgeAndShoulderEndGoInInOrderWithTheGroundBetween) {
   section({{"Centr", "0", "100", "101"}, {"Left", "10", "98"}, {"Right", "2", "100"}});
   EXPECT_TRUE(stages());
   EXPECT_EQ(points('L'), (Points{"3.5:101.0*", "5.0:101.0*", "10.0:98.5"}));
@@ -25,7 +25,7 @@ TEST_F(PointLoop, CarriagewayEdgeAndShoulderEndGoInInOrderWithTheGroundBetween) 
   EXPECT_FALSE(side(0).Done) << "the fill slope has not reached the ground";
 }
 
-TEST_F(PointLoop, FirstRightPointRunsFromTheCentre) {
+TEST_F(UncheckedPointLoop, FirstRightPointRunsFromTheCentre) {
   // The ground rises above the design before the first right reading: the crossing lies on the
   // line from the centre (0, 100), not from the outermost left reading.
   section({{"Centr", "0", "100", "101"}, {"Left", "10", "98"}, {"Right", "2", "101.5"}});
@@ -37,7 +37,7 @@ TEST_F(PointLoop, FirstRightPointRunsFromTheCentre) {
 
 // Two readings at one offset: the segment between them has no width, so the crossing goes in at
 // its start with the start's ground level, and that reading is the meeting point.
-TEST_F(PointLoop, ASegmentOfNoWidthCrossesAtItsStart) {
+TEST_F(UncheckedPointLoop, ASegmentOfNoWidthCrossesAtItsStart) {
   section(
       {{"Centr", "0", "100", "101"}, {"Left", "2", "100"}, {"Left", "2", "101.5"}, {"Right", "2", "100"}});
   EXPECT_TRUE(stages());
@@ -54,7 +54,7 @@ TEST_F(PointLoop, ASegmentOfNoWidthCrossesAtItsStart) {
 
 // The camber and the shoulder add their drops on the raised side and take them off a falling
 // one: camber 0.07 over 3.5, shoulder 0.03 more over 1.5 (0.02 per metre each).
-TEST_F(PointLoop, SuperElevationSetsTheSignOfEachSidesDrops) {
+TEST_F(UncheckedPointLoop, SuperElevationSetsTheSignOfEachSidesDrops) {
   panels.txtCamHt = {"0.07", "0.07"};
   panels.txtCamber = {"0.1", "0.1"};
   section({{"Centr", "0", "100", "101"},
@@ -81,7 +81,7 @@ TEST_F(PointLoop, SuperElevationSetsTheSignOfEachSidesDrops) {
 
 // A reading on the carriageway side of the centre line (a negative offset) divides by the
 // carriageway width: on the left a width of 0 fails, on the right it gives a level camber.
-TEST_F(PointLoop, ACarriagewayOfNoWidthHasNoCamberOnTheRightOnly) {
+TEST_F(UncheckedPointLoop, ACarriagewayOfNoWidthHasNoCamberOnTheRightOnly) {
   panels.txtCamHt = {"0.07", "0.07"};
   section({{"Centr", "0", "100", "101"}, {"Right", "-1", "100"}});
   panels.txtCamWt = {"3.5", "0"};
@@ -97,7 +97,7 @@ TEST_F(PointLoop, ACarriagewayOfNoWidthHasNoCamberOnTheRightOnly) {
 
 // A reading at a template corner takes the corner's level and is tested against the ground, so a
 // crossing before it is found within its own segment.
-TEST_F(PointLoop, AReadingAtABreakPointIsTestedForACrossing) {
+TEST_F(UncheckedPointLoop, AReadingAtABreakPointIsTestedForACrossing) {
   struct Case {
     const char* what;
     std::vector<Reading> readings;
@@ -132,7 +132,7 @@ TEST_F(PointLoop, AReadingAtABreakPointIsTestedForACrossing) {
 // A right existing carriageway keeps the ground as its design up to its width, the reading at the
 // width included; the first reading beyond starts its segment there. With no reading beyond, the
 // right side has nothing more to fit.
-TEST_F(PointLoop, TheRightExistingCarriagewayKeepsTheGround) {
+TEST_F(UncheckedPointLoop, TheRightExistingCarriagewayKeepsTheGround) {
   panels.chkExCamWt = 1;
   panels.txtExCamWt = {"3", "3"};
   const std::vector<Reading> within = {{"Centr", "0", "100", "100"},
@@ -155,7 +155,7 @@ TEST_F(PointLoop, TheRightExistingCarriagewayKeepsTheGround) {
 
 // An inserted point moves every later point on with all its cells: a reading without a ground
 // level keeps none.
-TEST_F(PointLoop, InsertingMovesEveryCellOfTheLaterPoints) {
+TEST_F(UncheckedPointLoop, InsertingMovesEveryCellOfTheLaterPoints) {
   section({{"Centr", "0", "100", "101"}, {"Left", "4", "100"}, {"Left", "6", "--"}, {"Left", "9", "100"}});
   EXPECT_TRUE(stages());
   EXPECT_EQ(point('L', 6).grl, 0.0);
@@ -164,7 +164,7 @@ TEST_F(PointLoop, InsertingMovesEveryCellOfTheLaterPoints) {
 
 // The point table has no fixed room: a carriageway crossing the ground at every reading inserts
 // far more points than a table of 29 spare places would hold.
-TEST_F(PointLoop, ManyCrossingsAllGoIn) {
+TEST_F(UncheckedPointLoop, ManyCrossingsAllGoIn) {
   panels.txtCamWt = {"40", "40"};
   panels.txtLW = panels.txtRW = "41";
   std::vector<Reading> readings = {{"Centr", "0", "100", "101"}};
@@ -185,7 +185,7 @@ TEST_F(PointLoop, ManyCrossingsAllGoIn) {
 // A cut section with the left gutter (corners 5.5, 6.1 and 6.85; bottom at 98.5): between the
 // reading at the formation edge and one far beyond, the three corners go in one pass each with
 // the ground interpolated, then the cut slope takes the reading, which stays in the ground.
-TEST_F(Gutter, CornersGoInOnePassEachThenTheSlopeTakesTheReading) {
+TEST_F(UncheckedGutter, CornersGoInOnePassEachThenTheSlopeTakesTheReading) {
   panels.chkLG = 1;
   section({{"Centr", "0", "100", "99"}, {"Left", "5", "100"}, {"Left", "12", "110"}, {"Right", "3", "100"}});
   EXPECT_TRUE(stages());
@@ -197,7 +197,7 @@ TEST_F(Gutter, CornersGoInOnePassEachThenTheSlopeTakesTheReading) {
   EXPECT_EQ(side(0).FC, 'C');
 }
 
-TEST_F(Gutter, GroundBelowTheBottomEndsTheSide) {
+TEST_F(UncheckedGutter, GroundBelowTheBottomEndsTheSide) {
   panels.chkLG = 1;
   section({{"Centr", "0", "100", "99"},
            {"Left", "5", "100"},
@@ -209,7 +209,7 @@ TEST_F(Gutter, GroundBelowTheBottomEndsTheSide) {
   EXPECT_TRUE(side(0).Done);
 }
 
-TEST_F(Gutter, ASideInFillingHasNoGutter) {
+TEST_F(UncheckedGutter, ASideInFillingHasNoGutter) {
   panels.chkLG = 1;
   EXPECT_TRUE(stages());
   EXPECT_EQ(points('L'), (Points{"2.0:101.0", "3.5:101.0*", "5.0:101.0*", "10.0:98.5"}));
@@ -218,7 +218,7 @@ TEST_F(Gutter, ASideInFillingHasNoGutter) {
 // ---------------------------------------------------------------------------------------------
 // Side slopes
 
-TEST_F(SideSlope, FillMeetsTheGroundAndTheSideEnds) {
+TEST_F(UncheckedSideSlope, FillMeetsTheGroundAndTheSideEnds) {
   section({{"Centr", "0", "100", "101"},
            {"Left", "10", "98"},
            {"Left", "14", "98"},
@@ -232,7 +232,7 @@ TEST_F(SideSlope, FillMeetsTheGroundAndTheSideEnds) {
 
 // Ground exactly on the fill slope at a reading: the slope meets the ground there, and that
 // reading is the meeting point; no second row goes in at its offset.
-TEST_F(SideSlope, AReadingOnTheSlopeIsItsMeetingPoint) {
+TEST_F(UncheckedSideSlope, AReadingOnTheSlopeIsItsMeetingPoint) {
   section({{"Centr", "0", "100", "101"}, {"Left", "9", "99"}, {"Left", "11", "99.5"}, {"Right", "2", "100"}});
   EXPECT_TRUE(stages());
   EXPECT_EQ(points('L'), (Points{"3.5:101.0*", "5.0:101.0*", "9.0:99.0", "11.0:0"}));
@@ -241,7 +241,7 @@ TEST_F(SideSlope, AReadingOnTheSlopeIsItsMeetingPoint) {
 
 // Work Complete: the line from the slope start through the given point, run on to the first
 // reading at or beyond it; nothing is inserted and the marker stays.
-TEST_F(SideSlope, AGivenMeetingPointInsertsNothing) {
+TEST_F(UncheckedSideSlope, AGivenMeetingPointInsertsNothing) {
   panels.chkWC = 1;
   panels.txtLOft = panels.txtROft = "8";
   panels.txtLrl = panels.txtRrl = "99";
@@ -261,7 +261,7 @@ TEST_F(SideSlope, AGivenMeetingPointInsertsNothing) {
 
 // On the right in filling a given meeting offset at the slope start draws no line: the reading
 // keeps its level (on the left, and in cutting, the same offset divides by zero).
-TEST_F(SideSlope, AGivenMeetingPointAtTheRightSlopeStartKeepsTheLevel) {
+TEST_F(UncheckedSideSlope, AGivenMeetingPointAtTheRightSlopeStartKeepsTheLevel) {
   panels.chkWC = 1;
   panels.txtLOft = "8";
   panels.txtLrl = "99";
