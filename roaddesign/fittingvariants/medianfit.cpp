@@ -1,11 +1,13 @@
 #include "roaddesign/fittingvariants/medianfit.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <utility>
 
 #include "platform/forms/error.h"
 #include "roaddesign/fitting/gridops.h"
+#include "roaddesign/fittingvariants/widths.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -107,16 +109,9 @@ bool MedianFit::widthsAndMirror() {
   if (p.chkMirror == 1 && p.chkExCamWt == 1) p.txtExCamWt[1] = p.txtExCamWt[0];
 
   // The width boxes brought into line with the formation widths the fit uses.
-  if (p.optWLR) {
-    const double left = val(p.txtLW), right = val(p.txtRW);
-    side_[0].Wf = single(left);
-    side_[1].Wf = single(right);
-    p.txtTW = vb::CStr(left + right);
-  } else {
-    const double half = val(p.txtTW) / 2;
-    side_[0].Wf = side_[1].Wf = single(half);
-    p.txtLW = p.txtRW = vb::CStr(half);
-  }
+  const std::array<float, 2> widths = settleFormationWidths(p);
+  side_[0].Wf = widths[0];
+  side_[1].Wf = widths[1];
 
   mirrorCamber();
   // The template's carriageways are those the boxes show once the mirror copy is made, so the

@@ -8,6 +8,7 @@
 
 #include "roaddesign/fitting/fit.h"
 #include "roaddesign/fitting/gridops.h"
+#include "roaddesign/fittingvariants/widths.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -158,16 +159,9 @@ void UncheckedFit::settleWidths() {
   for (int i = 0; i < 2; ++i) side_[static_cast<size_t>(i)].CrgWd = sng(val(p.txtCamWt[i]));
   side_[0].Wd = sng(val(p.txtLW));
   side_[1].Wd = sng(val(p.txtRW));
-  if (p.optWLR) {
-    const double left = val(p.txtLW), right = val(p.txtRW);
-    side_[0].FrmWd = sng(left);
-    side_[1].FrmWd = sng(right);
-    p.txtTW = vb::CStr(left + right);
-  } else {
-    const double half = val(p.txtTW) / 2;
-    side_[0].FrmWd = side_[1].FrmWd = sng(half);
-    p.txtLW = p.txtRW = vb::CStr(half);
-  }
+  const std::array<float, 2> widths = settleFormationWidths(p);
+  side_[0].FrmWd = widths[0];
+  side_[1].FrmWd = widths[1];
 }
 
 // From here on each start of the fitting runs again on the grid as it stands.

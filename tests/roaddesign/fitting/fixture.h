@@ -38,6 +38,18 @@ inline void fillGrid(forms::FlexGrid& g, const std::vector<Reading>& readings) {
 // Level text as the grid shows levels: "#0.0##".
 inline std::string lv(double v) { return road::objG2().Fm3(static_cast<float>(v)); }
 
+// One side's rows of a work table in order as "offset:F.R.L." (F.R.L. "0" for none; "*" marks a
+// row the fit inserted).
+inline std::vector<std::string> sideRows(const WorkTable& t, char side) {
+  std::vector<std::string> out;
+  for (int r = 1; r < t.rowCount(); ++r) {
+    if (t[r].side.empty() || t[r].side[0] != side) continue;
+    out.push_back(lv(static_cast<float>(t[r].offset)) + ":" + (t[r].frl == 0 ? "0" : lv(t[r].frl)) +
+                  (t[r].calc ? "*" : ""));
+  }
+  return out;
+}
+
 class FitFixture : public ::testing::Test {
  protected:
   FitFixture() : grid(2, 8, 1, 1), fit(grid, panels, vars, ui) {

@@ -67,16 +67,7 @@ class MedianFitTest : public ::testing::Test {
 
   // One side's rows in table order as "offset:F.R.L." (F.R.L. "0" for none; "*" marks a row
   // the fit inserted).
-  std::vector<std::string> rows(char side) const {
-    std::vector<std::string> out;
-    const fitting::WorkTable& t = fit.table();
-    for (int r = 1; r < t.rowCount(); ++r) {
-      if (t[r].side.empty() || t[r].side[0] != side) continue;
-      out.push_back(lv(static_cast<float>(t[r].offset)) + ":" + (t[r].frl == 0 ? "0" : lv(t[r].frl)) +
-                    (t[r].calc ? "*" : ""));
-    }
-    return out;
-  }
+  std::vector<std::string> rows(char side) const { return fitting::testing::sideRows(fit.table(), side); }
   int rowAt(char side, float offset) const {
     const fitting::WorkTable& t = fit.table();
     for (int r = 1; r < t.rowCount(); ++r)

@@ -61,16 +61,7 @@ class UncheckedFitTest : public ::testing::Test {
 
   // One side's points in table order as "offset:design level" with "*" on a point the fit
   // inserted; a design level of 0 shows as "0".
-  std::vector<std::string> points(char side) const {
-    std::vector<std::string> out;
-    const fitting::WorkTable& t = fit.table();
-    for (int r = 1; r < t.rowCount(); ++r) {
-      if (t[r].side.empty() || t[r].side[0] != side) continue;
-      out.push_back(lv(static_cast<float>(t[r].offset)) + ":" + (t[r].frl == 0 ? "0" : lv(t[r].frl)) +
-                    (t[r].calc ? "*" : ""));
-    }
-    return out;
-  }
+  std::vector<std::string> points(char side) const { return fitting::testing::sideRows(fit.table(), side); }
   // The point of a side at an offset (single precision); 0 when there is none.
   int pointAt(char side, double offset) const {
     const fitting::WorkTable& t = fit.table();
