@@ -1,0 +1,72 @@
+// The plan window on a generated project of 1,000 and 10,000 apexes: opening it (the stored plan
+// read into the grid and recomputed) and saving it (the table rewritten in one transaction).
+#include <benchmark/benchmark.h>
+
+#include "bench/plan/plan_project.h"
+#include "bench/support/qt_bench_main.h"
+#include "platform/forms/testing/quiet_ui.h"
+#include "platform/forms/window.h"
+#include "roaddesign/plan/alignment.h"
+#include "roaddesign/plan/frmplan.h"
+#include "roaddesign/plan/planstore.h"
+#include "roaddesign/section/project.h"
+
+namespace {
+
+// The quiet Ui of one benchmark, put back when it ends.
+struct Quiet {
+  forms::QuietUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  ~Quiet() {
+    forms::unloadAll();
+    road::closeProject();
+    forms::installUi(previous);
+  }
+};
+
+void BM_PlanWindowOpens(benchmark::State& state) {
+  Quiet q;
+  planbench::PlanProject project(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    frmPlan& w = forms::get<frmPlan>();
+    benchmark::DoNotOptimize(w.MSFG->rows());
+    state.PauseTiming();
+    if (w.MSFG->rows() != state.range(0) + 1) state.SkipWithError("the plan was not loaded whole");
+    forms::unloadAll();
+    state.ResumeTiming();
+  }
+  if (q.ui.messages) state.SkipWithError(q.ui.last.c_str());
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PlanWindowOpens)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_PlanWindowSaves(benchmark::State& state) {
+  Quiet q;
+  planbench::PlanProject project(static_cast<int>(state.range(0)));
+  frmPlan& w = forms::get<frmPlan>();
+  for (auto _ : state) {
+    w.cmdEdit->press();
+    if (!w.cmdSave_Click()) state.SkipWithError("the plan was not saved");
+  }
+  if (q.ui.messages) state.SkipWithError(q.ui.last.c_str());
+  if (road::RsPlan.recordCount() != state.range(0)) state.SkipWithError("rows lost");
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PlanWindowSaves)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// What opening costs without the window: reading the table and the recomputation on the grid.
+void BM_PlanReadAndRecompute(benchmark::State& state) {
+  Quiet q;
+  planbench::PlanProject project(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    forms::FlexGrid g;
+    plan::layOutApexGrid(g);
+    plan::fillApexGrid(g, plan::readPlan(road::RsPlan));
+    benchmark::DoNotOptimize(g.rows());
+  }
+}
+BENCHMARK(BM_PlanReadAndRecompute)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench::runWithWindows(argc, argv); }
