@@ -179,15 +179,18 @@ std::vector<StoredApex> apexesToStore(const forms::FlexGrid& g, bool fixWidth, s
 }
 
 ApexRange apexChainages(forms::FlexGrid& g) {
-  ApexRange range;
+  std::vector<std::string> apexes;
   g.setCol(kChainage);
-  const int last = g.rows() - 1;
-  for (int r = 1; r <= last; ++r) {
+  for (int r = 1; r < g.rows(); ++r) {
     const std::string chn = vb::Trim(g.textMatrix(r, kChainage));
     g.setTextMatrix(r, kChainage, chn);
-    if (r != last) range.from.push_back(chn);
-    if (r != 1) range.to.push_back(chn);
+    // A row without a chainage is no apex (Save does not store it): nothing to draw from or to.
+    if (!chn.empty()) apexes.push_back(chn);
   }
+  ApexRange range;
+  if (apexes.size() < 2) return range;
+  range.from.assign(apexes.begin(), apexes.end() - 1);
+  range.to.assign(apexes.begin() + 1, apexes.end());
   return range;
 }
 

@@ -86,9 +86,9 @@ struct StoredApex {
 };
 std::vector<StoredApex> apexesToStore(const forms::FlexGrid& g, bool fixWidth, std::string_view roadWidth);
 
-// "Set && Draw": the chainages of the apexes, each trimmed of blanks in the grid too; the
-// from-list holds all but the last, the to-list all but the first. The current column becomes
-// "Chainage".
+// "Set && Draw": the chainages of the apexes (rows with a chainage), each trimmed of blanks in the
+// grid too; the from-list holds all but the last, the to-list all but the first; both are empty
+// when there are fewer than two apexes. The current column becomes "Chainage".
 struct ApexRange {
   std::vector<std::string> from, to;
 };

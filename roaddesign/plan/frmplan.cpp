@@ -335,14 +335,14 @@ void frmPlan::cmdExit_Click() { forms::unload(*this); }
 
 void frmPlan::cmdSet_Click() {
   try {
-    if (MSFG->rows() - 1 < 2) {
+    const plan::ApexRange range = plan::apexChainages(*MSFG);
+    if (range.from.empty()) {
       forms::ui().msgBox("Enter PLAN chainages and fore-bearing 1st then DRAW the PLAN");
       return;
     }
     fSet->setVisible(true);
     cmdSet->setVisible(false);
     ff1->setEnabled(false);
-    const plan::ApexRange range = plan::apexChainages(*MSFG);
     for (auto [list, entries] : {std::pair{cboFrom, &range.from}, std::pair{cboTo, &range.to}}) {
       list->clear();
       for (const std::string& chn : *entries) list->addItem(chn);

@@ -185,12 +185,18 @@ TEST(ApexGrid, SaveStoresRowsWithAChainageAndTheirWidthsFromTheBoxOrTheAngleColu
 
 TEST(ApexGrid, DrawingRangeListsTrimTheChainagesAndNameTheLayer) {
   forms::FlexGrid g;
-  gridOf(g, {{" 00-000 ", "0"}, {"00-500", "10"}, {"01-250  ", "20"}});
+  gridOf(g, {{" 00-000 ", "0"}, {"00-500", "10"}, {"01-250  ", "20"}, {"  ", ""}});
   const plan::ApexRange r = plan::apexChainages(g);
   EXPECT_EQ(r.from, (Texts{"00-000", "00-500"}));
-  EXPECT_EQ(r.to, (Texts{"00-500", "01-250"}));
+  EXPECT_EQ(r.to, (Texts{"00-500", "01-250"})) << "the row keyboard entry left open is no apex";
   EXPECT_EQ(g.textMatrix(1, plan::kChainage), "00-000");
+  EXPECT_EQ(g.textMatrix(4, plan::kChainage), "");
   EXPECT_EQ(g.col(), plan::kChainage);
+
+  forms::FlexGrid one;
+  gridOf(one, {{"00-000", "0"}, {"", "10"}});
+  EXPECT_TRUE(plan::apexChainages(one).from.empty());
+  EXPECT_TRUE(plan::apexChainages(one).to.empty());
   EXPECT_EQ(plan::rangeLayerName("00-000", "01-250"), "A-00-000-01-250");
 }
 
