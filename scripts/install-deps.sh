@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the programs and the tests need.
+# Installs every Debian package the build, the programs and the tests need; with --fuzz also
+# clang and its libFuzzer runtime, for scripts/fuzz.sh.
 # Idempotent: when everything is there it prints nothing and returns at once.
 set -euo pipefail
 
@@ -13,6 +14,9 @@ PACKAGES=(
   python3 python3-ezdxf python3-openpyxl
   xvfb xauth
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

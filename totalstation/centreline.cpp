@@ -1,11 +1,25 @@
 #include "totalstation/centreline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/sys/text.h"
 #include "shared/numbers/vb.h"
 
 namespace tostavi {
+
+std::vector<CenVertex> remarkCentreLine(const std::vector<SurveyPoint>& points, const std::string& remark) {
+  std::vector<const SurveyPoint*> on;
+  for (const SurveyPoint& p : points)
+    if (sys::equalsNoCase(p.rm, remark)) on.push_back(&p);
+  std::stable_sort(on.begin(), on.end(),
+                   [](const SurveyPoint* a, const SurveyPoint* b) { return a->srno < b->srno; });
+  std::vector<CenVertex> cen;
+  cen.reserve(on.size());
+  for (const SurveyPoint* p : on) cen.push_back(CenVertex{p->srno, p->x, p->y, p->z, p->rm, 0, 0});
+  return cen;
+}
 
 double bearing(double dx, double dy, double previous) {
   if (dy == 0) {
@@ -39,9 +53,36 @@ void measure(std::vector<CenVertex>& v, bool withZ) {
   }
 }
 
-std::vector<MidPoint> pointsAlong(const std::vector<CenVertex>& cen, double interval, bool withVertices) {
+std::vector<MidPoint> pointsAlong(const std::vector<CenVertex>& cen, double interval, bool withVertices,
+                                  std::size_t most) {
   std::vector<MidPoint> mid;
   if (cen.empty()) return mid;
+  // How many points the stepping below makes (one more a segment at most), counted before any is
+  // made: a mistyped coordinate or interval would otherwise step until the memory is full, or
+  // for ever once a step no longer changes the length left.
+  double length = 0;
+  for (size_t k = 1; k < cen.size(); ++k) {
+    // An endless length (levels near the ends of the number range, measured along the slope)
+    // cannot be stepped.
+    if (!std::isfinite(cen[k].dst))
+      throw std::runtime_error("The centre line's length from point " + vb::CStr(cen[k - 1].srno) +
+                               " to point " + vb::CStr(cen[k].srno) + " is not a number...");
+    length += cen[k].dst;
+  }
+  const double count = 1 + length / interval + static_cast<double>(cen.size() - 1) * (withVertices ? 2 : 1);
+  if (!(count <= static_cast<double>(most))) {
+    auto many = [](double n) { return vb::Format(n, "#,##0"); };
+    const std::string longAs =
+        std::isfinite(length) ? " is " + vb::Format(length / 1000, "#,##0.000") + " km long:" : ":";
+    const std::string makes = std::isfinite(count)
+                                  ? "about " + many(count) + " points along it, more than the "
+                                  : "more points along it than the ";
+    throw std::runtime_error("The centre line" + longAs + " at " + vb::CStr(interval) +
+                             " m intervals it would make " + makes + many(static_cast<double>(most)) +
+                             " a road can have. Check the centre line's points or enter a larger Chainage "
+                             "Interval...");
+  }
+  mid.reserve(static_cast<size_t>(count) + cen.size());
   double X = cen[0].x, Y = cen[0].y, Z = cen[0].z, Ch = 0;
   double x1 = X, y1 = Y, z1 = Z;
   auto write = [&](double a) { mid.push_back(MidPoint{X, Y, Z, Ch, static_cast<float>(a)}); };
@@ -51,11 +92,6 @@ std::vector<MidPoint> pointsAlong(const std::vector<CenVertex>& cen, double inte
     const CenVertex& e = cen[k];
     double a = e.ang;
     double d = e.dst;
-    // An endless length (levels near the ends of the number range, measured along the slope)
-    // would be stepped for ever.
-    if (!std::isfinite(d))
-      throw std::runtime_error("The centre line's length from point " + vb::CStr(cen[k - 1].srno) +
-                               " to point " + vb::CStr(e.srno) + " is not a number...");
     // The segment's length as the stepping has always divided by it: in single precision.
     float L = static_cast<float>(d);
     while (d > s) {

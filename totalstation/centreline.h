@@ -5,8 +5,11 @@
 // metre along the line changes x by the sine and y by the cosine of the bearing.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "totalstation/pointfile.h"
 
 namespace tostavi {
 
@@ -29,6 +32,10 @@ struct MidPoint {
   float ang = 0;
 };
 
+// The centre line along the surveyed points of one remark (letter case ignored), in the order of
+// their numbers; points of one number keep the file's order. dst and ang are left to measure.
+std::vector<CenVertex> remarkCentreLine(const std::vector<SurveyPoint>& points, const std::string& remark);
+
 // Bearing of the segment (dx, dy): the arctangent of dx / dy with its quadrant; 90 or 270 along
 // the x axis; `previous` for a segment without length in plan.
 double bearing(double dx, double dy, double previous);
@@ -39,9 +46,16 @@ double segmentLength(double dx, double dy, double dz, bool withZ);
 // Fills dst and ang of every vertex from the one before (the first gets 0 and 0).
 void measure(std::vector<CenVertex>& vertices, bool withZ);
 
+// The most points along a centre line: a road of 1,000 km at one point a metre. More comes from
+// a mistyped coordinate or interval, and would fill the memory before anything is stored.
+inline constexpr std::size_t kMostPointsAlong = 1'000'000;
+
 // Points every `interval` metres along the line, from the first vertex (interval > 0). With
 // `withVertices` each later vertex is a point too, carrying the bearing of the segment that
-// starts there (the last vertex that of the segment ending there).
-std::vector<MidPoint> pointsAlong(const std::vector<CenVertex>& vertices, double interval, bool withVertices);
+// starts there (the last vertex that of the segment ending there). A line that would make more
+// than `most` points is refused (std::runtime_error saying its length and how many it would
+// make) before anything is made; so is a length that is not a finite number.
+std::vector<MidPoint> pointsAlong(const std::vector<CenVertex>& vertices, double interval, bool withVertices,
+                                  std::size_t most = kMostPointsAlong);
 
 }  // namespace tostavi

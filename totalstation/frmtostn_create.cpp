@@ -6,7 +6,6 @@
 
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
-#include "platform/sys/text.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/layout.h"
 #include "shared/project/newproject.h"
@@ -73,30 +72,24 @@ void frmTostn::cmdCreate_Click() {
   std::vector<CenVertex> cen;
   forms::FlexGrid& g1 = MSFG[1];
   if (remarkLine) {
-    std::string remark = cboRem->text();
-    std::vector<const SurveyPoint*> on;
-    for (const SurveyPoint& p : s.points)
-      if (sys::equalsNoCase(p.rm, remark)) on.push_back(&p);
-    std::stable_sort(on.begin(), on.end(),
-                     [](const SurveyPoint* a, const SurveyPoint* b) { return a->srno < b->srno; });
-    if (on.empty()) {
+    cen = remarkCentreLine(s.points, cboRem->text());
+    if (cen.empty()) {
       forms::ui().msgBox("Select File.");
       return;
     }
-    if (on.size() == 1) {
+    if (cen.size() == 1) {
       forms::ui().msgBox("The remark has only one point: a centre line needs two or more...");
       return;
     }
     g1.setRows(1);
-    g1.setRows(static_cast<int>(on.size()) + 1);
+    g1.setRows(static_cast<int>(cen.size()) + 1);
     int r = 1;
-    for (const SurveyPoint* p : on) {
-      cen.push_back(CenVertex{p->srno, p->x, p->y, p->z, p->rm, 0, 0});
-      g1.setTextMatrix(r, 0, vb::CStr(p->srno));
-      g1.setTextMatrix(r, 1, vb::CStr(p->x));
-      g1.setTextMatrix(r, 2, vb::CStr(p->y));
-      g1.setTextMatrix(r, 3, vb::CStr(p->z));
-      g1.setTextMatrix(r, 4, p->rm);
+    for (const CenVertex& v : cen) {
+      g1.setTextMatrix(r, 0, vb::CStr(v.srno));
+      g1.setTextMatrix(r, 1, vb::CStr(v.x));
+      g1.setTextMatrix(r, 2, vb::CStr(v.y));
+      g1.setTextMatrix(r, 3, vb::CStr(v.z));
+      g1.setTextMatrix(r, 4, v.sd);
       ++r;
     }
   } else {

@@ -1,6 +1,7 @@
 #include "totalstation/offsetpoints.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "shared/numbers/vb.h"
 
@@ -29,9 +30,18 @@ void LeftRight(std::vector<OffsetPoint>& out, double dst, double x0, double y0, 
 }
 
 std::vector<OffsetPoint> offsetPoints(const std::vector<MidPoint>& mid,
-                                      const std::vector<std::string>& offsets) {
+                                      const std::vector<std::string>& offsets, std::size_t most) {
   std::vector<OffsetPoint> out;
-  out.reserve(mid.size() * (offsets.size() + 1));
+  std::size_t sides = 0;
+  for (const std::string& e : offsets) sides += !e.empty() && (e[0] == 'L' || e[0] == 'R');
+  const double count = static_cast<double>(mid.size()) * static_cast<double>(sides + 1);
+  if (count > static_cast<double>(most))
+    throw std::runtime_error(vb::Format(static_cast<double>(mid.size()), "#,##0") +
+                             " points along the centre line with " + std::to_string(sides) +
+                             " offsets each would make " + vb::Format(count, "#,##0") +
+                             " points, more than the " + vb::Format(static_cast<double>(most), "#,##0") +
+                             " a run can take. Enter a larger Chainage Interval or fewer offsets...");
+  out.reserve(static_cast<std::size_t>(count));
   for (size_t i = 0; i < mid.size(); ++i) {
     const MidPoint& m = mid[i];
     OffsetPoint c;

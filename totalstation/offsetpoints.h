@@ -2,6 +2,7 @@
 // each entry of the offset list, at right angles to the centre line.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,15 @@ struct OffsetPoint {
 void LeftRight(std::vector<OffsetPoint>& out, double dst, double x0, double y0, float a,
                const std::vector<std::string>& offsets);
 
+// The most output points of a run: ten million take over half a gigabyte before their levels are
+// worked out and stored.
+inline constexpr std::size_t kMostOffsetPoints = 10'000'000;
+
 // Every point along the centre line gives its centre point, then its offset points laid with the
-// bearing of the point that follows it (the last point's own; 0 for a single point).
+// bearing of the point that follows it (the last point's own; 0 for a single point). More than
+// `most` points are refused (std::runtime_error with their count) before any is made.
 std::vector<OffsetPoint> offsetPoints(const std::vector<MidPoint>& mid,
-                                      const std::vector<std::string>& offsets);
+                                      const std::vector<std::string>& offsets,
+                                      std::size_t most = kMostOffsetPoints);
 
 }  // namespace tostavi

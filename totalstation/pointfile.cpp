@@ -41,21 +41,21 @@ bool plainDecimal(std::string_view s, double& out) {
   return true;
 }
 
-// The number of a field: any leading number, 0 without one.
-double leadingNumber(std::string_view field) {
-  double v = 0;
-  if (plainDecimal(sys::trimBlanks(field), v)) return v;
-  return vb::Val(field);
+// The number of a field: any leading number, 0 without one; false for one beyond the range of
+// numbers.
+bool leadingNumber(std::string_view field, double& out) {
+  if (plainDecimal(sys::trimBlanks(field), out)) return true;
+  try {
+    out = vb::Val(field);
+    return true;
+  } catch (const vb::Overflow&) {
+    return false;
+  }
 }
 
-// A coordinate or level: blank (0) or a number as a whole.
+// A coordinate or level: a number as a whole.
 bool wholeNumber(std::string_view field, double& out) {
-  std::string_view t = sys::trimBlanks(field);
-  if (t.empty()) {
-    out = 0;
-    return true;
-  }
-  if (plainDecimal(t, out)) return true;
+  if (plainDecimal(sys::trimBlanks(field), out)) return true;
   if (!vb::IsNumeric(field)) return false;
   out = vb::Val(field);
   return true;
@@ -110,14 +110,21 @@ PointFile readPointFile(std::string_view bytes, const std::function<void(int lin
       start = i + 1;
     }
     if (commas < 5) f[commas] = line.substr(start);
-    if (commas < 2) {
-      fail("fewer than two commas");
+    if (commas < 3) {
+      fail("fewer than four fields");
       return out;
     }
     SurveyPoint p;
-    p.srno = leadingNumber(f[0]);
+    if (!leadingNumber(f[0], p.srno)) {
+      fail("a point number beyond the range of numbers");
+      return out;
+    }
     if (!wholeNumber(f[1], p.x) || !wholeNumber(f[2], p.y) || !wholeNumber(f[3], p.z)) {
-      fail("a coordinate or level that is not a number");
+      fail("a coordinate or level that is blank or not a number");
+      return out;
+    }
+    if (!(std::fabs(p.x) <= kFarthest && std::fabs(p.y) <= kFarthest && std::fabs(p.z) <= kFarthest)) {
+      fail("a coordinate or level beyond 100,000 km");
       return out;
     }
     if (characters(f[4]) > kRemarkChars) {
@@ -177,7 +184,10 @@ std::string faultMessage(const PointFileFault& f) {
       break;
     }
   }
-  return "File Format Is Not Valid. Select another File...\nLine " + std::to_string(f.line) + ": " + shown;
+  std::string why = f.reason;
+  if (!why.empty()) why = "\n" + std::string(1, sys::upperAscii(why[0])) + why.substr(1) + ".";
+  return "File Format Is Not Valid. Select another File...\nLine " + std::to_string(f.line) + ": " + shown +
+         why;
 }
 
 }  // namespace tostavi

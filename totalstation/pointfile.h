@@ -2,7 +2,10 @@
 //
 // Lines end with CR, LF or CR LF; a byte-order mark at the start is skipped. Fields are split
 // at commas without quoting; the fifth comma ends a line's reading (later fields are ignored),
-// so a remark never holds a comma. Empty lines are skipped but counted.
+// so a remark never holds a comma. Empty lines are skipped but counted. Every other line holds
+// its four numbers: a line cut short, or a coordinate or level left blank, is a fault, and so is
+// a coordinate or level beyond kFarthest metres (a mistyped figure, which would make a road of
+// millions of kilometres).
 //
 // A whole file is read and checked before anything is stored: the result is either every
 // point, or the first fault (its line number, the line and what is wrong).
@@ -19,6 +22,9 @@ namespace tostavi {
 
 // Width of the remark field of the stored points.
 inline constexpr size_t kRemarkChars = 50;
+// The largest coordinate or level a point may have, in metres: 100,000 km, beyond the figures of
+// any survey grid (national grids with their zone number in front stay below 61,000 km).
+inline constexpr double kFarthest = 1e8;
 
 // One surveyed point, as stored: x and y are plan coordinates in metres, z the level in
 // metres; xc and yc the 50-metre cells the point lies in (x / 50 and y / 50 rounded down).
@@ -32,7 +38,7 @@ struct SurveyPoint {
 struct PointFileFault {
   int line = 0;        // 1-based; 0 for a file without any point
   std::string text;    // the line as read
-  std::string reason;  // what is wrong, for the log of a test or a reader
+  std::string reason;  // what is wrong ("fewer than four fields")
 };
 
 struct PointFile {
@@ -53,7 +59,8 @@ PointFile readPointFile(std::string_view bytes, const std::function<void(int lin
 // The bytes of a point file. Throws sys::FileError (75) when it cannot be read.
 std::string pointFileBytes(const std::filesystem::path& file);
 
-// The message shown for a fault.
+// The message shown for a fault: the line's number, its first sixty characters and what is
+// wrong with it.
 std::string faultMessage(const PointFileFault& f);
 
 }  // namespace tostavi

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
@@ -22,32 +23,57 @@ namespace {
 
 constexpr double kRad = std::numbers::pi / 180.0;
 
-double toReal(const std::string& s) {
-  const char* b = s.data();
-  const char* e = b + s.size();
-  while (b < e && (*b == ' ' || *b == '\t')) ++b;
-  if (b < e && *b == '+') ++b;
+std::string_view blanksTrimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// A real value: the whole text (blanks around it aside) is a finite number. A comma stands for
+// the decimal point as a program that used its locale wrote it.
+std::optional<double> realValue(std::string_view s) {
+  s = blanksTrimmed(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   double v = 0;
-  auto r = std::from_chars(b, e, v);
-  if (r.ec != std::errc()) {
-    // A comma written as the decimal separator by a program that used its locale.
-    std::string t(b, e);
-    for (char& c : t)
-      if (c == ',') c = '.';
-    std::from_chars(t.data(), t.data() + t.size(), v);
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) {
+    std::string t(s);
+    std::replace(t.begin(), t.end(), ',', '.');
+    r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
   }
+  if (!std::isfinite(v)) return std::nullopt;
   return v;
 }
 
-long toLong(const std::string& s) {
-  const char* b = s.data();
-  const char* e = b + s.size();
-  while (b < e && (*b == ' ' || *b == '\t')) ++b;
-  if (b < e && *b == '+') ++b;
+// A whole value: a whole number, or a real one rounded.
+std::optional<long> wholeValue(std::string_view s) {
+  s = blanksTrimmed(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   long v = 0;
-  if (std::from_chars(b, e, v).ec != std::errc()) v = std::lround(toReal(s));
-  return v;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (!s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size()) return v;
+  const auto real = realValue(s);
+  if (!real || std::fabs(*real) >= 0x1p62) return std::nullopt;
+  return std::lround(*real);
 }
+
+// What a group code's value must be (the codes of the drawing format; codes it does not define
+// are taken as text).
+enum class ValueKind { Text, Real, Whole };
+
+ValueKind valueKind(int code) {
+  auto in = [code](int lo, int hi) { return code >= lo && code <= hi; };
+  if (in(10, 59) || in(110, 149) || in(210, 239) || in(460, 469) || in(1010, 1059)) return ValueKind::Real;
+  if (in(60, 79) || in(90, 99) || in(160, 179) || in(270, 299) || in(370, 389) || in(400, 409) ||
+      in(420, 429) || in(440, 459) || in(1060, 1071))
+    return ValueKind::Whole;
+  return ValueKind::Text;
+}
+
+// Values are checked against their codes as the file is read, so these only convert.
+double toReal(const std::string& s) { return realValue(s).value_or(0); }
+long toLong(const std::string& s) { return wholeValue(s).value_or(0); }
 
 void appendUtf8(std::string& out, unsigned cp) {
   if (cp < 0x80) {
@@ -244,8 +270,8 @@ class DxfReader {
         } else if (c == 62) {
           long col = toLong(v);
           l.on = col >= 0;
-          l.color = static_cast<int>(std::labs(col));
-          if (l.color < 1 || l.color > 255) l.color = 7;
+          l.color = col >= -255 && col <= 255 ? static_cast<int>(std::labs(col)) : 7;
+          if (l.color < 1) l.color = 7;
         } else if (c == 6) {
           l.linetype = text(v);
         }
@@ -687,12 +713,6 @@ class Lines {
   size_t number_ = 0;
 };
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 void readDxf(Document& doc, const std::filesystem::path& file) {
@@ -720,7 +740,7 @@ void readDxf(Document& doc, const std::filesystem::path& file) {
   bool ended = false;
   try {
     while (lines.next(codeText)) {
-      codeText = trimmed(codeText);
+      codeText = blanksTrimmed(codeText);
       int code = 0;
       auto r = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
       if (codeText.empty() || r.ec != std::errc() || r.ptr != codeText.data() + codeText.size())
@@ -728,8 +748,14 @@ void readDxf(Document& doc, const std::filesystem::path& file) {
                       std::string(codeText.substr(0, 40)) + "\""};
       if (!lines.next(value)) break;
       if (code == 999) continue;  // a comment
+      // A value that is not a number where its code needs one: one changed byte would otherwise
+      // lose a vertex or a whole polyline without a word.
+      const ValueKind kind = valueKind(code);
+      if ((kind == ValueKind::Real && !realValue(value)) || (kind == ValueKind::Whole && !wholeValue(value)))
+        throw Damaged{"line " + std::to_string(lines.number()) + " should hold a number for group code " +
+                      std::to_string(code) + " but holds \"" + std::string(value.substr(0, 40)) + "\""};
       if (code == 0) {
-        value = trimmed(value);
+        value = blanksTrimmed(value);
         if (value == "EOF") {
           ended = true;
           break;

@@ -501,12 +501,21 @@ std::string rtfToText(std::string_view rtf) {
         skip.back() = true;
         ++i;
       } else if (d == '\'') {
-        // \'hh: a character of the document's code page, taken as Latin-1.
-        if (i + 2 < rtf.size()) {
-          int v = std::stoi(std::string(rtf.substr(i + 1, 2)), nullptr, 16);
-          if (!skip.back()) out += QString(QChar(v)).toStdString();
+        // \'hh: a character of the document's code page, taken as Latin-1. A bad escape ("\'zz",
+        // or one cut short) is skipped whole; a brace or backslash in it keeps its meaning.
+        ++i;
+        int v = 0;
+        bool hex = true;
+        for (int k = 0; k < 2; ++k, ++i) {
+          if (i >= rtf.size() || rtf[i] == '\\' || rtf[i] == '{' || rtf[i] == '}') {
+            hex = false;
+            break;
+          }
+          const unsigned char h = static_cast<unsigned char>(rtf[i]);
+          hex = hex && std::isxdigit(h);
+          v = v * 16 + (std::isdigit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
         }
-        i += 3;
+        if (hex && !skip.back()) out += QString(QChar(v)).toStdString();
       } else if (std::isalpha(static_cast<unsigned char>(d))) {
         size_t s = i;
         while (i < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[i]))) ++i;

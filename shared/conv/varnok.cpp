@@ -125,7 +125,10 @@ double clsVarnokG2::StoF(std::string& chn) const {
   if (dash != std::string::npos)
     for (size_t i = dash; i < chn.size(); ++i)
       if ((chn[i] >= '0' && chn[i] <= '9') || chn[i] == '.') m += chn[i];
-  return vb::Val(m) + 1000.0 * vb::Val(km);
+  const double metres = vb::Val(m) + 1000.0 * vb::Val(km);
+  // Kilometres near the end of the number range: the run time's arithmetic overflowed.
+  if (!std::isfinite(metres)) throw vb::Overflow();
+  return metres;
 }
 
 float clsVarnokG2::Rond(float x, float step) const {

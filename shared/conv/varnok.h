@@ -9,7 +9,8 @@
 //                 every call. A negative v becomes 0 in the caller's variable.
 //   StoF(t)       chainage text -> metres. t is trimmed of blanks in place; the characters
 //                 before the first "-" are the kilometre text, the digits and "." after it the
-//                 metre text; result Val(metres) + 1000 * Val(kilometres).
+//                 metre text; result Val(metres) + 1000 * Val(kilometres). Overflow when that is
+//                 beyond the number range.
 //   Frmt(v)       "--" for 0, else "#0.0##".     Fm2(v)  "#0.0#".     Fm3(v)  "#0.0##".
 //   Fm5(v)        v becomes the nearest multiple of 0.005 in float (v * 200 rounded half to
 //                 even, / 200); result "#0.000".

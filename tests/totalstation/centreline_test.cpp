@@ -88,6 +88,38 @@ TEST(CentreLine, ALengthBeyondTheNumberRangeIsRefusedNotSteppedForEver) {
   EXPECT_THROW(pointsAlong(steep, 25, false), std::runtime_error);
 }
 
+// A mistyped coordinate or interval would step until the memory is full, or for ever once a step
+// no longer changes the length left: more points than a road can have are refused, with their
+// count, before any is made.
+TEST(CentreLine, MorePointsThanARoadCanHaveAreRefusedBeforeAnyIsMade) {
+  const struct {
+    std::vector<CenVertex> cen;
+    double interval;
+    const char* says;
+  } cases[] = {
+      {line({{0, 0, 0}, {0, 9e7, 0}}), 5,
+       "The centre line is 90,000.000 km long: at 5 m intervals it would make about 18,000,002 points along "
+       "it, more than the 1,000,000 a road can have."},
+      {line({{0, 0, 0}, {0, 100, 0}}), 1e-12, "about 100,000,000,000,002 points"},
+      {line({{0, 0, 0}, {0, 100, 0}}), 1e-320, "it would make more points along it than the 1,000,000"},
+  };
+  for (const auto& c : cases) {
+    try {
+      pointsAlong(c.cen, c.interval, false);
+      ADD_FAILURE() << c.says;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+  // Up to the bound the points are made; the bound counts the vertices too.
+  const auto straight = line({{0, 0, 0}, {0, 10, 0}, {0, 20, 0}});
+  EXPECT_EQ(pointsAlong(straight, 1, true, 25).size(), 22u);
+  EXPECT_THROW(pointsAlong(straight, 1, true, 24), std::runtime_error);
+  const std::vector<MidPoint> mid(4);
+  EXPECT_EQ(offsetPoints(mid, {"L1.00", "R1.00", "X1.00"}, 12).size(), 12u);
+  EXPECT_THROW(offsetPoints(mid, {"L1.00", "R1.00", "X1.00"}, 11), std::runtime_error);
+}
+
 TEST(OffsetPoints, AtRightAnglesToTheBearing) {
   std::vector<OffsetPoint> out;
   LeftRight(out, 0, 100, 500, 0, {"L2.00", "R2.00"});

@@ -86,19 +86,16 @@ TEST_F(CreateWindow, MakesTheProjectFolder) {
   EXPECT_EQ(w->MSFG[2].textMatrix(1, 0), "00-000");
 }
 
-TEST_F(CreateWindow, AFailedLevelStopsTheRunWithNoFolderAndTheWindowsBack) {
-  // Levels at the ends of the number range: the plane through any three of them is no number.
+// A run its engines refuse stops with their message: nothing stored, no folder, the windows back.
+// Here an interval mistyped far too small would make millions of points along 60 m.
+TEST_F(CreateWindow, ARefusedRunStopsWithNoFolderAndTheWindowsBack) {
   forms::ScriptedUi s;
-  s.answerOpenFile(file("Edge.csv",
-                        "1,100,0,1E+307,CL\r\n2,100,60,-1E+307,CL\r\n3,80,30,1E+307,GL\r\n"
-                        "4,120,30,-1E+307,GL\r\n5,90,10,1E+307,GL\r\n"));
-  w->btnFlselect->press();
-  w->optCen[0].setValue(true);
   w->cboRem->setText("CL");
   w->txtFName->setText("NH4");
+  w->txtChIn->setText("0.00001");
   w->chkZ->setValue(0);
   const auto lsect = column(prog.path() / "Rd.mdb", "LSect", "Chn");
-  s.expect("No level could be worked out for the point at chainage 0 m, L *");
+  s.expect("The centre line is 0.060 km long: at 1E-05 m intervals it would make about 6,000,013 points *");
   w->cmdCreate->press();
   EXPECT_FALSE(fs::exists(home.path() / "Road" / "NH4"));
   EXPECT_TRUE(w->isVisible());

@@ -18,8 +18,7 @@ TEST(PointFile, FieldsOfALine) {
   };
   const Case cases[] = {
       {"7,500.5,120.25,101.3,CL,extra", 7, 500.5, 120.25, 101.3, "CL", 10, 2},
-      {"8,1000,2000", 8, 1000, 2000, 0, "", 20, 40},
-      {"9,,,,", 9, 0, 0, 0, "", 0, 0},
+      {"8,1000,2000,0", 8, 1000, 2000, 0, "", 20, 40},
       {"12a, 5 , -3.5e1 ,\t2\t, \"Edge\" ", 12, 5, -35, 2, " \"Edge\" ", 0, -1},
       {"x,1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0},
   };
@@ -83,6 +82,11 @@ TEST(PointFile, TheFirstFaultNamesItsLine) {
   const std::string longRemark(51, 'r');
   const Case cases[] = {
       {"1,1,1,1\n2,1,1,1\n9,1000\n", 3, "9,1000"},
+      // A line cut short, or with a blank coordinate or level, lacks one of its four numbers.
+      {"1,1,1,1\n2,1000,2000\n", 2, "2,1000,2000"},
+      {"1,1,1,1\n2,1000,2000,\n", 2, "2,1000,2000,"},
+      {"9,,,,\n", 1, "9,,,,"},
+      {"9,1, ,1\n", 1, "9,1, ,1"},
       {"1,1,1,1\r\n2,abc,1,1,CL\r\n", 2, "2,abc,1,1,CL"},
       {"1,1,1,1\n2,1,1.5.2,1\n", 2, "2,1,1.5.2,1"},
       {"1,1,1,12m,CL\n", 1, "1,1,1,12m,CL"},
@@ -100,6 +104,31 @@ TEST(PointFile, TheFirstFaultNamesItsLine) {
   std::string fifty;
   for (int i = 0; i < 50; ++i) fifty += "\xC3\xA9";
   EXPECT_FALSE(readPointFile("1,1,1,1," + fifty).fault);
+}
+
+// A coordinate or level beyond any survey grid is a mistyped figure: the file is refused when it is
+// read, before it makes a road of millions of kilometres; so is a point number beyond the range
+// of numbers.
+TEST(PointFile, AbsurdFiguresAreRefusedWhenTheFileIsRead) {
+  const struct {
+    const char* line;
+    const char* says;
+  } cases[] = {
+      {"2,5e9,200000,100,CL", "A coordinate or level beyond 100,000 km."},
+      {"2,500000,1e17,100,CL", "A coordinate or level beyond 100,000 km."},
+      {"2,500000,200000,-1e300,CL", "A coordinate or level beyond 100,000 km."},
+      {"2,1E+309,200000,100,CL", "A coordinate or level that is blank or not a number."},
+      {"1e400,500000,200000,100,CL", "A point number beyond the range of numbers."},
+  };
+  for (const auto& c : cases) {
+    auto f = readPointFile(std::string("1,500000,200000,100,CL\n") + c.line + "\n");
+    ASSERT_TRUE(f.fault) << c.line;
+    EXPECT_EQ(f.fault->line, 2) << c.line;
+    EXPECT_EQ(
+        tostavi::faultMessage(*f.fault),
+        std::string("File Format Is Not Valid. Select another File...\nLine 2: ") + c.line + "\n" + c.says);
+  }
+  EXPECT_FALSE(readPointFile("1,-1e8,1e8,100000000,CL\n").fault) << "the largest figures";
 }
 
 TEST(PointFile, AFileWithoutPointsIsAFault) {

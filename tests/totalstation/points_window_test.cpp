@@ -47,7 +47,7 @@ const char* kGood =
     "1,500000.125,200000.5,101.25,CL\r\n"
     "2,500010,200000,101.5,tree\r\n"
     "\r\n"
-    "3,500020,200000,,CL\r\n"
+    "3,500020,200000,0,CL\r\n"
     "4,500030,200001,100.75,Edge,x,y\r\n";
 
 TEST_F(PointFiles, AGoodFileFillsThePointsTheGridAndTheRemarks) {
@@ -95,9 +95,12 @@ TEST_F(PointFiles, ABadFileChangesNothing) {
     std::string bytes, message;
   };
   const Case cases[] = {
-      {"short.txt", "1,1,1,1,A\n2,1,1,1,A\n9,1000\n4,1,1,1,A\n", format + "3: 9,1000"},
-      {"text.txt", "1,1,1,1,A\n2,1O0,1,1,A\n", format + "2: 2,1O0,1,1,A"},
-      {"long.txt", "1,1,1,1," + longRemark + "\n", format + "1: 1,1,1,1," + longRemark.substr(0, 52)},
+      {"short.txt", "1,1,1,1,A\n2,1,1,1,A\n9,1000\n4,1,1,1,A\n",
+       format + "3: 9,1000\nFewer than four fields."},
+      {"text.txt", "1,1,1,1,A\n2,1O0,1,1,A\n",
+       format + "2: 2,1O0,1,1,A\nA coordinate or level that is blank or not a number."},
+      {"long.txt", "1,1,1,1," + longRemark + "\n",
+       format + "1: 1,1,1,1," + longRemark.substr(0, 52) + "\nA remark longer than 50 characters."},
       {"empty.txt", "", "There is no point in this File. Select another File..."},
       {"blank.txt", "\r\n\r\n\r\n", "There is no point in this File. Select another File..."},
   };
@@ -139,7 +142,8 @@ TEST_F(PointFiles, AStoreThatFailsHalfWayChangesNothing) {
 }
 
 TEST_F(PointFiles, ABadFirstFileLeavesTheGridEmpty) {
-  pick(file("bad.txt", "1,1\n"), {"File Format Is Not Valid. Select another File...\nLine 1: 1,1"});
+  pick(file("bad.txt", "1,1\n"),
+       {"File Format Is Not Valid. Select another File...\nLine 1: 1,1\nFewer than four fields."});
   EXPECT_EQ(w->MSFG[0].rows(), 2);
   EXPECT_EQ(w->MSFG[0].textMatrix(1, 0), "");
   EXPECT_EQ(w->txtFName->text(), "Varnok");

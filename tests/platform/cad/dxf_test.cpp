@@ -250,6 +250,10 @@ TEST_F(CadDxf, DamagedDrawingsAreRefusedWithTheirNameAndLeftAsTheyAre) {
   const size_t code = good.find("\n 10\n", half) + 1;
   std::string badCode = good;
   badCode.replace(code, 3, " 1O");
+  // A changed byte in a number: the value of a vertex's x is no number any more.
+  std::string badValue = good;
+  const size_t value = good.find("\n 10\n", half) + 5;
+  badValue.replace(value, 1, "O");
   std::string endsecMissing = good;
   endsecMissing.erase(endsecMissing.rfind("  0\nENDSEC\n"), 11);
 
@@ -272,6 +276,15 @@ TEST_F(CadDxf, DamagedDrawingsAreRefusedWithTheirNameAndLeftAsTheyAre) {
       {"cut at a line end", good.substr(0, good.rfind('\n', half) + 1), "cut off"},
       {"cut between a group code and its value", good.substr(0, code + 4), "cut off"},
       {"group code damaged", badCode, "\"1O\""},
+      {"number damaged", badValue, "should hold a number for group code 10"},
+      {"text where a whole number belongs",
+       "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n0\n70\neight\n0\nSEQEND\n0\nENDSEC\n0\nEOF\n",
+       "line 10 should hold a number for group code 70 but holds \"eight\""},
+      {"a level that is not finite",
+       "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n2\n30\nnan\n0\nENDSEC\n0\nEOF\n",
+       "group code 30 but holds \"nan\""},
+      {"a real number beyond the range", "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n40\n1e999\n0\nENDSEC\n0\nEOF\n",
+       "group code 40"},
       {"section without ENDSEC", endsecMissing, "has no ENDSEC"},
       {"section inside a section", "0\nSECTION\n2\nENTITIES\n0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n0\nEOF\n",
        "has no ENDSEC"},
@@ -294,7 +307,8 @@ TEST_F(CadDxf, DamagedDrawingsAreRefusedWithTheirNameAndLeftAsTheyAre) {
 }
 
 // What another CAD program writes and this layer does not keep (comments, layout blocks with
-// their contents, hatches, dimensions, spaces after group codes) is passed over as before.
+// their contents, hatches, dimensions, spaces after group codes) is passed over as before; a
+// number written with a comma for the decimal point reads as the number.
 TEST_F(CadDxf, ForeignContentTheLayerDoesNotKeepIsPassedOver) {
   std::string text =
       "999\nwritten elsewhere\n  0\nSECTION\n  2\nHEADER\n  9\n$CLAYER\n  8\nRoad\n  0\nENDSEC\n"
@@ -305,7 +319,7 @@ TEST_F(CadDxf, ForeignContentTheLayerDoesNotKeepIsPassedOver) {
       "  0\nBLOCK\n  2\nTree\n 10\n1\n 20\n2\n  0\nCIRCLE\n 40\n0.5\n  0\nATTDEF\n  2\nCHN\n  0\nENDBLK\n"
       "  0\nENDSEC\n"
       "  0\nSECTION\n  2\nENTITIES\n  0\nHATCH\n  8\nRoad\n 91\n1\n  0\nDIMENSION\n  8\nRoad\n  1\n12.5\n"
-      "  0\nLINE\n  8\nRoad\n 10\n0\n 20\n0\n 11\n3\n 21\n4\n  0\nENDSEC\n  0\nEOF\n";
+      "  0\nLINE\n  8\nRoad\n 10\n0\n 20\n0\n 11\n3\n 21\n4,25\n  0\nENDSEC\n  0\nEOF\n";
   std::string crlf;
   for (char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
   for (const auto& [name, t] : {std::pair{"lf", text}, std::pair{"crlf", crlf}}) {
@@ -314,7 +328,7 @@ TEST_F(CadDxf, ForeignContentTheLayerDoesNotKeepIsPassedOver) {
     auto back = Document::load(dir_ / "foreign.dxf");
     ASSERT_EQ(back->modelSpace().count(), 1);
     const auto& line = static_cast<const Line&>(back->modelSpace().item(0));
-    EXPECT_EQ(line.end, (Point3{3, 4, 0}));
+    EXPECT_EQ(line.end, (Point3{3, 4.25, 0})) << "a comma written for the decimal point";
     EXPECT_EQ(back->activeLayer().name, "Road");
     ASSERT_NE(back->findBlock("Tree"), nullptr);
     EXPECT_EQ(back->findBlock("Tree")->entities.size(), 1u);

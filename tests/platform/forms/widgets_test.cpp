@@ -474,6 +474,14 @@ TEST(RichText, TheTextOfAnRtfDocumentKeepsLinesAndDropsTables) {
   EXPECT_EQ(forms::rtfToText(rtf), "Press F8 for crossing points.\nUse {braces}\xC3\xA9\n");
 }
 
+// A bad character escape is skipped whole, and the text around it still comes out.
+TEST(RichText, ABadCharacterEscapeIsSkipped) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({\rtf1 a\'zzb\par})", "ab\n"}, {R"({\rtf1 a\'4zb})", "ab"}, {R"({\rtf1 a\'4}b)", "ab"},
+      {R"({\rtf1 {a\'}b})", "ab"},       {R"({\rtf1 a\'e)", "a"},     {R"({\rtf1 a\'41b})", "aAb"},
+  };
+  for (const auto& [rtf, text] : cases) EXPECT_EQ(forms::rtfToText(rtf), text) << rtf;
+}
 TEST(Filters, OldStyleFiltersSplitIntoDescriptionsAndPatterns) {
   using F = forms::FilterEntry;
   EXPECT_EQ(forms::parseFilter("Text (*.txt)|*.txt|Points|*.csv;*.txt"),

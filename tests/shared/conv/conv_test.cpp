@@ -135,6 +135,11 @@ TEST(Varnok, StoFReadsChainageTextAndTrimsTheCallersText) {
     EXPECT_EQ(objG2().StoF(t), c.metres) << '"' << c.in << '"';
     EXPECT_EQ(t, c.after);
   }
+  // Kilometres that make metres beyond the number range overflow, as the run time's arithmetic did.
+  for (const char* in : {"1E+308", "1E+306-500"}) {
+    std::string t = in;
+    EXPECT_THROW(objG2().StoF(t), vb::Overflow) << in;
+  }
 }
 
 TEST(Varnok, RemvXAndRemvxslsh) {
