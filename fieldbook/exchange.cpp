@@ -17,6 +17,9 @@ fs::path replaceTail(const fs::path& book, size_t cut, const char* tail) {
 
 constexpr const char* kSheetPatterns[kCols] = {nullptr,  "#0.###", "#0.###", "#0.###", "#0.###",
                                                "#0.###", "#0.###", "#0.000", "#0.000", nullptr};
+// Offsets and sights are written as a typed number is ("1", not "1."); levels keep their three
+// decimals, as a book read from its file shows them.
+constexpr bool kAsTyped[kCols] = {false, true, true, true, true, true, true, false, false, false};
 
 }  // namespace
 
@@ -42,14 +45,14 @@ std::vector<Row> importRows(const sheet::SheetData& sheet) {
     Row row;
     bool any = false;
     for (int c = 0; c < kCols; ++c) {
-      row[c] = road::sheetCellText(sheet.value(r, c + 1), kSheetPatterns[c]);
+      const sheet::CellValue v = sheet.value(r, c + 1);
+      row[c] = kAsTyped[c] ? road::sheetCellAsTyped(v, kSheetPatterns[c])
+                           : road::sheetCellText(v, kSheetPatterns[c]);
       any = any || !row[c].empty();
     }
     if (!any) break;
     rows.push_back(std::move(row));
   }
-  rows.emplace_back();
-  rows.emplace_back();
   return rows;
 }
 

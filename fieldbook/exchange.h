@@ -7,8 +7,10 @@
 //
 // A sheet holds one reading a row from row 2 down (row 1 is its heading row), columns A to J:
 //   A Chainage, J Remark        the value as text ("01-020" stays as it is)
-//   B to G offsets and sights   "#0.###"
-//   H Hgt.Inst, I R.Level.      "#0.000"
+//   B to G offsets and sights   at most three decimals, written as a typed number is ("1", "1.5"),
+//                               so that a centre reading is "0" as the formation-level roads
+//                               test it
+//   H Hgt.Inst, I R.Level.      "#0.000", as a book read from its file shows them
 // An empty cell gives an empty text and a value that is not a number its own text. The first row
 // with all ten columns empty ends the book.
 #pragma once
@@ -32,8 +34,7 @@ std::filesystem::path cpCsvPath(const std::filesystem::path& book);
 // percent of rows done when it changes.
 std::string gridCsvText(const forms::FlexGrid& g, const Progress& progress = {});
 
-// The grid rows an import gives: the sheet's readings, then the two empty rows the grid ends with
-// (the sheet's empty row and the one added after it).
+// The grid rows an import gives: the sheet's readings, no empty row after them.
 std::vector<Row> importRows(const sheet::SheetData& sheet);
 
 }  // namespace fieldbook

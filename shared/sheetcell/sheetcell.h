@@ -14,5 +14,8 @@ namespace road {
 // reads as a number, written with vb::Format and the pattern; an empty cell gives "" and any
 // other value its own text.
 std::string sheetCellText(const sheet::CellValue& value, const char* pattern = nullptr);
+// As sheetCellText, with a number then written as a typed one is: rounded by `pattern`, without a
+// point that no decimal follows and without trailing zeros ("#0.###": 1 -> "1", 1.5 -> "1.5").
+std::string sheetCellAsTyped(const sheet::CellValue& value, const char* pattern);
 
 }  // namespace road

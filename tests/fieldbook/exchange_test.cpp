@@ -10,6 +10,7 @@
 #include "platform/forms/testing/scripted_ui.h"
 #include "platform/sheet/workbook.h"
 #include "tests/fieldbook/fixture.h"
+#include "tests/fieldbook/project_fixture.h"
 
 using namespace fieldbook;
 namespace fs = std::filesystem;
@@ -74,23 +75,28 @@ TEST(SheetImport, ColumnsAreTakenAsTheBookWritesThemUpToTheFirstEmptyRow) {
   put(2, 10, text("BM, on the culvert"));
   put(3, 1, num(1040));  // a chainage kept as a number stays its text
   put(3, 2, text("2.50"));
+  put(3, 4, num(1.9996));  // rounded at three decimals to a whole number
+  put(3, 5, num(1));
   put(3, 6, num(1.23456));
   put(3, 7, text("n/a"));  // not a number: its own text
   // row 4: only the remark; a row with blanks inside goes on
   put(4, 10, text("TBM"));
-  put(6, 1, text("00-100"));  // after the empty row 5: not read
+  put(5, 3, num(-0.0004));  // a centre that rounds to nothing
+  put(5, 5, text(" 0.50 "));
+  put(7, 1, text("00-100"));  // after the empty row 6: not read
   std::vector<Row> rows = importRows(sheet::SheetData("Sheet1", cells));
-  ASSERT_EQ(rows.size(), 3u + 2u);
-  EXPECT_EQ(rows[0],
-            (Row{"01-020", "", "0.", "", "2.5", "", "", "101.500", "100.000", "BM, on the culvert"}));
-  EXPECT_EQ(rows[1], (Row{"1040", "2.5", "", "", "", "1.235", "n/a", "", "", ""}));
-  EXPECT_EQ(rows[2], (Row{"", "", "", "", "", "", "", "", "", "TBM"}));
-  EXPECT_EQ(rows[3], Row{});
-  EXPECT_EQ(rows[4], Row{});
+  // Offsets and sights as a typed number shows them, levels with their three decimals.
+  EXPECT_EQ(rows, (std::vector<Row>{
+                      {"01-020", "", "0", "", "2.5", "", "", "101.500", "100.000", "BM, on the culvert"},
+                      {"1040", "2.5", "", "2", "1", "1.235", "n/a", "", "", ""},
+                      {"", "", "", "", "", "", "", "", "", "TBM"},
+                      {"", "", "0", "", "0.5", "", "", "", "", ""},
+                  }))
+      << "no empty row after the readings";
 
-  EXPECT_EQ(importRows(sheet::SheetData("Sheet1", {{{1, 1}, text("Chainage")}, {{3, 1}, text("00-000")}})),
-            (std::vector<Row>{Row{}, Row{}}))
-      << "an empty row 2 gives the two empty rows only";
+  EXPECT_TRUE(
+      importRows(sheet::SheetData("Sheet1", {{{1, 1}, text("Chainage")}, {{3, 1}, text("00-000")}})).empty())
+      << "an empty row 2 gives no row";
 }
 
 // --- the window ----------------------------------------------------------------------------------
@@ -183,10 +189,8 @@ TEST_F(ExchangeWindowTest, ImportReadsTheWorkbookIntoTheGridAfterTheSaveQuestion
   w.cmdImpExl->press();
   EXPECT_TRUE(s.scriptDone());
   EXPECT_EQ(w.gridRows(), (std::vector<Row>{
-                              {"01-020", "", "0.", "", "2.5", "", "", "", "100.000", ""},
+                              {"01-020", "", "0", "", "2.5", "", "", "", "100.000", ""},
                               {"01-020", "3.5", "", "", "", "2.5", "", "", "", ""},
-                              {},
-                              {},
                           }));
   EXPECT_TRUE(w.Changed);
   EXPECT_EQ(w.caption(), "VarnokGRL-NoName.grl");
@@ -196,7 +200,47 @@ TEST_F(ExchangeWindowTest, ImportReadsTheWorkbookIntoTheGridAfterTheSaveQuestion
   s.answerOpenFile(home / "levels.xlsx");
   s.expect("*");
   w.cmdImpExl->press();
-  EXPECT_EQ(w.MSFG->rows(), 5);
+  EXPECT_EQ(w.MSFG->rows(), 3);
+}
+
+// A book kept in a sheet, its whole numbers stored as numbers: imported, reduced as the export
+// frame opens, then sent with Ctrl+Enter on Transfer, whose centre reading must be "0" exactly.
+TEST_F(ExchangeWindowTest, AnImportedBookSendsItsCentreReadingsAsFormationLevels) {
+  const fs::path project = FixtureProject::make(home / "Road" / "NH4");
+  sheet::Workbook book;
+  sheet::Worksheet& ws = book.activeSheet();
+  ws.cell("A1").setText("Chainage");
+  ws.cell("A2").setText("00-000");
+  ws.cell("C2").setNumber(0);
+  ws.cell("E2").setNumber(1.5);
+  ws.cell("I2").setNumber(100);
+  ws.cell("J2").setText("BM");
+  ws.cell("A3").setText("00-020");
+  ws.cell("C3").setNumber(0);
+  ws.cell("F3").setNumber(1);
+  ws.cell("A4").setText("00-020");
+  ws.cell("B4").setNumber(3.5);
+  ws.cell("F4").setText("1.30");
+  ASSERT_TRUE(book.saveAs(home / "levels.xlsx"));
+
+  forms::ScriptedUi s;
+  sys::writeLines(prog / "rod.dxf", {"0", "EOF"});
+  frmGrl& w = window();
+  s.answerOpenFile(home / "levels.xlsx");
+  w.cmdImpExl->press();
+  EXPECT_EQ(w.gridRows(), (std::vector<Row>{
+                              {"00-000", "", "0", "", "1.5", "", "", "", "100.000", "BM"},
+                              {"00-020", "", "0", "", "", "1", "", "", "", ""},
+                              {"00-020", "3.5", "", "", "", "1.3", "", "", "", ""},
+                          }));
+  w.cmdExport->press();
+  s.answerOpenFile(project);
+  forms::sim::pressKey(w.cmdTr, forms::key::Return, forms::CtrlMask);
+  EXPECT_TRUE(s.shown().empty());
+  const auto d = FixtureProject::dump(project);
+  for (const char* line : {"00-000 100 100", "00-020 101 100.5", "00-020 C 0 100.5 100.5 1.25 False GG",
+                           "00-020 L 3.5 100.5 100.2 1.25 False GG"})
+    EXPECT_NE(std::find(d.begin(), d.end(), line), d.end()) << line;
 }
 
 TEST_F(ExchangeWindowTest, CtrlEnterOnTheExportButtonShowsTheImportButtonAndTheImportFrameStaysHidden) {
