@@ -224,7 +224,9 @@ class frmGrl : public forms::Window {
   };
 
   std::filesystem::path bookPath_;
-  std::filesystem::path dialogFolder_;
+  std::filesystem::path dialogFolder_;  // the folder of the book last shown
+  // Where the book dialogs open: the book's folder, else the projects root, else home.
+  std::filesystem::path dialogStart() const;
 };
 
 }  // namespace fieldbook

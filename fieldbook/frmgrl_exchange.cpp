@@ -62,7 +62,7 @@ void frmGrl::cmdImpExl_Click() {
     if (a == forms::Answer::Cancel) return;
     if (a == forms::Answer::Yes && !cmdSave_Click()) return;
   }
-  auto file = forms::ui().openFile(kWorkbookFilter, dialogFolder_, "", "Import From Excel");
+  auto file = forms::ui().openFile(kWorkbookFilter, dialogStart(), "", "Import From Excel");
   if (!file || file->empty()) return;
   std::vector<Row> rows;
   try {

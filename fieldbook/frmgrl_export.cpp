@@ -187,9 +187,11 @@ void frmGrl::chkFRL_Click() {
 }
 
 std::optional<fs::path> frmGrl::pickProject() {
-  // The home Road folder stands where the projects were kept on the original machines.
-  auto file = forms::ui().openFile("Project (*.mdb)|*.mdb", road::defaultProjectsRoot(), "Road.mdb",
-                                   "Select Project");
+  // The folder of the project chosen before, else the projects root.
+  const fs::path chosen(lblProj->caption());
+  auto file =
+      forms::ui().openFile("Project (*.mdb)|*.mdb", road::dialogFolder(chosen.parent_path(), RootPath()),
+                           "Road.mdb", "Select Project");
   if (!file || file->empty() || *file == "Road.mdb") return std::nullopt;
   return file;
 }

@@ -2,10 +2,12 @@
 #include <QApplication>
 
 #include "fieldbook/frmgrl.h"
+#include "fieldbook/mdltools.h"
 #include "fieldbook/wholegrid.h"
 #include "platform/dao/error.h"
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
+#include "shared/project/root.h"
 
 namespace fs = std::filesystem;
 
@@ -62,6 +64,8 @@ void frmGrl::setBook(const fs::path& path) {
   if (!path.empty()) dialogFolder_ = path.parent_path();
 }
 
+fs::path frmGrl::dialogStart() const { return road::dialogFolder(dialogFolder_, RootPath()); }
+
 std::string frmGrl::openFailure(const std::exception& e) {
   if (dynamic_cast<const NotAFieldBook*>(&e)) return e.what();
   if (auto* f = dynamic_cast<const sys::FileError*>(&e))
@@ -112,7 +116,7 @@ bool frmGrl::askToSave() {
 
 void frmGrl::cmdOpen_Click() {
   if (!askToSave()) return;
-  auto file = forms::ui().openFile(kFilter, dialogFolder_, kAnyBook, "Open");
+  auto file = forms::ui().openFile(kFilter, dialogStart(), kAnyBook, "Open");
   if (!file || isAnyBook(*file)) return;
   op(*file);
   MSFG->setFocus();
@@ -126,7 +130,7 @@ void frmGrl::mnuX_Click(int index) {
 }
 
 void frmGrl::mnuAppend_Click() {
-  auto file = forms::ui().openFile(kFilter, dialogFolder_, kAnyBook, "Append File");
+  auto file = forms::ui().openFile(kFilter, dialogStart(), kAnyBook, "Append File");
   if (!file || isAnyBook(*file)) return;
   Book book;
   try {
@@ -164,7 +168,7 @@ void frmGrl::mNu() {
 // --- new and save ------------------------------------------------------------------------------
 
 std::optional<fs::path> frmGrl::askName() {
-  auto file = forms::ui().saveFile(kFilter, dialogFolder_, "", "Save As");
+  auto file = forms::ui().saveFile(kFilter, dialogStart(), "", "Save As");
   if (!file || isAnyBook(*file)) return std::nullopt;
   return file;
 }

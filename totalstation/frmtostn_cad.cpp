@@ -12,6 +12,7 @@
 #include "shared/numbers/vb.h"
 #include "shared/project/acad.h"
 #include "shared/project/newproject.h"
+#include "shared/project/root.h"
 #include "totalstation/drawingroute.h"
 #include "totalstation/frmtostn.h"
 #include "totalstation/mdlstation.h"
@@ -24,6 +25,9 @@ namespace {
 
 constexpr const char* kDrawingFilter = "Drawing (*.dxf)|*.dxf";
 constexpr const char* kComplete = "Complete. (Geting Given Centerline data.)";
+// The drawing window ends a selection on Enter, Space or the right button and drops it on Esc.
+constexpr const char* kPickPrompt =
+    "Select objects, then Enter, Space or the right button to end (Esc cancels): ";
 
 // A new selection set named "SS" and the first number the drawing accepts, filled on screen; the
 // 3-D polylines picked, in the set's order. `progress` is told the share of entities handled.
@@ -35,7 +39,7 @@ std::vector<Polyline> pickPolylines(cad::Document& doc,
     if (!doc.selectionSets().find(name)) set = &doc.selectionSets().add(name);
   }
   if (!set) return {};
-  set->selectOnScreen();
+  set->selectOnScreen(kPickPrompt);
   std::vector<cad::Entity*> picked = set->entities();
   std::vector<Polyline> lines;
   for (size_t i = 0; i < picked.size(); ++i) {
@@ -82,8 +86,9 @@ void writeMid(const std::vector<PickedMid>& mid) {
 
 bool openDrawing() {
   cad::Document* current = cad::application().activeDocumentOrNull();
-  fs::path dir = current && !current->path().empty() ? current->path() : sys::homeFolder();
-  auto file = forms::ui().openFile(kDrawingFilter, dir);
+  // A document's path is the folder of its file, empty before it is saved.
+  fs::path open = current ? current->path() : fs::path();
+  auto file = forms::ui().openFile(kDrawingFilter, road::dialogFolder(open, road::defaultProjectsRoot()));
   if (!file) return false;
   try {
     cad::application().open(*file);

@@ -4,6 +4,7 @@
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
 #include "shared/numbers/vb.h"
+#include "shared/project/root.h"
 #include "totalstation/frmtostn.h"
 #include "totalstation/mdlstation.h"
 
@@ -17,7 +18,10 @@ constexpr const char* kPointFileFilter = "(*.txt)|*.txt|(*.csv)|*.csv";
 }  // namespace
 
 void frmTostn::btnFlselect_Click() {
-  auto picked = forms::ui().openFile(kPointFileFilter, fs::path(diaopFileName).parent_path(), diaopFileName);
+  const fs::path last(diaopFileName);
+  auto picked = forms::ui().openFile(kPointFileFilter,
+                                     road::dialogFolder(last.parent_path(), road::defaultProjectsRoot()),
+                                     last.filename().string());
   if (picked) diaopFileName = picked->string();
   if (!txtNp->visibleFlag()) txtNp->setVisible(true);
   std::string chosen;

@@ -50,4 +50,11 @@ std::string projectsRootCreatingDefault() {
   return def;
 }
 
+fs::path dialogFolder(const fs::path& open, const fs::path& root) {
+  std::error_code ec;
+  for (const fs::path* p : {&open, &root})
+    if (!p->empty() && fs::is_directory(*p, ec)) return *p;
+  return sys::homeFolder();
+}
+
 }  // namespace road

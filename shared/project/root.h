@@ -28,4 +28,9 @@ void makeDefaultProjectsRootIfMissing();
 // The root from the file, creating the file with the default line when there is none.
 std::string projectsRootCreatingDefault();
 
+// The folder a file dialog opens in: `open` (the folder of the open book, project or file) when
+// it is a folder, else the projects root `root` when it is one, else the home folder. Never the
+// folder the program happened to be started from.
+std::filesystem::path dialogFolder(const std::filesystem::path& open, const std::filesystem::path& root);
+
 }  // namespace road

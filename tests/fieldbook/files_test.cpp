@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "fieldbook/frmgrl.h"
+#include "fieldbook/mdltools.h"
 #include "platform/forms/testing/scripted_ui.h"
 #include "tests/fieldbook/fixture.h"
 
@@ -232,6 +233,33 @@ TEST_F(FilesTest, OpenAndRecentItemsOfferToSaveChangesFirst) {
   w.cmdOpen_Click();
   EXPECT_FALSE(w.Changed);
   EXPECT_TRUE(s.scriptDone());
+}
+
+// The book dialogs open beside the book shown, else in the projects root, else at home; never in
+// the folder the program was started from.
+TEST_F(FilesTest, BookDialogsOpenBesideTheBookElseInTheProjectsRoot) {
+  fs::create_directories(home / "Books");
+  const fs::path b = home / "Books" / "b.grl";
+  fs::copy_file(book("b.grl", {}), b);
+  forms::ScriptedUi s;
+  frmGrl& w = window();
+  s.answerOpenFile(std::nullopt);
+  w.cmdOpen_Click();
+  const std::string root = RootPath();
+  RootPath() = (home / "Gone").string();  // a root that is not there
+  s.answerOpenFile(std::nullopt);
+  w.cmdOpen_Click();
+  RootPath() = root;
+  s.answerOpenFile(b);
+  w.cmdOpen_Click();
+  s.answerOpenFile(std::nullopt);
+  w.mnuAppend_Click();
+  s.answerSaveFile(std::nullopt);
+  w.mnuSaveAs_Click();
+  s.answerOpenFile(std::nullopt);
+  w.cmdImpExl->press();
+  EXPECT_EQ(s.dialogFolders(), (std::vector<fs::path>{home / "Road", home.path(), home / "Road",
+                                                      home / "Books", home / "Books", home / "Books"}));
 }
 
 TEST_F(FilesTest, AppendAddsTheRowsBelowAndMarksTheBookChanged) {

@@ -48,6 +48,11 @@ TEST_F(FrlWindowTest, SendAsFrlWritesIntoTheChosenProjectAndClosesTheFrame) {
   s.answerOpenFile(project);
   w.cmdSel->press();
   ASSERT_EQ(w.lblProj->caption(), project.string());
+  s.answerOpenFile(std::nullopt);
+  w.cmdSel->press();
+  EXPECT_EQ(w.lblProj->caption(), project.string()) << "cancelled: the project stays";
+  EXPECT_EQ(s.dialogFolders(), (std::vector<fs::path>{home / "Road", project.parent_path()}))
+      << "the projects root, then the chosen project's folder";
   w.cmdTr->press();
   auto d = dump();
   EXPECT_TRUE(has(d, "00-000 100 100")) << "the bench mark's centre reading";
@@ -98,6 +103,7 @@ TEST_F(FrlWindowTest, CtrlEnterOnTransferAsksForTheProjectAndLeavesTheFrameOpen)
   EXPECT_TRUE(w.fExport->visibleFlag());
   EXPECT_FALSE(w.cmdSave->isEnabled());
   EXPECT_EQ(s.dialogs().size(), 2u);
+  EXPECT_EQ(s.dialogFolders(), (std::vector<fs::path>{home / "Road", home / "Road"})) << "the projects root";
   EXPECT_TRUE(s.shown().empty());
 }
 

@@ -121,6 +121,30 @@ TEST_F(DrawingRoute, GetLineChangesNothingWithoutAPolyline) {
   EXPECT_EQ(rows("Mid"), 3);
 }
 
+// The open dialog starts beside the drawing open, else in the projects root, else at home; the
+// pick's prompt says how a selection ends, as the drawing window's keys do.
+TEST_F(DrawingRoute, TheOpenDialogStartsBesideTheDrawingAndThePromptSaysHowAPickEnds) {
+  forms::ScriptedUi s;
+  s.answerOpenFile(std::nullopt);
+  w->cmdGetLine->press();
+  fs::create_directories(home.path() / "Road");
+  s.answerOpenFile(std::nullopt);
+  w->cmdGetLine->press();
+  fs::create_directories(home.path() / "Drawings");
+  fs::copy_file(survey, home.path() / "Drawings" / "Survey.dxf");
+  s.answerOpenFile(home.path() / "Drawings" / "Survey.dxf");
+  picker.select({centre});
+  s.expect(kComplete);
+  w->cmdGetLine->press();
+  s.answerOpenFile(std::nullopt);
+  tostavi::openDrawing();
+  EXPECT_EQ(s.dialogFolders(), (std::vector<fs::path>{home.path(), home.path() / "Road", home.path() / "Road",
+                                                      home.path() / "Drawings"}));
+  EXPECT_EQ(picker.prompts(),
+            std::vector<std::string>{
+                "Select objects, then Enter, Space or the right button to end (Esc cancels): "});
+}
+
 TEST_F(DrawingRoute, CrossSectionsAreAppendedBeforeTheEmptyRow) {
   forms::ScriptedUi s;
   s.expect("Pick the centre line with \"1. Get 3D Poly Line\" first*");

@@ -171,6 +171,28 @@ TEST_F(PointFiles, TheDialogsNames) {
   EXPECT_EQ(w->MSFG[0].rows(), 5);
 }
 
+// The dialog opens beside the point file read last, else in the projects root, else at home.
+TEST_F(PointFiles, TheDialogOpensBesideTheLastFileElseInTheProjectsRoot) {
+  forms::ScriptedUi s;
+  s.answerOpenFile(std::nullopt);
+  s.expect("Not Valid File.Select File Again.");
+  w->btnFlselect->press();
+  fs::create_directories(home.path() / "Road");
+  s.answerOpenFile(std::nullopt);
+  s.expect("Not Valid File.Select File Again.");
+  w->btnFlselect->press();
+  fs::create_directories(home.path() / "Survey");
+  const fs::path p = home.path() / "Survey" / "pts1.csv";
+  std::ofstream(p, std::ios::binary) << kGood;
+  s.answerOpenFile(p);
+  w->btnFlselect->press();
+  s.answerOpenFile(std::nullopt);
+  w->btnFlselect->press();
+  EXPECT_EQ(s.dialogFolders(), (std::vector<fs::path>{home.path(), home.path() / "Road", home.path() / "Road",
+                                                      home.path() / "Survey"}));
+  EXPECT_EQ(w->txtFName->text(), "pts1");
+}
+
 TEST_F(PointFiles, AFileThatIsGoneLeavesThePointsAndListsTheirRemarks) {
   pick(file("gone.txt", kGood));
   w->cboRem->clear();

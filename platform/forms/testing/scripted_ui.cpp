@@ -152,21 +152,24 @@ std::optional<std::string> ScriptedUi::dialog(Kind k, const std::string& what) {
 }
 
 std::optional<std::filesystem::path> ScriptedUi::openFile(std::string_view filter,
-                                                          const std::filesystem::path&, std::string_view,
+                                                          const std::filesystem::path& dir, std::string_view,
                                                           std::string_view) {
+  dialogFolders_.push_back(dir);
   auto v = dialog(Kind::OpenFile, "open: " + std::string(filter));
   if (!v) return std::nullopt;
   return std::filesystem::path(*v);
 }
 std::optional<std::filesystem::path> ScriptedUi::saveFile(std::string_view filter,
-                                                          const std::filesystem::path&, std::string_view,
+                                                          const std::filesystem::path& dir, std::string_view,
                                                           std::string_view) {
+  dialogFolders_.push_back(dir);
   auto v = dialog(Kind::SaveFile, "save: " + std::string(filter));
   if (!v) return std::nullopt;
   return std::filesystem::path(*v);
 }
 std::optional<std::filesystem::path> ScriptedUi::chooseFolder(std::string_view title,
-                                                              const std::filesystem::path&) {
+                                                              const std::filesystem::path& start) {
+  dialogFolders_.push_back(start);
   auto v = dialog(Kind::Folder, "folder: " + std::string(title));
   if (!v) return std::nullopt;
   return std::filesystem::path(*v);

@@ -68,6 +68,8 @@ class ScriptedUi : public Ui {
   const std::vector<std::string>& modals() const { return modals_; }    // window types run modally
   const std::vector<std::string>& modeless() const { return modeless_; }
   const std::vector<std::string>& dialogs() const { return dialogs_; }  // "open: filter" ...
+  // The folder each file or folder dialog opened in, in order.
+  const std::vector<std::filesystem::path>& dialogFolders() const { return dialogFolders_; }
   int beeps() const { return beeps_; }
   bool scriptDone() const { return script_.empty(); }
 
@@ -107,6 +109,7 @@ class ScriptedUi : public Ui {
   std::map<std::type_index, std::function<void(Window&)>> modal_;
   std::vector<Message> messages_;
   std::vector<std::string> prompts_, modals_, modeless_, dialogs_;
+  std::vector<std::filesystem::path> dialogFolders_;
   int beeps_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/forms/controls.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/testing/scripted_ui.h"
@@ -71,6 +73,25 @@ TEST_F(ProjectLayoutTest, ALogRecordIsNeverShownAsAProjectLine) {
     EXPECT_EQ(road::isLogRecord(stored), isLog) << stored;
     EXPECT_EQ(road::projectLine(stored), isLog ? "" : stored) << stored;
   }
+}
+
+TEST_F(ProjectLayoutTest, AFileDialogOpensInTheOpenFolderElseTheProjectsRootElseHome) {
+  const fs::path books = home.path() / "Books", root = home.path() / "Road";
+  fs::create_directories(books);
+  fs::create_directories(root);
+  std::ofstream(home.path() / "a file") << "x";
+  struct Case {
+    fs::path open, root, start;
+  } cases[] = {
+      {books, root, books},
+      {{}, root, root},
+      {home.path() / "Gone", root, root},
+      {home.path() / "a file", root, root},
+      {{}, home.path() / "Gone", home.path()},
+      {{}, {}, home.path()},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(road::dialogFolder(c.open, c.root), c.start) << c.open << " " << c.root;
 }
 
 TEST_F(ProjectLayoutTest, MissingTablesAreMadeOnceWithTheirColumnsAndIndexes) {
