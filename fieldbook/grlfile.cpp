@@ -207,18 +207,18 @@ fs::path normaliseName(const fs::path& name) {
 void copyTemplate(const fs::path& target) {
   auto tmpl = sys::findFile(sys::programFolder(), kTemplate);
   if (!tmpl) throw sys::FileError(53, "File not found: " + (sys::programFolder() / kTemplate).string());
-  std::error_code ec;
-  fs::copy_file(*tmpl, target, fs::copy_options::overwrite_existing, ec);
-  if (ec)
+  // A book emptied this way must not get its old readings back from its journal.
+  if (std::error_code ec = dao::replaceDatabaseFile(*tmpl, target))
     throw sys::FileError(ec == std::errc::permission_denied ? 70 : 75,
                          "Cannot make " + target.string() + ": " + ec.message());
 }
 
 void backup(const fs::path& file) {
+  // The book's last save can still lie in its journal (a run stopped before it closed the book):
+  // opened and closed, the file alone holds it, and so does the copy.
+  openBook(file).close();
   fs::path bak = file.string() + ".bak";
-  std::error_code ec;
-  fs::copy_file(file, bak, fs::copy_options::overwrite_existing, ec);
-  if (ec)
+  if (std::error_code ec = dao::replaceDatabaseFile(file, bak))
     throw sys::FileError(ec == std::errc::permission_denied ? 70 : 75,
                          "Cannot back up " + file.string() + " to " + bak.string() + ": " + ec.message());
 }

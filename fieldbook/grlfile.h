@@ -68,12 +68,13 @@ void writeBook(const std::filesystem::path& file, const std::vector<Row>& rows,
 // extension becomes "grl", otherwise ".grl" is appended.
 std::filesystem::path normaliseName(const std::filesystem::path& name);
 
-// Copies the template of the program folder onto `target`, replacing a file there. Throws
-// sys::FileError (53 when the template is missing).
+// Copies the template of the program folder onto `target`, replacing a file there (and its
+// journal). Throws sys::FileError (53 when the template is missing).
 void copyTemplate(const std::filesystem::path& target);
 
-// Copies `file` to the same path with ".bak" appended, replacing an older backup. Throws
-// sys::FileError.
+// Copies `file` to the same path with ".bak" appended, replacing an older backup; the backup is
+// the older one or the new one whole, whenever the program stops. Throws sys::FileError,
+// NotAFieldBook.
 void backup(const std::filesystem::path& file);
 
 // The recent field books of the program folder's list, newest first, always four entries ("" where

@@ -5,11 +5,13 @@
 #include "fieldbook/mdltools.h"
 #include "platform/forms/ui.h"
 #include "shared/helpwin/helpwin.h"
+#include "shared/project/newproject.h"
 #include "shared/windows/login_window.h"
 
 namespace fieldbook {
 
 void Main() {
+  road::removeStaleWorkAtStart();
   IniFld();
   frmHelp::helpFile() = "VarnokGrl.htm";
   frmHelp::missingMessage() = "Sorry, Help File not available ...";

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "platform/forms/ui.h"
+#include "shared/project/newproject.h"
 #include "totalstation/frmtostn.h"
 #include "totalstation/mdlstation.h"
 #include "totalstation/version.h"
@@ -12,6 +13,7 @@ namespace tostavi {
 
 bool Main() {
   try {
+    road::removeStaleWorkAtStart();
     openStation();
   } catch (const std::exception& e) {
     forms::ui().msgBox(e.what());

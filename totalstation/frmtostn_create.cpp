@@ -23,15 +23,16 @@ namespace tostavi {
 fs::path frmTostn::makeProjectFolder(const std::string& name, bool withMain) {
   fs::path root = road::defaultProjectsRoot();
   fs::create_directories(root);
-  fs::path folder = freeProjectFolder(root, name, [](const fs::path& taken) {
-    forms::ui().msgBox(taken.string() + " Folder is Allready Exists...");
-  });
   Station& s = station();
   fs::path rd = s.DbRd.path();
   std::vector<road::CopyAs> before;
   if (withMain) before.push_back(road::CopyAs{s.DbMain.path(), "TotStn.tst"});
-  withDatabasesClosed([&] { road::makeProjectFolder(folder, rd, before); });
-  return folder;
+  // Built hidden and moved into place whole: a run stopped half-way leaves no project behind.
+  road::ProjectDraft draft(root);
+  withDatabasesClosed([&] { road::fillProjectFolder(draft.folder(), rd, before); });
+  return draft.place(name, [](const fs::path& taken) {
+    forms::ui().msgBox(taken.string() + " Folder is Allready Exists...");
+  });
 }
 
 void frmTostn::cmdCreate_Click() {

@@ -26,35 +26,16 @@ fs::path existingOrNamed(const fs::path& folder, const char* name) {
   return found ? *found : folder / name;
 }
 
-// Copies the project template over the working copy. The copy is written under a temporary
-// name and renamed into place; journal files of an earlier run go first, or the engine would
-// replay them into the fresh copy.
+// Copies the project template over the working copy, whole, without the journal of an earlier
+// run.
 void freshWorkingCopy(const fs::path& folder) {
   auto src = sys::findFile(folder, road::kProjectDbTemplate);
   if (!src)
     throw sys::FileError(
         53, std::string("File not found: '") + (folder / road::kProjectDbTemplate).string() + "'");
   fs::path target = existingOrNamed(folder, kWorkingDb);
-  fs::path temp = target;
-  temp += ".new";
-  std::error_code ec;
-  fs::remove(temp, ec);
-  fs::copy_file(*src, temp, fs::copy_options::overwrite_existing, ec);
-  if (ec) {
-    fs::remove(temp, ec);
+  if (std::error_code ec = dao::replaceDatabaseFile(*src, target))
     throw sys::FileError(75, "Path/File access error: '" + target.string() + "' (" + ec.message() + ")");
-  }
-  for (const char* journal : {"-wal", "-shm"}) {
-    fs::path j = target;
-    j += journal;
-    fs::remove(j, ec);
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    throw sys::FileError(75, "Path/File access error: '" + target.string() + "' (" + ec.message() + ")");
-  }
 }
 
 void openMain(Station& s) {

@@ -5,8 +5,6 @@
 #include "shared/project/newproject.h"
 #include "totalstation/mdlstation.h"
 
-namespace fs = std::filesystem;
-
 namespace tostavi {
 
 ProjectTables::ProjectTables(dao::Database& rd, const std::string& name) {
@@ -92,16 +90,6 @@ void writeProject(dao::Database& rd, const std::string& name, const std::vector<
         grid.setTextMatrix(static_cast<int>(i) + 1, c, rows[i][static_cast<size_t>(c)]);
   }
   grid.setRedraw(redraw);
-}
-
-fs::path freeProjectFolder(const fs::path& root, std::string name,
-                           const std::function<void(const fs::path&)>& told) {
-  std::error_code ec;
-  while (fs::exists(root / name, ec) || fs::is_symlink(root / name, ec)) {
-    if (told) told(root / name);
-    name += "X";
-  }
-  return root / name;
 }
 
 }  // namespace tostavi

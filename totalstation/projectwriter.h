@@ -4,8 +4,6 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,10 +34,5 @@ void seekOrAdd(dao::Recordset& rs, const std::vector<dao::Value>& key);
 // again replace the earlier row.
 void writeProject(dao::Database& rd, const std::string& name, const std::vector<OffsetPoint>& points,
                   const std::vector<CenVertex>& centre, float levelStep, forms::FlexGrid& grid);
-
-// The folder a new project takes under `root`: `name`, with "X" appended while a folder or file
-// of that name exists (each time `told` is given the taken path).
-std::filesystem::path freeProjectFolder(const std::filesystem::path& root, std::string name,
-                                        const std::function<void(const std::filesystem::path&)>& told);
 
 }  // namespace tostavi

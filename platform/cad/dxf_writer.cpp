@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "platform/cad/dxf.h"
+#include "platform/sys/sys.h"
 
 namespace cad {
 
@@ -621,8 +622,7 @@ bool endsWithEof(const std::filesystem::path& p) {
 void writeDxf(const Document& doc, const std::filesystem::path& file) {
   // Written beside the target and moved over it only when complete, so a failed save never
   // leaves a half-written drawing in place of the old one.
-  std::filesystem::path tmp = file;
-  tmp += ".tmp~";
+  const std::filesystem::path tmp = sys::partFile(file);
   {
     DL_WriterA w(tmp.string().c_str(), DL_Codes::AC1015);
     if (w.openFailed()) throw Error(kErrWriteFailed, "Drawing file could not be written", file.string());

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/dao/detail/recordset_impl.h"
+#include "platform/sys/sys.h"
 
 namespace dao {
 
@@ -344,6 +345,23 @@ Database Database::create(const std::filesystem::path& file, std::string_view pa
   c->verified = true;
   c->poll();
   return Database(c);
+}
+
+std::error_code replaceDatabaseFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  namespace fs = std::filesystem;
+  const fs::path part = sys::partFile(to);
+  std::error_code ec, ignored;
+  fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
+  if (!ec) {
+    for (const char* journal : {"-wal", "-shm", "-journal"}) {
+      fs::path j = to;
+      j += journal;
+      if (fs::remove(j, ec); ec) break;
+    }
+  }
+  if (!ec) fs::rename(part, to, ec);
+  if (ec) fs::remove(part, ignored);
+  return ec;
 }
 
 Connection& Database::conn() const {

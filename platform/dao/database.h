@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/dao/error.h"
@@ -81,6 +82,12 @@ class Database {
   detail::Connection& conn() const;
   std::shared_ptr<detail::Connection> c_;
 };
+
+// Copies the closed database file `from` over `to`, whole: the copy is written beside `to` and
+// renamed into place, and the journal files `to` leaves (-wal, -shm, -journal) go first, or the
+// engine would replay the old file's last writes into the new one. Neither file may be open.
+// Returns the error of a failed copy (`to` is then as it was, or without its journal).
+std::error_code replaceDatabaseFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Adds rows to one table through one prepared statement, with the values bound as they are
 // given: the way to store a million rows (run it inside a Transaction). Values are not

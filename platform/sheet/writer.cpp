@@ -1,13 +1,13 @@
 // Saving a workbook as .xlsx through libxlsxwriter.
 #include <xlsxwriter.h>
 
-#include <unistd.h>
 #include <cctype>
 #include <map>
 #include <system_error>
 #include <tuple>
 
 #include "platform/sheet/workbook.h"
+#include "platform/sys/sys.h"
 
 namespace sheet {
 
@@ -82,8 +82,7 @@ SaveResult Workbook::saveAs(const std::filesystem::path& file) const {
     return result;
   }
   // Written beside the target and renamed over it once complete.
-  std::filesystem::path part = result.file;
-  part.replace_filename("." + result.file.filename().string() + "." + std::to_string(::getpid()) + ".part");
+  const std::filesystem::path part = sys::partFile(result.file);
   std::error_code ec;
 
   auto fail = [&](std::string why) {

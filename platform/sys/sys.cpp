@@ -3,6 +3,7 @@
 #include "platform/sys/text.h"
 
 #include <pwd.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -107,6 +108,50 @@ void writeLines(const fs::path& file, const std::vector<std::string>& lines, std
   }
   out.close();
   if (!out) fileFailure(file, errno ? errno : EIO);
+}
+
+fs::path partFile(const fs::path& file) {
+  fs::path part = file;
+  part.replace_filename("." + file.filename().string() + "." + std::to_string(::getpid()) + ".part");
+  return part;
+}
+
+bool processRuns(long pid) {
+  if (pid <= 0) return false;
+  // EPERM: it runs, under another user.
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+namespace {
+
+// The writer's process number of a part file's name, or 0 when the name is no part file's.
+long partWriter(const std::string& name) {
+  constexpr std::string_view kEnd = ".part";
+  if (name.size() < 2 + kEnd.size() || name[0] != '.' || !name.ends_with(kEnd)) return 0;
+  std::string_view rest(name.data(), name.size() - kEnd.size());
+  size_t dot = rest.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) return 0;
+  long pid = 0;
+  for (char c : rest.substr(dot + 1)) {
+    if (c < '0' || c > '9' || pid > 100000000) return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+}  // namespace
+
+int removeStaleParts(const fs::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e2;
+    if (!it->is_regular_file(e2)) continue;
+    long pid = partWriter(it->path().filename().string());
+    if (pid == 0 || processRuns(pid)) continue;
+    if (fs::remove(it->path(), e2)) ++removed;
+  }
+  return removed;
 }
 
 void preferLargePages(const void* p, size_t bytes) {

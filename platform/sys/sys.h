@@ -46,6 +46,17 @@ std::vector<std::string> readLines(const std::filesystem::path& file);
 void writeLines(const std::filesystem::path& file, const std::vector<std::string>& lines,
                 std::string_view ending = "\r\n");
 
+// Files written whole: the content goes into a hidden part file beside the target, which is
+// renamed over the target once complete, so the target is always the earlier file or the new
+// one. The part file's name carries the writer's process number, ".<name>.<pid>.part", so a
+// later start can tell the part of a killed run from one being written now.
+std::filesystem::path partFile(const std::filesystem::path& file);
+// True while a process of this number runs.
+bool processRuns(long pid);
+// Removes the part files of `folder` (not its subfolders) whose writer no longer runs. Returns
+// how many went; a file that cannot be removed is left.
+int removeStaleParts(const std::filesystem::path& folder);
+
 // Asks the system to back the memory [p, p + bytes) with large pages where it can, before it is
 // first written. Each first write to a fresh small page costs the program a page fault, which
 // for a buffer of a few hundred megabytes (the cells of a grid of a million rows) takes longer

@@ -29,8 +29,7 @@ std::string contourOffsetsLine() {
 
 void writeContourFile(const std::filesystem::path& file) {
   namespace fs = std::filesystem;
-  fs::path tmp = file;
-  tmp += ".part";
+  const fs::path tmp = sys::partFile(file);
   std::error_code ec;
   fs::remove(tmp, ec);
   {

@@ -64,9 +64,8 @@ std::optional<fs::path> newProjectFolder(const std::string& typed, const std::st
 void createProject(const fs::path& folder, const ProjectLines& lines) {
   auto tmpl = sys::findFile(sys::programFolder(), kProjectDbTemplate);
   if (!tmpl) throw sys::FileError(53, std::string("File not found: '") + kProjectDbTemplate + "'");
-  makeProjectFolder(folder, *tmpl);
-  try {
-    dao::Database db = openProjectDb(folder / kProjectDb);
+  makeProjectFolder(folder.parent_path(), folder.filename().string(), *tmpl, {}, [&](const fs::path& draft) {
+    dao::Database db = openProjectDb(draft / kProjectDb);
     {
       dao::Transaction tr(db);
       emptyProjectTables(db, false);
@@ -74,11 +73,7 @@ void createProject(const fs::path& folder, const ProjectLines& lines) {
       tr.commit();
     }
     db.close();
-  } catch (...) {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    throw;
-  }
+  });
 }
 
 frmInfosis::frmInfosis() {

@@ -21,8 +21,9 @@ std::optional<std::filesystem::path> newProjectFolder(const std::string& typed, 
                                                       std::string& why);
 
 // Makes the project folder `folder` (its parent must exist) from the templates, empties the
-// copied LSect, CSect, Plan and dddd and writes the four description lines. A failure removes
-// the folder again and is raised.
+// copied LSect, CSect, Plan and dddd and writes the four description lines. The folder is built
+// hidden beside its place and appears whole or not at all: a failure leaves nothing and is
+// raised (sys::FileError 75 when the name is taken, 76 when the parent does not exist).
 void createProject(const std::filesystem::path& folder, const ProjectLines& lines);
 
 class frmInfosis : public forms::Window {

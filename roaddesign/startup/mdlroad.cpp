@@ -5,6 +5,7 @@
 #include "roaddesign/startup/mainwindow_hook.h"
 #include "shared/font/fnttbl.h"
 #include "shared/project/layout.h"
+#include "shared/project/newproject.h"
 #include "shared/project/root.h"
 #include "shared/windows/login_window.h"
 
@@ -13,6 +14,7 @@ namespace road {
 void Main() {
   try {
     makeDefaultProjectsRootIfMissing();
+    removeStaleWorkAtStart();
     LstFld();
     FontLoad f = LodFnt(sys::programFolder());
     if (!f.error.empty()) forms::ui().msgBox(f.error);

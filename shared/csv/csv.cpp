@@ -29,8 +29,7 @@ void appendCsvLine(std::string& out, std::span<const std::string> cells) {
 }
 
 void writeWholeFile(const std::filesystem::path& file, std::string_view text) {
-  std::filesystem::path part = file;
-  part += ".part";
+  const std::filesystem::path part = sys::partFile(file);
   std::error_code ec;
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);

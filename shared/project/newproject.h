@@ -36,24 +36,14 @@ ProjectLines newProjectLines(std::string name, std::string_view subDiv = {}, std
 // that the log records the project's openings append come after them.
 void writeProjectLines(dao::Database& db, const ProjectLines& lines);
 
-// Makes `folder` (its parent must exist) and copies into it `database` as Road.mdb and the
-// program folder's drawing templates as Road.dxf and LRod.dxf. `database` is closed by the
-// caller beforehand. Raises sys::FileError 76 when the parent does not exist, 75 when the folder
-// already does, 53 for a missing template; a failed copy removes the folder again and is raised.
-// `before` are further closed files copied first, each under the name given with it.
-struct CopyAs {
-  std::filesystem::path from;
-  std::string name;
-};
-void makeProjectFolder(const std::filesystem::path& folder, const std::filesystem::path& database,
-                       const std::vector<CopyAs>& before = {});
-
 // A project folder built whole before anyone sees it: a hidden working folder under the projects
 // root (one file system, so the last step is a rename), moved into place under its name when
-// complete and removed on every other way out.
+// complete and removed on every other way out. A run killed half-way leaves only the hidden
+// folder, which no list of projects shows and removeStaleWork() removes at the next start.
 class ProjectDraft {
  public:
-  // Makes the working folder. Raises sys::FileError 76 when `root` is not a folder.
+  // Makes the working folder, with the mode of any new folder (the umask applies). Raises
+  // sys::FileError 76 when `root` is not a folder.
   explicit ProjectDraft(const std::filesystem::path& root);
   ~ProjectDraft();
   ProjectDraft(const ProjectDraft&) = delete;
@@ -65,10 +55,43 @@ class ProjectDraft {
   // sys::FileError when the move fails otherwise (the working folder is then removed).
   std::filesystem::path place(std::string name,
                               const std::function<void(const std::filesystem::path&)>& taken);
+  // Moves the folder to `name` under the root; raises sys::FileError 75 when the name is taken
+  // (the working folder stays, to be placed otherwise or removed with the draft).
+  std::filesystem::path placeAs(const std::string& name);
 
  private:
   std::filesystem::path root_, folder_;
   bool placed_ = false;
 };
+
+// Copies into `folder` (a draft's) `database` as Road.mdb and the program folder's drawing
+// templates as Road.dxf and LRod.dxf; `before` are further closed files copied first, each under
+// the name given with it. The databases are closed by the caller beforehand. Raises
+// sys::FileError 53 for a missing file, 75 for a failed copy.
+struct CopyAs {
+  std::filesystem::path from;
+  std::string name;
+};
+void fillProjectFolder(const std::filesystem::path& folder, const std::filesystem::path& database,
+                       const std::vector<CopyAs>& before = {});
+
+// Makes the project folder `name` under `root` whole: a draft filled as fillProjectFolder() does,
+// then `finish` on the draft's folder (the new project's own rows), then placed. With `taken`,
+// each taken name is told and "X" appended; without, a taken name raises sys::FileError 75, as
+// does one taken before the build starts. Raises 76 when `root` does not exist. On any failure
+// nothing is left under the root. Returns the folder made.
+std::filesystem::path makeProjectFolder(
+    const std::filesystem::path& root, const std::string& name, const std::filesystem::path& database,
+    const std::vector<CopyAs>& before = {},
+    const std::function<void(const std::filesystem::path& draft)>& finish = {},
+    const std::function<void(const std::filesystem::path&)>& taken = {});
+
+// What killed runs leave under a projects root, removed when a program starts: the hidden draft
+// folders of programs that no longer run, and the part files of unfinished writes (see
+// sys::partFile) in the root and in each project folder directly under it. Drafts and parts of a
+// program still running stay. Returns how many went.
+int removeStaleWork(const std::filesystem::path& root);
+// The same for the projects roots a program starts with: the one set (set.ini) and the default.
+void removeStaleWorkAtStart();
 
 }  // namespace road

@@ -9,6 +9,7 @@
 #include "platform/forms/testing/keys_sim.h"
 #include "platform/forms/testing/scripted_ui.h"
 #include "platform/sheet/workbook.h"
+#include "platform/sys/sys.h"
 #include "tests/fieldbook/fixture.h"
 #include "tests/fieldbook/project_fixture.h"
 
@@ -149,7 +150,7 @@ TEST_F(ExchangeWindowTest, ExportOfABookWithoutFileWritesNothingAndAFailedWriteK
 
   frmGrl& named = bookWindow("survey.grl", {{"00-000", "", "0", "", "", "", "", "", "100.000", ""}});
   std::ofstream(home / "survey.csv", std::ios::binary) << "earlier";
-  fs::create_directory(home / "survey.csv.part");  // the file beside it cannot be made
+  fs::create_directory(sys::partFile(home / "survey.csv"));  // the file beside it cannot be made
   s.expect("The file " + (home / "survey.csv").string() + " could not be written.");
   named.cmdExpTxt->press();
   EXPECT_EQ(fileText(home / "survey.csv"), "earlier");

@@ -4,6 +4,7 @@
 
 #include "fieldbook/grlfile.h"
 #include "tests/fieldbook/fixture.h"
+#include "tests/support/killed_journal.h"
 
 using namespace fieldbook;
 namespace fs = std::filesystem;
@@ -149,6 +150,27 @@ TEST_F(GrlFileTest, TemplateCopyAndBackup) {
     EXPECT_EQ(e.number(), 53);
   }
   EXPECT_FALSE(fs::exists(home / "b.grl"));
+}
+
+// A save killed after its commit leaves the rows in the book's journal: an emptied book must not
+// take them back, and a backup must hold them.
+TEST_F(GrlFileTest, AnEmptiedBookAndABackupReadTheLastSaveLeftInTheJournal) {
+  fs::path file = fresh("a.grl");
+  writeBook(file, {{"00-000", "", "0", "", "", "", "", "", "1", ""}});
+  auto leaveSaveInJournal = [&] {
+    dao::Database db = dao::Database::open(file, dbkeys::password(dbkeys::Key::FieldBook));
+    db.execute("Insert Into Grl (Chn, rl) Values ('00-020', 2)");
+    testsupport::leaveAsKilled(file, db);
+  };
+  leaveSaveInJournal();
+  backup(file);
+  EXPECT_EQ(records(file.string() + ".bak"),
+            (std::vector<std::string>{"00-000|0|null|null|null|null|1|null",
+                                      "00-020|null|null|null|null|null|2|null"}));
+
+  leaveSaveInJournal();
+  copyTemplate(file);
+  EXPECT_TRUE(records(file).empty());
 }
 
 TEST_F(GrlFileTest, RecentListKeepsFourNewestFirstWithoutReordering) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "tests/shared/project/project_fixture.h"
 
 namespace fs = std::filesystem;
@@ -64,15 +62,6 @@ TEST_F(ProjectWriter, TablesAndGridFromThePoints) {
   EXPECT_TRUE(rows(db, "Select Chn From Plan").empty());
   EXPECT_EQ(grid.rows(), 2);
   db.close();
-}
-
-TEST_F(ProjectWriter, AnExistingFolderIsNeverWrittenInto) {
-  fs::create_directories(home.path() / "P1");
-  std::ofstream(home.path() / "P1X") << "a file";
-  std::vector<fs::path> told;
-  auto f = freeProjectFolder(home.path(), "P1", [&](const fs::path& p) { told.push_back(p); });
-  EXPECT_EQ(f, home.path() / "P1XX");
-  EXPECT_EQ(told, (std::vector<fs::path>{home.path() / "P1", home.path() / "P1X"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QLockFile>
 
+#include "platform/sys/sys.h"
 #include "tests/totalstation/station_fixture.h"
 
 namespace fs = std::filesystem;
@@ -130,7 +131,7 @@ TEST_F(Startup, EachStartMakesAFreshWorkingCopyWhileThePointsStay) {
   start();
   EXPECT_EQ(tostavi::station().DbRd.openQuery("Select * From LSect Where Chn = '00-025'").recordCount(), 0);
   EXPECT_EQ(rows("Orgn"), 1);
-  EXPECT_FALSE(fs::exists(prog / "Rd.mdb.new"));
+  EXPECT_FALSE(fs::exists(sys::partFile(prog / "Rd.mdb")));
 }
 
 TEST_F(Startup, TheWorkingCopyIsFoundInAnyLetterCase) {

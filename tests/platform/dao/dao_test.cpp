@@ -5,6 +5,7 @@
 
 #include "platform/dao/database.h"
 #include "temp_folder.h"
+#include "tests/support/killed_journal.h"
 
 using namespace dao;
 
@@ -416,6 +417,33 @@ TEST_F(DaoTest, TwoConnectionsSeeEachOthersCommittedRows) {
   EXPECT_EQ(mine.recordCount(), 1);
   mine.moveFirst();
   EXPECT_EQ(mine.get("Chn").toText(), "00-000");
+}
+
+TEST_F(DaoTest, AReplacedDatabaseFileNeverTakesBackTheOldJournal) {
+  namespace fs = std::filesystem;
+  db.execute("Insert Into CSect (Chn, Side, Oft) Values ('00-100', 'C', 0)");
+  testsupport::leaveAsKilled(dir / "Road.mdb", db);
+  ASSERT_TRUE(fs::exists(dir / "Road.mdb-wal"));
+  {
+    Database fresh = Database::create(dir / "Fresh.mdb", kPw);
+    fresh.createTable(readingsTable());
+    fresh.execute("Insert Into CSect (Chn, Side, Oft) Values ('00-200', 'C', 0)");
+    fresh.close();
+  }
+  EXPECT_FALSE(replaceDatabaseFile(dir / "Fresh.mdb", dir / "Road.mdb"));
+  EXPECT_FALSE(fs::exists(dir / "Road.mdb-wal"));
+  {
+    Database back = Database::open(dir / "Road.mdb", kPw);
+    Recordset rs = back.openQuery("Select Chn From CSect");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.get("Chn").toText(), "00-200");
+  }
+  // A copy that cannot be made leaves the target as it was and no part file.
+  EXPECT_TRUE(replaceDatabaseFile(dir / "Gone.mdb", dir / "Road.mdb"));
+  EXPECT_EQ(Database::open(dir / "Road.mdb", kPw).openQuery("Select Chn From CSect").get("Chn").toText(),
+            "00-200");
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_FALSE(e.path().filename().string().ends_with(".part")) << e.path();
 }
 
 }  // namespace

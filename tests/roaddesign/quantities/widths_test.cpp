@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "platform/forms/testing/scripted_ui.h"
+#include "platform/sys/sys.h"
 #include "roaddesign/quantities/frmstmt.h"
 #include "roaddesign/quantities/frmwidths.h"
 #include "roaddesign/quantities/widths.h"
@@ -193,7 +194,7 @@ TEST_F(RoadWidths, TheStatementWindowWritesTheAreaDetailOfItsRange) {
   fs::create_directories(dir / "AreaDetail00-000TO00-000.csv" / "held");
   s.expect("The file " + (dir / "AreaDetail00-000TO00-000.csv").string() + " could not be written.");
   w.cmdDetail->press();
-  EXPECT_FALSE(fs::exists(dir / "AreaDetail00-000TO00-000.csv.part"));
+  EXPECT_FALSE(fs::exists(sys::partFile(dir / "AreaDetail00-000TO00-000.csv")));
 }
 
 }  // namespace
