@@ -60,9 +60,10 @@ void frmGrl::buildExport() {
   Frame2 = new forms::Frame("Name of Work :", fExport);
   Frame2->setGeometry(px(120), px(700), px(7750), px(1900));
   const char* names[] = {"Improvements to Road From", "Constructing New Road From", "S.T.B.T. to", "Other"};
-  const int nameLeft[] = {120, 2600, 5000, 6400};
+  // Each wide enough for its caption on one line.
+  const int nameLeft[] = {120, 2600, 5130, 6400}, nameWidth[] = {2400, 2500, 1250, 1200};
   for (int i = 0; i < 4; ++i) {
-    optName[i] = option(names[i], Frame2, nameLeft[i], 280, i == 3 ? 1200 : 2400);
+    optName[i] = option(names[i], Frame2, nameLeft[i], 280, nameWidth[i]);
     optName[i]->index = i;
   }
   optName[3]->setValue(true);

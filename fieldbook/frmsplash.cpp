@@ -26,7 +26,7 @@ frmSplash::frmSplash() {
   const char* lines[] = {"Lendrik", "Level Field Book", "Road Survey and Design Suite"};
   int top = 600;
   for (const char* t : lines) {
-    auto* l = lblTitle.add(placed(new forms::Label(t, body()), 600, top, 5400, 450));
+    auto* l = lblTitle.add(placed(new forms::Label(t, body()), 600, top, 5400, 560));
     QFont f = l->font();
     f.setPointSize(top == 600 ? 20 : 12);
     f.setBold(top == 600);

@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlcipher-dev sqlcipher libsodium-dev
   libdxflib-dev libxlsxwriter-dev libminizip-dev libpugixml-dev zlib1g-dev
-  hershey-fonts-data
+  hershey-fonts-data fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-ezdxf python3-openpyxl
   xvfb xauth

@@ -185,7 +185,7 @@ frmTostn::frmTostn() {
   pbr->setVisible(false);
   side->addWidget(pbr);
   side->addStretch(1);
-  resize(1100, 720);
+  resize(1100, 680);
 
   btnFlselect->onClick = [this] { btnFlselect_Click(); };
   cmdCreate->onClick = [this] { cmdCreate_Click(); };

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <algorithm>
 
@@ -129,6 +131,53 @@ void Label::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && onClick) onClick();
 }
 
+// --- captions that wrap ------------------------------------------------------------------------
+
+namespace {
+// `caption` broken at spaces into lines no wider than `width` (a word wider than that stays
+// whole on its line).
+QString wrapped(const QFontMetrics& fm, const QString& caption, int width) {
+  if (width <= 0 || fm.size(Qt::TextShowMnemonic, caption).width() <= width) return caption;
+  QString out, line;
+  for (const QString& word : caption.split(' ', Qt::SkipEmptyParts)) {
+    const QString longer = line.isEmpty() ? word : line + ' ' + word;
+    if (!line.isEmpty() && fm.size(Qt::TextShowMnemonic, longer).width() > width) {
+      out += (out.isEmpty() ? "" : "\n") + line;
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  return out.isEmpty() ? line : out + '\n' + line;
+}
+
+// Shows the control's caption wrapped to the room its style gives the text.
+void showWrapped(QAbstractButton& b, const std::string& caption, QStyle::SubElement room) {
+  QStyleOptionButton o;
+  o.initFrom(&b);
+  o.text = qs(caption);
+  const int width = b.style()->subElementRect(room, &o, &b).width();
+  const QString text = wrapped(b.fontMetrics(), qs(caption), width);
+  if (text != b.text()) b.setText(text);
+}
+
+// The size the control asks for with its caption on one line.
+QSize oneLineHint(const QAbstractButton& b, const std::string& caption, QStyle::ContentsType type) {
+  QStyleOptionButton o;
+  o.initFrom(&b);
+  o.text = qs(caption);
+  QSize text = b.fontMetrics().size(Qt::TextShowMnemonic, caption.empty() ? QString("XXXX") : qs(caption));
+  if (type == QStyle::CT_PushButton) {
+    o.features = QStyleOptionButton::None;
+    if (auto* p = qobject_cast<const QPushButton*>(&b); p && (p->isDefault() || p->autoDefault()))
+      o.features |= QStyleOptionButton::AutoDefaultButton;
+  } else if (caption.empty()) {
+    text = {0, text.height()};
+  }
+  return b.style()->sizeFromContents(type, &o, text, &b);
+}
+}  // namespace
+
 // --- CommandButton -------------------------------------------------------------------------
 
 CommandButton::CommandButton(std::string_view caption, QWidget* parent) : Control<QPushButton>(parent) {
@@ -137,6 +186,17 @@ CommandButton::CommandButton(std::string_view caption, QWidget* parent) : Contro
   QObject::connect(this, &QPushButton::clicked, [this] {
     if (onClick) onClick();
   });
+}
+void CommandButton::setCaption(std::string_view s) {
+  caption_.assign(s);
+  QPushButton::setText(qs(s));
+  showWrapped(*this, caption_, QStyle::SE_PushButtonContents);
+  updateGeometry();
+}
+QSize CommandButton::sizeHint() const { return oneLineHint(*this, caption_, QStyle::CT_PushButton); }
+void CommandButton::resizeEvent(QResizeEvent* e) {
+  Control<QPushButton>::resizeEvent(e);
+  showWrapped(*this, caption_, QStyle::SE_PushButtonContents);
 }
 void CommandButton::setDefault(bool on) {
   if (Window* w = windowOf(this)) {
@@ -164,6 +224,17 @@ CheckBox::CheckBox(std::string_view caption, QWidget* parent) : Control<QCheckBo
     if (onClick) onClick();
   });
 }
+void CheckBox::setCaption(std::string_view s) {
+  caption_.assign(s);
+  QCheckBox::setText(qs(s));
+  showWrapped(*this, caption_, QStyle::SE_CheckBoxContents);
+  updateGeometry();
+}
+QSize CheckBox::sizeHint() const { return oneLineHint(*this, caption_, QStyle::CT_CheckBox); }
+void CheckBox::resizeEvent(QResizeEvent* e) {
+  Control<QCheckBox>::resizeEvent(e);
+  showWrapped(*this, caption_, QStyle::SE_CheckBoxContents);
+}
 int CheckBox::value() const {
   switch (checkState()) {
     case Qt::Checked:
@@ -187,6 +258,17 @@ OptionButton::OptionButton(std::string_view caption, QWidget* parent) : Control<
   QObject::connect(this, &QRadioButton::toggled, [this](bool on) {
     if (on && onClick) onClick();
   });
+}
+void OptionButton::setCaption(std::string_view s) {
+  caption_.assign(s);
+  QRadioButton::setText(qs(s));
+  showWrapped(*this, caption_, QStyle::SE_RadioButtonContents);
+  updateGeometry();
+}
+QSize OptionButton::sizeHint() const { return oneLineHint(*this, caption_, QStyle::CT_RadioButton); }
+void OptionButton::resizeEvent(QResizeEvent* e) {
+  Control<QRadioButton>::resizeEvent(e);
+  showWrapped(*this, caption_, QStyle::SE_RadioButtonContents);
 }
 void OptionButton::setValue(bool v) {
   if (!v && isChecked()) {
@@ -371,7 +453,10 @@ void ListBox::setTopIndex(int i) {
 
 // --- Frame, ProgressBar --------------------------------------------------------------------------
 
-Frame::Frame(std::string_view caption, QWidget* parent) : Control<QGroupBox>(parent) { setCaption(caption); }
+Frame::Frame(std::string_view caption, QWidget* parent) : Control<QGroupBox>(parent) {
+  setCaption(caption);
+  setAutoFillBackground(true);
+}
 
 Shape::Shape(QWidget* parent) : Control<QWidget>(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -80,6 +80,7 @@ class Label : public Control<QLabel> {
   // no longer asks for the caption's width, and shows the caption elided where `mode` says
   // (Qt::ElideLeft keeps the end). The caption itself stays whole.
   void setElided(Qt::TextElideMode mode);
+  Qt::TextElideMode elided() const { return elide_; }
   std::function<void()> onClick;
 
  protected:
@@ -93,11 +94,15 @@ class Label : public Control<QLabel> {
 };
 
 // --- CommandButton -------------------------------------------------------------------------
+// Buttons, check boxes and options with captions: a caption wider than a control placed at a
+// fixed size wraps at its spaces onto more lines, as on the desktop; layouts still give the
+// control its caption's whole width on one line when they can.
 class CommandButton : public Control<QPushButton> {
  public:
   explicit CommandButton(std::string_view caption = {}, QWidget* parent = nullptr);
-  std::string caption() const { return ss(QPushButton::text()); }
-  void setCaption(std::string_view s) { QPushButton::setText(qs(s)); }
+  std::string caption() const { return caption_; }
+  void setCaption(std::string_view s);
+  QSize sizeHint() const override;
   // Enter anywhere in the window (but on another button) presses the default button; Esc
   // presses the cancel button. Both only while the button is visible and enabled.
   void setDefault(bool on);
@@ -109,6 +114,10 @@ class CommandButton : public Control<QPushButton> {
 
  protected:
   bool isButton() const override { return true; }
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  std::string caption_;
 };
 
 // --- CheckBox ------------------------------------------------------------------------------
@@ -117,12 +126,16 @@ class CheckBox : public Control<QCheckBox> {
   explicit CheckBox(std::string_view caption = {}, QWidget* parent = nullptr);
   int value() const;     // 0 unchecked, 1 checked, 2 grayed
   void setValue(int v);  // runs onClick when the value changes
-  std::string caption() const { return ss(QCheckBox::text()); }
-  void setCaption(std::string_view s) { QCheckBox::setText(qs(s)); }
+  std::string caption() const { return caption_; }
+  void setCaption(std::string_view s);
+  QSize sizeHint() const override;
   std::function<void()> onClick;
 
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
-  bool settingFromCode_ = false;
+  std::string caption_;
 };
 
 // --- OptionButton --------------------------------------------------------------------------
@@ -132,9 +145,16 @@ class OptionButton : public Control<QRadioButton> {
   explicit OptionButton(std::string_view caption = {}, QWidget* parent = nullptr);
   bool value() const { return isChecked(); }
   void setValue(bool v);  // true selects it (the others of its group clear) and runs onClick
-  std::string caption() const { return ss(QRadioButton::text()); }
-  void setCaption(std::string_view s) { QRadioButton::setText(qs(s)); }
+  std::string caption() const { return caption_; }
+  void setCaption(std::string_view s);
+  QSize sizeHint() const override;
   std::function<void()> onClick;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  std::string caption_;
 };
 
 // --- ComboBox --------------------------------------------------------------------------------
@@ -208,7 +228,8 @@ class ListBox : public Control<QListWidget> {
 };
 
 // --- Frame -----------------------------------------------------------------------------------
-// Hiding or disabling a frame hides or disables everything in it.
+// Hiding or disabling a frame hides or disables everything in it. A frame paints its background,
+// so one that stands over other controls (a panel over a grid) hides them.
 class Frame : public Control<QGroupBox> {
  public:
   explicit Frame(std::string_view caption = {}, QWidget* parent = nullptr);

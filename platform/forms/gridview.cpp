@@ -31,7 +31,20 @@ void FlexGridView::setVisible(bool v) {
   QAbstractScrollArea::setVisible(v);
 }
 
-int FlexGridView::colPx(int c) const { return twipsToPixels(colWidth(c)); }
+namespace {
+constexpr int kCellPadX = 3, kCellPadY = 1;  // pixels between a cell's lines and its text
+
+// A text the grid shows as a number (right-aligned in a general cell).
+bool numberLike(const std::string& t) {
+  return !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-' || t[0] == '.');
+}
+}  // namespace
+
+int FlexGridView::colPx(int c) const {
+  // A width under a pixel hides the column; it stays hidden whatever it holds.
+  const int px = twipsToPixels(colWidth(c));
+  return px == 0 || c >= static_cast<int>(fitPx_.size()) ? px : std::max(px, fitPx_[c]);
+}
 int FlexGridView::rowPx(int r) const {
   // Rows grow with the font so larger text stays readable.
   int base = twipsToPixels(rowHeight(r));
@@ -72,9 +85,44 @@ void FlexGridView::flush() {
     QAbstractScrollArea::setFont(f);
     fontRowPx_ = QFontMetrics(f).height() + 4;
   }
-  if (p & (Structure | Layout | Scroll | Current)) relayout();
+  // Widths set again (or new columns): their fit is measured anew.
+  if (p & (Structure | Layout)) fitPx_.assign(static_cast<size_t>(cols()), 0);
+  const bool widened = (p & (Cells | Structure | Layout | Scroll | Current)) && fitColumns();
+  if ((p & (Structure | Layout | Scroll | Current)) || widened) relayout();
   if (p & Current) ensureCurrentVisible();
   viewport()->update();
+}
+
+bool FlexGridView::fitColumns() {
+  if (static_cast<int>(fitPx_.size()) != cols()) fitPx_.assign(static_cast<size_t>(cols()), 0);
+  bool widened = false;
+  auto fit = [&](int r) {
+    for (int c = 0; c < cols(); ++c) {
+      const std::string& t = textMatrix(r, c);
+      if (t.empty() || twipsToPixels(colWidth(c)) == 0) continue;
+      if (r >= fixedRows() && c >= fixedCols() && !numberLike(t)) continue;
+      // A merged block's text is measured once and spans its columns: the last one takes
+      // what the others leave.
+      const CellRange m = mergedRange(r, c);
+      if (m.row1 != r || m.col1 != c) continue;
+      int needs = QFontMetrics(cellFont(r, c)).horizontalAdvance(QString::fromStdString(t)) + 2 * kCellPadX;
+      for (int k = m.col1; k < m.col2; ++k) needs -= colPx(k);
+      const auto last = static_cast<size_t>(m.col2);
+      if (needs <= fitPx_[last] || twipsToPixels(colWidth(m.col2)) == 0) continue;
+      widened = widened || needs > colPx(m.col2);
+      fitPx_[last] = needs;
+    }
+  };
+  // The fixed rows and the rows the viewport shows: a grid of a million rows measures a page.
+  for (int r = 0; r < std::min(fixedRows(), rows()); ++r) fit(r);
+  const int room = viewport()->height();
+  int y = fixedHeightPx();
+  for (int r = std::max(topRow(), fixedRows()); r < rows() && y < room; ++r) {
+    if (rowPx(r) == 0) continue;
+    fit(r);
+    y += rowPx(r);
+  }
+  return widened;
 }
 
 void FlexGridView::relayout() {
@@ -162,6 +210,19 @@ std::pair<int, int> FlexGridView::cellAt(QPoint pos) const {
   return {r, c};
 }
 
+QFont FlexGridView::cellFont(int r, int c) const {
+  QFont f = QAbstractScrollArea::font();
+  f.setBold(cellFontBold(r, c));
+  return f;
+}
+
+int FlexGridView::cellTextRoom(int r, int c) const {
+  const CellRange m = mergedRange(r, c);
+  int w = 0;
+  for (int k = m.col1; k <= m.col2; ++k) w += colPx(k);
+  return w - 2 * kCellPadX;
+}
+
 void FlexGridView::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
   const QRect area = viewport()->rect();
@@ -197,7 +258,6 @@ void FlexGridView::paintEvent(QPaintEvent*) {
     return c < (cs.empty() ? 0 : cs.front()) ? -100000 : 100000;
   };
   const CellRange sel = selection();
-  const QFont base = QAbstractScrollArea::font();
   const QColor gridLine = palette().color(QPalette::Mid);
   for (size_t i = 0; i < rs.size(); ++i) {
     for (size_t j = 0; j < cs.size(); ++j) {
@@ -233,16 +293,15 @@ void FlexGridView::paintEvent(QPaintEvent*) {
       p.drawRect(cell.adjusted(0, 0, -1, -1));
       const std::string& t = textMatrix(r, c);
       if (!t.empty()) {
-        QFont f = base;
-        f.setBold(cellFontBold(r, c));
+        const QFont f = cellFont(r, c);
         p.setFont(f);
         p.setPen(fg);
+        const QString text = QString::fromStdString(t);
+        const QRect room = cell.adjusted(kCellPadX, kCellPadY, -kCellPadX, -kCellPadY);
         int a = cellAlignment(r, c);
         Qt::Alignment al;
         if (a == AlignGeneral) {
-          bool number =
-              !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-' || t[0] == '.');
-          al = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+          al = (numberLike(t) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         } else {
           al = (a / 3 == 0   ? Qt::AlignLeft
                 : a / 3 == 1 ? Qt::AlignHCenter
@@ -251,7 +310,10 @@ void FlexGridView::paintEvent(QPaintEvent*) {
                 : a % 3 == 1 ? Qt::AlignVCenter
                              : Qt::AlignBottom);
         }
-        p.drawText(cell.adjusted(3, 1, -3, -1), static_cast<int>(al), QString::fromStdString(t));
+        // A text too wide for its cell shows its start: a number keeps its leading digits.
+        if (QFontMetrics(f).horizontalAdvance(text) > room.width())
+          al = (al & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+        p.drawText(room, static_cast<int>(al), text);
       }
       if (r == row() && c == col() && hasFocus()) {
         QPen focus(palette().color(QPalette::Text));

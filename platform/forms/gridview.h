@@ -2,11 +2,15 @@
 // MSFG->setRow(1); MSFG->setText("Center"); and passes *MSFG wherever a FlexGrid& is taken),
 // draws it, scrolls to the current cell, and forwards keys and mouse to the window's handlers
 // (onKeyDown, onKeyPress, onMouseMove, onMouseUp, onDblClick, and the model's onSelChange).
+// A shown column is never narrower than its headings and the numbers shown in it: it widens to
+// the widest of them (never past what the model's width asks otherwise), so a number never
+// loses its leading digits to a width set for a smaller font or a smaller number.
 // Cells are never edited in place: typing reaches only the handlers. Arrow keys, Page Up/Down,
 // Home and End move the current cell (with Shift, the selection) when no handler cancels them.
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <vector>
 
 #include "platform/forms/control.h"
 #include "platform/forms/flexgrid.h"
@@ -25,6 +29,11 @@ class FlexGridView : public Control<QAbstractScrollArea>, public FlexGrid, priva
 
   // The cell at a point of the viewport, (-1, -1) outside the cells.
   std::pair<int, int> cellAt(QPoint viewportPos) const;
+  // The font cell (r, c) is drawn with, and the room its text has: the width of its column (of
+  // its merged block) less the cell's padding. A text wider than that is drawn from its start,
+  // so that a number never loses its leading digits, but it does not show whole.
+  QFont cellFont(int r, int c) const;
+  int cellTextRoom(int r, int c) const;
   // Runs pending layout work now (tests; normally it runs on the next event loop turn).
   void flush();
 
@@ -42,6 +51,7 @@ class FlexGridView : public Control<QAbstractScrollArea>, public FlexGrid, priva
   void schedule();
   void relayout();
   void ensureCurrentVisible();
+  bool fitColumns();  // true when a column widened
   int colPx(int c) const;
   int rowPx(int r) const;
   int fixedWidthPx() const;
@@ -49,7 +59,8 @@ class FlexGridView : public Control<QAbstractScrollArea>, public FlexGrid, priva
   unsigned pending_ = 0;
   bool scheduled_ = false;
   bool syncing_ = false;
-  int fontRowPx_ = 17;  // the height a row needs for the grid's font
+  int fontRowPx_ = 17;      // the height a row needs for the grid's font
+  std::vector<int> fitPx_;  // per column: the width its headings and shown numbers need
 };
 
 }  // namespace forms

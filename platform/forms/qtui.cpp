@@ -14,7 +14,7 @@
 
 namespace forms {
 
-QtUi::QtUi() : previous_(installUi(this)) {}
+QtUi::QtUi() : previous_(installUi(this)) { useProgramLook(); }
 QtUi::~QtUi() { installUi(previous_); }
 
 std::string qtFilter(std::string_view filter) {

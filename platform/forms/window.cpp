@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <map>
@@ -22,7 +24,44 @@ std::map<std::type_index, QPointer<Window>>& registry() {
 QPointer<Window> lastActive;
 }  // namespace
 
+QFont programFont() {
+  QFont f("Liberation Sans");
+  f.setPointSizeF(8);
+  f.setStyleHint(QFont::SansSerif);
+  return f;
+}
+
+namespace {
+class ProgramStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
+    switch (m) {
+      case PM_LayoutHorizontalSpacing:
+      case PM_LayoutVerticalSpacing:
+        return 4;
+      case PM_LayoutLeftMargin:
+      case PM_LayoutTopMargin:
+      case PM_LayoutRightMargin:
+      case PM_LayoutBottomMargin:
+        return 5;
+      default:
+        return QProxyStyle::pixelMetric(m, o, w);
+    }
+  }
+};
+}  // namespace
+
+void useProgramLook() {
+  static bool done = false;
+  if (done || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  done = true;
+  QApplication::setFont(programFont());
+  QApplication::setStyle(new ProgramStyle(QStyleFactory::create(QApplication::style()->name())));
+}
+
 Window::Window(QWidget* parent) : QWidget(parent, Qt::Window) {
+  useProgramLook();
   outer_ = new QVBoxLayout(this);
   outer_->setContentsMargins(0, 0, 0, 0);
   outer_->setSpacing(0);

@@ -18,6 +18,7 @@
 // returns to the event loop, so a handler that unloads its own window can still finish.
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 #include <string>
 #include <string_view>
@@ -90,6 +91,15 @@ class Window : public QWidget, public KeyHandlers, public MouseHandlers {
 
 // The window that `w` lives in, if it is a forms::Window.
 Window* windowOf(QWidget* w);
+
+// The programs' look. Their windows were laid out in twips for a small sans font and close
+// spacing, so the desktop's larger font would cut their texts and its wider spacing push them
+// off a 1366 x 768 screen. Liberation Sans (installed with the build's packages) has the widths
+// of the font the layouts were made for: at 8 points their captions fit. Layouts keep 4 pixels
+// between controls and 5 inside a window or frame. The first window and the Qt Ui set both for
+// the application.
+QFont programFont();
+void useProgramLook();
 
 // --- registry ------------------------------------------------------------------------------
 namespace detail {

@@ -71,7 +71,6 @@ frmHollage::frmHollage() {
   cmdOK = new CommandButton("&OK", f1);
   fl->addWidget(cmdOK, 7, 1);
   f1->setGeometry(twipsToPixels(3000), twipsToPixels(600), twipsToPixels(5200), twipsToPixels(4200));
-  f1->setAutoFillBackground(true);  // it stands over the grid
   f1->setVisible(false);
 
   for (TextBox* t : {txt, txtSoft, txtUse})

@@ -4,6 +4,8 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "platform/dao/error.h"
@@ -33,6 +35,27 @@ using forms::Frame;
 using forms::Label;
 using forms::OptionButton;
 using forms::TextBox;
+
+namespace {
+// A column of panels that asks for its whole height but scrolls when it gets less.
+class PanelScroll : public QScrollArea {
+ public:
+  explicit PanelScroll(QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+  QSize sizeHint() const override {
+    if (!widget()) return QScrollArea::sizeHint();
+    return widget()->sizeHint() + QSize(verticalScrollBar()->sizeHint().width(), 0);
+  }
+  QSize minimumSizeHint() const override {
+    if (!widget()) return QScrollArea::minimumSizeHint();
+    return {widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width(),
+            verticalScrollBar()->minimumSizeHint().height()};
+  }
+};
+}  // namespace
 
 namespace {
 
@@ -177,9 +200,10 @@ void frmMain::buildLayout() {
   buildSideFrames(gridHost);
   gridStack->addWidget(fShift, 0, 0, Qt::AlignTop | Qt::AlignLeft);
   gridStack->addWidget(ff5, 0, 0, Qt::AlignTop | Qt::AlignLeft);
-  // Frames that open over the grid paint their own background, so the readings don't show through.
-  for (QWidget* f : std::initializer_list<QWidget*>{fraSet, fraLayer, fShift, ff5})
-    f->setAutoFillBackground(true);
+  // The settings and layer frames take the grid's place and its room: opening one never makes
+  // the window taller.
+  for (QWidget* f : std::initializer_list<QWidget*>{fraSet, fraLayer})
+    f->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   top->addWidget(gridHost, 1, 0, 3, 1);
 
   // Chainage, datum and the buttons beside the grid.
@@ -294,10 +318,13 @@ void frmMain::buildLayout() {
     }
   top->addWidget(Frame1, 4, 1, 2, 2);
 
-  // Design panels.
-  auto* panels = new QWidget(b);
+  // Design panels. They scroll when the window has not their whole height (Work Complete opens
+  // more boxes), so the window never grows past the screen.
+  auto* panelScroll = new PanelScroll(b);
+  auto* panels = new QWidget(panelScroll);
   buildPanels(panels);
-  top->addWidget(panels, 0, 3, 6, 1);
+  panelScroll->setWidget(panels);
+  top->addWidget(panelScroll, 0, 3, 6, 1);
   top->setColumnStretch(0, 1);
   top->setRowStretch(1, 1);
   fChn->setMaximumWidth(230);

@@ -752,8 +752,6 @@ void frmMain::wireSectionHandlers() {
     });
   };
 
-  // The layer frame opens over the grid and hides it.
-  fraLayer->setAutoFillBackground(true);
   cmdLayer->onClick = [this] { cmdLayer_Click(); };
   cmdLyrOK->onClick = [this] { cmdLyrOK_Click(); };
   cmdLyrCancel->onClick = [this] { cmdLyrCancel_Click(); };

@@ -288,6 +288,90 @@ TEST(Controls, OptionButtonsOfOneFrameFormAGroupAndSettingOneRunsItsClick) {
   EXPECT_EQ(clicks, (std::vector<std::string>{"Ty", "Fx"}));
 }
 
+// A frame placed over a grid hides the grid's texts: where a reading was, the frame's own
+// background shows.
+TEST_F(WindowsTest, AFrameOverAGridHidesTheGridsTexts) {
+  forms::Window w;
+  auto* grid = new forms::FlexGridView(12, 3, 1, 0, w.body());
+  grid->setGeometry(0, 0, 300, 240);
+  for (int r = 1; r < 12; ++r)
+    for (int c = 0; c < 3; ++c) grid->setTextMatrix(r, c, "888888");
+  auto* frame = new forms::Frame("Exporting Data", w.body());
+  frame->setGeometry(20, 40, 260, 160);
+  w.resize(300, 240);
+  w.show();
+  grid->flush();
+  QApplication::processEvents();
+  const QImage shot = w.body()->grab().toImage();
+  // Inside the frame, below its caption: the frame's own plain background, nothing of the
+  // readings drawn under it.
+  const QColor back = shot.pixelColor(30, 70);
+  EXPECT_GT(back.lightness(), 200);
+  int ink = 0;
+  for (int y = 70; y < 190; ++y)
+    for (int x = 30; x < 270; ++x)
+      if (shot.pixelColor(x, y) != back) ++ink;
+  EXPECT_EQ(ink, 0);
+}
+
+// A column set narrower than its heading or a number it shows widens to them; a column of no
+// width stays hidden; a text cell keeps the width set.
+TEST_F(WindowsTest, GridColumnsWidenToTheirHeadingsAndNumbers) {
+  forms::Window w;
+  auto* grid = new forms::FlexGridView(4, 4, 1, 1, w.body());
+  grid->setGeometry(0, 0, 400, 200);
+  const char* cells[4][4] = {{"", "Quantity (Cum.)", "Hidden", "Rem"},
+                             {"1", "133.528", "123456.789", "a remark longer than its column"},
+                             {"2", "123456.789", "", ""},
+                             {"3", "-0.00999", "", ""}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) grid->setTextMatrix(r, c, cells[r][c]);
+  grid->setColWidth(1, 450);  // 30 pixels
+  grid->setColWidth(2, 0);
+  grid->setColWidth(3, 450);
+  w.resize(400, 200);
+  w.show();
+  QApplication::processEvents();
+  grid->flush();
+  for (int r = 0; r < 4; ++r) {
+    const QString t = QString::fromStdString(grid->textMatrix(r, 1));
+    EXPECT_GE(grid->cellTextRoom(r, 1), QFontMetrics(grid->cellFont(r, 1)).horizontalAdvance(t)) << r;
+  }
+  EXPECT_EQ(grid->cellTextRoom(1, 2), -6) << "a hidden column stays hidden";
+  EXPECT_EQ(grid->cellTextRoom(1, 3), 30 - 6) << "a text is not a number";
+  EXPECT_EQ(grid->colWidth(1), 450) << "the model keeps the width set";
+  // The widened column is hit where it is drawn.
+  const int x = grid->cellTextRoom(1, 0) + 6 + grid->cellTextRoom(1, 1);
+  EXPECT_EQ(grid->cellAt(QPoint(x, 30)).second, 1);
+}
+
+// A caption wider than a button of a fixed size wraps at its spaces; the caption stays as set,
+// and a layout gives the button the caption's width on one line.
+TEST_F(WindowsTest, ACaptionWiderThanItsButtonWrapsAndALayoutGivesItOneLine) {
+  forms::Window w;
+  auto* fixed = new forms::CommandButton("Export to Varnok Road Software", w.body());
+  fixed->setGeometry(0, 0, 110, 40);
+  auto* check = new forms::CheckBox("Offset alignment according to side", w.body());
+  check->setGeometry(0, 50, 120, 40);
+  auto* host = new QWidget(w.body());
+  host->setGeometry(0, 100, 400, 40);
+  auto* lay = new QVBoxLayout(host);
+  auto* laid = new forms::CommandButton("Export to Varnok Road Software", host);
+  lay->addWidget(laid);
+  w.resize(400, 160);
+  w.show();
+  QApplication::processEvents();
+  EXPECT_EQ(fixed->caption(), "Export to Varnok Road Software");
+  EXPECT_TRUE(fixed->text().contains('\n'));
+  for (const QString& line : fixed->text().split('\n'))
+    EXPECT_LE(fixed->fontMetrics().horizontalAdvance(line), 110) << line.toStdString();
+  EXPECT_TRUE(check->text().contains('\n'));
+  EXPECT_EQ(check->caption(), "Offset alignment according to side");
+  EXPECT_FALSE(laid->text().contains('\n'));
+  fixed->setCaption("OK");
+  EXPECT_EQ(fixed->text(), "OK");
+}
+
 TEST(Controls, SortedListPlacesEntriesAsTextIgnoringCaseWithEqualsAfterEachOther) {
   forms::ListBox lst;
   lst.setSorted(true);
