@@ -9,10 +9,14 @@ function(road_add_children)
   endforeach()
 endfunction()
 
-# road_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest executable; its tests run through CTest under the offscreen Qt platform.
+# road_add_test(<name> SOURCES <files...> LIBS <targets...> [PLATFORM <qpa>])
+# One GoogleTest executable; its tests run through CTest under the offscreen Qt platform (or the
+# platform string given, e.g. the offscreen platform with a screen of a set size).
 function(road_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "PLATFORM" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_PLATFORM)
+    set(T_PLATFORM offscreen)
+  endif()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE road_test_main ${T_LIBS} GTest::gtest GTest::gmock)
@@ -23,7 +27,7 @@ function(road_add_test name)
     TEST_PREFIX "${name}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${T_PLATFORM}" TIMEOUT 300)
 endfunction()
 
 # road_add_bench(<name> SOURCES <files...> LIBS <targets...>)

@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/window.h"
@@ -32,12 +35,40 @@ std::string qtFilter(std::string_view filter) {
 
 static QWidget* activeParent() { return QApplication::activeWindow(); }
 
+// A window opens centred over the window it was opened from (over the screen when there is
+// none), inside the screen, and stays above that window.
+static void placeOver(Window& w, QWidget* parent) {
+  if (parent == &w || (parent && !parent->isVisible())) parent = nullptr;
+  w.winId();
+  if (parent && parent->windowHandle() && w.windowHandle())
+    w.windowHandle()->setTransientParent(parent->windowHandle());
+  const QScreen* screen = parent ? parent->screen() : w.screen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  QRect r(QPoint(0, 0), w.frameGeometry().size());
+  r.moveCenter(parent ? parent->frameGeometry().center() : room.center());
+  r.moveLeft(std::clamp(r.left(), room.left(), std::max(room.left(), room.right() - r.width() + 1)));
+  r.moveTop(std::clamp(r.top(), room.top(), std::max(room.top(), room.bottom() - r.height() + 1)));
+  w.move(r.topLeft());
+}
+
+// Long words of a message (a path has no spaces) may break after their "/": the message box
+// wraps them instead of running off.
+static QString breakableText(std::string_view text) {
+  QString out;
+  for (const QString& word : qs(text).split(' ')) {
+    if (!out.isEmpty()) out += ' ';
+    out += word.size() > 40 ? QString(word).replace('/', QStringLiteral("/\u200B")) : word;
+  }
+  return out;
+}
+
 static QString titleOr(std::string_view t) { return qs(t.empty() ? std::string_view(appTitle()) : t); }
 
 Answer QtUi::msgBox(std::string_view text, Buttons buttons, Icon icon, std::string_view title) {
   QMessageBox box(activeParent());
   box.setWindowTitle(titleOr(title));
-  box.setText(qs(text));
+  box.setText(breakableText(text));
   switch (icon) {
     case Icon::Critical:
       box.setIcon(QMessageBox::Critical);
@@ -151,7 +182,10 @@ void QtUi::runModal(Window& w) {
   QPointer<Window> p(&w);
   const Qt::WindowModality before = w.windowModality();
   w.setWindowModality(Qt::ApplicationModal);
+  QWidget* parent = activeParent();
+  const bool placed = w.isVisible();
   w.show();
+  if (!placed) placeOver(w, parent);
   w.raise();
   w.activateWindow();
   QEventLoop loop;
@@ -161,7 +195,10 @@ void QtUi::runModal(Window& w) {
 }
 
 void QtUi::showModeless(Window& w) {
+  QWidget* parent = activeParent();
+  const bool placed = w.isVisible();
   w.show();
+  if (!placed) placeOver(w, parent);
   w.raise();
   w.activateWindow();
 }

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -121,7 +122,29 @@ void Window::closeEvent(QCloseEvent* e) {
   unload(*this);
 }
 
+namespace {
+// What a window's title bar and borders take beside its own area.
+const QSize kFrameRoom(10, 35);
+// The most a window opens at, title and borders included: what a 1366 x 768 screen leaves
+// beside a taskbar. A user can still make it larger.
+const QSize kLargestWindow(1280, 720);
+
+QSize roomOnScreen(const QWidget& w) {
+  QSize room = kLargestWindow;
+  if (const QScreen* s = w.screen()) room = room.boundedTo(s->availableGeometry().size());
+  return room - kFrameRoom;
+}
+}  // namespace
+
 void Window::showEvent(QShowEvent* e) {
+  // The first time a window shows: one its code did not size opens at its laid-out size as far
+  // as a 1366 x 768 screen (and its own screen) has room (Qt's own first size stops at two
+  // thirds of the screen, which left the main window's panels scrolling on such a screen).
+  if (isWindow() && !property("formsPlaced").toBool()) {
+    setProperty("formsPlaced", true);
+    if (!testAttribute(Qt::WA_Resized))
+      resize(sizeHint().boundedTo(roomOnScreen(*this)).expandedTo(minimumSizeHint()));
+  }
   QWidget::showEvent(e);
   if (lastActive != this) {
     lastActive = this;

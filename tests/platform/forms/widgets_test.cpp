@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/gridview.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/picturebox.h"
+#include "platform/forms/qtui.h"
 #include "platform/forms/testing/keys_sim.h"
 #include "platform/forms/testing/scripted_ui.h"
 #include "platform/forms/window.h"
@@ -370,6 +375,46 @@ TEST_F(WindowsTest, ACaptionWiderThanItsButtonWrapsAndALayoutGivesItOneLine) {
   EXPECT_FALSE(laid->text().contains('\n'));
   fixed->setCaption("OK");
   EXPECT_EQ(fixed->text(), "OK");
+}
+
+// A window shown from another opens centred over it and stays above it; one shown from none
+// opens centred on the screen.
+TEST_F(WindowsTest, AWindowOpensCentredOverTheWindowItWasOpenedFrom) {
+  forms::QtUi qt;
+  forms::Window parent;
+  parent.setGeometry(60, 50, 500, 400);
+  parent.show();
+  QApplication::setActiveWindow(&parent);
+  forms::Window child;
+  child.resize(200, 100);
+  qt.showModeless(child);
+  EXPECT_LE((child.frameGeometry().center() - parent.frameGeometry().center()).manhattanLength(), 2);
+  ASSERT_NE(child.windowHandle(), nullptr);
+  EXPECT_EQ(child.windowHandle()->transientParent(), parent.windowHandle());
+  parent.hide();
+  forms::Window alone;
+  alone.resize(200, 100);
+  qt.showModeless(alone);
+  const QRect screen = alone.screen()->availableGeometry();
+  EXPECT_LE((alone.frameGeometry().center() - screen.center()).manhattanLength(), 2);
+}
+
+// A long path in a message may break after its "/", so the message box wraps it.
+TEST_F(WindowsTest, AMessageWithALongPathWrapsInTheMessageBox) {
+  forms::QtUi qt;
+  const std::string path =
+      "/home/engineer/Road/National-Highway-Four-Widening-Phase-Two/Statements/"
+      "EarthWork00-000TO12-500.xlsx";
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->accept();
+    }
+  });
+  qt.msgBox(path + " is written", forms::Buttons::OK, forms::Icon::None, "Carvelo");
+  EXPECT_EQ(QString(shown).remove(QChar(0x200B)).toStdString(), path + " is written");
+  EXPECT_TRUE(shown.contains(QStringLiteral("/\u200B"))) << "a break after each separator";
 }
 
 TEST(Controls, SortedListPlacesEntriesAsTextIgnoringCaseWithEqualsAfterEachOther) {

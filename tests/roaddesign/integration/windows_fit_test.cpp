@@ -1,0 +1,299 @@
+// Every window of the three programs, built through the window registry and shown on the
+// offscreen screen as the programs show them: each fits a 1366 x 768 screen with its frame and
+// title, and each label, button, check box, option, frame caption and grid cell shows its whole
+// text in the programs' font. The road design windows work on a project whose statement and
+// haulage grids hold six-digit quantities. A frame that opens over the rest (settings,
+// exporting, ...) is opened one at a time and checked with the window around it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fieldbook/frmcp.h"
+#include "fieldbook/frmgrl.h"
+#include "fieldbook/frmsplash.h"
+#include "fieldbook/mdltools.h"
+#include "platform/cad/application.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/gridview.h"
+#include "platform/forms/testing/quiet_ui.h"
+#include "platform/forms/window.h"
+#include "roaddesign/fitting/frmfront.h"
+#include "roaddesign/levelbooks/frmquery.h"
+#include "roaddesign/levelbooks/frmrls.h"
+#include "roaddesign/quantities/frmhollage.h"
+#include "roaddesign/quantities/frmlayerqry.h"
+#include "roaddesign/quantities/frmlayers.h"
+#include "roaddesign/quantities/frmlaying.h"
+#include "roaddesign/quantities/frmldata.h"
+#include "roaddesign/quantities/frmstmt.h"
+#include "roaddesign/quantities/frmstmtlyr.h"
+#include "roaddesign/quantities/frmstrata.h"
+#include "roaddesign/quantities/frmwidths.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/project.h"
+#include "roaddesign/sectiondraw/frmprview.h"
+#include "roaddesign/startup/chooser.h"
+#include "roaddesign/startup/infosis.h"
+#include "shared/helpwin/helpwin.h"
+#include "shared/windows/login_window.h"
+#include "shared/windows/pelorin.h"
+#include "shared/windows/program.h"
+#include "shared/windows/pwd_window.h"
+#include "tests/roaddesign/quantities/fixture.h"
+#include "totalstation/frmfront.h"
+#include "totalstation/frmsplash.h"
+#include "totalstation/frmtostn.h"
+#include "totalstation/mdlstation.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 1366 x 768 screen (the test's offscreen screen) less a taskbar leaves 1280 x 720 for a
+// window with its title bar and borders.
+constexpr int kMaxWidth = 1280, kMaxHeight = 720;
+
+std::string text(const QString& s) { return s.toStdString(); }
+
+// What of `w` does not show its whole text, one line each.
+std::vector<std::string> cutTexts(QWidget& w) {
+  std::vector<std::string> out;
+  auto report = [&](const char* kind, const QString& t, int needs, int has) {
+    out.push_back(std::string(kind) + " \"" + text(t) + "\" needs " + std::to_string(needs) + " px, has " +
+                  std::to_string(has));
+  };
+  for (QWidget* c : w.findChildren<QWidget*>()) {
+    if (!c->isVisibleTo(&w)) continue;
+    const QFontMetrics fm(c->font());
+    if (auto* l = qobject_cast<QLabel*>(c)) {
+      auto* fl = dynamic_cast<forms::Label*>(l);
+      if (l->text().isEmpty() || (fl && fl->elided() != Qt::ElideNone)) continue;
+      const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+      const int flags = static_cast<int>(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+      const QRect used = fm.boundingRect(room, flags, l->text());
+      if (used.width() > room.width()) report("label", l->text(), used.width(), room.width());
+      if (used.height() > room.height())
+        report("label", l->text() + " (height)", used.height(), room.height());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+      // The caption as shown (wrapped onto more lines where the control is narrow) in the room
+      // the style gives a caption.
+      if (b->text().isEmpty()) continue;
+      const bool check = qobject_cast<QCheckBox*>(c) != nullptr,
+                 option = qobject_cast<QRadioButton*>(c) != nullptr;
+      QStyleOptionButton o;
+      o.initFrom(b);
+      o.text = b->text();
+      const QRect room = b->style()->subElementRect(check    ? QStyle::SE_CheckBoxContents
+                                                    : option ? QStyle::SE_RadioButtonContents
+                                                             : QStyle::SE_PushButtonContents,
+                                                    &o, b);
+      const QSize needs = fm.size(Qt::TextShowMnemonic, b->text());
+      const char* kind = check ? "check box" : option ? "option" : "button";
+      if (needs.width() > room.width()) report(kind, b->text(), needs.width(), room.width());
+      // The lines of a wrapped caption, the last one's descenders aside, within the control.
+      const int lines = static_cast<int>(b->text().count('\n')) + 1;
+      const int height = (lines - 1) * fm.lineSpacing() + fm.ascent();
+      if (height > b->height()) report(kind, b->text() + " (height)", height, b->height());
+    } else if (auto* g = qobject_cast<QGroupBox*>(c)) {
+      if (g->title().isEmpty()) continue;
+      QStyleOptionGroupBox o;
+      o.initFrom(g);
+      o.text = g->title();
+      o.lineWidth = 1;
+      o.textAlignment = g->alignment();
+      o.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+      const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
+      if (label.left() < 0 || label.right() >= g->width())
+        report("frame caption", g->title(), label.width(), g->width());
+    } else if (auto* grid = dynamic_cast<forms::FlexGridView*>(c)) {
+      for (int r = 0; r < grid->rows(); ++r) {
+        if (grid->rowHeight(r) == 0) continue;
+        for (int col = 0; col < grid->cols(); ++col) {
+          const std::string& t = grid->textMatrix(r, col);
+          const forms::CellRange m = grid->mergedRange(r, col);
+          // A column less than a pixel wide is hidden by the window.
+          if (t.empty() || forms::twipsToPixels(grid->colWidth(col)) == 0 || m.row1 != r || m.col1 != col)
+            continue;
+          const QString s = QString::fromStdString(t);
+          const int needs = QFontMetrics(grid->cellFont(r, col)).horizontalAdvance(s);
+          if (needs > grid->cellTextRoom(r, col))
+            report(r < grid->fixedRows() ? "grid heading" : "grid cell", s, needs,
+                   grid->cellTextRoom(r, col));
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// Shows the window as the programs do, then checks its size and texts; then each frame of it
+// that is hidden is opened alone and checked with the window around it.
+void expectFits(forms::Window& w, const std::string& name) {
+  SCOPED_TRACE(name);
+  if (!w.isVisible()) w.show();
+  QApplication::processEvents();
+  auto check = [&](const std::string& state) {
+    QApplication::processEvents();
+    const QRect outer = w.frameGeometry();
+    const QSize frame = outer.size() - w.size();
+    EXPECT_LE(outer.width(), kMaxWidth) << state;
+    EXPECT_LE(outer.height(), kMaxHeight) << state;
+    EXPECT_LE(w.minimumSizeHint().height() + frame.height(), kMaxHeight) << state;
+    EXPECT_TRUE(w.screen()->availableGeometry().contains(outer)) << state;
+    for (const std::string& cut : cutTexts(w))
+      ADD_FAILURE() << state << " (window " << w.width() << " x " << w.height() << "): " << cut;
+  };
+  check("as it opens");
+  for (QGroupBox* f : w.findChildren<QGroupBox*>()) {
+    if (!f->isHidden() || !f->parentWidget()->isVisibleTo(&w)) continue;
+    f->show();
+    // A frame without a caption is named by its first caption inside.
+    QString name = f->title();
+    for (QAbstractButton* b : f->findChildren<QAbstractButton*>())
+      if (name.isEmpty()) name = b->text();
+    check("with \"" + text(name) + "\" open");
+    f->hide();
+  }
+}
+
+template <class T>
+void expectFits(const std::string& name) {
+  expectFits(forms::get<T>(), name);
+  forms::unload<T>();
+}
+
+// --- the road design program ---------------------------------------------------------------
+
+// Three chainages a kilometre apart with areas of some hundred square metres: the statement's
+// quantities run to six digits before the point.
+std::vector<quantitiestest::Section> longRoad() {
+  const std::vector<quantitiestest::Reading> readings = {
+      {"C", 0, 100.5f, 101.2f}, {"L", 3.5f, 100.4f, 101.1f}, {"L", 9, 100.1f, 0}, {"R", 4, 100.6f, 101.1f}};
+  return {{"00-000",
+           {{"Grl", 100.5f}, {"Frl", 101.2f}, {"LfA", 420.5f}, {"RfA", 388.25f}, {"LcA", 12.5f}},
+           readings},
+          {"01-000",
+           {{"Grl", 100.0f}, {"Frl", 99.5f}, {"LcA", 510.75f}, {"RcA", 466.5f}, {"LfA", 3.25f}},
+           readings},
+          {"02-000", {{"Grl", 100.0f}, {"Frl", 100.8f}, {"LfA", 333.5f}, {"RfA", 401.0f}}, readings}};
+}
+
+class EveryWindow : public quantitiestest::QuantitiesFixture {
+ protected:
+  void SetUp() override {
+    QuantitiesFixture::SetUp();
+    for (const char* f : {"Rod.mdb", "rod.dxf", "rod1.dxf", "grl.mdb", "main.mdb", "suprt.dll", "fnt.fnt"})
+      if (fs::exists(fs::path(ROAD_PROGRAM_DIR) / f))
+        fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / f, root / "prog" / f);
+    fs::create_directories(root / "home" / "Road");
+    sharedwin::endProgramHook() = [] {};
+    connectHaulageWindow();
+    connectPreviewWindow();
+  }
+  void TearDown() override {
+    road::haulageHooks() = {};
+    frmMain::previewWindowHook() = nullptr;
+    sharedwin::endProgramHook() = nullptr;
+    sharedwin::frmLogin::drawingNote() = true;
+    tostavi::closeStation();
+    cad::application().closeAll();
+    QuantitiesFixture::TearDown();
+  }
+};
+
+TEST_F(EveryWindow, TheProgramsFontIsTheOneTheLayoutsWereMadeFor) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768)) << "the test's screen";
+  forms::useProgramLook();
+  EXPECT_EQ(QFontInfo(QApplication::font()).family().toStdString(), "Liberation Sans")
+      << "scripts/install-deps.sh installs it";
+}
+
+TEST_F(EveryWindow, OfTheRoadDesignProgramFitsTheScreenAndShowsItsTexts) {
+  forms::QuietUi quiet;
+  forms::Ui* before = forms::installUi(&quiet);
+  openProject("NH4", longRoad(), {}, "NH4 Widening");
+  frmMain& m = forms::get<frmMain>();
+  m.lstChn->setListIndex(1);
+  m.txtChn->setText("01-000");
+  expectFits(m, "frmMain");
+
+  expectFits<sharedwin::frmLogin>("frmLogin");
+  expectFits<road::frmOpen>("frmOpen");
+  expectFits<road::frmInfosis>("frmInfosis");
+  expectFits<frmTools>("frmTools");
+  expectFits<frmHelp>("frmHelp");
+  expectFits<frmAbout>("frmAbout");
+  expectFits<frmTip>("frmTip");
+  expectFits<frmSettings>("frmSettings");
+  expectFits<sharedwin::frmPwd>("frmPwd");
+  expectFits<sharedwin::frmPelorin>("frmPelorin");
+  expectFits<fitting::frmFront>("frmFront (Please Wait)");
+
+  // The statement of the whole road, and its haulage.
+  frmStmt& st = forms::get<frmStmt>();
+  st.cboFrChn->setText("00-000");
+  st.cboToChn->setText("02-000");
+  st.cmdShow_Click();
+  ASSERT_GT(st.MSFGS->rows(), 3);
+  expectFits(st, "frmStmt");
+  st.cmdHollage_Click();
+  expectFits<frmHollage>("frmHollage");
+  forms::unload<frmStmt>();
+
+  expectFits<frmLaying>("frmLaying");
+  expectFits<frmStrata>("frmStrata");
+  expectFits<frmLayers>("frmLayers");
+  expectFits<frmLayerQry>("frmLayerQry");
+  expectFits<frmWidths>("frmWidths");
+  expectFits<frmStmtLyr>("frmStmtLyr");
+  expectFits<frmLData>("frmLData");
+  expectFits<frmQuery>("frmQuery");
+  expectFits<levelbooks::frmRls>("frmRls");
+  expectFits<frmPrview>("frmPrview");
+  forms::installUi(before);
+}
+
+// --- the level field book ------------------------------------------------------------------
+
+TEST_F(EveryWindow, OfTheFieldBookFitsTheScreenAndShowsItsTexts) {
+  forms::QuietUi quiet;
+  forms::Ui* before = forms::installUi(&quiet);
+  fieldbook::IniFld();
+  sharedwin::frmLogin::drawingNote() = false;
+  expectFits<fieldbook::frmSplash>("frmSplash");
+  expectFits<fieldbook::frmStart>("frmStart");
+  expectFits<sharedwin::frmLogin>("frmLogin");
+  expectFits(forms::get<fieldbook::frmGrl>(), "frmGrl");
+  expectFits<fieldbook::frmCP>("frmCP");
+  forms::installUi(before);
+}
+
+// --- the total-station converter -----------------------------------------------------------
+
+TEST_F(EveryWindow, OfTheConverterFitsTheScreenAndShowsItsTexts) {
+  forms::QuietUi quiet;
+  forms::Ui* before = forms::installUi(&quiet);
+  ASSERT_TRUE(tostavi::Main());
+  expectFits<tostavi::frmSplash>("frmSplash");
+  tostavi::frmTostn& t = forms::get<tostavi::frmTostn>();
+  for (int tab = 0; tab < t.sst->tabs(); ++tab) {
+    t.sst->setTab(tab);
+    expectFits(t, "frmTostn, tab " + t.sst->tabCaption(tab));
+  }
+  expectFits<tostavi::frmFront>("frmFront");
+  forms::installUi(before);
+}
+
+}  // namespace
