@@ -216,10 +216,14 @@ void frmPlan::wireHandlers() {
   cboTo->onClick = [this] { cboTo_Click(); };
   MSFG->onKeyDown = [this](int& k, int s) { MSFG_KeyDown(k, s); };
   MSFG->onKeyPress = [this](int& k) { MSFG_KeyPress(k); };
-  // The polyline bearings, the drawing and its point picks, the connection to the drawing, the
-  // 3-D points and the design tables come with the windows that do that work.
-  for (CommandButton* later : {Command1, cmd3D, cmdDraw, cmdPick, cmdPickT, cmdConnect, cmdDS})
-    later->setEnabled(false);
+  cmdDraw->onClick = [this] { cmdDraw_Click(); };
+  cmdPick->onClick = [this] { cmdPick_Click(); };
+  cmdPickT->onClick = [this] { cmdPickT_Click(); };
+  cmdConnect->onClick = [this] { cmdConnect_Click(); };
+  Command1->onClick = [this] { Command1_Click(); };
+  cmd3D->onClick = [this] { cmd3D_Click(); };
+  // The design tables come with the window that does that work.
+  for (CommandButton* later : {cmdDS}) later->setEnabled(false);
 }
 
 void frmPlan::formLoad() {
@@ -355,9 +359,11 @@ void frmPlan::cmdSet_Click() {
   }
 }
 
-// Ctrl+Enter on "Set && Draw" is kept for taking the bearings from a drawn polyline.
+// Ctrl+Enter on "Set && Draw" takes the apexes from a polyline drawn in the plan drawing.
 void frmPlan::cmdSet_KeyPress(int& KeyAscii) {
-  if (KeyAscii == forms::ascii::LineFeed) KeyAscii = 0;
+  if (KeyAscii != forms::ascii::LineFeed) return;
+  KeyAscii = 0;
+  PlnBrg();
 }
 
 void frmPlan::cmdCan_Click() {

@@ -1,8 +1,9 @@
 // frmPlan: the plan window ("For Plan of Road"). It keeps the horizontal alignment of the open
 // project, one row per apex with its name, chainage and fore bearing, in the apex grid MSFG and
 // in table Plan, and shows the distances, back bearings and angles worked out from them. From it
-// the user exports the bearing statement, opens the roadside features, and sets up the plan
-// drawing in the settings panel fSet.
+// the user exports the bearing statement, opens the roadside features, draws the plan into the
+// project drawing LRod.dxf from the settings panel fSet, takes apexes from a polyline drawn
+// there, and places the cross-section readings in it as 3-D points.
 //
 // Referring to the window while it is closed loads it hidden with the stored plan:
 //   const forms::FlexGrid& apexes = *forms::get<frmPlan>().MSFG;
@@ -41,6 +42,13 @@ class frmPlan : public forms::Window {
   void cmdSet_KeyPress(int& KeyAscii);
   void cmdCan_Click();
   void cboFrom_Click();
+  // The plan drawing, its point picks and the binding of the drawing (frmplan_draw.cpp).
+  void cmdDraw_Click();
+  void cmdPick_Click();
+  void cmdPickT_Click();
+  void cmdConnect_Click();
+  void Command1_Click();  // the apexes from a polyline picked in the drawing
+  void cmd3D_Click();     // every cross-section reading as a 3-D point along the road
   void cboTo_Click();
   void MSFG_KeyDown(int& KeyCode, int Shift);
   void MSFG_KeyPress(int& KeyAscii);
@@ -82,5 +90,8 @@ class frmPlan : public forms::Window {
   void buildSettings();
   void wireHandlers();
   void showError(const std::exception& e);
+  bool ConLRod();
+  void PlnBrg();
+  void pickPoint(const char* prompt, forms::TextBox* x, forms::TextBox* y);
   bool editMode_ = false;
 };

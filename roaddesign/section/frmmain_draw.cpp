@@ -31,21 +31,6 @@ std::string describe(const std::exception& e) {
   return e.what();
 }
 
-// Saves the drawing; on failure the message to show, else empty.
-std::string saveDrawing(cad::Document& doc) {
-  try {
-    doc.save();
-    return {};
-  } catch (const std::exception& e) {
-    return doc.name() + " could not be saved: " + describe(e);
-  }
-}
-
-void showDrawing(cad::Document& doc) {
-  doc.regen();
-  road::showDrawingWindow();
-}
-
 sectiondraw::PavementPanels pavementPanels(const frmMain& w) {
   sectiondraw::PavementPanels p;
   for (int i = 0; i < sectiondraw::kPavementRows; ++i) {
@@ -173,8 +158,8 @@ void frmMain::cmdDraw_Click() {
     if (!missed.empty()) run->notes.push_back(missed);
     return;
   }
-  const std::string saveError = saveDrawing(doc);
-  showDrawing(doc);
+  const std::string saveError = road::saveDrawing(doc);
+  road::showDrawing(doc);
   if (!missed.empty()) forms::ui().msgBox(missed);
   if (!saveError.empty()) forms::ui().msgBox(saveError);
 }
@@ -187,9 +172,9 @@ std::vector<std::string> frmMain::endDrawRun() {
   std::vector<std::string> notes = std::move(run->notes);
   if (run->connectFailed) notes.push_back("Road.dxf could not be opened: no section was drawn after that.");
   if (run->doc) {
-    const std::string saveError = saveDrawing(*run->doc);
+    const std::string saveError = road::saveDrawing(*run->doc);
     if (!saveError.empty()) notes.push_back(saveError);
-    showDrawing(*run->doc);
+    road::showDrawing(*run->doc);
   }
   return notes;
 }
@@ -208,12 +193,12 @@ void frmMain::cmdDwg_Click() {
     for (cad::Entity* e : doc.modelSpace().entities())
       if (e->layer().empty() || e->layer()[0] != 'N') e->erase();
   } catch (const std::exception& e) {
-    showDrawing(doc);
+    road::showDrawing(doc);
     forms::ui().msgBox(describe(e));
     return;
   }
-  const std::string saveError = saveDrawing(doc);
-  showDrawing(doc);
+  const std::string saveError = road::saveDrawing(doc);
+  road::showDrawing(doc);
   if (!saveError.empty()) forms::ui().msgBox(saveError);
   forms::ui().msgBox("OK");
 }

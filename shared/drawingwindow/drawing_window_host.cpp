@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "platform/cad/document.h"
 #include "platform/cad/view/drawing_window.h"
 
 namespace road {
@@ -30,6 +31,20 @@ void showDrawingWindow() {
   if (!w || !cad::application().visible()) return;
   if (w->isHidden()) w->QWidget::show();
   w->raise();
+}
+
+std::string saveDrawing(cad::Document& doc) {
+  try {
+    doc.save();
+    return {};
+  } catch (const std::exception& e) {
+    return doc.name() + " could not be saved: " + e.what();
+  }
+}
+
+void showDrawing(cad::Document& doc) {
+  doc.regen();
+  showDrawingWindow();
 }
 
 void addDrawingCommand(const QString& caption, const QKeySequence& key, std::function<void()> run) {

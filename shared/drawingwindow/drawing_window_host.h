@@ -10,10 +10,12 @@
 #include <QKeySequence>
 #include <QString>
 #include <functional>
+#include <string>
 
 namespace cad {
+class Document;
 class DrawingWindow;
-}
+}  // namespace cad
 
 namespace road {
 
@@ -23,6 +25,12 @@ void startDrawingWindow();
 cad::DrawingWindow* drawingWindow();
 // Shows the window again and raises it when the application is visible; nothing before start.
 void showDrawingWindow();
+// The end of a command that drew: the drawing saved to its file (an earlier file is kept when the
+// save fails), then regenerated and shown. saveDrawing gives the message of a failed save
+// ("LRod.dxf could not be saved: ..."), empty when saved.
+std::string saveDrawing(cad::Document& doc);
+void showDrawing(cad::Document& doc);
+
 // Adds a command to the window's command bar, run by its button or its key; nothing before start.
 void addDrawingCommand(const QString& caption, const QKeySequence& key, std::function<void()> run);
 

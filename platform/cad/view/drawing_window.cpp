@@ -1,5 +1,6 @@
 #include "platform/cad/view/drawing_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontMetricsF>
@@ -144,8 +145,23 @@ QGraphicsItem* textItem(const QString& s, double height, double widthFactor, dou
 
 }  // namespace
 
+QString DrawingWindow::shownText(std::string_view text) {
+  QString out = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (!out.contains(QLatin1String("%%"))) return out;
+  for (qsizetype i = out.indexOf(QLatin1String("%%")); i >= 0 && i + 2 < out.size();
+       i = out.indexOf(QLatin1String("%%"), i + 1)) {
+    const QChar code = out[i + 2].toLower();
+    const QChar sign = code == u'd'   ? QChar(0x00B0)
+                       : code == u'c' ? QChar(0x2300)
+                       : code == u'p' ? QChar(0x00B1)
+                                      : QChar();
+    if (!sign.isNull()) out.replace(i, 3, sign);
+  }
+  return out;
+}
+
 QStringList DrawingWindow::shownLines(const MText& t) {
-  const QStringList paragraphs = QString::fromStdString(t.contents).replace("\\P", "\n").split('\n');
+  const QStringList paragraphs = shownText(t.contents).replace("\\P", "\n").split('\n');
   if (t.width <= 0) return paragraphs;
   QFont font("Sans");
   font.setPixelSize(static_cast<int>(kFontPixels));
@@ -328,7 +344,7 @@ void DrawingWindow::build() {
       case EntityKind::Text: {
         const auto& t = static_cast<const Text&>(e);
         auto* inner =
-            textItem(QString::fromStdString(t.text), t.height, t.widthFactor, t.obliqueAngle,
+            textItem(shownText(t.text), t.height, t.widthFactor, t.obliqueAngle,
                      colourOf(doc, e.color(), e.layer()), t.horizontalAlignment, t.verticalAlignment);
         const Point3& at =
             (t.horizontalAlignment != 0 || t.verticalAlignment != 0) ? t.alignmentPoint : t.insertion;
@@ -382,8 +398,7 @@ void DrawingWindow::build() {
         }
         for (const auto& a : r.attributes) {
           if (!layerShown(doc, a.layer)) continue;
-          auto* t =
-              textItem(QString::fromStdString(a.text), a.height, 1, 0, colourOf(doc, a.color, a.layer), 0, 0);
+          auto* t = textItem(shownText(a.text), a.height, 1, 0, colourOf(doc, a.color, a.layer), 0, 0);
           auto* holder = new QGraphicsItemGroup;
           holder->addToGroup(t);
           QTransform m;
@@ -491,6 +506,15 @@ bool DrawingWindow::runPick(Document& doc, std::string_view prompt, Mode mode) {
   else
     refresh();
   prompt_->setText(QString::fromUtf8(prompt.data(), static_cast<int>(prompt.size())));
+  // A modal window of the program (the one whose command asks) would keep the clicks from this
+  // window: for the time of the pick this window is the modal one. Modality changes only while
+  // a window is hidden.
+  QPointer<QWidget> modal = QApplication::activeModalWidget();
+  const bool takeInput = modal && modal != this;
+  if (takeInput) {
+    QWidget::hide();
+    setWindowModality(Qt::ApplicationModal);
+  }
   QWidget::show();
   raise();
   activateWindow();
@@ -504,6 +528,16 @@ bool DrawingWindow::runPick(Document& doc, std::string_view prompt, Mode mode) {
   loop_ = nullptr;
   mode_ = Mode::Idle;
   prompt_->clear();
+  if (takeInput) {
+    const bool closed = !isVisible();  // the user closed the window to end the pick
+    QWidget::hide();
+    setWindowModality(Qt::NonModal);
+    if (!closed) QWidget::show();
+    if (modal) {
+      modal->raise();
+      modal->activateWindow();
+    }
+  }
   return accepted_;
 }
 

@@ -10,7 +10,8 @@
 // drags the view. Keys: Home or E zoom to the drawing's extents. While a point is asked, a left
 // click gives the point and Esc cancels. While entities are asked, a click picks the entity under
 // the cursor, a drag selects the entities wholly inside the window dragged, Enter (or Space, or
-// the right button) ends the selection and Esc cancels it.
+// the right button) ends the selection and Esc cancels it. A pick asked while a modal window of
+// the program is open takes the input for its time (the window is modal itself until it ends).
 
 #include <QGraphicsView>
 #include <QLabel>
@@ -62,6 +63,9 @@ class DrawingWindow : public QWidget, public Picker, public ApplicationListener 
   // the text's width as CAD programs do (no wrapping for a width of 0; a word longer than the
   // width stands alone on its line).
   static QStringList shownLines(const MText& t);
+  // A text as it is shown: the codes "%%d", "%%c" and "%%p" (either case) become the degree,
+  // diameter and plus-minus signs. The drawing keeps the codes.
+  static QString shownText(std::string_view text);
 
   std::optional<Point3> getPoint(Document& doc, std::string_view prompt) override;
   std::optional<std::vector<Entity*>> selectEntities(Document& doc, std::string_view prompt) override;

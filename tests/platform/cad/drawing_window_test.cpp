@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -91,6 +94,25 @@ TEST_F(CadWindow, PointPickGivesDrawingCoordinatesAndEscCancels) {
   EXPECT_TRUE(window_.prompt().isEmpty());
 }
 
+// A command of a modal window (the plan window's point pick) asks for a point: the drawing
+// window takes the input while the pick lasts and gives it back afterwards.
+TEST_F(CadWindow, APickAskedFromAModalWindowTakesTheInputForItsTime) {
+  QWidget modal;
+  modal.setWindowModality(Qt::ApplicationModal);
+  modal.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+  QWidget* during = nullptr;
+  QTimer::singleShot(0, &window_, [&] {
+    during = QApplication::activeModalWidget();
+    click(vp(), window_.toViewport(42, 17));
+  });
+  EXPECT_TRUE(window_.getPoint(doc_, "Enter/Pick start point for Plan : "));
+  EXPECT_EQ(during, &window_) << "the clicks reach the drawing, not the modal window";
+  EXPECT_EQ(QApplication::activeModalWidget(), &modal);
+  EXPECT_EQ(window_.windowModality(), Qt::NonModal);
+  EXPECT_TRUE(window_.isVisible()) << "the drawing stays on screen";
+}
+
 TEST_F(CadWindow, SelectionByClickAndByWindowEndsWithEnter) {
   QTimer::singleShot(0, &window_, [&] {
     click(vp(), window_.toViewport(20, 22.5));  // on the ground line's first segment
@@ -171,6 +193,32 @@ TEST(CadWindowFit, ADrawingIsFittedWhenFirstShownAndAfterACommandDrewIntoIt) {
   w.detach();
   app.setVisible(false);
   app.closeAll();
+}
+
+// The codes a drawing keeps for the degree, diameter and plus-minus signs are shown as the signs,
+// in texts, multiline texts and attributes alike.
+TEST(CadWindowText, SignCodesAreShownAsTheirSigns) {
+  const struct {
+    const char* text;
+    const char16_t* shown;
+  } cases[] = {{"45%%d30'", u"45\u00B030'"}, {"12%%D59'60\"", u"12\u00B059'60\""}, {"%%c600", u"\u2300600"},
+               {"%%p0.005", u"\u00B10.005"}, {"100% sure %%x", u"100% sure %%x"},  {"ends %%", u"ends %%"},
+               {"%%d%%d", u"\u00B0\u00B0"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(DrawingWindow::shownText(c.text), QString::fromUtf16(c.shown)) << c.text;
+
+  Document doc;
+  doc.modelSpace().addText("F.B. 45%%d30'", {0, 0, 0}, 1);
+  MText& m = doc.modelSpace().addMText({0, 5, 0}, 0, "%%c600 pipe");
+  m.height = 1;
+  DrawingWindow w;
+  w.show(&doc);
+  QStringList shown;
+  for (QGraphicsItem* i : w.view()->scene()->items())
+    if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(i)) shown << t->text();
+  shown.sort();
+  EXPECT_EQ(shown,
+            (QStringList{QString::fromUtf16(u"F.B. 45\u00B030'"), QString::fromUtf16(u"\u2300600 pipe")}));
 }
 
 // A multiline text wraps at its width on screen, at blanks, keeping its paragraphs.

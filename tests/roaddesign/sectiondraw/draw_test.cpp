@@ -11,6 +11,7 @@
 
 #include "platform/cad/document.h"
 #include "roaddesign/sectiondraw/draw.h"
+#include "tests/support/ezdxf_audit.h"
 
 namespace {
 
@@ -474,8 +475,6 @@ TEST(DrawingPavement, DrawnOnTheLayerAfterTheMirrorRefresh) {
   ASSERT_EQ(textsAt(*doc, 2.6).size(), 1u);
 }
 
-bool haveEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0; }
-
 TEST(DrawingFile, DrawnSectionRoundTripsAndPassesTheAudit) {
   QTemporaryDir tmp;
   const std::filesystem::path file = std::filesystem::path(tmp.path().toStdString()) / "Road.dxf";
@@ -532,21 +531,8 @@ TEST(DrawingFile, DrawnSectionRoundTripsAndPassesTheAudit) {
   EXPECT_FALSE(back->layers().find("Notplot") == nullptr);
   EXPECT_TRUE(back->layers().find("02-540")->on);
 
-  if (!haveEzdxf()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not available";
-  const auto script = file.parent_path() / "audit.py";
-  std::ofstream(script) << "import sys, ezdxf\n"
-                           "doc = ezdxf.readfile(sys.argv[1])\n"
-                           "a = doc.audit()\n"
-                           "for e in a.errors: print('ERROR', e.message)\n"
-                           "for f in a.fixes: print('FIX', f.message)\n"
-                           "sys.exit(1 if a.has_errors or a.has_fixes else 0)\n";
-  const auto out = file.parent_path() / "audit.txt";
-  const std::string cmd =
-      "/usr/bin/python3 " + script.string() + " " + file.string() + " > " + out.string() + " 2>&1";
-  const int rc = std::system(cmd.c_str());
-  std::stringstream report;
-  report << std::ifstream(out).rdbuf();
-  EXPECT_EQ(rc, 0) << report.str();
+  if (!testsupport::haveEzdxf()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not available";
+  EXPECT_EQ(testsupport::ezdxfAudit({file}), "");
 }
 
 }  // namespace
