@@ -1,9 +1,11 @@
 // The plan window on a generated project of 1,000 and 10,000 apexes: opening it (the stored plan
-// read into the grid and recomputed) and saving it (the table rewritten in one transaction).
+// read into the grid and recomputed) and saving it (the table rewritten in one transaction); and
+// the plan of a road of 1,000 and 10,000 chainages with an apex at each drawn into LRod.dxf.
 #include <benchmark/benchmark.h>
 
 #include "bench/plan/plan_project.h"
 #include "bench/support/qt_bench_main.h"
+#include "platform/cad/application.h"
 #include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/window.h"
 #include "roaddesign/plan/alignment.h"
@@ -66,6 +68,33 @@ void BM_PlanReadAndRecompute(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlanReadAndRecompute)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Draw of the settings panel from the first to the last apex, headless: the binding of LRod.dxf
+// (a fresh copy of the template each time), the features and levels read, the plan drawn (about
+// 21 entities an apex and a symbol a feature) and the drawing saved.
+void BM_PlanDraw(benchmark::State& state) {
+  Quiet q;
+  planbench::PlanRoad road(static_cast<int>(state.range(0)));
+  frmPlan& w = forms::get<frmPlan>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    cad::application().closeAll();
+    road.freshDrawing();
+    w.cmdSet->press();
+    w.txtPLName->setText("Plan");
+    w.txtCarrage->setText("7");
+    w.txtAqLand->setText("30");
+    state.ResumeTiming();
+    w.cmdDraw->press();
+    state.PauseTiming();
+    if (w.settingsShown()) state.SkipWithError("the plan was not drawn whole");
+    state.ResumeTiming();
+  }
+  if (q.ui.messages) state.SkipWithError(q.ui.last.c_str());
+  state.counters["entities"] = cad::application().activeDocument().modelSpace().count();
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PlanDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
