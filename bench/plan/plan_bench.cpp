@@ -3,6 +3,8 @@
 // the plan of a road of 1,000 and 10,000 chainages with an apex at each drawn into LRod.dxf.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "bench/plan/plan_project.h"
 #include "bench/support/qt_bench_main.h"
 #include "platform/cad/application.h"
@@ -76,6 +78,8 @@ void BM_PlanDraw(benchmark::State& state) {
   Quiet q;
   planbench::PlanRoad road(static_cast<int>(state.range(0)));
   frmPlan& w = forms::get<frmPlan>();
+  double first = 0, later = 0;
+  int runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     cad::application().closeAll();
@@ -85,12 +89,20 @@ void BM_PlanDraw(benchmark::State& state) {
     w.txtCarrage->setText("7");
     w.txtAqLand->setText("30");
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     w.cmdDraw->press();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
+    (runs++ == 0 ? first : later) += ms;
     if (w.settingsShown()) state.SkipWithError("the plan was not drawn whole");
     state.ResumeTiming();
   }
   if (q.ui.messages) state.SkipWithError(q.ui.last.c_str());
+  // The first draw of the process also grows its memory; the later ones reuse what the drawing
+  // before them freed.
+  state.counters["first_ms"] = first;
+  if (runs > 1) state.counters["later_ms"] = later / (runs - 1);
   state.counters["entities"] = cad::application().activeDocument().modelSpace().count();
   state.SetComplexityN(state.range(0));
 }
