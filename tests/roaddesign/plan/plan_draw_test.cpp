@@ -431,7 +431,8 @@ TEST_F(PlanDrawing, RoadsideSymbolsAlongTheLegsWithTheirAttributes) {
   EXPECT_NEAR(placed[0]->xScale, 1.2, 1e-6);
 }
 
-// Without the tree's block drawing: said for each tree, everything else drawn.
+// Without the tree's block drawing: said for each tree, everything else drawn; without the north
+// arrow's, nothing said.
 TEST_F(PlanDrawing, AMissingBlockDrawingIsSaidForEachFeatureAndTheRestIsDrawn) {
   forms::ScriptedUi s2;
   const std::vector<Feature> three{{3, "00-010", 3, "Tree", 1.0f, "--", dao::Value()},
@@ -440,6 +441,7 @@ TEST_F(PlanDrawing, AMissingBlockDrawingIsSaidForEachFeatureAndTheRestIsDrawn) {
                                    {3, "00-040", 3, "Tree", 1.0f, "--", dao::Value()}};
   frmPlan& w2 = open({{"1", "00-000", 0}, {"2", "00-100", 90}}, three);
   fs::remove(program / "Tree.dxf");
+  fs::remove(program / "North.dxf");  // no north arrow: nothing said
   s2.expect(kMissingBlock).expect(kMissingBlock).expect(kMissingBlock);
   w2.cmdDraw->press();
   EXPECT_TRUE(s2.scriptDone());
@@ -448,7 +450,8 @@ TEST_F(PlanDrawing, AMissingBlockDrawingIsSaidForEachFeatureAndTheRestIsDrawn) {
   EXPECT_TRUE(blocks(*doc, "Tree").empty());
   ASSERT_EQ(blocks(*doc, "Brdg").size(), 1u);
   EXPECT_EQ(attributes(*blocks(*doc, "Brdg")[0]), (Texts{"00-030", "Right - 6", " Minor Bridge"}));
-  EXPECT_EQ(blocks(*doc, "North").size(), 1u);
+  EXPECT_TRUE(blocks(*doc, "North").empty());
+  EXPECT_EQ(roadLines(*doc, "Plan").size(), 1u) << "the plan is complete";
 }
 
 // Nothing is drawn, opened or saved when the range or the layer name cannot be drawn, or when
