@@ -15,6 +15,9 @@
 //   closing()     the plain area calculation (chkGut clear), the don't-take zone (chkMid), the
 //                 plain area calculation again, and the focus to the Draw button.
 //
+// The stages themselves are free functions (fitstages.h, drains.h) that the fits beside the Check
+// share; these members run them on the check's grid, panels and values.
+//
 // run() runs them all and shows the grid again on every way out. A run-time failure ends the
 // check with its description (error 5, a failed focus move, without a message), keeping what
 // was written.
@@ -52,10 +55,6 @@ class Check {
   Fit& fit() { return fit_; }
 
  private:
-  float gutterArea(int side) const;
-  bool extend(int side);
-  void gutterSide(int side);
-
   forms::FlexGrid* grid_;
   Panels* p_;
   FormVars& vars_;

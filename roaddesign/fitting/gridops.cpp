@@ -88,7 +88,7 @@ void gridMeetPoint(forms::FlexGrid& grid) {
   gridMeetPoint(grid, r > 1 ? cellNumber(grid, r - 1, 3) : 0.0f);
 }
 
-void gridMeetPoint(forms::FlexGrid& grid, float frlAbove) {
+void gridMeetPoint(forms::FlexGrid& grid, float frlAbove, LevelText levels) {
   const int r = grid.row();
   const Crossing c = crossingOf(cellNumber(grid, r - 1, 1), cellNumber(grid, r - 1, 2), frlAbove,
                                 cellNumber(grid, r, 1), cellNumber(grid, r, 2), cellNumber(grid, r, 3));
@@ -112,8 +112,9 @@ void gridMeetPoint(forms::FlexGrid& grid, float frlAbove) {
   insertGridRow(grid);
   grid.setTextMatrix(r + 1, 3, "--");
   grid.setTextMatrix(r, 1, x);
-  grid.setTextMatrix(r, 2, g2.Fm3(c.z));
-  grid.setTextMatrix(r, 3, g2.Fm3(c.z));
+  const std::string level = levels == LevelText::Grid ? g2.Fm3(c.z) : vb::Format(c.z, "0.000");
+  grid.setTextMatrix(r, 2, level);
+  grid.setTextMatrix(r, 3, level);
   grid.setRow(r);
 }
 

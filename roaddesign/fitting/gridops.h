@@ -42,9 +42,12 @@ void insertGridRow(forms::FlexGrid& grid);
 // keeps its G.R.L. and takes it as its F.R.L.; when it is the row above, the current row's F.R.L.
 // becomes "--". That row is then the current row.
 void gridMeetPoint(forms::FlexGrid& grid);
+// How a meeting row shows its levels: as the grid shows levels ("#0.0##"), or with exactly three
+// decimals ("0.000", as the median check writes them).
+enum class LevelText { Grid, ThreeDecimals };
 // The same, with the formation level of the row above given by the caller (for a row above
-// that has no formation level of its own).
-void gridMeetPoint(forms::FlexGrid& grid, float frlAbove);
+// that has no formation level of its own), and the new row's levels written as `levels` says.
+void gridMeetPoint(forms::FlexGrid& grid, float frlAbove, LevelText levels = LevelText::Grid);
 
 // GridGrl: gives the current row the G.R.L. on the straight line between the rows above and
 // below it, at its offset ("#0.0##"). When those two rows share one offset the current row

@@ -92,6 +92,7 @@ struct FormVars {
   int ExtendCountL = 0, ExtendCountR = 0;
   bool IncompleteMsg = true;  // the completion stage tells about an open side
   float MeetOft = 0;          // offset of the last meeting point a fit found, metres
+  float RndStp = 0.005f;      // rounding step of levels, as the median check's grid write took it
 };
 
 }  // namespace fitting

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "platform/forms/error.h"
+#include "roaddesign/fitting/fitstages.h"
 #include "roaddesign/fitting/gridops.h"
+#include "roaddesign/fittingvariants/drainrules.h"
 #include "roaddesign/fittingvariants/widths.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -57,17 +59,30 @@ void MedianFit::bind(forms::FlexGrid& grid, fitting::Panels& panels, fitting::Ar
 
 bool MedianFit::ChkDe(const std::string& chn) {
   record_ = {};
+  gridWritten_ = false;
   try {
     if (!slopeChecks()) return false;
     clearInserted();
     offsetDigits();
     readMedian(chn);
     if (!widthsAndMirror()) return false;
-    if (!fitPass()) return false;
-    centreDepth();
+    // Each pass starts at the restart point; an extended side sends the check back to it.
+    for (;;) {
+      if (!fitPass()) return false;
+      centreDepth();
+      writeGrid();
+      fitting::showAreas(*grid_, *p_, vars_, *labels_);
+      seekLSect_(chn);
+      fitting::proposeDatum(vars_, p_->txtDtm, levelCounted_);
+      if (!fitting::completeSides(*grid_, *p_, vars_, ui_, side_[0].completed, side_[1].completed)) break;
+    }
+    gutterRows();
+    finish();
     return true;
   } catch (const std::exception& e) {
-    // Every failure is told (a number of its own included); nothing written is undone.
+    // Every failure is told (a number of its own included); nothing written is undone, but a
+    // grid the write has touched is not a checked one.
+    if (gridWritten_) vars_.Corrected = true;
     ui_.msgBox(e.what());
     return false;
   }
@@ -240,6 +255,32 @@ void MedianFit::centreDepth() {
   if (side_[0].E != 0) return;
   if (centreFrl_ > centreGrl_) c.fill = centreFrl_ - centreGrl_;
   if (centreFrl_ < centreGrl_) c.cut = centreGrl_ - centreFrl_;
+}
+
+// The fitted readings replace the grid's rows, with the step of cboRound kept as RndStp.
+void MedianFit::writeGrid() {
+  gridWritten_ = true;
+  vars_.Corrected = false;
+  vars_.RndStp = single(val(p_->cboRound));
+  fitting::WriteOptions options;
+  options.dashWithoutStrip = true;
+  levelCounted_ = fitting::writeFittedRows(*grid_, t_, *p_, vars_, options);
+}
+
+void MedianFit::gutterRows() {
+  const fitting::Panels& p = *p_;
+  if (p.chkGut == 1) return;
+  for (int i = 0; i < 2; ++i) {
+    if (p.gutterTicked(i) == 1)
+      fitting::drainRows(*grid_, p, i, drainRulesBesideCheck(i, fitting::LevelText::ThreeDecimals));
+  }
+}
+
+// The areas follow the drains only when they were laid; the check then hands the focus on.
+void MedianFit::finish() {
+  fitting::Panels& p = *p_;
+  if (p.chkGut != 1) fitting::cmdcal(*grid_, p, *labels_, ui_, fndDtm_);
+  ui_.setFocus("cmdDraw");
 }
 
 }  // namespace fittingvariants

@@ -17,9 +17,17 @@
 //   readings without the inserted ones: a row whose Offset cell carries the inserted colour is
 //   passed over), the existing-carriageway edges, camber and shoulder, super-elevation, gutters,
 //   a given meeting point beyond the formation edge, the opening states, and the fit of the left
-//   and the right side with its corners and meeting points.
-// The fitted readings are then in table(), and side(0) / side(1) hold each side's template,
-// opening state, slope start and ended flag (`completed`).
+//   and the right side with its corners and meeting points;
+//   the grid write (the work table back into the grid, rounded to cboRound's step, which RndStp
+//   keeps; the strips summed into the area totals as each row is written; the centre and the
+//   readings on the existing carriageway show "--" as their area), the gutter areas and the nine
+//   labels, the LSect seek (SeekSection), the datum from the level range, and the completion of
+//   the sides: an open side extended by one reading at the same ground (chkSameGrl) sends the
+//   check back to the pass (the carriageway against the formation); otherwise it is reported;
+//   then, when chkGut is clear, the drains beyond a side in filling (drainrules.h) and the area
+//   calculation (cmdcal) of the grid as it then stands; last the focus goes to cmdDraw.
+// The fitted readings of the last pass are in table(), and side(0) / side(1) hold each side's
+// template, opening state, slope start and ended flag (`completed`).
 //
 // The rules where this check differs from the Check: the shoulder boxes are converted strictly in
 // the shoulder step (an empty or non-numeric box ends the check with "Type mismatch"); in height
@@ -28,7 +36,9 @@
 // the left ground grade comes from the second reading whatever its side; there is no don't-take
 // zone; "Invalid Offset" leaves the offending Offset cell current with the focus on the grid.
 //
-// Every run-time failure ends the check with its description; what was written stays.
+// Every run-time failure ends the check with its description; what was written stays, and once
+// the grid write has begun the section is left marked as corrected (a half-written grid is never
+// taken as checked).
 #pragma once
 
 #include <functional>
@@ -69,8 +79,8 @@ class MedianFit : private fitting::Fit {
   void bind(forms::FlexGrid& grid, fitting::Panels& panels, fitting::AreaLabels& labels,
             dao::Recordset& median);
 
-  // Checks the section of chainage text `chn`. True when the fit is ready for the grid write;
-  // false when the check ended early, its message (if any) shown.
+  // Checks the section of chainage text `chn`. True when the check ran to its end; false when it
+  // ended early, its message (if any) shown.
   bool ChkDe(const std::string& chn);
 
   const fitting::WorkTable& table() const { return Fit::table(); }
@@ -83,6 +93,9 @@ class MedianFit : private fitting::Fit {
   void readMedian(const std::string& chn);
   bool widthsAndMirror();
   void centreDepth();
+  void writeGrid();
+  void gutterRows();
+  void finish();
 
   bool carriagewayChecks() override;
   bool prepareReadings() override;
@@ -90,10 +103,11 @@ class MedianFit : private fitting::Fit {
   int groundGradeReading(int i) const override;
   double shoulderSlope(int i) const override;
 
-  // Kept for the stages after the fit: the grid write and areas, the datum, the completion.
   fitting::AreaLabels* labels_;
   fitting::DatumHook fndDtm_;
   SeekSection seekLSect_;
+  bool levelCounted_ = false;  // the last grid write counted a level for the datum
+  bool gridWritten_ = false;   // the grid write of this check has begun
 
   dao::Recordset* median_;
   MedianRecord record_;

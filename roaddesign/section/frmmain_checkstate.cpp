@@ -190,6 +190,7 @@ bool runOnWindow(frmMain& w, const std::function<bool(frmMain::CheckState&)>& en
   st.vars.ExtendCountR = w.ExtendCountR;
   st.vars.OftDigits = w.OftDigits;
   st.vars.MeetOft = w.MeetOft;
+  st.vars.RndStp = w.RndStp;
   st.vars.LowLvl = road::LowLvl;
   st.vars.HighLvl = road::HighLvl;
   const bool done = engine(st);
@@ -200,6 +201,7 @@ bool runOnWindow(frmMain& w, const std::function<bool(frmMain::CheckState&)>& en
   w.ExtendCountR = st.vars.ExtendCountR;
   w.OftDigits = st.vars.OftDigits;
   w.MeetOft = st.vars.MeetOft;
+  w.RndStp = st.vars.RndStp;
   road::LowLvl = st.vars.LowLvl;
   road::HighLvl = st.vars.HighLvl;
   return done;

@@ -48,7 +48,7 @@ std::map<std::string, std::function<void()>> focusTable(frmMain& w);
 
 // A fit of the section on screen: the panels, labels and form-level values (corrections, the
 // completion's extension counts per chainage, offset digits, the level range, the last meeting
-// offset) go into the window's CheckState, `engine` runs on it, and everything it may have
+// offset, the rounding step) go into the window's CheckState, `engine` runs on it, and everything it may have
 // rewritten comes back into the window. Returns what the engine returns.
 bool runOnWindow(frmMain& w, const std::function<bool(frmMain::CheckState&)>& engine);
 

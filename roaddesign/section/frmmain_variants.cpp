@@ -8,9 +8,11 @@
 #include "roaddesign/section/frmmain_checkstate.h"
 #include "roaddesign/section/project.h"
 
-// The median check: the fit of the section on screen that also reads the chainage's median
-// record from road::RsMedian (nothing in the program opens it, so as the program stands the
-// check ends at that lookup with the failure's description).
+// The median check: the whole check of the section on screen (fit, grid write, areas and labels,
+// datum, completion of the sides, drains and the area calculation) that also reads the
+// chainage's median record from road::RsMedian. Nothing in the program opens that source, so as
+// the program stands the check ends at that lookup with the failure's description. The
+// completion positions road::RsLSect on the chainage; nothing reads that position.
 void frmMain::ChkDe() {
   checkpanels::runOnWindow(*this, [this](CheckState& st) {
     fittingvariants::MedianFit fit(*MSFG, st.panels, st.vars, st, st.labels, CheckState::datumHook(*this),

@@ -51,7 +51,12 @@ class MedianFitTest : public ::testing::Test {
     fillGrid(grid, kFill);
   }
 
-  void section(const std::vector<Reading>& readings) { fillGrid(grid, readings); }
+  // A section as the window loads one: its readings, none of them marked as inserted.
+  void section(const std::vector<Reading>& readings) {
+    fillGrid(grid, readings);
+    for (int r = 1; r < grid.rows(); ++r)
+      for (int c = 1; c < grid.cols(); ++c) grid.setCellBackColor(r, c, forms::kWindowBackground);
+  }
   void record(const std::string& chn, dao::Value on, dao::Value lof = 1.2f) {
     source.addNew();
     source.set("Chn", chn);
@@ -283,8 +288,11 @@ TEST_F(MedianFitTest, CentreOffTheGroundSwitchesTheExistingCarriagewayOff) {
            {"Right", "1.8", "100"},
            {"Right", "6", "100"}});
   EXPECT_TRUE(run());
+  // The message does not end the check; the sides, ending before their slopes meet the ground,
+  // are reported at its end.
   EXPECT_EQ(ui.messages,
-            std::vector<std::string>{"Here GRL & FRL is different so Existing carriage is going OFF"});
+            (std::vector<std::string>{"Here GRL & FRL is different so Existing carriage is going OFF",
+                                      "Left Side Not Completed", "Right Side Not Completed"}));
   EXPECT_EQ(panels.chkExCamWt, 0);
   EXPECT_EQ(panels.txtExCamWt, (fitting::Pair{"0", "0"}));
   EXPECT_EQ(fit.side(0).E, 0);
