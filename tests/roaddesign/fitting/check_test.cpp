@@ -8,6 +8,7 @@
 
 #include "platform/forms/error.h"
 #include "roaddesign/fitting/check.h"
+#include "roaddesign/fitting/fitstages.h"
 #include "shared/numbers/vb.h"
 #include "tests/roaddesign/fitting/fixture.h"
 
@@ -140,6 +141,60 @@ TEST_F(WritePass, AlignsOffsetsBySide) {
   EXPECT_EQ(grid.cellAlignment(1, 1), forms::AlignCenterCenter);
   EXPECT_EQ(grid.cellAlignment(2, 1), forms::AlignLeftCenter);
   EXPECT_EQ(grid.cellAlignment(3, 1), forms::AlignRightCenter);
+}
+
+TEST_F(WritePass, LevelsToTheStepOffsetsToTheirDigits) {
+  panels.cboRound = "0.005";
+  vars.OftDigits = 2;
+  workTable({{"Centr", 0, 100.123, 100.498}, {"Left", 12.3456, 100, 100.375}, {"Right", 5, 100, 100}});
+  EXPECT_TRUE(writeFittedRows(grid, check.fit().table(), panels, vars));
+  EXPECT_EQ(column(1), (S{"0", "12.35", "5"}));
+  EXPECT_EQ(column(2), (S{"100.125", "100.0", "100.0"}));
+  EXPECT_EQ(column(3), (S{"100.5", "100.375", "100.0"}));
+  EXPECT_EQ(column(4), (S{"0.375", "0.375", "--"}));
+  EXPECT_EQ(column(5), (S{"--", "--", "--"}));
+  vars.OftDigits = 3;
+  writeFittedRows(grid, check.fit().table(), panels, vars);
+  EXPECT_EQ(column(1), (S{"0", "12.346", "5"}));
+}
+
+// The level range comes from the unrounded levels of the readings that have a formation level.
+TEST_F(WritePass, LevelRangeOfTheReadingsWithAFormation) {
+  workTable({{"Centr", 0, 100.9, 100.9}, {"Left", 2, 101.2, 101.2}, {"Left", 4, 100.5, 100.5}, {"Right", 2, 98, 0}});
+  EXPECT_TRUE(writeFittedRows(grid, check.fit().table(), panels, vars));
+  EXPECT_EQ(vars.LowLvl, 100);
+  EXPECT_EQ(vars.HighLvl, 101);
+  workTable({{"Centr", 0, 100, 0}, {"Left", 2, 101, 0}});
+  EXPECT_FALSE(writeFittedRows(grid, check.fit().table(), panels, vars)) << "nothing counted";
+  EXPECT_EQ(vars.LowLvl, 32000);
+  EXPECT_EQ(vars.HighLvl, 0);
+}
+
+// Each strip runs from the reading before it on its side, the first of each side from the centre.
+TEST_F(WritePass, StripsFromTheReadingBeforeOrTheCentre) {
+  workTable({{"Centr", 0, 100, 100.5},
+             {"Left", 3, 100, 100.3},
+             {"Left", 4, 100, 100.4},
+             {"Left", 6, 100, 100.6},
+             {"Right", 2, 100, 100.5}});
+  writeFittedRows(grid, check.fit().table(), panels, vars);
+  EXPECT_EQ(column(6), (S{"", "1.2", "0.35", "1.0", "1.0"}));
+  EXPECT_NEAR(vars.AreaFL, 2.55, 1e-5);
+  EXPECT_NEAR(vars.AreaFR, 1.0, 1e-5);
+}
+
+// The readings without a strip keep the area their row showed, unless the caller asks for "--".
+TEST_F(WritePass, RowsWithoutAStripKeepTheirAreaOrShowDashes) {
+  panels.txtExCamWt = {"1.8", "1.8"};
+  const std::vector<WorkRow> rows = {{"Centr", 0, 100, 100}, {"Left", 0.9, 99.99, 99.99}, {"Left", 1.8, 99.98, 99.98}};
+  for (bool dashes : {false, true}) {
+    workTable(rows);
+    for (int r = 1; r <= 3; ++r) grid.setTextMatrix(r, 6, "old");
+    WriteOptions options;
+    options.dashWithoutStrip = dashes;
+    writeFittedRows(grid, check.fit().table(), panels, vars, options);
+    EXPECT_EQ(column(6), dashes ? (S{"--", "--", "--"}) : (S{"old", "old", "--"})) << dashes;
+  }
 }
 
 TEST_F(WritePass, StepOfZeroLeavesLevelsUnrounded) {
@@ -312,6 +367,16 @@ const GutterAreaCase kGutterAreas[] = {
 INSTANTIATE_TEST_SUITE_P(Check, GutterAreaOf, ::testing::ValuesIn(kGutterAreas),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(GutterArea, AreaShowsTwoDecimalsAtLeast) {
+  // A gutter 1 m deep with 1 : 1 sides and a 0.5 m bottom, from 3.75 to 6.25: its readings at the
+  // bottom corners and the outer top give the trapezoid, 1.5 m2.
+  panels.txtDDrn = {"1", "1"};
+  panels.txtGSlp = panels.txtGOSlp = {"1", "1"};
+  gutter({{"3.75", "100", "0.2"}, {"4.75", "99", "1.2"}, {"5.25", "99", "1.2"}, {"6.25", "100", "0.2"}});
+  check.areas();
+  EXPECT_EQ((S{labels.lblGL, labels.lblGR, labels.lblGT}), (S{"1.50", "-- Nil --", "1.50"}));
+}
+
 TEST_F(GutterArea, OneSideWithoutGutterShowsNil) {
   panels.chkLG = 0;
   panels.chkRg = 1;
@@ -356,6 +421,7 @@ TEST_P(DatumOf, ComesFromTheLevelRange) {
 const DatumCase kDatums[] = {
     {"NarrowRangeGoesOneLower", {{"Centr", 0, 100.5, 101}, {"Right", 2, 102.4, 102.9}}, "99"},
     {"RangeOfSevenStays", {{"Centr", 0, 100.2, 100.5}, {"Right", 2, 107.3, 107.1}}, "100"},
+    {"RangeOfSixGoesOneLower", {{"Centr", 0, 100.2, 100.5}, {"Right", 2, 106.3, 106.1}}, "99"},
     {"NoCountedLevelLeavesTheBox", {{"Centr", 0, 100, 0}, {"Right", 2, 101, 0}}, "kept"},
     {"HighRoadsAreNotCapped", {{"Centr", 0, 5200.5, 5205}, {"Right", 2, 5204, 5203}}, "5199"},
 };
@@ -426,6 +492,7 @@ const ExtensionCase kExtensions[] = {
     {"Filling", "12.0", "100.0", "101.3", "15"},        {"HalfRoundsToEvenDown", "12", "100", "102.5", "17"},
     {"HalfRoundsToEvenUp", "12", "100", "103.5", "21"}, {"InsideTheFormation", "2.0", "100", "100.1", "5.75"},
     {"Cutting", "20.0", "102.6", "100.0", "24"},        {"OnTheFormation", "12", "100", "100", "13"},
+    {"CuttingRoundsDown", "12", "100", "98.6", "14"},
 };
 INSTANTIATE_TEST_SUITE_P(Check, ExtensionOf, ::testing::ValuesIn(kExtensions),
                          [](const auto& info) { return std::string(info.param.name); });
