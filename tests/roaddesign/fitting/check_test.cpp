@@ -160,7 +160,10 @@ TEST_F(WritePass, LevelsToTheStepOffsetsToTheirDigits) {
 
 // The level range comes from the unrounded levels of the readings that have a formation level.
 TEST_F(WritePass, LevelRangeOfTheReadingsWithAFormation) {
-  workTable({{"Centr", 0, 100.9, 100.9}, {"Left", 2, 101.2, 101.2}, {"Left", 4, 100.5, 100.5}, {"Right", 2, 98, 0}});
+  workTable({{"Centr", 0, 100.9, 100.9},
+             {"Left", 2, 101.2, 101.2},
+             {"Left", 4, 100.5, 100.5},
+             {"Right", 2, 98, 0}});
   EXPECT_TRUE(writeFittedRows(grid, check.fit().table(), panels, vars));
   EXPECT_EQ(vars.LowLvl, 100);
   EXPECT_EQ(vars.HighLvl, 101);
@@ -186,7 +189,8 @@ TEST_F(WritePass, StripsFromTheReadingBeforeOrTheCentre) {
 // The readings without a strip keep the area their row showed, unless the caller asks for "--".
 TEST_F(WritePass, RowsWithoutAStripKeepTheirAreaOrShowDashes) {
   panels.txtExCamWt = {"1.8", "1.8"};
-  const std::vector<WorkRow> rows = {{"Centr", 0, 100, 100}, {"Left", 0.9, 99.99, 99.99}, {"Left", 1.8, 99.98, 99.98}};
+  const std::vector<WorkRow> rows = {
+      {"Centr", 0, 100, 100}, {"Left", 0.9, 99.99, 99.99}, {"Left", 1.8, 99.98, 99.98}};
   for (bool dashes : {false, true}) {
     workTable(rows);
     for (int r = 1; r <= 3; ++r) grid.setTextMatrix(r, 6, "old");

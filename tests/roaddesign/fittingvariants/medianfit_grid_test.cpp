@@ -138,7 +138,8 @@ TEST_F(MedianCompletion, LeftSideFirstThreeRestartsEachThenOnlyTheMessage) {
   for (char side : {'L', 'R'}) {
     EXPECT_EQ(column(side, 1), (S{"1.88", "5", "6", "7", "8", "9"})) << side;
     EXPECT_EQ(column(side, 3), (S{"100.4", "100.4", "100.3", "100.2", "100.1", "100.0"})) << side;
-    EXPECT_EQ(grid.cellBackColor(rowOf(side, "9"), 1), forms::kWindowBackground) << "a reading of the section";
+    EXPECT_EQ(grid.cellBackColor(rowOf(side, "9"), 1), forms::kWindowBackground)
+        << "a reading of the section";
   }
 
   // A further check adds nothing once the extensions are used up; without the messages it is
@@ -192,7 +193,8 @@ TEST_F(MedianGrid, DrainsAndTheAreaCalculationOnlyWithChkGutClear) {
       // Beyond the null point at 7 the drain's corners 7.5, 8 and 8.5 go in; its back slope
       // meets the level ground at once, so the outer top's row is the meeting point.
       EXPECT_EQ(column('L', 1), (S{"1.88", "2.0", "5.0", "6.0", "7.0", "7.5", "8.0", "8.5", "12.0"}));
-      EXPECT_EQ(column('L', 3), (S{"101.0", "101.0", "101.0", "100.5", "100.0", "99.0", "99.0", "100.0", "-"}));
+      EXPECT_EQ(column('L', 3),
+                (S{"101.0", "101.0", "101.0", "100.5", "100.0", "99.0", "99.0", "100.0", "-"}));
       EXPECT_EQ(column('R', 1), column('L', 1));
       EXPECT_EQ(datumCalls, 1) << "one area calculation, after the drains";
       EXPECT_EQ(grid.textMatrix(1, 6), "-") << "the area calculation's texts";
@@ -279,16 +281,16 @@ class MedianDrains : public ::testing::Test {
 // The drain starts 1 m beyond the null point: corners (21, 100), (21.5, 99), (22, 99) and (22.5,
 // 100); its back slope rises 1 in 1 and meets the ground between the outer top and the reading at 23.
 TEST_F(MedianDrains, DrainAndBackSlopeOnEitherSide) {
-  const std::vector<S> readings = {{"20.5", "100.2"}, {"21.25", "100.3"}, {"21.75", "100.4"},
-                                   {"22.25", "100.5"}, {"23", "100.2"}};
+  const std::vector<S> readings = {
+      {"20.5", "100.2"}, {"21.25", "100.3"}, {"21.75", "100.4"}, {"22.25", "100.5"}, {"23", "100.2"}};
   for (char which : {'L', 'R'}) {
     SCOPED_TRACE(which);
     sideBeyond(which, readings);
     lay(which);
     EXPECT_EQ(beyond(which, 1),
               (S{"20", "20.5", "21.25", "21.5", "21.75", "22.0", "22.25", "22.5", "22.786", "23"}));
-    EXPECT_EQ(beyond(which, 2),
-              (S{"100", "100.2", "100.3", "100.35", "100.4", "100.45", "100.5", "100.4", "100.286", "100.2"}));
+    EXPECT_EQ(beyond(which, 2), (S{"100", "100.2", "100.3", "100.35", "100.4", "100.45", "100.5", "100.4",
+                                   "100.286", "100.2"}));
     EXPECT_EQ(beyond(which, 3),
               (S{"100", "--", "99.5", "99.0", "99.0", "99.0", "99.5", "100.0", "100.286", "--"}));
     // Each corner row shows how deep it lies under the ground; on the right the readings under the
@@ -315,9 +317,9 @@ TEST_F(MedianDrains, GroundBelowACornerEndsTheDrain) {
     lay(which);
     EXPECT_EQ(beyond(which, 1), (S{"20", "20.25", "20.5", "20.75", "21.0", "22.25"}));
     EXPECT_EQ(beyond(which, 2), (S{"100", "99.5", "99.25", "99.000", "98.75", "97.5"}));
-    EXPECT_EQ(beyond(which, 3),
-              (S{"100", "99.5", "99.0", which == 'L' ? "99.000" : "99.0", "--", "--"}));
-    EXPECT_EQ(beyond(which, 5), (S{"--", which == 'L' ? "--" : "0.0", "0.25", which == 'L' ? "" : "0.0", "", "--"}));
+    EXPECT_EQ(beyond(which, 3), (S{"100", "99.5", "99.0", which == 'L' ? "99.000" : "99.0", "--", "--"}));
+    EXPECT_EQ(beyond(which, 5),
+              (S{"--", which == 'L' ? "--" : "0.0", "0.25", which == 'L' ? "" : "0.0", "", "--"}));
   }
 }
 

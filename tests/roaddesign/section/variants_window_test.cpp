@@ -4,6 +4,7 @@
 #include "check_fixture.h"
 #include "roaddesign/fitting/gridops.h"
 #include "roaddesign/fittingvariants/medianfit.h"
+#include "roaddesign/section/frmmain_checkstate.h"
 
 namespace {
 
@@ -79,6 +80,62 @@ TEST_F(MedianWindow, FitComesBackIntoTheWindow) {
   EXPECT_GT(w.MeetOft, 4.5f) << "the last meeting point lies on the right fill slope";
   EXPECT_FALSE(w.CorrMade);
   EXPECT_TRUE(w.MSFG->visibleFlag());
+}
+
+// The whole check of the section on screen leaves in the window what the engine leaves on a copy
+// of the same grid and boxes: the grid with its colours, the nine labels, the datum, the level
+// range and the rounding step; with chkGut clear the drains and the area calculation (and the
+// window's datum routine) come in too.
+TEST_F(MedianWindow, WholeCheckShowsTheEnginesGridLabelsAndDatum) {
+  frmMain& w = typed();
+  openMedian(true);
+  w.chkLG->setValue(1);
+  w.chkRg->setValue(1);
+  w.txtDDrn[0].setText("0.5");
+  w.txtDDrn[1].setText("0.5");
+  w.cboRound->setText("0.01");
+  for (int chkGut : {1, 0}) {
+    SCOPED_TRACE(chkGut);
+    typeSection(w, kFillSection);
+    w.chkGut->setValue(chkGut);
+    w.txtDtm->setText("");
+
+    forms::FlexGrid ref(2, 8, 1, 1);
+    copyGrid(*w.MSFG, ref);
+    fitting::Panels p;
+    checkpanels::readPanels(w, p);
+    fitting::FormVars vars;
+    fitting::RecordedMessages msgs;
+    fitting::AreaLabels labels;
+    fittingvariants::MedianFit engine(
+        ref, p, vars, msgs, labels, [](const forms::FlexGrid& g, std::string& d) { road::writeDatum(g, d); },
+        road::RsMedian, [](const std::string&) {});
+    ASSERT_TRUE(engine.ChkDe("00-000"));
+    ASSERT_TRUE(msgs.messages.empty());
+
+    forms::ScriptedUi s;
+    w.ChkDe();
+    EXPECT_TRUE(s.shown().empty());
+    ASSERT_EQ(w.MSFG->rows(), ref.rows());
+    for (int r = 1; r < ref.rows(); ++r) {
+      for (int c = 0; c < 7; ++c) EXPECT_EQ(w.MSFG->textMatrix(r, c), ref.textMatrix(r, c)) << r << "," << c;
+      EXPECT_EQ(w.MSFG->cellBackColor(r, 1), ref.cellBackColor(r, 1)) << r;
+    }
+    const std::vector<std::pair<forms::Label*, std::string>> shown = {
+        {w.lblFL, labels.lblFL}, {w.lblFR, labels.lblFR}, {w.lblFT, labels.lblFT},
+        {w.lblCL, labels.lblCL}, {w.lblCR, labels.lblCR}, {w.lblCT, labels.lblCT},
+        {w.lblGL, labels.lblGL}, {w.lblGR, labels.lblGR}, {w.lblGT, labels.lblGT}};
+    for (const auto& [label, text] : shown) EXPECT_EQ(label->caption(), text);
+    EXPECT_EQ(w.txtDtm->text(), p.txtDtm);
+    EXPECT_NE(w.txtDtm->text(), "");
+    EXPECT_EQ(road::LowLvl, vars.LowLvl);
+    EXPECT_EQ(road::HighLvl, vars.HighLvl);
+    EXPECT_FLOAT_EQ(w.RndStp, 0.01f);
+    EXPECT_EQ(w.focusWidget(), w.cmdDraw);
+    if (chkGut == 0) {
+      EXPECT_GT(ref.rows(), 12) << "the drains are in the grid";
+    }
+  }
 }
 
 // As the program stands nothing opens the median source: the check clears the inserted rows and
