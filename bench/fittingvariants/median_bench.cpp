@@ -1,6 +1,6 @@
-// Stages 1 to 11 of the median check (input checks, clearing, median lookup, widths, working
-// readings, design shape and the fit of both sides) on the 10,000 generated sections that the
-// Check's bench fits, each looked up in a median table that holds its chainage.
+// The whole median check (ChkDe) on the 10,000 generated sections that the Check's bench fits,
+// each loaded into one grid as the main window loads a chainage and looked up in a median table
+// that holds its chainage.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -48,40 +48,53 @@ struct MedianSource {
   }
 };
 
+// The whole median check on the main window's one grid, for each section after loading its
+// readings as the window loads a chainage: the fit, the grid write with the strips, the areas and
+// labels, the LSect seek, the datum, the completion test, the drains beyond a side in filling and
+// the area calculation (half of the sections have chkGut clear).
 void BM_MedianCheckSections(benchmark::State& state) {
-  std::vector<Section>& all = sections();
+  const std::vector<Section>& all = sections();
   static MedianSource source(all.size());
+  forms::FlexGrid grid(31, 8, 1, 1);
   fitting::FormVars vars;
   NoMessages ui;
   fitting::Panels work;
   fitting::AreaLabels labels;
+  long datums = 0, seeks = 0;
   fittingvariants::MedianFit fit(
-      *all.front().grid, work, vars, ui, labels, [](const forms::FlexGrid&, std::string&) {}, source.rs,
-      [](const std::string&) {});
-  long fitted = 0, withMedian = 0, completedSides = 0, insertedRows = 0;
+      grid, work, vars, ui, labels, [&datums](const forms::FlexGrid&, std::string&) { ++datums; }, source.rs,
+      [&seeks](const std::string&) { ++seeks; });
+  long checked = 0, withMedian = 0, completedSides = 0, rows = 0, filled = 0;
+  const bool withCheck = state.range(0) != 0;
   for (auto _ : state) {
-    fitted = withMedian = completedSides = insertedRows = 0;
+    checked = withMedian = completedSides = rows = filled = datums = seeks = 0;
     for (size_t i = 0; i < all.size(); ++i) {
-      Section& s = all[i];
+      const Section& s = all[i];
+      benchsupport::load(s, grid);
+      if (!withCheck) continue;
       work = s.panels;
-      fit.bind(*s.grid, work, labels, source.rs);
       const bool ok = fit.ChkDe(source.chainages[i]);
       benchmark::DoNotOptimize(ok);
-      fitted += ok ? 1 : 0;
+      checked += ok ? 1 : 0;
       withMedian += fit.median().on ? 1 : 0;
       completedSides += (fit.side(0).completed ? 1 : 0) + (fit.side(1).completed ? 1 : 0);
-      insertedRows += fit.table().rowCount() - s.grid->rows();
+      rows += grid.rows() - 1;
+      filled += labels.lblFT != "-- Nil --" && labels.lblFT != "--" ? 1 : 0;
     }
   }
-  if (fitted != static_cast<long>(all.size()) || ui.shown != 0) state.SkipWithError("a section did not fit");
+  if ((withCheck && checked != static_cast<long>(all.size())) || ui.shown != 0)
+    state.SkipWithError("a section was not checked to its end");
   state.counters["sections"] = static_cast<double>(all.size());
   state.counters["with_median"] = static_cast<double>(withMedian);
   state.counters["completed_sides"] = static_cast<double>(completedSides);
-  state.counters["inserted_rows"] = static_cast<double>(insertedRows);
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["with_filling"] = static_cast<double>(filled);
+  state.counters["area_calculations"] = static_cast<double>(datums);
   state.counters["per_section"] =
       benchmark::Counter(static_cast<double>(all.size()),
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_MedianCheckSections)->Unit(benchmark::kMillisecond);
+// Argument 0: loading alone, to tell the load from the check; 1: loading and the whole check.
+BENCHMARK(BM_MedianCheckSections)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
