@@ -14,7 +14,7 @@
 #include "roaddesign/fittingvariants/medianfit.h"
 #include "tests/roaddesign/fitting/fixture.h"
 
-namespace fittingvariants::testing {
+namespace fittingvariants::mediantest {
 
 using fitting::testing::fillGrid;
 using fitting::testing::lv;
@@ -100,4 +100,4 @@ class MedianFitTest : public ::testing::Test {
   MedianFit fit;
 };
 
-}  // namespace fittingvariants::testing
+}  // namespace fittingvariants::mediantest

@@ -18,8 +18,8 @@ namespace {
 
 using fitting::testing::fillGrid;
 using fitting::testing::Reading;
-using testing::kFill;
-using testing::MedianFitTest;
+using mediantest::kFill;
+using mediantest::MedianFitTest;
 using S = std::vector<std::string>;
 
 class MedianGrid : public MedianFitTest {

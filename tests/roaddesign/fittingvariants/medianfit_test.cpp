@@ -15,8 +15,8 @@ namespace {
 using fitting::testing::fillGrid;
 using fitting::testing::lv;
 using fitting::testing::Reading;
-using testing::kFill;
-using testing::MedianFitTest;
+using mediantest::kFill;
+using mediantest::MedianFitTest;
 
 // ---------------------------------------------------------------------------------------------
 // Input checks: the message, its focus, and where the check stops
