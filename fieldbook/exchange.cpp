@@ -39,21 +39,46 @@ std::string gridCsvText(const forms::FlexGrid& g, const Progress& progress) {
   return text;
 }
 
+namespace {
+// The ten cells of a sheet row as the grid takes them; false when all are empty.
+bool sheetRow(const sheet::SheetData& sheet, int r, Row& row) {
+  bool any = false;
+  for (int c = 0; c < kCols; ++c) {
+    const sheet::CellValue v = sheet.value(r, c + 1);
+    row[c] = kAsTyped[c] ? road::sheetCellAsTyped(v, kSheetPatterns[c])
+                         : road::sheetCellText(v, kSheetPatterns[c]);
+    any = any || !row[c].empty();
+  }
+  return any;
+}
+}  // namespace
+
 std::vector<Row> importRows(const sheet::SheetData& sheet) {
   std::vector<Row> rows;
-  for (int r = 2;; ++r) {
-    Row row;
-    bool any = false;
-    for (int c = 0; c < kCols; ++c) {
-      const sheet::CellValue v = sheet.value(r, c + 1);
-      row[c] = kAsTyped[c] ? road::sheetCellAsTyped(v, kSheetPatterns[c])
-                           : road::sheetCellText(v, kSheetPatterns[c]);
-      any = any || !row[c].empty();
-    }
-    if (!any) break;
-    rows.push_back(std::move(row));
-  }
+  Row row;
+  for (int r = 2; sheetRow(sheet, r, row); ++r) rows.push_back(row);
   return rows;
+}
+
+ImportStop importStop(const sheet::SheetData& sheet) {
+  ImportStop stop;
+  Row row;
+  while (sheetRow(sheet, stop.emptyRow, row)) ++stop.emptyRow;
+  const auto& cells = sheet.cells();
+  for (auto it = cells.lower_bound(sheet::CellRef{stop.emptyRow + 1, 1}); it != cells.end();) {
+    const int r = it->first.row;
+    stop.filledBelow += sheetRow(sheet, r, row);
+    it = cells.lower_bound(sheet::CellRef{r + 1, 1});
+  }
+  return stop;
+}
+
+std::optional<std::string> importStopMessage(const ImportStop& stop) {
+  if (stop.filledBelow == 0) return std::nullopt;
+  const bool one = stop.filledBelow == 1;
+  return "Row " + std::to_string(stop.emptyRow) +
+         " of the sheet is empty, so the import stopped there: " + std::to_string(stop.filledBelow) +
+         (one ? " filled row below it was" : " filled rows below it were") + " not imported.";
 }
 
 }  // namespace fieldbook

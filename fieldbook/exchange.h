@@ -16,6 +16,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,15 @@ std::string gridCsvText(const forms::FlexGrid& g, const Progress& progress = {})
 
 // The grid rows an import gives: the sheet's readings, no empty row after them.
 std::vector<Row> importRows(const sheet::SheetData& sheet);
+
+// What an import leaves out: the sheet's first empty row (where the book ends) and how many rows
+// below it hold something in the ten columns.
+struct ImportStop {
+  int emptyRow = 2;
+  int filledBelow = 0;
+};
+ImportStop importStop(const sheet::SheetData& sheet);
+// What the import says when it left rows out, or nothing when it did not.
+std::optional<std::string> importStopMessage(const ImportStop& stop);
 
 }  // namespace fieldbook

@@ -65,9 +65,12 @@ void frmGrl::cmdImpExl_Click() {
   auto file = forms::ui().openFile(kWorkbookFilter, dialogStart(), "", "Import From Excel");
   if (!file || file->empty()) return;
   std::vector<Row> rows;
+  ImportStop stop;
   try {
     sheet::XlsxReader book(*file);
-    rows = importRows(book.activeSheet());
+    const sheet::SheetData sheet = book.activeSheet();
+    rows = importRows(sheet);
+    stop = importStop(sheet);
   } catch (const std::exception& e) {
     forms::ui().msgBox(e.what());
     return;
@@ -77,6 +80,9 @@ void frmGrl::cmdImpExl_Click() {
   MSFG->select(1, 0, 1, 0);
   MSFG->setFocus();
   forms::ui().bringToFront(*this);
+  // A save would replace the book with the part read: say what was left out.
+  if (auto left = importStopMessage(stop))
+    forms::ui().msgBox(*left, forms::Buttons::OK, forms::Icon::Exclamation);
 }
 
 void frmGrl::cmdCP_Click() {

@@ -75,15 +75,20 @@ for t in $targets; do
   log="$build/artifacts/$t.log"
   start=$(date +%s)
   if [ "$engine" = libfuzzer ]; then
+    # libFuzzer takes folders only: the seed files the build lays out join the working corpus.
     mkdir -p "$build/corpus/$t"
+    folders=()
+    for a in "${args[@]:4}"; do
+      if [ -d "$a" ]; then folders+=("$a"); else cp -f "$a" "$build/corpus/$t/"; fi
+    done
     set +e
     "$build/fuzz/fuzz_$t" -runs="$runs" -max_total_time=$((minutes * 60)) -print_final_stats=1 \
-      -artifact_prefix="$build/artifacts/$t-" "${args[@]:0:4}" "$build/corpus/$t" "${args[@]:4}" 2>&1 | tee "$log" |
+      -artifact_prefix="$build/artifacts/$t-" "${args[@]:0:4}" "$build/corpus/$t" "${folders[@]}" 2>&1 | tee "$log" |
       grep -E '^#[0-9]+.*(pulse|REDUCE|NEW)' | awk 'NR % 50 == 1'
     rc=${PIPESTATUS[0]}
     set -e
     execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
-    corpus=$(($(find "$build/corpus/$t" -type f | wc -l) + $(find "${args[@]:4}" -type f 2>/dev/null | wc -l)))
+    corpus=$(($(find "$build/corpus/$t" -type f | wc -l) + $(find "${folders[@]}" -type f | wc -l)))
   else
     set +e
     "$build/fuzz/fuzz_$t" -runs="$runs" -max_total_time=$((minutes * 60)) -seed="${FUZZ_SEED:-1}" \

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <stdexcept>
 #include <tuple>
 
 #include "shared/conv/chainage.h"
@@ -9,6 +10,7 @@
 #include "shared/numbers/vb.h"
 #include "totalstation/centreline.h"
 #include "totalstation/mdlstation.h"
+#include "totalstation/pointfile.h"
 #include "totalstation/projectwriter.h"
 
 namespace tostavi {
@@ -20,9 +22,19 @@ std::string fourDecimals(double v) { return vb::Format(v, "#0.0000"); }
 // A coordinate as the grid shows it and a seek on Mid compares it.
 double asShown(double v) { return vb::Val(fourDecimals(v)); }
 
+void checkVertices(const std::vector<Polyline>& polylines) {
+  for (const Polyline& line : polylines)
+    for (const Vertex3& v : line)
+      if (!(std::fabs(v.x) <= kFarthest && std::fabs(v.y) <= kFarthest && std::fabs(v.z) <= kFarthest))
+        throw std::runtime_error("A picked 3D Poly Line has a vertex beyond 100,000 km (x " + vb::CStr(v.x) +
+                                 ", y " + vb::CStr(v.y) + ", z " + vb::CStr(v.z) +
+                                 "): the drawing's figures are not a survey in metres...");
+}
+
 }  // namespace
 
 CentreLinePick centreLineRows(const std::vector<Polyline>& polylines, const std::string& start, bool withZ) {
+  checkVertices(polylines);
   CentreLinePick out;
   std::string typed = start;
   float c = static_cast<float>(road::objG2().StoF(typed));
@@ -58,6 +70,7 @@ CentreLinePick centreLineRows(const std::vector<Polyline>& polylines, const std:
 
 std::vector<SectionRow> sectionRows(const std::vector<Polyline>& polylines,
                                     const std::vector<PickedMid>& mid) {
+  checkVertices(polylines);
   std::map<std::tuple<double, double, double>, size_t> at;
   for (size_t i = 0; i < mid.size(); ++i) at.emplace(std::make_tuple(mid[i].x, mid[i].y, mid[i].z), i);
   std::vector<SectionRow> rows;

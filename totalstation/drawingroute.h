@@ -35,6 +35,10 @@ struct CentreLinePick {
   std::vector<PickedMid> mid;   // every polyline's vertices
 };
 
+// Both take vertices within kFarthest metres of the origin (totalstation/pointfile.h): a vertex
+// beyond it is refused (std::runtime_error naming it) before anything is made, as the figures
+// of a drawing in other units or a mistyped one; further out the lengths leave the number range.
+
 // The centre line from picked polylines (each of one vertex or more). `start` is the first
 // vertex's chainage text, as typed; the chainage runs on by each segment's length text
 // ("#0.0##") read as a whole number, halves to even, from one polyline to the next. Lengths are

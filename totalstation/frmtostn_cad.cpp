@@ -119,8 +119,9 @@ void frmTostn::GetLine() {
     forms::ui().msgBox("No 3D Poly Line selected...");
     return;
   }
-  CentreLinePick pick = centreLineRows(lines, start, chkZ->value() == 1);
+  CentreLinePick pick;
   try {
+    pick = centreLineRows(lines, start, chkZ->value() == 1);
     writeMid(pick.mid);
   } catch (const std::exception& e) {
     forms::ui().msgBox(e.what());
@@ -159,7 +160,14 @@ void frmTostn::cmdCSect_Click() {
   pbr->setValue(0);
   pbr->setVisible(true);
   std::vector<Polyline> lines = pickPolylines(*road::AcadDoc, [&](int percent) { pbr->setValue(percent); });
-  std::vector<SectionRow> rows = sectionRows(lines, mid);
+  std::vector<SectionRow> rows;
+  try {
+    rows = sectionRows(lines, mid);
+  } catch (const std::exception& e) {
+    pbr->setVisible(false);
+    forms::ui().msgBox(e.what());
+    return;
+  }
   pbr->setVisible(false);
   if (rows.empty()) {
     forms::ui().msgBox(

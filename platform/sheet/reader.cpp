@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -288,6 +289,9 @@ SheetData XlsxReader::sheet(std::size_t index) const {
 
   SheetData::Cells cells;
   int row = 0;
+  auto damaged = [&](const std::string& what) {
+    return Error("The workbook is damaged (" + parts_[index] + ": " + what + ")");
+  };
   eachChild(child(child(doc, "worksheet"), "sheetData"), "row", [&](pugi::xml_node r) {
     // Rows and cells may leave out their reference; they then follow the one before.
     row = r.attribute("r") ? r.attribute("r").as_int() : row + 1;
@@ -295,7 +299,11 @@ SheetData XlsxReader::sheet(std::size_t index) const {
     eachChild(r, "c", [&](pugi::xml_node c) {
       if (const pugi::xml_attribute ref = c.attribute("r")) {
         const CellRef at = parseCell(ref.value());
-        row = at.row;
+        // A cell is kept in its row: one that names another row would be read into the wrong
+        // reading.
+        if (at.row != row)
+          throw damaged("the cell " + std::string(ref.value()) + " lies outside its row " +
+                        std::to_string(row));
         column = at.column;
       } else {
         ++column;
@@ -306,15 +314,18 @@ SheetData XlsxReader::sheet(std::size_t index) const {
       const pugi::xml_node v = child(c, "v");
       const std::string_view raw = v ? v.text().get() : "";
       if (type == "inlineStr") {
-        if (const pugi::xml_node is = child(c, "is")) {
-          value.type = ValueType::Text;
-          value.text = richText(is);
-        }
+        // Its text is all the cell holds: without it the cell is not what the file says.
+        const pugi::xml_node is = child(c, "is");
+        if (!is || (!child(is, "t") && !child(is, "r")))
+          throw damaged("the cell " + cellName(row, column) + " is said to hold text but holds none");
+        value.type = ValueType::Text;
+        value.text = richText(is);
       } else if (!v) {
         // a cell with a format only
       } else if (type == "s") {
         const auto index = fileNumber(raw);
-        if (!index || *index < 0 || static_cast<std::size_t>(*index) >= shared_.size())
+        if (!index || !(*index >= 0 && *index < static_cast<double>(shared_.size())) ||
+            *index != std::floor(*index))
           throw Error("The workbook is damaged (a shared string is missing)");
         value.type = ValueType::Text;
         value.text = shared_[static_cast<std::size_t>(*index)];

@@ -244,10 +244,10 @@ void frmStmt::formLoad() {
     road::FilChn(road::RsLSect, *cboFrChn, *cboToChn);
     const std::filesystem::path tmp = std::filesystem::path(road::PrjPath) / "tmp.tmp";
     if (std::filesystem::exists(tmp)) {
-      const std::vector<std::string> lines = sys::readLines(tmp);
-      if (!lines.empty()) cboFrChn->setText(lines[0]);
-      if (lines.size() < 2) throw sys::FileError(62, "Input past end of file");
-      cboToChn->setText(lines[1]);
+      const road::StatementRange range = road::statementRange(sys::readLines(tmp));
+      if (range.from) cboFrChn->setText(*range.from);
+      if (!range.to) throw sys::FileError(62, "Input past end of file");
+      cboToChn->setText(*range.to);
     }
     cmdShow_Click();
   } catch (const std::exception& e) {

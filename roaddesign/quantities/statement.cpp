@@ -183,6 +183,13 @@ Statement makeStatement(const StatementInput& sections, const StatementOptions& 
   return out;
 }
 
+StatementRange statementRange(const std::vector<std::string>& lines) {
+  StatementRange r;
+  if (!lines.empty()) r.from = lines[0];
+  if (lines.size() >= 2) r.to = lines[1];
+  return r;
+}
+
 StatementInput readStatementInput(dao::Database& db, const std::string& from, const std::string& to) {
   StatementInput out;
   dao::Recordset ls = db.openQuery(

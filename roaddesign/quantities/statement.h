@@ -87,6 +87,13 @@ struct Statement {
 Statement makeStatement(const StatementInput& sections, const StatementOptions& options,
                         const std::function<void(int percent)>& progress = {});
 
+// The range the statement window opens with, from the lines of tmp.tmp of the project folder: the
+// first line is its first chainage and the second its last, each when the file has it.
+struct StatementRange {
+  std::optional<std::string> from, to;
+};
+StatementRange statementRange(const std::vector<std::string>& lines);
+
 // The LSect rows from `from` to `to` (text order) with their readings: one range query and one
 // ordered read of the range's readings; the chainages are bound as parameters. Throws dao::Error.
 StatementInput readStatementInput(dao::Database& db, const std::string& from, const std::string& to);

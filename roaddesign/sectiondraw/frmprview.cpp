@@ -165,19 +165,23 @@ void frmPrview::formLoad() {
   GrdDash = m.chkGLD->value();
   FrmDash = m.chkFLD->value();
   try {
-    auto file = sys::findFile(sys::programFolder(), kSettingsFile);
-    std::string first;
-    if (file) {
-      auto lines = sys::readLines(*file);
-      if (!lines.empty()) first = lines.front();
-    }
-    chkBKG->setValue(first == kBackgroundOff ? 0 : 1);
+    chkBKG->setValue(backgroundSetting() ? 1 : 0);
   } catch (const std::exception& e) {
     report(e);
     return;
   }
   PrvFnt = 7;
   PanOn = false;
+}
+
+bool frmPrview::backgroundSetting() {
+  auto file = sys::findFile(sys::programFolder(), kSettingsFile);
+  std::string first;
+  if (file) {
+    auto lines = sys::readLines(*file);
+    if (!lines.empty()) first = lines.front();
+  }
+  return first != kBackgroundOff;
 }
 
 void frmPrview::formActivate() { redraw(); }

@@ -25,6 +25,10 @@ class frmPrview : public forms::Window {
  public:
   frmPrview();
 
+  // The background-graph setting of Prv.ini in the program folder: on unless the file's first
+  // line turns it off (no file: on). Throws sys::FileError when the file cannot be read.
+  static bool backgroundSetting();
+
   // Draws the section of `G` (the main window's grid) with the main window's settings.
   void Prev(forms::FlexGrid& G);
   // A text turned to read upwards from (X, Y), its top at X - 6, on the sheet.

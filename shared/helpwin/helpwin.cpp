@@ -199,32 +199,54 @@ std::filesystem::path setupFile() {
   auto f = sys::findFile(sys::programFolder(), "Setup.ini");
   return f ? *f : sys::programFolder() / "Setup.ini";
 }
+
 }  // namespace
+
+SettingsDialogValues readSettingsDialog(const std::vector<std::string>& lines) {
+  SettingsDialogValues v;
+  for (const std::string& line : lines) {
+    if (line.size() < 4) continue;
+    std::string key = line.substr(0, 4), value = line.substr(4);
+    // A line that cannot be used is passed over; the rest of the file still counts.
+    if (key[0] == 'c' && key[1] == '0' && key[2] >= '0' && key[2] <= '6' && key[3] == '-') {
+      v.colours[static_cast<size_t>(key[2] - '0')] = value;
+    } else if (key == "Area") {
+      char last = line.back();
+      if (last >= '0' && last <= '3') v.area = last - '0';
+    } else if (key == "FRLD" || key == "GRLD") {
+      (key == "FRLD" ? v.dashedFormation : v.dashedGround) = value == "0" ? 0 : 1;
+    } else if (key == "SGRL") {
+      if (value == "0" || value == "1") v.sameGrl = value == "1";
+    } else if (key == "Incr") {
+      v.increment = value;
+    } else if (key == "Digt") {
+      if (value.size() == 1 && value[0] >= '0' && value[0] <= '3') v.digits = value[0] - '0';
+    }
+  }
+  return v;
+}
+
+std::vector<std::string> keptSetupLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> kept;
+  for (const std::string& line : lines)
+    if (line.size() >= 4 && !ownKey(line)) kept.push_back(line);
+  return kept;
+}
 
 void frmSettings::formLoad() {
   auto file = sys::findFile(sys::programFolder(), "Setup.ini");
   if (!file) return;
   try {
     cboDigit->setListIndex(3);
-    for (const std::string& line : sys::readLines(*file)) {
-      if (line.size() < 4) continue;
-      std::string key = line.substr(0, 4), value = line.substr(4);
-      // A line that cannot be used is passed over; the rest of the file still counts.
-      if (key[0] == 'c' && key[1] == '0' && key[2] >= '0' && key[2] <= '6' && key[3] == '-') {
-        txtCol[key[2] - '0'].setText(value);
-      } else if (key == "Area") {
-        char last = line.back();
-        if (last >= '0' && last <= '3') optArea[last - '0'].setValue(true);
-      } else if (key == "FRLD" || key == "GRLD") {
-        (key == "FRLD" ? chkFLD : chkGLD)->setValue(value == "0" ? 0 : 1);
-      } else if (key == "SGRL") {
-        if (value == "0" || value == "1") chkSameGrl->setValue(value == "1");
-      } else if (key == "Incr") {
-        txtCIncr->setText(value);
-      } else if (key == "Digt") {
-        if (value.size() == 1 && value[0] >= '0' && value[0] <= '3') cboDigit->setListIndex(value[0] - '0');
-      }
-    }
+    const SettingsDialogValues v = readSettingsDialog(sys::readLines(*file));
+    for (int k = 0; k < 7; ++k)
+      if (const auto& c = v.colours[static_cast<size_t>(k)]) txtCol[k].setText(*c);
+    if (v.area) optArea[*v.area].setValue(true);
+    if (v.dashedFormation) chkFLD->setValue(*v.dashedFormation);
+    if (v.dashedGround) chkGLD->setValue(*v.dashedGround);
+    if (v.sameGrl) chkSameGrl->setValue(*v.sameGrl);
+    if (v.increment) txtCIncr->setText(*v.increment);
+    cboDigit->setListIndex(v.digits);
   } catch (const std::exception& e) {
     forms::ui().msgBox(e.what());
   }
@@ -247,8 +269,7 @@ void frmSettings::cmdOK_Click() {
     auto file = setupFile();
     std::error_code ec;
     if (std::filesystem::exists(file, ec))
-      for (const std::string& line : sys::readLines(file))
-        if (line.size() >= 4 && !ownKey(line)) lines.push_back(line);
+      for (const std::string& line : keptSetupLines(sys::readLines(file))) lines.push_back(line);
     sys::writeLines(file, lines);
   } catch (const std::exception& e) {
     forms::ui().msgBox(e.what());

@@ -2,8 +2,11 @@
 // older settings dialog.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,8 @@ class frmTip : public forms::Window {
   // The start-up choice ("1" show, "0" not), kept in a settings file of the program folder.
   static bool showTipsAtStartup();
   static void setShowTipsAtStartup(bool show);  // throws sys::FileError
+  // The tip to show, 1 to `count`, for a draw `unit` from [0, 1] (0 when there is no tip).
+  static int tipNumber(std::size_t count, double unit);
 
  protected:
   void formLoad() override;
@@ -89,6 +94,20 @@ class frmTip : public forms::Window {
 };
 inline constexpr const char* kTipFileName = "TIPOFDAY.TXT";
 inline constexpr const char* kTipSettingsFileName = "Carvelo.ini";
+
+// What the older settings dialog takes from the lines of Setup.ini: each setting a line of the
+// file gives (lines it cannot use are passed over; the last of a key counts).
+struct SettingsDialogValues {
+  std::array<std::optional<std::string>, 7> colours;
+  std::optional<std::string> increment;
+  std::optional<int> area;  // 0 to 3
+  std::optional<int> dashedFormation, dashedGround;
+  std::optional<bool> sameGrl;
+  int digits = 3;  // the list position of the number of digits
+};
+SettingsDialogValues readSettingsDialog(const std::vector<std::string>& lines);
+// The lines of Setup.ini the dialog keeps as they are when it writes its own settings.
+std::vector<std::string> keptSetupLines(const std::vector<std::string>& lines);
 
 // The older form of the drawing and area settings, over Setup.ini of the program folder.
 class frmSettings : public forms::Window {

@@ -1,4 +1,5 @@
 #include <QGridLayout>
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -90,14 +91,21 @@ bool frmTip::LoadTips(const std::filesystem::path& file) {
   return true;
 }
 
+int frmTip::tipNumber(std::size_t count, double unit) {
+  // The draw may come out as 1 itself, which would name a tip past the last.
+  return static_cast<int>(
+      std::min<double>(static_cast<double>(count) * unit + 1, static_cast<double>(count)));
+}
+
 void frmTip::PickTip() {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  current_ = static_cast<int>(static_cast<double>(tips_.size()) * unit(rng())) + 1;
+  current_ = tipNumber(tips_.size(), unit(rng()));
   DisplayCurrentTip();
 }
 
 void frmTip::DisplayCurrentTip() {
-  if (!tips_.empty()) lblTipText->setCaption(tips_[static_cast<size_t>(current_ - 1)]);
+  if (current_ >= 1 && static_cast<size_t>(current_) <= tips_.size())
+    lblTipText->setCaption(tips_[static_cast<size_t>(current_ - 1)]);
 }
 
 void frmTip::cmdNextTip_Click() { PickTip(); }

@@ -100,6 +100,30 @@ TEST(SheetImport, ColumnsAreTakenAsTheBookWritesThemUpToTheFirstEmptyRow) {
       << "an empty row 2 gives no row";
 }
 
+// The import ends at the first empty row; the filled rows below it are counted for the message.
+// Something beyond the ten columns does not count (it is never imported).
+TEST(SheetImport, TheRowsBelowTheFirstEmptyRowAreCounted) {
+  const struct {
+    sheet::SheetData::Cells cells;
+    ImportStop stop;
+    std::optional<std::string> message;
+  } cases[] = {
+      {{{{1, 1}, text("Chainage")}, {{2, 1}, text("00-000")}, {{3, 5}, num(1.5)}}, {4, 0}, std::nullopt},
+      {{{{2, 1}, text("00-000")}, {{4, 1}, text("00-020")}, {{4, 2}, num(2)}},
+       {3, 1},
+       "Row 3 of the sheet is empty, so the import stopped there: 1 filled row below it was not imported."},
+      {{{{5, 10}, text("TBM")}, {{6, 11}, text("beyond")}, {{9, 3}, num(0)}, {{12, 1}, text("01-000")}},
+       {2, 3},
+       "Row 2 of the sheet is empty, so the import stopped there: 3 filled rows below it were not imported."},
+  };
+  for (const auto& c : cases) {
+    const ImportStop stop = importStop(sheet::SheetData("Sheet1", c.cells));
+    EXPECT_EQ(stop.emptyRow, c.stop.emptyRow);
+    EXPECT_EQ(stop.filledBelow, c.stop.filledBelow);
+    EXPECT_EQ(importStopMessage(stop), c.message);
+  }
+}
+
 // --- the window ----------------------------------------------------------------------------------
 
 class ExchangeWindowTest : public ::testing::Test, public FieldBookFolders {
@@ -195,6 +219,19 @@ TEST_F(ExchangeWindowTest, ImportReadsTheWorkbookIntoTheGridAfterTheSaveQuestion
                           }));
   EXPECT_TRUE(w.Changed);
   EXPECT_EQ(w.caption(), "VarnokGRL-NoName.grl");
+
+  // Rows below an empty row are left out, and the import says so: a save would replace the book
+  // with the part read.
+  ws.cell("A5").setText("01-040");
+  ws.cell("A7").setText("01-060");
+  ASSERT_TRUE(book.saveAs(home / "levels.xlsx"));
+  w.Changed = false;
+  s.answerOpenFile(home / "levels.xlsx");
+  s.expect(
+      "Row 4 of the sheet is empty, so the import stopped there: 2 filled rows below it were not imported.");
+  w.cmdImpExl->press();
+  EXPECT_TRUE(s.scriptDone());
+  EXPECT_EQ(w.gridRows().size(), 4u);
 
   std::ofstream(home / "levels.xlsx", std::ios::binary) << "text";  // not a workbook any more
   s.answer(q, forms::Answer::No);

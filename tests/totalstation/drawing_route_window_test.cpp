@@ -119,6 +119,20 @@ TEST_F(DrawingRoute, GetLineChangesNothingWithoutAPolyline) {
   EXPECT_EQ(grid(w->MSFG[1], {0, 1, 2, 3, 4, 5, 6}), before);
   EXPECT_EQ(w->txtFName->text(), name);
   EXPECT_EQ(rows("Mid"), 3);
+
+  // A polyline with a vertex beyond any survey is refused with a message (its lengths once
+  // overflowed and ended the program).
+  cad::Document& d = cad::application().newDocument();
+  const std::string far = d.modelSpace().add3DPoly({1000, 1900, 101, 1e300, 2000, 101.5}).handle();
+  d.saveAs(home.path() / "Far.dxf");
+  cad::application().close(d);
+  s.answerOpenFile(home.path() / "Far.dxf");
+  cad::application().close(*road::AcadDoc);
+  picker.select({far});
+  s.expect("A picked 3D Poly Line has a vertex beyond 100,000 km *");
+  w->cmdGetLine->press();
+  EXPECT_EQ(grid(w->MSFG[1], {0, 1, 2, 3, 4, 5, 6}), before);
+  EXPECT_EQ(rows("Mid"), 3);
 }
 
 // The open dialog starts beside the drawing open, else in the projects root, else at home; the

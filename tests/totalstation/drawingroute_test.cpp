@@ -90,6 +90,26 @@ TEST(CentreLinePick, TwoPolylinesRunTheChainageOn) {
 const std::vector<PickedMid> kMid = {{1000, 2000, 101.5, 0, "00-100"}, {1000, 2010, 101.7, 10, "00-110"}};
 const Vertex3 A{997, 2000, 101.2}, C{1000.00004, 2000, 101.5}, B{1004, 2000, 101.0};
 
+// A vertex beyond any survey (a drawing in other units, a mistyped figure) is refused with the
+// vertex before anything is made: further out the lengths leave the number range.
+TEST(PickedPolylines, AVertexBeyondAnySurveyIsRefused) {
+  const std::vector<Polyline> far = {{{1000, 2000, 100}, {1e300, 2004, 101}}};
+  const std::vector<Polyline> high = {{{1000, 2000, 100}, {1000, 2004, -2e8}}};
+  for (const auto& lines : {far, high}) {
+    try {
+      centreLineRows(lines, "00-000", true);
+      ADD_FAILURE() << "made";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("A picked 3D Poly Line has a vertex beyond 100,000 km (x ", 0),
+                0u)
+          << e.what();
+    }
+    EXPECT_THROW(sectionRows(lines, {}), std::runtime_error);
+  }
+  EXPECT_EQ(centreLineRows({{{-1e8, 1e8, 0}, {1e8, 1e8, 1e8}}}, "00-000", false).rows.size(), 2u)
+      << "the largest figures";
+}
+
 TEST(SectionPick, ReadingsAcrossTheCentrePoint) {
   EXPECT_EQ(sectionRows({{A, C, B}}, kMid), (std::vector<SectionRow>{{"00-100", "", "0", "", "101.5"},
                                                                      {"00-100", "3.0", "", "", "101.2"},

@@ -138,4 +138,41 @@ TEST(sheet_Reader, UnreadableFilesAreReportedAsErrors) {
   EXPECT_THROW(sheet::XlsxReader(dir / "badshared.xlsx").firstSheet(), sheet::Error);
 }
 
+// A sheet whose cells are not what the file says is damaged, and is refused with the part and
+// the cell, not read in part: an inline-text cell without its text, a cell that names another row
+// than the row holding it, a shared-string index that is no whole index.
+TEST(sheet_Reader, DamagedCellsAreRefusedWithTheCell) {
+  const struct {
+    const char* rows;
+    const char* says;
+  } cases[] = {
+      {"<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"/></row>", "the cell A2 is said to hold text but holds none"},
+      {"<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is/></c></row>", "the cell A2 is said to hold text"},
+      {"<row r=\"2\"><c r=\"A2\"><v>1</v></c><c t=\"inlineStr\"><v>x</v></c></row>", "the cell B2 is said"},
+      {"<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B5\"><v>2</v></c></row>",
+       "the cell B5 lies outside its row 3"},
+      {"<row r=\"1\"><c><v>1</v></c></row><row><c r=\"A1\"><v>2</v></c></row>",
+       "the cell A1 lies outside its row 2"},
+      {"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1e300</v></c></row>", "a shared string is missing"},
+      {"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0.5</v></c></row>", "a shared string is missing"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    sheet_test::writeZip(dir / "damaged.xlsx",
+                         sheet_test::minimalWorkbook({{"S", c.rows}}, "<si><t>x</t></si><si><t>y</t></si>"));
+    try {
+      sheet::XlsxReader(dir / "damaged.xlsx").activeSheet();
+      ADD_FAILURE() << "read";
+    } catch (const sheet::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+  // An inline text that is empty is an empty text, not damage.
+  sheet_test::writeZip(dir / "empty.xlsx",
+                       sheet_test::minimalWorkbook(
+                           {{"S", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t/></is></c></row>"}}));
+  EXPECT_EQ(sheet::XlsxReader(dir / "empty.xlsx").activeSheet().value("A1").type, ValueType::Text);
+}
+
 }  // namespace

@@ -120,6 +120,17 @@ TEST_F(HelpWindows, TipsComeFromTheFileInFileOrder) {
   EXPECT_EQ(t.chkLoadTipsAtStartup->value(), 1);
 }
 
+// Every draw names a tip of the file, also a draw of 1 (which the random draw can give).
+TEST(TipOfTheDay, EveryDrawNamesATipOfTheFile) {
+  const struct {
+    std::size_t count;
+    double unit;
+    int tip;
+  } cases[] = {{3, 0, 1}, {3, 0.34, 2}, {3, 0.999, 3}, {3, 1, 3}, {1, 1, 1}, {0, 0.5, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(frmTip::tipNumber(c.count, c.unit), c.tip) << c.count << " " << c.unit;
+}
+
 TEST_F(HelpWindows, EmptyTipFileShowsNothingAndMissingFileExplains) {
   write(program / "TIPOFDAY.TXT", "");
   {
