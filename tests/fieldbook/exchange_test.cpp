@@ -231,7 +231,7 @@ TEST_F(ExchangeWindowTest, ImportReadsTheWorkbookIntoTheGridAfterTheSaveQuestion
       "Row 4 of the sheet is empty, so the import stopped there: 2 filled rows below it were not imported.");
   w.cmdImpExl->press();
   EXPECT_TRUE(s.scriptDone());
-  EXPECT_EQ(w.gridRows().size(), 4u);
+  EXPECT_EQ(w.gridRows().size(), 2u) << "the rows above the empty one";
 
   std::ofstream(home / "levels.xlsx", std::ios::binary) << "text";  // not a workbook any more
   s.answer(q, forms::Answer::No);
