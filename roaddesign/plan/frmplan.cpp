@@ -15,6 +15,7 @@
 #include "roaddesign/plan/alignment.h"
 #include "roaddesign/plan/apexkeys.h"
 #include "roaddesign/plan/bearingbook.h"
+#include "roaddesign/plan/frmdesign.h"
 #include "roaddesign/plan/frmothers.h"
 #include "roaddesign/plan/planstore.h"
 #include "roaddesign/plan/wiring.h"
@@ -214,6 +215,7 @@ void frmPlan::wireHandlers() {
   cmdCan->onClick = [this] { cmdCan_Click(); };
   cboFrom->onClick = [this] { cboFrom_Click(); };
   cboTo->onClick = [this] { cboTo_Click(); };
+  cmdDS->onClick = [this] { cmdDS_Click(); };
   MSFG->onKeyDown = [this](int& k, int s) { MSFG_KeyDown(k, s); };
   MSFG->onKeyPress = [this](int& k) { MSFG_KeyPress(k); };
   cmdDraw->onClick = [this] { cmdDraw_Click(); };
@@ -222,8 +224,6 @@ void frmPlan::wireHandlers() {
   cmdConnect->onClick = [this] { cmdConnect_Click(); };
   Command1->onClick = [this] { Command1_Click(); };
   cmd3D->onClick = [this] { cmd3D_Click(); };
-  // The design tables come with the window that does that work.
-  for (CommandButton* later : {cmdDS}) later->setEnabled(false);
 }
 
 void frmPlan::formLoad() {
@@ -336,6 +336,8 @@ void frmPlan::cmdExport_Click() {
 void frmPlan::cmdOthers_Click() { forms::get<frmOthers>().showModal(); }
 
 void frmPlan::cmdExit_Click() { forms::unload(*this); }
+
+void frmPlan::cmdDS_Click() { forms::get<frmDesign>().showModal(); }
 
 void frmPlan::cmdSet_Click() {
   try {

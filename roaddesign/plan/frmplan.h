@@ -38,6 +38,7 @@ class frmPlan : public forms::Window {
   void cmdExport_Click();
   void cmdOthers_Click();
   void cmdExit_Click();
+  void cmdDS_Click();  // the design tables
   void cmdSet_Click();
   void cmdSet_KeyPress(int& KeyAscii);
   void cmdCan_Click();

@@ -1,13 +1,18 @@
 #include "roaddesign/plan/wiring.h"
 
 #include "platform/forms/ui.h"
+#include "roaddesign/plan/frmdesign.h"
+#include "roaddesign/plan/frmhorcurve.h"
 #include "roaddesign/plan/frmplan.h"
 #include "roaddesign/section/frmmain.h"
+#include "shared/helpwin/helpwin.h"
 
 namespace plan {
 
 void connectPlanWindows() {
   frmMain::planWindowHook() = [] { forms::get<frmPlan>().showModal(); };
+  frmTools::horizontalCurveWindowHook() = [] { forms::get<frmHorCurve>().showModal(); };
+  frmTools::designTablesWindowHook() = [] { forms::get<frmDesign>().showModal(); };
 }
 
 bool keepUnsavedTable(const std::function<bool()>& save) {

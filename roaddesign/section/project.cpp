@@ -9,6 +9,7 @@ namespace road {
 std::string PrjPath;
 dao::Database DbRoad;
 dao::Recordset RsLSect, RsCSect, RsDddd, RsFRL, RsPlan, RsNLay, RsVCur, RsOthr;
+dao::Recordset RsHCur;
 dao::Recordset RsMedian;
 std::int32_t LowLvl = 0, HighLvl = 0;
 
@@ -40,10 +41,12 @@ void connectProject(const std::string& folder) {
 }
 
 void closeProject() {
-  for (auto* rs : kCursors) {
-    if (rs->isOpen()) rs->close();
-    *rs = dao::Recordset();
-  }
+  auto close = [](dao::Recordset& rs) {
+    if (rs.isOpen()) rs.close();
+    rs = dao::Recordset();
+  };
+  for (auto* rs : kCursors) close(*rs);
+  close(RsHCur);
   if (DbRoad.isOpen()) DbRoad.close();
   DbRoad = dao::Database();
 }

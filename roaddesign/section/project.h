@@ -20,6 +20,9 @@ extern dao::Database DbRoad;
 // Table cursors on LSect, CSect, dddd, FRL, Plan, NLay, VCur and Othr (no index set when opened;
 // every user sets the index it needs before a seek).
 extern dao::Recordset RsLSect, RsCSect, RsDddd, RsFRL, RsPlan, RsNLay, RsVCur, RsOthr;
+// The cursor on HCur: opened by the horizontal-curve window (which makes the table in a project
+// that lacks it) and left open until the project closes.
+extern dao::Recordset RsHCur;
 // The per-chainage median records (index "Chn"; fields MOn, LOF, ROF, crl, lHt, RHt) that the
 // median check reads. Nothing in the program opens it, so as the program stands that check ends
 // at its lookup; whoever provides a median table opens this cursor on it.

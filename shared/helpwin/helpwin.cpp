@@ -119,13 +119,26 @@ frmTools::frmTools() {
   lay->addWidget(cmdHor);
   lay->addWidget(cmdSuper);
   lay->addWidget(cmdLayers);
-  // Their windows belong to the plan and curve design, which wires these buttons.
-  cmdHor->setEnabled(false);
-  cmdSuper->setEnabled(false);
-  cmdLayers->setEnabled(static_cast<bool>(layersWindowHook()));
-  cmdLayers->onClick = [] {
-    if (layersWindowHook()) layersWindowHook()();
-  };
+  const std::pair<forms::CommandButton*, std::function<void()>& (*)()> buttons[] = {
+      {cmdHor, &horizontalCurveWindowHook},
+      {cmdSuper, &designTablesWindowHook},
+      {cmdLayers, &layersWindowHook}};
+  for (auto [button, hook] : buttons) {
+    button->setEnabled(static_cast<bool>(hook()));
+    button->onClick = [hook] {
+      if (hook()) hook()();
+    };
+  }
+}
+
+std::function<void()>& frmTools::horizontalCurveWindowHook() {
+  static std::function<void()> h;
+  return h;
+}
+
+std::function<void()>& frmTools::designTablesWindowHook() {
+  static std::function<void()> h;
+  return h;
 }
 
 std::function<void()>& frmTools::layersWindowHook() {

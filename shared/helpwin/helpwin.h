@@ -55,8 +55,11 @@ class frmTools : public forms::Window {
  public:
   frmTools();
   forms::CommandButton *cmdHor, *cmdSuper, *cmdLayers;
-  // Opens the road-condition codes window ("Layers (Grades)"); installed at start-up by the
-  // program that has it. The button stays disabled while there is none.
+  // Open the horizontal-curve window ("Horizontal Curve"), the design tables ("SuperElevation")
+  // and the road-condition codes window ("Layers (Grades)"); installed at start-up by the
+  // program that has them. A button stays disabled while its hook is not installed.
+  static std::function<void()>& horizontalCurveWindowHook();
+  static std::function<void()>& designTablesWindowHook();
   static std::function<void()>& layersWindowHook();
 };
 

@@ -1,9 +1,11 @@
 #include "fixture.h"
 
 #include "platform/forms/testing/scripted_ui.h"
+#include "roaddesign/plan/frmhorcurve.h"
 #include "roaddesign/plan/wiring.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
+#include "shared/helpwin/helpwin.h"
 #include "shared/schema/schema.h"
 
 namespace fs = std::filesystem;
@@ -18,6 +20,9 @@ void PlanFixture::SetUp() {
 void PlanFixture::TearDown() {
   ProjectFixture::TearDown();
   frmMain::planWindowHook() = nullptr;
+  frmTools::horizontalCurveWindowHook() = nullptr;
+  frmTools::designTablesWindowHook() = nullptr;
+  frmHorCurve::designTableHook() = nullptr;
 }
 
 fs::path PlanFixture::openPlanProject(const std::vector<Apex>& apexes, const std::vector<Feature>& features,

@@ -70,9 +70,8 @@ TEST_F(PlanWindow, F4ShowsTheWindowOnTheStoredPlanWithTheLaterCommandsDisabled) 
     EXPECT_EQ(row(w, 2), (Texts{"2", "2", "00-500", "750.", "100", "210", "70.00", "110.00"}));
     EXPECT_EQ(row(w, 3), (Texts{"3", "3", "01-250", "", "60", "280", "-", "-"}));
     for (auto* b : {w.cmdEdit, w.cmdExport, w.cmdOthers, w.cmdExit, w.cmdSet, w.Command1, w.cmd3D, w.cmdDraw,
-                    w.cmdPick, w.cmdPickT, w.cmdConnect})
+                    w.cmdPick, w.cmdPickT, w.cmdConnect, w.cmdDS})
       EXPECT_TRUE(b->isEnabled()) << b->caption();
-    for (auto* b : {w.cmdDS}) EXPECT_FALSE(b->isEnabled()) << b->caption();
     EXPECT_FALSE(w.editMode());
     EXPECT_FALSE(w.fraRW->isEnabled());
     w.cmdOthers->press();

@@ -200,4 +200,27 @@ TEST_F(HelpWindows, ToolsWindowButtons) {
   EXPECT_EQ(t.cmdSuper->caption(), "SuperElevation");
 }
 
+TEST_F(HelpWindows, ToolsWindowButtonsRunTheirHooksAndAreDisabledWithoutOne) {
+  forms::ScriptedUi s;
+  using Hook = std::function<void()>& (*)();
+  const std::pair<forms::CommandButton * frmTools::*, Hook> buttons[] = {
+      {&frmTools::cmdHor, &frmTools::horizontalCurveWindowHook},
+      {&frmTools::cmdSuper, &frmTools::designTablesWindowHook},
+      {&frmTools::cmdLayers, &frmTools::layersWindowHook}};
+  for (auto [button, hook] : buttons) {
+    int runs = 0;
+    hook() = [&runs] { ++runs; };
+    frmTools& t = forms::get<frmTools>();
+    EXPECT_TRUE((t.*button)->isEnabled()) << (t.*button)->caption();
+    (t.*button)->press();
+    EXPECT_EQ(runs, 1) << (t.*button)->caption();
+    for (auto [other, otherHook] : buttons) {
+      if (other == button) continue;
+      EXPECT_FALSE((t.*other)->isEnabled()) << (t.*other)->caption();
+    }
+    hook() = nullptr;
+    forms::unload(t);
+  }
+}
+
 }  // namespace
