@@ -1,6 +1,9 @@
 // The plan window on a generated project of 1,000 and 10,000 apexes: opening it (the stored plan
 // read into the grid and recomputed) and saving it (the table rewritten in one transaction); and
 // the plan of a road of 1,000 and 10,000 chainages with an apex at each drawn into LRod.dxf.
+// The horizontal-curve window on a road of 200 km with 1,002 apexes: opening it on a project
+// without curves (1,000 seeded into a new HCur) and again (every curve found), and the 1,000
+// curves calculated through the engine.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,9 +14,13 @@
 #include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/window.h"
 #include "roaddesign/plan/alignment.h"
+#include "roaddesign/plan/curve.h"
+#include "roaddesign/plan/curverecords.h"
+#include "roaddesign/plan/frmhorcurve.h"
 #include "roaddesign/plan/frmplan.h"
 #include "roaddesign/plan/planstore.h"
 #include "roaddesign/section/project.h"
+#include "shared/numbers/vb.h"
 
 namespace {
 
@@ -107,6 +114,73 @@ void BM_PlanDraw(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_PlanDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Apexes 200 m apart: 1,002 of them make a road of 200.2 km with 1,000 curves (and 10,002 one
+// ten times as long, to show the cost grows linearly).
+constexpr int kRoadSpacing = 200;
+
+void dropCurves() {
+  if (road::RsHCur.isOpen()) road::RsHCur.close();
+  road::DbRoad.execute("DROP TABLE IF EXISTS HCur");
+}
+
+void BM_CurveWindowOpensOnNewTable(benchmark::State& state) {
+  Quiet q;
+  const int apexes = static_cast<int>(state.range(0));
+  planbench::PlanProject project(apexes, kRoadSpacing);
+  for (auto _ : state) {
+    state.PauseTiming();
+    dropCurves();
+    state.ResumeTiming();
+    frmHorCurve& w = forms::get<frmHorCurve>();
+    benchmark::DoNotOptimize(w.txtCNo->text());
+    state.PauseTiming();
+    if (road::RsHCur.recordCount() != apexes - 2) state.SkipWithError("the curves were not seeded");
+    forms::unloadAll();
+    state.ResumeTiming();
+  }
+  if (q.ui.messages) state.SkipWithError(q.ui.last.c_str());
+}
+BENCHMARK(BM_CurveWindowOpensOnNewTable)->Arg(1002)->Arg(10002)->Unit(benchmark::kMillisecond);
+
+void BM_CurveWindowOpensAgain(benchmark::State& state) {
+  Quiet q;
+  const int apexes = static_cast<int>(state.range(0));
+  planbench::PlanProject project(apexes, kRoadSpacing);
+  dropCurves();
+  forms::get<frmHorCurve>();
+  forms::unloadAll();
+  for (auto _ : state) {
+    frmHorCurve& w = forms::get<frmHorCurve>();
+    benchmark::DoNotOptimize(w.txtCNo->text());
+    state.PauseTiming();
+    if (road::RsHCur.recordCount() != apexes - 2) state.SkipWithError("a curve was added again");
+    forms::unloadAll();
+    state.ResumeTiming();
+  }
+  if (q.ui.messages) state.SkipWithError(q.ui.last.c_str());
+}
+BENCHMARK(BM_CurveWindowOpensAgain)->Arg(1002)->Arg(10002)->Unit(benchmark::kMillisecond);
+
+// Calculate of every curve of the road through the engine, on the seeded bearings, radius 300
+// and speed 60, each curve's apex chainage given.
+void BM_CurvesCalculated(benchmark::State& state) {
+  Quiet q;
+  const int apexes = static_cast<int>(state.range(0));
+  planbench::PlanProject project(apexes, kRoadSpacing);
+  forms::FlexGrid g;
+  plan::layOutApexGrid(g);
+  plan::fillApexGrid(g, plan::readPlan(road::RsPlan));
+  std::vector<plan::CurveInput> curves;
+  for (const plan::CurveApex& a : plan::apexesToSeed(g))
+    curves.push_back({"300", vb::CStr(a.backBearing), vb::CStr(a.foreBearing), "60", a.chainage, true});
+  for (auto _ : state) {
+    int designed = 0;
+    for (const plan::CurveInput& in : curves) designed += plan::designCurve(in).ok();
+    if (designed != apexes - 2) state.SkipWithError("a curve was refused");
+  }
+}
+BENCHMARK(BM_CurvesCalculated)->Arg(1002)->Arg(10002)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

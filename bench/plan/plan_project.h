@@ -1,6 +1,6 @@
 // Generated projects for the plan benches, with the main window open on them:
-// - PlanProject(n): n rows of Plan (apex names 1, 2, 3 ..., one every 250 m, fore bearings turning
-//   left and right) and two chainages of LSect;
+// - PlanProject(n, spacing): n rows of Plan (apex names 1, 2, 3 ..., one every `spacing` metres,
+//   250 unless told; fore bearings turning left and right) and two chainages of LSect;
 // - PlanRoad(n): a road of n chainages 20 m apart (200 km for 10,000) with a ground level each, an
 //   apex at each chainage (bearings wandering a few degrees either way), n / 2 roadside features
 //   of both kinds spread along it, LRod.dxf from the shipped template and the shipped block
@@ -17,7 +17,7 @@
 
 namespace planbench {
 
-inline void fillApexes(dao::Database& db, int apexes) {
+inline void fillApexes(dao::Database& db, int apexes, int spacing = 250) {
   dao::Recordset ls = db.openTable("LSect");
   for (const char* chn : {"000-000", "000-020"}) {
     ls.addNew();
@@ -28,16 +28,17 @@ inline void fillApexes(dao::Database& db, int apexes) {
   for (int i = 0; i < apexes; ++i) {
     p.addNew();
     p.set("Apx", std::to_string(i + 1));
-    p.set("Chn", benchsupport::chainageText(i * 250));
+    p.set("Chn", benchsupport::chainageText(i * spacing));
     p.set("FB", static_cast<float>((i * 37) % 360) + 0.25f);
     p.update();
   }
 }
 
 struct PlanProject : benchsupport::BenchProject {
-  explicit PlanProject(int apexes)
+  explicit PlanProject(int apexes, int spacing = 250)
       : BenchProject(
-            "P", [apexes](dao::Database& db) { fillApexes(db, apexes); }, "000-000", "000-020") {
+            "P", [apexes, spacing](dao::Database& db) { fillApexes(db, apexes, spacing); }, "000-000",
+            "000-020") {
     forms::get<frmMain>().openProject(project.string());
   }
 };
