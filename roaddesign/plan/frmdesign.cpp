@@ -1,5 +1,6 @@
 #include "roaddesign/plan/frmdesign.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,6 +13,28 @@
 
 using forms::Label;
 using forms::TextBox;
+
+namespace {
+
+// The tables' column widths were chosen for a smaller desktop font; a column too narrow for one
+// of its texts in this font is widened, so that every class, speed and heading reads whole.
+void widenToTexts(forms::FlexGridView& g) {
+  QFont bold = g.font();
+  bold.setBold(true);
+  const QFontMetrics fm(g.font()), fmBold(bold);
+  for (int c = 0; c < g.cols(); ++c) {
+    int px = 0;
+    for (int r = 0; r < g.rows(); ++r) {
+      const QString t = QString::fromStdString(g.textMatrix(r, c));
+      px = std::max(px, (g.cellFontBold(r, c) ? fmBold : fm).horizontalAdvance(t));
+    }
+    // The cell's text is drawn 3 pixels in from either side of its lines.
+    const int twips = (px + 8) * forms::kTwipsPerPixel;
+    if (g.colWidth(c) < twips) g.setColWidth(c, twips);
+  }
+}
+
+}  // namespace
 
 frmDesign::frmDesign() {
   setCaption("Designs...");
@@ -52,6 +75,8 @@ frmDesign::frmDesign() {
   formula->addWidget(new Label("e =", se));
   auto* fraction = new QVBoxLayout;
   fraction->setSpacing(0);
+  // The fraction keeps its own height, so that the square stays beside the V.
+  fraction->addStretch(1);
   auto* numerator = new QHBoxLayout;
   numerator->setSpacing(0);
   numerator->addStretch(1);
@@ -69,6 +94,7 @@ frmDesign::frmDesign() {
   auto* denominator = new Label("225xR", se);
   denominator->setAlignment(Qt::AlignHCenter);
   fraction->addWidget(denominator);
+  fraction->addStretch(1);
   formula->addLayout(fraction);
 
   auto* limits = new QVBoxLayout;
@@ -95,6 +121,7 @@ void frmDesign::formLoad() {
     plan::layOutMinimumRadii(*MSFG1);
     // Each table shown whole.
     for (forms::FlexGridView* g : {MSFG, MSFG1}) {
+      widenToTexts(*g);
       int width = 0, height = 0;
       for (int c = 0; c < g->cols(); ++c) width += g->colWidth(c);
       for (int r = 0; r < g->rows(); ++r) height += g->rowHeight(r);

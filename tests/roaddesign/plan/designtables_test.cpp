@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTest>
 #include <algorithm>
 
@@ -75,6 +76,15 @@ TEST_F(DesignWindow, CalculatorClickAndKeys) {
     EXPECT_EQ(w.MSFG->textMatrix(1, 2), "100");
     EXPECT_EQ(w.MSFG1->textMatrix(8, 1), "230");
     for (forms::TextBox* t : {w.txtV, w.txtR, w.txte}) EXPECT_EQ(t->text(), "");
+    // Every class, speed and heading reads whole in the desktop's font.
+    for (forms::FlexGridView* g : {w.MSFG, w.MSFG1})
+      for (int r = 0; r < g->rows(); ++r)
+        for (int c = 0; c < g->cols(); ++c) {
+          const int room = forms::twipsToPixels(g->colWidth(c)) - 6;
+          EXPECT_LE(QFontMetrics(g->font()).horizontalAdvance(QString::fromStdString(g->textMatrix(r, c))),
+                    room)
+              << g->textMatrix(r, c);
+        }
 
     forms::sim::typeText(w.txtV, "6a5");
     forms::sim::typeText(w.txtR, "2-30..");

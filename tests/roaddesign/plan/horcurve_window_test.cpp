@@ -195,13 +195,19 @@ TEST_F(CurveWindow, RefusedCalculationsKeepTheResultsAndFocusTheBox) {
 TEST_F(CurveWindow, DesignTableHandsOverOnlyTheCurveCalculatedOnScreen) {
   forms::ScriptedUi s;
   openPlanProject(kFourApexes);
-  int handed = 0;
-  frmHorCurve::designTableHook() = [&handed](const plan::CurveHandOver&) { ++handed; };
+  std::vector<plan::CurveHandOver> handed;
+  frmHorCurve::designTableHook() = [&handed](const plan::CurveHandOver& h) { handed.push_back(h); };
   forms::TextBox* frmHorCurve::*boxes[] = {&frmHorCurve::txtRadius, &frmHorCurve::txtFB1,
                                            &frmHorCurve::txtFB2, &frmHorCurve::txtV,
                                            &frmHorCurve::txtApexChn};
   for (size_t i = 0; i < std::size(boxes) + 1; ++i) s.expect("Press Calculate 1st...");
   open(s, [&](frmHorCurve& w) {
+    // 60 km/h on 100 m wants 16 % by the formula: the curve tables get the cap.
+    calculate(w, "100", "60");
+    w.cmdDesign->press();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].superElevation, "7");
+    EXPECT_EQ(handed[0].radius, "100");
     for (auto box : boxes) {
       calculate(w, "150", "40");
       w.cmdDesign->press();
@@ -215,7 +221,7 @@ TEST_F(CurveWindow, DesignTableHandsOverOnlyTheCurveCalculatedOnScreen) {
     w.cmdRec[2].press();  // to the second curve, not calculated
     w.cmdDesign->press();
   });
-  EXPECT_EQ(handed, 5);
+  EXPECT_EQ(handed.size(), 6u);
 }
 
 TEST_F(CurveWindow, CarriagewayWidthAndCamberComeFromTheMainWindow) {
