@@ -80,6 +80,7 @@ void frmHorCurve::buildLayout() {
   // The results.
   auto* out = new QGridLayout;
   out->setVerticalSpacing(3);
+  out->setHorizontalSpacing(8);
   outer->addLayout(out, 0, 1);
   row = 0;
   auto result = [&](const char* caption, Label*& value, bool shown = true) {
