@@ -159,7 +159,7 @@ bool writeFittedRows(forms::FlexGrid& g, WorkTable& t, const Panels& p, FormVars
 // The gutter is measured from the reading at its start (the formation edge) to its outer top,
 // by trapezoids between the readings inside it. Without a reading at the start there is no
 // level to measure from, and the side's gutter area is 0.
-float gutterArea(const forms::FlexGrid& g, const Panels& p, int i, int digits) {
+float gutterArea(const forms::FlexGrid& g, const Panels& p, int i, int digits, OffsetReading reading) {
   const double W = val(p.formationBox(i));
   const double d = val(p.txtDDrn[i]);
   const float start = vb::Round(single(W), digits);
@@ -173,9 +173,10 @@ float gutterArea(const forms::FlexGrid& g, const Panels& p, int i, int digits) {
     const std::string& side = g.textMatrix(r, 0);
     if (i == 0 && side == "Right") break;
     if (i == 1 && side == "Left") continue;
-    const float o = single(val(g.textMatrix(r, 1)));
+    const std::string& offsetText = g.textMatrix(r, 1);
+    const float o = single(val(offsetText));
     const float cut = single(val(g.textMatrix(r, 5)));
-    if (o == start) {
+    if ((reading == OffsetReading::Strict ? vb::CSng(offsetText) : o) == start) {
       startLevel = single(val(g.textMatrix(r, 3)));
       open = started = true;
       h0 = h = 0;
@@ -199,12 +200,13 @@ float gutterArea(const forms::FlexGrid& g, const Panels& p, int i, int digits) {
   return A;
 }
 
-void showAreas(const forms::FlexGrid& g, const Panels& p, const FormVars& vars, AreaLabels& l) {
+void showAreas(const forms::FlexGrid& g, const Panels& p, const FormVars& vars, AreaLabels& l,
+               OffsetReading reading) {
   float gutters[2] = {0, 0};
   std::string* gutterLabels[2] = {&l.lblGL, &l.lblGR};
   for (int i = 0; i < 2; ++i) {
     if (p.gutterTicked(i) == 1) {
-      gutters[i] = gutterArea(g, p, i, vars.OftDigits);
+      gutters[i] = gutterArea(g, p, i, vars.OftDigits, reading);
       *gutterLabels[i] = vb::Format(gutters[i], "#0.00#");
     } else {
       *gutterLabels[i] = "-- Nil --";

@@ -39,16 +39,23 @@ struct WriteOptions {
 bool writeFittedRows(forms::FlexGrid& grid, WorkTable& table, const Panels& panels, FormVars& vars,
                      WriteOptions options = {});
 
+// How the gutter measurement reads a row's Offset cell when it looks for the formation edge: as
+// the number its text begins with, or strictly (a text that is not a number ends the stage with
+// vb::TypeMismatch).
+enum class OffsetReading { Number, Strict };
+
 // The area of side i's gutter (0 left, 1 right, square metres), measured on the grid from the row
 // at the formation edge to the gutter's outer top; their offsets are rounded to `digits`
 // decimals and compared at single precision. A side without a row at the formation edge has
 // nothing to measure from and gives 0.
-float gutterArea(const forms::FlexGrid& grid, const Panels& panels, int side, int digits);
+float gutterArea(const forms::FlexGrid& grid, const Panels& panels, int side, int digits,
+                 OffsetReading reading = OffsetReading::Number);
 
 // The nine labels: the gutter areas ("#0.00#", "-- Nil --" without the side's tick, the total
 // "0.00" or "-- Nil --"), and the filling and cutting totals of vars ("#0.0##", "-- Nil --" for
 // what would show as 0.000).
-void showAreas(const forms::FlexGrid& grid, const Panels& panels, const FormVars& vars, AreaLabels& labels);
+void showAreas(const forms::FlexGrid& grid, const Panels& panels, const FormVars& vars, AreaLabels& labels,
+               OffsetReading reading = OffsetReading::Number);
 
 // The datum from the level range: LowLvl goes one lower when the levels span less than 7 m, and
 // the datum box shows it. Without a counted level the box keeps its text and LowLvl stays.

@@ -6,8 +6,11 @@
 #include <string>
 #include <utility>
 
+#include "roaddesign/fitting/drains.h"
 #include "roaddesign/fitting/fit.h"
+#include "roaddesign/fitting/fitstages.h"
 #include "roaddesign/fitting/gridops.h"
+#include "roaddesign/fittingvariants/drainrules.h"
 #include "roaddesign/fittingvariants/widths.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -100,10 +103,12 @@ bool UncheckedFit::OmGan() {
   bool done = false;
   try {
     startCall();
-    // Each pass of the stages ends its loop here. The grid write, the areas and datum and the
-    // completion of open sides follow it; the completion, when it extends a side, starts the
-    // next pass (continue). The gutter rows beyond the null points come before the finish.
+    // An extended side starts the fitting over; the drains are laid once the fit is final.
     while (fitPass()) {
+      writeGrid();
+      areasAndDatum();
+      if (completeSides()) continue;
+      gutterRows();
       finish();
       done = true;
       break;
@@ -129,6 +134,7 @@ void UncheckedFit::startCall() {
   ctrGrl_ = 0;
   cur_ = 0;
   loopEnded_ = false;
+  levelCounted_ = false;
   settleWidths();
 }
 
@@ -138,6 +144,32 @@ bool UncheckedFit::fitPass() {
   templatePoints();
   pointLoop();
   return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// After the point loop
+
+void UncheckedFit::writeGrid() {
+  vars_.RndStp = static_cast<float>(val(panels_->cboRound));
+  levelCounted_ = fitting::writeFittedRows(*grid_, t_, *panels_, vars_);
+}
+
+void UncheckedFit::areasAndDatum() {
+  fitting::showAreas(*grid_, *panels_, vars_, *labels_, fitting::OffsetReading::Strict);
+  fitting::proposeDatum(vars_, panels_->txtDtm, levelCounted_);
+}
+
+bool UncheckedFit::completeSides() {
+  return fitting::completeSides(*grid_, *panels_, vars_, ui_, side_[0].Done, side_[1].Done);
+}
+
+// The meeting rows show their levels as the grid shows levels.
+void UncheckedFit::gutterRows() {
+  const fitting::Panels& p = *panels_;
+  if (p.chkGut == 1) return;
+  for (int i = 0; i < 2; ++i)
+    if (p.gutterTicked(i) == 1)
+      fitting::drainRows(*grid_, p, i, drainRulesBesideCheck(i, fitting::LevelText::Grid));
 }
 
 void UncheckedFit::finish() {

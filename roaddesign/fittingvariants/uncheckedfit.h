@@ -12,7 +12,18 @@
 //     centre's depth and the left existing carriageway's design levels;
 //   4 the point loop: each point of each side outward through the carriageway and shoulder, the
 //     gutter (a side in cutting with its gutter ticked) and the side slope, inserting the
-//     template's break points and its crossings with the ground.
+//     template's break points and its crossings with the ground;
+//   5 the grid write: the point table back into the grid (levels to cboRound's step, kept as
+//     RndStp; offsets to the offset digits; filling, cutting and the strip behind each row summed
+//     into the area totals; the inserted rows coloured) with the section's level range; the
+//     centre and the rows on the existing carriageway keep the Area text they had;
+//   6 the gutter areas, the nine area labels and the datum from the level range;
+//   7 the completion of a side that did not meet the ground: with chkSameGrl one reading beyond
+//     its last one at the same ground level, and the fitting starts over at stage 1's clearing
+//     (widths and offset digits stay); otherwise, or once the side's three extensions are used
+//     up, "Left Side Not Completed" / "Right Side Not Completed";
+//   8 with chkGut clear, a drain beyond each ticked side that ends in filling, with its corner
+//     rows and its back slope (fitting::drainRows with the rules of drainrules.h);
 // then the finish: the plain area calculation (once with chkGut ticked, twice without, the
 // don't-take treatment before the last when chkMid is ticked) and the focus to the Draw button.
 // The grid is hidden from the preparation on and shown on every way out. Every run-time failure
@@ -96,6 +107,11 @@ class UncheckedFit {
   // Stages 1 to 4 alone, without the finish and the failure handler (run-time failures come out
   // as forms::Error): true when the point loop ran to its end.
   bool fitStages();
+  // The stages after the point loop, one at a time, as OmGan runs them after each pass.
+  void writeGrid();      // 5
+  void areasAndDatum();  // 6
+  bool completeSides();  // 7: true when a side was extended and the fitting must start over
+  void gutterRows();     // 8
 
   // The point table: point 1 the centre, then the left and the right points outward; the
   // fitting's own points carry `calc` (and `meeting` for a crossing with the ground).
@@ -153,6 +169,7 @@ class UncheckedFit {
   double ctrGrl_ = 0;
   int cur_ = 0;  // the point loop's counter: the current point
   bool loopEnded_ = false;
+  bool levelCounted_ = false;  // the last grid write counted a level for the datum
 };
 
 }  // namespace fittingvariants

@@ -24,8 +24,11 @@ void frmMain::ChkDe() {
   });
 }
 
-// The unchecked fit of the section on screen: the window's boxes go in and what it rewrites
-// comes back; "Invalid Offset" leaves the offending cell current with the focus on the grid.
+// The unchecked fit of the section on screen, the whole routine (fit, grid write, areas and
+// labels, datum, completion of the sides with its restarts, drains and the finish): the window's
+// boxes go in and what it rewrites comes back (labels, datum, level range, extension counts,
+// corrections, rounding step); "Invalid Offset" leaves the offending cell current with the focus
+// on the grid.
 void frmMain::OmGan() {
   checkpanels::runOnWindow(*this, [this](CheckState& st) {
     fittingvariants::UncheckedFit fit(*MSFG, st.panels, st.vars, st, st.labels, CheckState::datumHook(*this));

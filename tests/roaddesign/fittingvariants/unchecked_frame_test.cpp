@@ -93,12 +93,15 @@ TEST_F(UncheckedFrame, FinishRunsTheAreaCalculationAsTheGutterOptionSays) {
     std::vector<int> rowsAtEachCalculation;  // the don't-take split adds a row on each side
     std::vector<std::string> focus;
   };
+  // The grid write adds the carriageway and formation edges on each side (10 rows); the sides stay
+  // open without a word.
   const Case cases[] = {
-      {1, 0, {6}, {"txtDtm", "cmdDraw"}},
-      {0, 0, {6, 6}, {"txtDtm", "txtDtm", "cmdDraw"}},
-      {0, 1, {6, 8}, {"txtDtm", "txtDtm", "cmdDraw"}},
-      {1, 1, {8}, {"txtDtm", "cmdDraw"}},
+      {1, 0, {10}, {"txtDtm", "cmdDraw"}},
+      {0, 0, {10, 10}, {"txtDtm", "txtDtm", "cmdDraw"}},
+      {0, 1, {10, 12}, {"txtDtm", "txtDtm", "cmdDraw"}},
+      {1, 1, {12}, {"txtDtm", "cmdDraw"}},
   };
+  vars.IncompleteMsg = false;
   for (const Case& c : cases) {
     section(kFill);
     panels.chkGut = c.chkGut;
@@ -266,6 +269,7 @@ TEST_F(UncheckedPreparation, ACentreOffTheGroundTakesNoExistingCarriageway) {
   section({{"Centr", "0", "100.5", "101"}, {"Left", "2", "100"}, {"Right", "2", "100"}});
   panels.chkExCamWt = 1;
   panels.txtExCamWt = {"2", "2"};
+  vars.IncompleteMsg = false;  // the sides stay open
   EXPECT_TRUE(run());
   EXPECT_EQ(ui.messages,
             std::vector<std::string>{"Here GRL & FRL is different so Existing carriage is going OFF"});

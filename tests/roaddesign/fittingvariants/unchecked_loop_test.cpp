@@ -172,6 +172,7 @@ TEST_F(UncheckedPointLoop, ManyCrossingsAllGoIn) {
     readings.push_back({"Left", std::to_string(k), k % 2 == 0 ? "101.1" : "100.9"});
   readings.push_back({"Right", "2", "100"});
   section(readings);
+  vars.IncompleteMsg = false;  // the right side stays open
   EXPECT_TRUE(run());
   EXPECT_TRUE(ui.messages.empty());
   int crossings = 0;
