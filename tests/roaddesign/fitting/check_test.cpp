@@ -308,6 +308,16 @@ TEST_F(GutterArea, ShallowCuttingCountsAsItIs) {
   EXPECT_NEAR(vb::Val(labels.lblGL), area, 0.0006);
 }
 
+// Read strictly, an Offset cell that is not a number ends the measurement; read as a number it
+// counts as 0.
+TEST_F(GutterArea, StrictOffsetsRefuseAText) {
+  gutter({{"3.75", "99.897", "0.3"}, {"x", "99.597", "0.5"}, {"4.55", "--", "0.25"}});
+  EXPECT_THROW(gutterArea(grid, panels, 0, 3, OffsetReading::Strict), vb::TypeMismatch);
+  EXPECT_NO_THROW(gutterArea(grid, panels, 0, 3, OffsetReading::Number));
+  grid.setTextMatrix(3, 1, "3.9");
+  EXPECT_EQ(gutterArea(grid, panels, 0, 3, OffsetReading::Strict), gutterArea(grid, panels, 0, 3));
+}
+
 TEST_F(GutterArea, WithoutAReadingAtTheStartTheAreaIsZero) {
   gutter({{"3.9", "99.597", "0.5"}, {"4.4", "99.597", "0.6"}, {"4.55", "--", "0.25"}});
   check.areas();
