@@ -2,10 +2,11 @@
 // an existing carriageway, left and right panels equal, sides that meet the ground; each section
 // is fitted on its own copy of one grid by every engine of the engine table, and the outcomes
 // are compared as values: each row's side, offset, levels, filling, cutting and area, whether
-// the row was inserted, and the six filling and cutting areas. Texts are not compared: the Check
-// ends with the area calculation's formats ("-"), a fit may end with its grid write's ("--",
-// "-- Nil --"). Where an engine differs, the section names the rule that makes the difference,
-// and the test requires the difference to be there.
+// the row was inserted, and the six filling and cutting areas. Texts are compared only between
+// engines that end, as the Check does, with the area calculation (the grid's texts and the nine
+// labels): another may end with its grid write's formats ("--", "-- Nil --" where the area
+// calculation writes "-"). Where an engine differs, the section names the rule that makes the
+// difference, and the test requires the difference to be there.
 //
 // Offsets are shown to three digits, so that the offsets the grid shows are the fit's own to the
 // millimetre.
@@ -25,6 +26,7 @@
 #include "roaddesign/fitting/check.h"
 #include "roaddesign/fitting/gridops.h"
 #include "roaddesign/fittingvariants/medianfit.h"
+#include "roaddesign/fittingvariants/uncheckedfit.h"
 #include "shared/numbers/vb.h"
 #include "tests/roaddesign/fitting/fixture.h"
 
@@ -67,7 +69,15 @@ struct Outcome {
   std::vector<Row> rows;
   std::array<double, 6> areas{};  // filling left, right, total; cutting left, right, total
   std::vector<std::string> messages;
+  // The grid's texts (columns 0 to 6, row by row) and the nine labels.
+  std::vector<std::string> texts;
   bool operator==(const Outcome&) const = default;
+
+  Outcome withoutTexts() const {
+    Outcome o = *this;
+    o.texts.clear();
+    return o;
+  }
 
   Outcome withoutRowAreas() const {
     Outcome o = *this;
@@ -98,6 +108,11 @@ Outcome outcomeOf(const forms::FlexGrid& g, const fitting::AreaLabels& l,
   o.areas = {vb::Val(l.lblFL), vb::Val(l.lblFR), vb::Val(l.lblFT),
              vb::Val(l.lblCL), vb::Val(l.lblCR), vb::Val(l.lblCT)};
   o.messages = ui.messages;
+  for (int r = 1; r < g.rows(); ++r)
+    for (int c = 0; c <= 6; ++c) o.texts.push_back(g.textMatrix(r, c));
+  for (const std::string* label :
+       {&l.lblFL, &l.lblFR, &l.lblFT, &l.lblCL, &l.lblCR, &l.lblCT, &l.lblGL, &l.lblGR, &l.lblGT})
+    o.texts.push_back(*label);
   return o;
 }
 
@@ -154,12 +169,21 @@ Outcome byMedianCheck(const Section& s) {
   return run.outcome();
 }
 
+Outcome byUncheckedFit(const Section& s) {
+  Run run(s);
+  UncheckedFit fit(run.grid, run.panels, run.vars, run.ui, run.labels, nullptr);
+  fit.OmGan();
+  return run.outcome();
+}
+
 // The engines, the Check first: every other engine is compared with it.
 struct Engine {
   const char* name;
   Outcome (*run)(const Section&);
+  bool endsWithTheAreaCalculation;  // its texts are compared with the Check's
 };
-const Engine kEngines[] = {{"Check", byCheck}, {"median", byMedianCheck}};
+const Engine kEngines[] = {
+    {"Check", byCheck, true}, {"median", byMedianCheck, false}, {"unchecked", byUncheckedFit, true}};
 
 // Level ground at 100 on both sides of a centre 0.5 m above or below it.
 std::vector<Reading> levelGround(const char* centreFrl) {
@@ -263,13 +287,14 @@ TEST_P(EnginesAgree, RowsAndAreasAsValues) {
   EXPECT_TRUE(reference.messages.empty()) << ::testing::PrintToString(reference.messages);
   for (const Engine& e : kEngines) {
     SCOPED_TRACE(e.name);
-    const Outcome o = e.run(s);
+    const Outcome o = e.endsWithTheAreaCalculation ? e.run(s) : e.run(s).withoutTexts();
+    const Outcome ref = e.endsWithTheAreaCalculation ? reference : reference.withoutTexts();
     const auto rule = s.rowAreasDiffer.find(e.name);
     if (rule == s.rowAreasDiffer.end()) {
-      EXPECT_EQ(o, reference);
+      EXPECT_EQ(o, ref);
     } else {
-      EXPECT_EQ(o.withoutRowAreas(), reference.withoutRowAreas());
-      EXPECT_NE(o.rowAreas(), reference.rowAreas()) << "expected to differ by: " << rule->second;
+      EXPECT_EQ(o.withoutRowAreas(), ref.withoutRowAreas());
+      EXPECT_NE(o.rowAreas(), ref.rowAreas()) << "expected to differ by: " << rule->second;
     }
   }
 }

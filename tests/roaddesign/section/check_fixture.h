@@ -11,6 +11,7 @@
 #include "roaddesign/fitting/check.h"
 #include "roaddesign/section/datum.h"
 #include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/frmmain_checkstate.h"
 #include "roaddesign/section/project.h"
 
 namespace sectiontest {
@@ -33,6 +34,43 @@ inline void copyGrid(const forms::FlexGrid& from, forms::FlexGrid& to) {
   to.setRows(from.rows());
   for (int r = 0; r < from.rows(); ++r)
     for (int c = 0; c < from.cols(); ++c) to.setTextMatrix(r, c, from.textMatrix(r, c));
+}
+
+// A copy of the window's section (grid and boxes) for a fit's engine to run on, with the window's
+// datum routine: what the engine leaves there is what the window's own operation must show.
+struct SectionCopy {
+  explicit SectionCopy(frmMain& w) {
+    copyGrid(*w.MSFG, grid);
+    checkpanels::readPanels(w, panels);
+  }
+  static fitting::DatumHook datum() {
+    return [](const forms::FlexGrid& g, std::string& d) { road::writeDatum(g, d); };
+  }
+  forms::FlexGrid grid{2, 8, 1, 1};
+  fitting::Panels panels;
+  fitting::FormVars vars;
+  fitting::RecordedMessages ui;
+  fitting::AreaLabels labels;
+};
+
+// The window shows what the engine left on the copy: the grid (texts and inserted rows), the nine
+// labels, the datum and the level range.
+inline void expectWindowShows(const frmMain& w, const SectionCopy& ref) {
+  ASSERT_EQ(w.MSFG->rows(), ref.grid.rows());
+  for (int r = 1; r < ref.grid.rows(); ++r) {
+    for (int c = 0; c < 7; ++c)
+      EXPECT_EQ(w.MSFG->textMatrix(r, c), ref.grid.textMatrix(r, c)) << r << "," << c;
+    EXPECT_EQ(w.MSFG->cellBackColor(r, 1), ref.grid.cellBackColor(r, 1)) << r;
+  }
+  const fitting::AreaLabels& l = ref.labels;
+  const std::vector<std::pair<forms::Label*, std::string>> shown = {
+      {w.lblFL, l.lblFL}, {w.lblFR, l.lblFR}, {w.lblFT, l.lblFT}, {w.lblCL, l.lblCL}, {w.lblCR, l.lblCR},
+      {w.lblCT, l.lblCT}, {w.lblGL, l.lblGL}, {w.lblGR, l.lblGR}, {w.lblGT, l.lblGT}};
+  for (const auto& [label, text] : shown) EXPECT_EQ(label->caption(), text);
+  EXPECT_EQ(w.txtDtm->text(), ref.panels.txtDtm);
+  EXPECT_NE(w.txtDtm->text(), "");
+  EXPECT_EQ(road::LowLvl, ref.vars.LowLvl);
+  EXPECT_EQ(road::HighLvl, ref.vars.HighLvl);
 }
 
 class CheckWindow : public ProjectFixture {

@@ -100,40 +100,20 @@ TEST_F(MedianWindow, WholeCheckShowsTheEnginesGridLabelsAndDatum) {
     w.chkGut->setValue(chkGut);
     w.txtDtm->setText("");
 
-    forms::FlexGrid ref(2, 8, 1, 1);
-    copyGrid(*w.MSFG, ref);
-    fitting::Panels p;
-    checkpanels::readPanels(w, p);
-    fitting::FormVars vars;
-    fitting::RecordedMessages msgs;
-    fitting::AreaLabels labels;
-    fittingvariants::MedianFit engine(
-        ref, p, vars, msgs, labels, [](const forms::FlexGrid& g, std::string& d) { road::writeDatum(g, d); },
-        road::RsMedian, [](const std::string&) {});
+    SectionCopy ref(w);
+    fittingvariants::MedianFit engine(ref.grid, ref.panels, ref.vars, ref.ui, ref.labels,
+                                      SectionCopy::datum(), road::RsMedian, [](const std::string&) {});
     ASSERT_TRUE(engine.ChkDe("00-000"));
-    ASSERT_TRUE(msgs.messages.empty());
+    ASSERT_TRUE(ref.ui.messages.empty());
 
     forms::ScriptedUi s;
     w.ChkDe();
     EXPECT_TRUE(s.shown().empty());
-    ASSERT_EQ(w.MSFG->rows(), ref.rows());
-    for (int r = 1; r < ref.rows(); ++r) {
-      for (int c = 0; c < 7; ++c) EXPECT_EQ(w.MSFG->textMatrix(r, c), ref.textMatrix(r, c)) << r << "," << c;
-      EXPECT_EQ(w.MSFG->cellBackColor(r, 1), ref.cellBackColor(r, 1)) << r;
-    }
-    const std::vector<std::pair<forms::Label*, std::string>> shown = {
-        {w.lblFL, labels.lblFL}, {w.lblFR, labels.lblFR}, {w.lblFT, labels.lblFT},
-        {w.lblCL, labels.lblCL}, {w.lblCR, labels.lblCR}, {w.lblCT, labels.lblCT},
-        {w.lblGL, labels.lblGL}, {w.lblGR, labels.lblGR}, {w.lblGT, labels.lblGT}};
-    for (const auto& [label, text] : shown) EXPECT_EQ(label->caption(), text);
-    EXPECT_EQ(w.txtDtm->text(), p.txtDtm);
-    EXPECT_NE(w.txtDtm->text(), "");
-    EXPECT_EQ(road::LowLvl, vars.LowLvl);
-    EXPECT_EQ(road::HighLvl, vars.HighLvl);
+    expectWindowShows(w, ref);
     EXPECT_FLOAT_EQ(w.RndStp, 0.01f);
     EXPECT_EQ(w.focusWidget(), w.cmdDraw);
     if (chkGut == 0) {
-      EXPECT_GT(ref.rows(), 12) << "the drains are in the grid";
+      EXPECT_GT(ref.grid.rows(), 12) << "the drains are in the grid";
     }
   }
 }
