@@ -38,6 +38,22 @@ inline void fillGrid(forms::FlexGrid& g, const std::vector<Reading>& readings) {
 // Level text as the grid shows levels: "#0.0##".
 inline std::string lv(double v) { return road::objG2().Fm3(static_cast<float>(v)); }
 
+// Column c of the grid's rows on one side ('L', 'R', 'C': the side text's first letter), in grid
+// order.
+inline std::vector<std::string> sideColumn(const forms::FlexGrid& g, char side, int c) {
+  std::vector<std::string> out;
+  for (int r = 1; r < g.rows(); ++r)
+    if (g.textMatrix(r, 0)[0] == side) out.push_back(g.textMatrix(r, c));
+  return out;
+}
+
+// The grid row of the side showing that offset text; 0 when there is none.
+inline int sideRow(const forms::FlexGrid& g, char side, const std::string& offset) {
+  for (int r = 1; r < g.rows(); ++r)
+    if (g.textMatrix(r, 0)[0] == side && g.textMatrix(r, 1) == offset) return r;
+  return 0;
+}
+
 // One side's rows of a work table in order as "offset:F.R.L." (F.R.L. "0" for none; "*" marks a
 // row the fit inserted).
 inline std::vector<std::string> sideRows(const WorkTable& t, char side) {

@@ -25,16 +25,9 @@ using S = std::vector<std::string>;
 class MedianGrid : public MedianFitTest {
  public:
   // Column c of the rows of one side ('L', 'R'), in grid order.
-  S column(char side, int c) const {
-    S out;
-    for (int r = 1; r < grid.rows(); ++r)
-      if (grid.textMatrix(r, 0)[0] == side) out.push_back(grid.textMatrix(r, c));
-    return out;
-  }
+  S column(char side, int c) const { return fitting::testing::sideColumn(grid, side, c); }
   int rowOf(char side, const std::string& offset) const {
-    for (int r = 1; r < grid.rows(); ++r)
-      if (grid.textMatrix(r, 0)[0] == side && grid.textMatrix(r, 1) == offset) return r;
-    return 0;
+    return fitting::testing::sideRow(grid, side, offset);
   }
 };
 

@@ -17,12 +17,7 @@ using S = std::vector<std::string>;
 class UncheckedGrid : public UncheckedFitTest {
  public:
   // Column c of the rows of one side ('L', 'R', 'C'), in grid order.
-  S column(char side, int c) const {
-    S out;
-    for (int r = 1; r < grid.rows(); ++r)
-      if (grid.textMatrix(r, 0)[0] == side) out.push_back(grid.textMatrix(r, c));
-    return out;
-  }
+  S column(char side, int c) const { return fitting::testing::sideColumn(grid, side, c); }
   // Whether each row of a side is coloured as inserted, in grid order.
   std::vector<bool> inserted(char side) const {
     std::vector<bool> out;
@@ -31,9 +26,7 @@ class UncheckedGrid : public UncheckedFitTest {
     return out;
   }
   int rowOf(char side, const std::string& offset) const {
-    for (int r = 1; r < grid.rows(); ++r)
-      if (grid.textMatrix(r, 0)[0] == side && grid.textMatrix(r, 1) == offset) return r;
-    return 0;
+    return fitting::testing::sideRow(grid, side, offset);
   }
 };
 
