@@ -104,7 +104,7 @@ void drainRows(forms::FlexGrid& g, const Panels& p, int i, const DrainRules& rul
   bool again = false;  // the meeting row that just went in is walked once more
   for (int k = nullRow + 1; k < g.rows() && (!met || again);) {
     again = false;
-    if (!beginsWith(g.textMatrix(k, 0), letter)) break;
+    if (rules.stopsAtOtherSide && !beginsWith(g.textMatrix(k, 0), letter)) break;
     const double x = val(g.textMatrix(k, 1));
     const float xs = single(x);
     const bool under = (xs > topX || xs >= ib.x) && xs < ot.x;
@@ -161,7 +161,7 @@ void drainRows(forms::FlexGrid& g, const Panels& p, int i, const DrainRules& rul
     if (xs > ot.x && ot.placed && !met && !shows(xs, ot)) {
       // The back slope rises from the outer top until it meets the ground or the side ends.
       for (int j = k; j < g.rows(); ++j) {
-        if (!beginsWith(g.textMatrix(j, 0), letter)) break;
+        if (rules.stopsAtOtherSide && !beginsWith(g.textMatrix(j, 0), letter)) break;
         const double z = line(val(g.textMatrix(j, 1)));
         setLevel(j, z);
         if (ground(j) < single(z)) {

@@ -15,8 +15,8 @@
 // corner, or below the back slope at a row, the meeting row goes in before it (its ground and
 // formation level equal) and the side ends. Offsets are compared at single precision, and a
 // corner or meeting point that would show the offset a row of the side already shows is that
-// row: no two rows of a side ever show one offset. The left walk stops at the first row that is
-// not a left reading; the walk reaches the last row however many rows went in.
+// row: no two rows of a side ever show one offset. The walk stops at the first row that is not
+// of its side (unless the rules say otherwise); it reaches the last row however many rows went in.
 #pragma once
 
 #include "platform/forms/flexgrid.h"
@@ -36,6 +36,9 @@ struct DrainRules {
   bool walkInsertedRowAgain = false;
   // How a meeting row shows its levels.
   LevelText meetingLevels = LevelText::Grid;
+  // The walk and the back slope stop at the first row that is not of the side; without it they
+  // run to the last row whatever the rows' side words.
+  bool stopsAtOtherSide = true;
 };
 
 // Lays side i's drain (0 left, 1 right) when the side ends in filling; does nothing otherwise.

@@ -23,7 +23,8 @@
 //     (widths and offset digits stay); otherwise, or once the side's three extensions are used
 //     up, "Left Side Not Completed" / "Right Side Not Completed";
 //   8 with chkGut clear, a drain beyond each ticked side that ends in filling, with its corner
-//     rows and its back slope (fitting::drainRows with the rules of drainrules.h);
+//     rows and its back slope (fitting::drainRows with the rules of drainrules.h; the right walk
+//     runs to the last row whatever the rows' side words);
 // then the finish: the plain area calculation (once with chkGut ticked, twice without, the
 // don't-take treatment before the last when chkMid is ticked) and the focus to the Draw button.
 // The grid is hidden from the preparation on and shown on every way out. Every run-time failure

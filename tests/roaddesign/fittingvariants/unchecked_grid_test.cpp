@@ -212,13 +212,46 @@ TEST_F(UncheckedGrid, BothSidesOpenLeftFirstThreeTimesEachThenOnlyTheMessage) {
   EXPECT_EQ(grid.rows(), rows) << "no reading once the extensions are used up";
 }
 
+// No left reading is made from the centre, nor before a first row that is a right reading; no
+// right reading is made from the outermost left one.
 TEST_F(UncheckedGrid, SideWithoutReadingsIsReportedNotExtended) {
-  panels.chkSameGrl = 1;
-  section({{"Centr", "0", "100", "100.5"}, {"Right", "2", "100"}, {"Right", "30", "100"}});
-  ASSERT_TRUE(run());
-  EXPECT_EQ(ui.messages, S{"Left Side Not Completed"});
-  EXPECT_TRUE(column('L', 1).empty()) << "no left reading is made from the centre";
-  EXPECT_EQ(vars.ExtendCountL, 0);
+  struct Case {
+    const char* name;
+    std::vector<fitting::testing::Reading> readings;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"NoLeftReading",
+       {{"Centr", "0", "100", "100.5"}, {"Right", "2", "100"}, {"Right", "30", "100"}},
+       "Left Side Not Completed"},
+      {"FirstRowARightReading",
+       {{"Right", "0", "100", "100.5"}, {"Right", "2", "100"}, {"Right", "30", "100"}},
+       "Left Side Not Completed"},
+      {"NoRightReading",
+       {{"Centr", "0", "100", "100.5"}, {"Left", "2", "100"}, {"Left", "30", "100"}},
+       "Right Side Not Completed"},
+  };
+  auto texts = [this] {
+    S out;
+    for (int r = 1; r < grid.rows(); ++r)
+      for (int c = 0; c <= 6; ++c) out.push_back(grid.textMatrix(r, c));
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    S without;
+    for (int same : {0, 1}) {
+      panels.chkSameGrl = same;
+      vars.ExtendCountL = vars.ExtendCountR = 0;
+      ui.clear();
+      section(c.readings);
+      ASSERT_TRUE(run());
+      EXPECT_EQ(ui.messages, S{c.message});
+      EXPECT_EQ(vars.ExtendCountL + vars.ExtendCountR, 0);
+      if (same == 0) without = texts();
+    }
+    EXPECT_EQ(texts(), without) << "the grid as without chkSameGrl";
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -345,6 +378,29 @@ TEST_F(UncheckedDrains, DrainCornersAndBackSlopeOnEitherSide) {
         EXPECT_EQ(grid.cellBackColor(rowOf(which, o), 1) == fitting::kCalcColor, calc) << o;
       }
     }
+  }
+}
+
+// The outermost reading at 20 carries the other side's word. The left walk stops before it, so its
+// back slope ends at 18 without meeting the ground; the right walk looks at no side word, and its
+// back slope meets the ground on the way to 20.
+TEST_F(UncheckedDrains, OnlyTheLeftWalkStopsAtAReadingOfTheOtherSide) {
+  struct Case {
+    char which;
+    S offsets;  // from the null point to the last row
+  };
+  const Case cases[] = {{'L', {"10", "11", "12", "13.0", "13.5", "14.0", "16", "18", "20", "2"}},
+                        {'R', {"10", "11", "12", "13.0", "13.5", "14.0", "16", "18", "18.4", "20"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.which);
+    sideBeyond(c.which, "102.5");
+    grid.setTextMatrix(rowOf(c.which, "20"), 0, c.which == 'L' ? "Right" : "Left");
+    fit.gutterRows();
+    S offsets;
+    for (int r = rowOf(c.which, "10"); r > 0 && r < grid.rows(); ++r)
+      offsets.push_back(grid.textMatrix(r, 1));
+    EXPECT_EQ(offsets, c.offsets);
+    EXPECT_EQ(grid.textMatrix(rowOf(c.which, "18"), 3), "102.0");
   }
 }
 
