@@ -3,7 +3,8 @@
 // the plan of a road of 1,000 and 10,000 chainages with an apex at each drawn into LRod.dxf.
 // The horizontal-curve window on a road of 200 km with 1,002 apexes: opening it on a project
 // without curves (1,000 seeded into a new HCur) and again (every curve found), and the 1,000
-// curves calculated through the engine.
+// curves calculated through the engine. The setting-out of 100 and 1,000 generated curves: their
+// elements, offset tables and comma-separated sheets.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "roaddesign/plan/frmhorcurve.h"
 #include "roaddesign/plan/frmplan.h"
 #include "roaddesign/plan/planstore.h"
+#include "roaddesign/plan/settingout.h"
 #include "roaddesign/section/project.h"
 #include "shared/numbers/vb.h"
 
@@ -181,6 +183,41 @@ void BM_CurvesCalculated(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CurvesCalculated)->Arg(1002)->Arg(10002)->Unit(benchmark::kMillisecond);
+
+// The setting-out of `n` generated curves of a road: radius 30 to 1,000 m, deviation 5 to 120
+// degrees and speed 30 to 100 km/h spread over their ranges, the transition length by the curve
+// window's rule with the second criterion; curves the curve window refuses (the transitions alone
+// turning more than the deviation) are skipped. For each: the elements, both offset tables at an
+// interval of 1.00 and the sheet's text.
+void BM_CurvesSetOut(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<plan::CurveToSetOut> curves;
+  for (int i = 0; i < n; ++i) {
+    plan::CurveToSetOut c;
+    c.radius = 30.0f + static_cast<float>((i * 37) % 971);
+    c.deviation = 5.0f + static_cast<float>((i * 53) % 116);
+    const int speed = 30 + (i * 11) % 71;
+    c.transition = plan::transitionLength(speed, c.radius, true);
+    if (2 * plan::curveElements(c.radius, c.deviation, c.transition).phi > c.deviation) continue;
+    c.superElevation = plan::superElevationText(std::to_string(speed), vb::CStr(c.radius));
+    c.interval = "1.00";
+    c.apexChainage = "00-500";
+    curves.push_back(c);
+  }
+  size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const plan::CurveToSetOut& c : curves) {
+      const plan::CurveSettingOut s = plan::curveSettingOut(c);
+      const plan::OffsetTables t = plan::offsetTables(s.input);
+      bytes += plan::settingOutSheet(s.texts, plan::transitionGrid(t), plan::arcGrid(t)).size();
+    }
+  }
+  state.counters["curves"] = static_cast<double>(curves.size());
+  state.counters["sheet_bytes"] = static_cast<double>(bytes);
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_CurvesSetOut)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

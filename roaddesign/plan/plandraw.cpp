@@ -1,5 +1,6 @@
 #include "roaddesign/plan/plandraw.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/sys/text.h"
@@ -423,11 +424,17 @@ void bearingRow(cad::ModelSpace& ms, double x, double y, const std::array<std::s
   ms.addLightWeightPolyline({x, y - 0.5 * f, x + 61 * s, y - 0.5 * f});
 }
 
-std::string apexChainageLabel(std::string_view chainage, bool firstApex) {
+std::string kilometreSlashMetres(std::string_view chainage, int decimals) {
+  const std::string more(static_cast<size_t>(std::max(decimals, 0)), '#');
+  const std::string point = decimals > 0 ? "." : "";
   // Rounded first, so that 2999.7 m is 03/000 and not 02/1000.
-  const double m = vb::Val(vb::Format(metres(std::string(chainage)), firstApex ? "0" : "0.##"));
+  const double m = vb::Val(vb::Format(metres(std::string(chainage)), "0" + point + more));
   const double km = vb::Int(m / 1000);
-  return "CH:" + vb::Format(km, "#00") + "/" + vb::Format(m - km * 1000, firstApex ? "000" : "000.##");
+  return vb::Format(km, "#00") + "/" + vb::Format(m - km * 1000, "000" + point + more);
+}
+
+std::string apexChainageLabel(std::string_view chainage, bool firstApex) {
+  return "CH:" + kilometreSlashMetres(chainage, firstApex ? 0 : 2);
 }
 
 PlanResult drawPlan(cad::Document& doc, const PlanInput& in) {

@@ -107,6 +107,11 @@ std::string takeOwnLayer(cad::Document& doc, std::string_view name, const std::v
 // cell borders and the bottom border. Row height 0.5 s / 0.2.
 void bearingRow(cad::ModelSpace& ms, double x, double y, const std::array<std::string, 7>& texts, double s);
 
+// A chainage text as kilometres "/" metres ("#00" and "000" followed by up to `decimals` further
+// decimals), the metres rounded to those decimals first, so that 2999.7 m at 0 decimals is 03/000
+// and not 02/1000.
+std::string kilometreSlashMetres(std::string_view chainage, int decimals);
+
 // Chainage text of an apex label: "CH:" kilometres "/" metres, the metres rounded to the label's
 // decimals first ("000" at the first apex, "000.##" at the others).
 std::string apexChainageLabel(std::string_view chainage, bool firstApex);
