@@ -16,20 +16,17 @@ using forms::TextBox;
 
 namespace {
 
-// The tables' column widths were chosen for a smaller desktop font; a column too narrow for one
-// of its texts in this font is widened, so that every class, speed and heading reads whole.
+// The tables' column widths were chosen for a smaller desktop font. A column too narrow for one
+// of its texts in this font is widened in the model itself, so that the grid, sized below from
+// those widths, shows each table whole and every class, speed and heading reads whole.
 void widenToTexts(forms::FlexGridView& g) {
-  QFont bold = g.font();
-  bold.setBold(true);
-  const QFontMetrics fm(g.font()), fmBold(bold);
   for (int c = 0; c < g.cols(); ++c) {
     int px = 0;
-    for (int r = 0; r < g.rows(); ++r) {
-      const QString t = QString::fromStdString(g.textMatrix(r, c));
-      px = std::max(px, (g.cellFontBold(r, c) ? fmBold : fm).horizontalAdvance(t));
-    }
+    for (int r = 0; r < g.rows(); ++r)
+      px = std::max(
+          px, QFontMetrics(g.cellFont(r, c)).horizontalAdvance(QString::fromStdString(g.textMatrix(r, c))));
     // The cell's text is drawn 3 pixels in from either side of its lines.
-    const int twips = (px + 8) * forms::kTwipsPerPixel;
+    const int twips = forms::pixelsToTwips(px + 8);
     if (g.colWidth(c) < twips) g.setColWidth(c, twips);
   }
 }

@@ -32,6 +32,8 @@
 #include "roaddesign/fitting/frmfront.h"
 #include "roaddesign/levelbooks/frmquery.h"
 #include "roaddesign/levelbooks/frmrls.h"
+#include "roaddesign/plan/frmdesign.h"
+#include "roaddesign/plan/frmhorcurve.h"
 #include "roaddesign/quantities/frmhollage.h"
 #include "roaddesign/quantities/frmlayerqry.h"
 #include "roaddesign/quantities/frmlayers.h"
@@ -262,6 +264,8 @@ TEST_F(EveryWindow, OfTheRoadDesignProgramFitsTheScreenAndShowsItsTexts) {
   expectFits<frmQuery>("frmQuery");
   expectFits<levelbooks::frmRls>("frmRls");
   expectFits<frmPrview>("frmPrview");
+  expectFits<frmHorCurve>("frmHorCurve");
+  expectFits<frmDesign>("frmDesign");
   forms::installUi(before);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 
@@ -76,15 +77,22 @@ TEST_F(DesignWindow, CalculatorClickAndKeys) {
     EXPECT_EQ(w.MSFG->textMatrix(1, 2), "100");
     EXPECT_EQ(w.MSFG1->textMatrix(8, 1), "230");
     for (forms::TextBox* t : {w.txtV, w.txtR, w.txte}) EXPECT_EQ(t->text(), "");
-    // Every class, speed and heading reads whole in the desktop's font.
-    for (forms::FlexGridView* g : {w.MSFG, w.MSFG1})
+    // Both tables show whole, without scrolling, and every class, speed and heading reads whole
+    // in the desktop's font.
+    QApplication::processEvents();
+    for (forms::FlexGridView* g : {w.MSFG, w.MSFG1}) {
+      g->flush();
+      EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+      EXPECT_EQ(g->verticalScrollBar()->maximum(), 0);
       for (int r = 0; r < g->rows(); ++r)
         for (int c = 0; c < g->cols(); ++c) {
-          const int room = forms::twipsToPixels(g->colWidth(c)) - 6;
-          EXPECT_LE(QFontMetrics(g->font()).horizontalAdvance(QString::fromStdString(g->textMatrix(r, c))),
-                    room)
-              << g->textMatrix(r, c);
+          const forms::CellRange m = g->mergedRange(r, c);
+          if (m.row1 != r || m.col1 != c) continue;
+          const QString t = QString::fromStdString(g->textMatrix(r, c));
+          EXPECT_LE(QFontMetrics(g->cellFont(r, c)).horizontalAdvance(t), g->cellTextRoom(r, c))
+              << t.toStdString();
         }
+    }
 
     forms::sim::typeText(w.txtV, "6a5");
     forms::sim::typeText(w.txtR, "2-30..");
