@@ -3,6 +3,7 @@
 #include "platform/forms/qtui.h"
 #include "roaddesign/levelbooks/frmquery.h"
 #include "roaddesign/levelbooks/frmrls.h"
+#include "roaddesign/lsection/frmlsect.h"
 #include "roaddesign/plan/wiring.h"
 #include "roaddesign/quantities/frmhollage.h"
 #include "roaddesign/quantities/frmlaying.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   connectHaulageWindow();
   connectPreviewWindow();
   plan::connectPlanWindows();
+  connectLSectWindow();
   road::Main();
   return app.exec();
 }

@@ -355,6 +355,10 @@ void frmMain::buildLayout() {
   // the drawing. They are wired by those windows' code.
   for (auto* later : {cmdLSect, cmdChk, cmdCal, cmdDraw, cmdTitle, cmdStart, cmdDwg})
     later->setEnabled(false);
+  cmdLSect->setEnabled(static_cast<bool>(lsectWindowHook()));
+  cmdLSect->onClick = [] {
+    if (const auto& show = lsectWindowHook()) show();
+  };
   wireCheckHandlers();
   wireDrawHandlers();
 }
@@ -870,6 +874,11 @@ std::function<void()>& frmMain::layingWindowHook() {
 }
 
 std::function<void()>& frmMain::planWindowHook() {
+  static std::function<void()> h;
+  return h;
+}
+
+std::function<void()>& frmMain::lsectWindowHook() {
   static std::function<void()> h;
   return h;
 }

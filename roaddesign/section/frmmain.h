@@ -56,6 +56,9 @@ class frmMain : public forms::Window {
   // Opens the laying-chart window modally; installed at start-up. Laying > Laying Chart stays
   // disabled while there is none.
   static std::function<void()>& layingWindowHook();
+  // Opens the longitudinal-section window modally; installed at start-up. L-Sect stays disabled
+  // while there is none.
+  static std::function<void()>& lsectWindowHook();
   // Opens the plan window modally; installed at start-up. Plan > Plan stays disabled while there
   // is none.
   static std::function<void()>& planWindowHook();

@@ -1,0 +1,7 @@
+#include "roaddesign/lsection/formation.h"
+
+namespace lsection {
+
+void drawFormation(FormationStage& stage) { (void)stage; }
+
+}  // namespace lsection

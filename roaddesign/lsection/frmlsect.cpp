@@ -1,0 +1,460 @@
+#include "roaddesign/lsection/frmlsect.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "platform/cad/application.h"
+#include "platform/dao/error.h"
+#include "platform/forms/ui.h"
+#include "roaddesign/lsection/roadsheet.h"
+#include "roaddesign/lsection/sheet.h"
+#include "roaddesign/lsection/table.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/project.h"
+#include "shared/conv/varnok.h"
+#include "shared/drawingwindow/drawing_window_host.h"
+#include "shared/numbers/vb.h"
+#include "shared/project/acad.h"
+#include "shared/project/chnlist.h"
+
+using forms::CheckBox;
+using forms::ComboBox;
+using forms::CommandButton;
+using forms::Label;
+using forms::TextBox;
+
+namespace {
+
+std::string describe(const std::exception& e) {
+  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
+  if (auto* c = dynamic_cast<const cad::Error*>(&e)) return c->description();
+  if (auto* f = dynamic_cast<const forms::Error*>(&e)) return f->description();
+  return e.what();
+}
+
+void showDrawing(cad::Document& doc) {
+  doc.regen();
+  road::showDrawingWindow();
+}
+
+constexpr const char* kNoData = "There is no Data Entry...";
+
+}  // namespace
+
+frmLSect::frmLSect() {
+  setCaption("Longitudinal-Section.");
+  auto* outer = new QVBoxLayout(body());
+
+  auto* top = new QHBoxLayout;
+  outer->addLayout(top);
+  top->addWidget(new Label("From Chn.", body()));
+  cboFrChn = new ComboBox(ComboBox::DropDownCombo, body());
+  top->addWidget(cboFrChn);
+  top->addWidget(new Label("To Chn.", body()));
+  cboToChn = new ComboBox(ComboBox::DropDownCombo, body());
+  top->addWidget(cboToChn);
+  cmdShow = new CommandButton("&Show", body());
+  top->addWidget(cmdShow);
+  top->addSpacing(12);
+  top->addWidget(new Label("Min. RL", body()));
+  lblMn = new Label("", body());
+  lblMn->setMinimumWidth(70);
+  top->addWidget(lblMn);
+  top->addWidget(new Label("Max. RL", body()));
+  lblMx = new Label("", body());
+  lblMx->setMinimumWidth(70);
+  top->addWidget(lblMx);
+  top->addWidget(new Label("Enter Datum :", body()));
+  txtDtm = new TextBox(body());
+  txtDtm->setMaximumWidth(90);
+  top->addWidget(txtDtm);
+  top->addWidget(new Label("Layer Name:", body()));
+  txtPLName = new TextBox(body());
+  txtPLName->setText("LSect");
+  top->addWidget(txtPLName, 1);
+
+  auto* middle = new QHBoxLayout;
+  outer->addLayout(middle, 1);
+  MSFGS = new forms::FlexGridView(2, 2, 1, 1, body());
+  middle->addWidget(MSFGS, 1);
+
+  auto* side = new QVBoxLayout;
+  middle->addLayout(side);
+  chkGut = new CheckBox("Show Gutter Slope Line", body());
+  chkNull = new CheckBox("Show Null-point Line", body());
+  chkCarg = new CheckBox("Show CarriageEnd Line", body());
+  for (auto* c : {chkGut, chkNull, chkCarg}) side->addWidget(c);
+  fraMark = new forms::Frame("Layers marking", body());
+  auto* fm = new QVBoxLayout(fraMark);
+  chkNtive = new CheckBox("Use \"(-ve)\" for cutting", fraMark);
+  fm->addWidget(chkNtive);
+  side->addWidget(fraMark);
+  fraFormation = new forms::Frame("Formation as per", body());
+  auto* ff = new QHBoxLayout(fraFormation);
+  chkCrst = new CheckBox("Crust Design", fraFormation);
+  chkFrl = new CheckBox("Curve Design", fraFormation);
+  chkFrl->setValue(1);
+  ff->addWidget(chkCrst);
+  ff->addWidget(chkFrl);
+  side->addWidget(fraFormation);
+  chkGrade = new CheckBox("Show Grade in 1:Hor.Dst.", body());
+  chkGrade->setValue(1);
+  side->addWidget(chkGrade);
+
+  auto* settings = new QGridLayout;
+  side->addLayout(settings);
+  settings->addWidget(new Label("Hor. Scale 1:", body()), 0, 0);
+  cboHScale = new ComboBox(ComboBox::DropDownCombo, body());
+  for (const char* s : {"500", "1000", "2000", "2500", "5000", "10000"}) cboHScale->addItem(s);
+  cboHScale->setText("1000");
+  settings->addWidget(cboHScale, 0, 1, 1, 2);
+  settings->addWidget(new Label("Ver. Scale 1:", body()), 1, 0);
+  txtVScale = new TextBox(body());
+  txtVScale->setText("100");
+  settings->addWidget(txtVScale, 1, 1, 1, 2);
+  const char* colourCaptions[] = {"Ground Line Color", "Formation Color", "Bkg. Lines Color"};
+  const char* colourTexts[] = {"1", "ByLayer", "76"};
+  const int colourValues[] = {1, 256, 76};
+  for (int i = 0; i < 3; ++i) {
+    settings->addWidget(new Label(colourCaptions[i], body()), 2 + i, 0);
+    TextBox* t = txtCol.add(new TextBox(body()));
+    t->setText(colourTexts[i]);
+    t->setMaximumWidth(70);
+    settings->addWidget(t, 2 + i, 1);
+    forms::UpDown* u = UpDn.add(new forms::UpDown(body()));
+    u->setRange(0, 256);
+    u->setValue(colourValues[i]);
+    settings->addWidget(u, 2 + i, 2);
+  }
+  chkGLD = new CheckBox("Dashed Ground Line", body());
+  chkFLD = new CheckBox("Dashed Formation Line", body());
+  chkFLD->setValue(1);
+  side->addWidget(chkGLD);
+  side->addWidget(chkFLD);
+  auto* parts = new QHBoxLayout;
+  side->addLayout(parts);
+  chkKmwise = new CheckBox("Part-Wise", body());
+  parts->addWidget(chkKmwise);
+  cboPart = new ComboBox(ComboBox::DropDownCombo, body());
+  for (const char* s : {"500", "1000"}) cboPart->addItem(s);
+  cboPart->setText("1000");
+  cboPart->setMaximumWidth(80);
+  parts->addWidget(cboPart);
+  lblLap = new Label("Laping:", body());
+  parts->addWidget(lblLap);
+  txtLap = new TextBox(body());
+  txtLap->setText("50");
+  txtLap->setMaximumWidth(50);
+  parts->addWidget(txtLap);
+  for (QWidget* w : std::initializer_list<QWidget*>{cboPart, lblLap, txtLap}) w->setVisible(false);
+  side->addStretch(1);
+
+  auto* bottom = new QHBoxLayout;
+  outer->addLayout(bottom);
+  pbr1 = new forms::ProgressBar(body());
+  pbr1->setRange(0, 100);
+  pbr1->setVisible(false);
+  bottom->addWidget(pbr1, 1);
+  cmdDrawLSect = new CommandButton("Draw L-Section", body());
+  cmdConnect = new CommandButton("....", body());
+  cmdConnect->setToolTipText("Open the project's drawing LRod.dxf");
+  cmdFRL = new CommandButton("FRL Calculations", body());
+  cmdFRL->setEnabled(false);  // the formation-level window is not built yet
+  cmdexit = new CommandButton("&Close", body());
+  for (auto* b : {cmdDrawLSect, cmdConnect, cmdFRL, cmdexit}) bottom->addWidget(b);
+
+  cboFrChn->onChange = [this] { layerNameRule(); };
+  cboFrChn->onClick = [this] { layerNameRule(); };
+  cboToChn->onChange = [this] { layerNameRule(); };
+  cboToChn->onClick = [this] { layerNameRule(); };
+  cboHScale->onChange = [this] { cboHScale_Change(); };
+  cboHScale->onClick = [this] { cboHScale_Change(); };
+  cmdShow->onClick = [this] { cmdShow_Click(); };
+  chkGut->onClick = [this] { chkGut_Click(); };
+  chkNull->onClick = [this] { chkNull_Click(); };
+  chkCarg->onClick = [this] { chkCarg_Click(); };
+  chkCrst->onClick = [this] { chkCrst_Click(); };
+  chkFrl->onClick = [this] { chkFrl_Click(); };
+  chkGLD->onClick = [this] { chkGLD_Click(); };
+  chkFLD->onClick = [this] { chkFLD_Click(); };
+  chkKmwise->onClick = [this] { chkKmwise_Click(); };
+  UpDn.bind(&forms::UpDown::onChange, [this](int Index) { UpDn_Change(Index); });
+  cmdDrawLSect->onClick = [this] { cmdDrawLSect_Click(); };
+  cmdConnect->onClick = [this] { cmdConnect_Click(); };
+  cmdexit->onClick = [this] { cmdexit_Click(); };
+  resize(1280, 680);
+}
+
+void frmLSect::formLoad() {
+  try {
+    lsection::layOutTableGrid(*MSFGS);
+    road::FilChn(road::RsLSect, *cboFrChn, *cboToChn);
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(describe(e));
+    return;
+  }
+  cmdShow_Click();
+}
+
+void frmLSect::formActivate() {
+  layerNameRule();
+  cmdDrawLSect->setFocus();
+}
+
+void frmLSect::layerNameRule() {
+  txtPLName->setText("G-" + vb::Trim(cboFrChn->text()) + "-" + vb::Trim(cboToChn->text()));
+}
+
+void frmLSect::cboHScale_Change() { txtVScale->setText(vb::CStr(vb::Val(cboHScale->text()) / 10)); }
+
+void frmLSect::showColumns(int first, CheckBox* box) {
+  const int w = box->value() == 1 ? lsection::kShownWidth : lsection::kHiddenWidth;
+  MSFGS->setColWidth(first, w);
+  MSFGS->setColWidth(first + 1, w);
+}
+
+void frmLSect::chkGut_Click() { showColumns(lsection::tcol::LGut, chkGut); }
+void frmLSect::chkNull_Click() { showColumns(lsection::tcol::LNul, chkNull); }
+void frmLSect::chkCarg_Click() { showColumns(lsection::tcol::LCrg, chkCarg); }
+
+// "Crust Design" and "Curve Design" are a pair of which exactly one is ticked.
+void frmLSect::chkCrst_Click() { chkFrl->setValue(chkCrst->value() == 1 ? 0 : 1); }
+void frmLSect::chkFrl_Click() { chkCrst->setValue(chkFrl->value() == 1 ? 0 : 1); }
+
+// At most one of the two lines is dashed.
+void frmLSect::chkGLD_Click() {
+  if (chkGLD->value() == 1) chkFLD->setValue(0);
+}
+void frmLSect::chkFLD_Click() {
+  if (chkFLD->value() == 1) chkGLD->setValue(0);
+}
+
+void frmLSect::chkKmwise_Click() {
+  const bool on = chkKmwise->value() == 1;
+  for (QWidget* w : std::initializer_list<QWidget*>{cboPart, lblLap, txtLap}) w->setVisible(on);
+}
+
+void frmLSect::UpDn_Change(int Index) {
+  const int v = UpDn[Index].value();
+  txtCol[Index].setText(v == 256 ? "ByLayer" : v == 0 ? "ByBlock" : std::to_string(v));
+}
+
+void frmLSect::cmdShow_Click() { fill(false); }
+
+frmLSect::Fill frmLSect::fill(bool quiet) {
+  MinRL = 32000;
+  MaxRL = 0;
+  lsection::TableInput in;
+  try {
+    in = lsection::readTableInput(road::DbRoad, cboFrChn->text(), cboToChn->text());
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(describe(e));
+    return Fill::Failed;
+  }
+  if (in.empty()) {
+    if (!quiet) forms::ui().msgBox(kNoData);
+    return Fill::Empty;
+  }
+  pbr1->setValue(0);
+  pbr1->setVisible(true);
+  MSFGS->setVisible(false);
+  auto showAgain = [this] {
+    MSFGS->setVisible(true);
+    pbr1->setVisible(false);
+  };
+  try {
+    int shown = 0;
+    const lsection::Table t = lsection::makeTable(in, chkGut->value() == 1, [this, &shown](int p) {
+      if (p != shown) pbr1->setValue(shown = p);
+    });
+    lsection::fillTableGrid(*MSFGS, t);
+    MinRL = t.minRL;
+    MaxRL = t.maxRL;
+    lblMn->setCaption(lsection::levelCaption(MinRL));
+    lblMx->setCaption(lsection::levelCaption(MaxRL));
+    txtDtm->setText(lsection::proposedDatum(MinRL));
+  } catch (const std::exception& e) {
+    showAgain();
+    forms::ui().msgBox(describe(e));
+    return Fill::Failed;
+  }
+  showAgain();
+  return Fill::Done;
+}
+
+namespace {
+
+lsection::SheetInput snapshot(frmLSect& w) {
+  lsection::SheetInput in;
+  lsection::SheetBoxes& b = in.boxes;
+  b.layerName = w.txtPLName->text();
+  b.fromChn = w.cboFrChn->text();
+  b.toChn = w.cboToChn->text();
+  b.minLevel = w.lblMn->caption();
+  b.maxLevel = w.lblMx->caption();
+  b.datum = w.txtDtm->text();
+  b.hScale = w.cboHScale->text();
+  b.vScale = w.txtVScale->text();
+  for (int i = 0; i < 3; ++i) b.colours[static_cast<size_t>(i)] = w.txtCol[i].text();
+  b.negative = w.chkNtive->value();
+  b.gutterLines = w.chkGut->value();
+  b.nullLines = w.chkNull->value();
+  b.dashedGround = w.chkGLD->value();
+  b.dashedFormation = w.chkFLD->value();
+  b.curveDesign = w.chkFrl->value();
+  b.gradeRatio = w.chkGrade->value();
+  if (forms::isLoaded<frmMain>()) {
+    frmMain& m = forms::get<frmMain>();
+    b.projectName = m.txPName->text();
+    b.projectFolder = m.lblPath->caption();
+  } else {
+    b.projectFolder = road::PrjPath;
+  }
+  // The table is hidden while its cells are copied, so that it is not repainted cell by cell.
+  forms::FlexGridView& g = *w.MSFGS;
+  const bool shown = g.visibleFlag();
+  g.setVisible(false);
+  in.rows.resize(static_cast<size_t>(std::max(0, g.rows() - 1)));
+  for (int r = 1; r < g.rows(); ++r)
+    for (int c = 0; c < lsection::kTableCols && c < g.cols(); ++c)
+      in.rows[static_cast<size_t>(r - 1)][static_cast<size_t>(c)] = g.textMatrix(r, c);
+  g.setVisible(shown);
+  return in;
+}
+
+}  // namespace
+
+void frmLSect::DrawSect() {
+  const lsection::SheetInput in = snapshot(*this);
+  if (const std::string why = lsection::refusal(in); !why.empty()) {
+    forms::ui().msgBox(why);
+    if (run_) run_->stop = true;
+    return;
+  }
+  // Nothing is drawn into another drawing than the project's own.
+  if (!road::ConAcad("LRod", road::PrjPath)) {
+    if (run_) run_->stop = true;
+    return;
+  }
+  cad::Document& doc = *road::AcadDoc;
+  lsection::SheetResult r;
+  try {
+    r = lsection::drawRoadSheet(doc, in);
+  } catch (const std::exception& e) {
+    r.drawn = true;
+    r.missed.push_back("the rest of the sheet (" + describe(e) + ")");
+  }
+  if (!r.layer.empty()) txtPLName->setText(r.layer);
+  if (r.hScaleSet) cboHScale->setText("1000");
+  if (!r.drawn) {
+    forms::ui().msgBox(lsection::kFirstPressShow);
+    return;
+  }
+  MinRL = r.minRL;
+  MaxRL = r.maxRL;
+  const std::string missed = lsection::missedMessage(r.layer, r.missed);
+  if (run_) {
+    run_->drew = true;
+    run_->frlOK = run_->frlOK && r.frlOK;
+    if (!missed.empty()) run_->notes.push_back(missed);
+    return;
+  }
+  const std::string saveError = lsection::saveSheet(doc);
+  showDrawing(doc);
+  if (!missed.empty()) forms::ui().msgBox(missed);
+  if (!saveError.empty()) forms::ui().msgBox(saveError);
+  if (!r.frlOK) forms::ui().msgBox(lsection::kFormationNotice);
+}
+
+void frmLSect::cmdDrawLSect_Click() {
+  if (chkKmwise->value() == 1)
+    drawParts();
+  else
+    DrawSect();
+}
+
+// Part by part: each part runs one part length and one lap from its start, consecutive parts
+// overlap by one lap, and each is filled and drawn on its own layer. The drawing is saved and
+// shown once, after the last part.
+void frmLSect::drawParts() {
+  const road::clsVarnokG2& g2 = road::objG2();
+  double s = 0, t = 0, part = 0;
+  try {
+    std::string from = cboFrChn->text(), to = cboToChn->text();
+    s = g2.StoF(from);
+    t = g2.StoF(to);
+    part = vb::Val(cboPart->text());
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(describe(e));
+    return;
+  }
+  // A part of no length would repeat the first part without end.
+  if (part < 1) {
+    forms::ui().msgBox("Enter a part length of at least 1 m.");
+    return;
+  }
+  Run run;
+  run_ = &run;
+  try {
+    for (double i = s; i <= t && !run.stop; i += part) {
+      const double lap = vb::Val(txtLap->text());
+      const double e = i + vb::Val(cboPart->text()) + lap;
+      float at = static_cast<float>(i);
+      if (cboFrChn->text() == g2.FToS(at)) {
+        float before = static_cast<float>(i - lap);
+        cboFrChn->setText(g2.FToS(before));
+      } else {
+        at = static_cast<float>(i);
+        cboFrChn->setText(g2.FToS(at));
+      }
+      float end = static_cast<float>(e);
+      const std::string endText = g2.FToS(end);
+      const int last = cboToChn->listCount() - 1;
+      if (last >= 0 && endText < cboToChn->list(last)) {
+        cboToChn->setText(endText);
+      } else if (last >= 0) {
+        cboToChn->setListIndex(last);
+        if (cboToChn->text() != cboToChn->list(last)) cboToChn->setText(cboToChn->list(last));
+      }
+      const Fill f = fill(true);
+      if (f == Fill::Empty) {
+        run.notes.push_back("No chainage lies from " + cboFrChn->text() + " to " + cboToChn->text() +
+                            ": that part was not drawn.");
+        continue;
+      }
+      if (f == Fill::Failed) {
+        run.notes.push_back("The part from " + cboFrChn->text() + " to " + cboToChn->text() +
+                            " could not be read: it was not drawn.");
+        continue;
+      }
+      DrawSect();
+    }
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(describe(e));
+  }
+  run_ = nullptr;
+  std::string saveError;
+  if (run.drew && road::AcadDoc) {
+    saveError = lsection::saveSheet(*road::AcadDoc);
+    showDrawing(*road::AcadDoc);
+  }
+  if (!saveError.empty()) run.notes.push_back(saveError);
+  if (!run.notes.empty()) {
+    std::string all;
+    for (const std::string& n : run.notes) all += (all.empty() ? "" : "\n") + n;
+    forms::ui().msgBox(all);
+  }
+  if (!run.frlOK) forms::ui().msgBox(lsection::kFormationNotice);
+}
+
+void frmLSect::cmdConnect_Click() { road::ConAcad("LRod", road::PrjPath); }
+
+void frmLSect::cmdexit_Click() { forms::unload(*this); }
+
+void connectLSectWindow() {
+  frmMain::lsectWindowHook() = [] { forms::get<frmLSect>().showModal(); };
+}

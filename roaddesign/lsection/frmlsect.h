@@ -1,0 +1,89 @@
+// frmLSect: the longitudinal-section window. For the chainage range of its two boxes it lists
+// the centre levels, heights, distances and side levels of every chainage (table.h), proposes a
+// datum, keeps the settings of the drawing and draws the section into the project's LRod.dxf
+// (roadsheet.h), whole or part by part. Opened modally by the main window's L-Sect button.
+//
+//   frmLSect& w = forms::get<frmLSect>();     // opens on the whole project, table filled
+//   w.cboFrChn->setText("00-000");  w.cboToChn->setText("01-000");
+//   w.cmdShow_Click();
+//   w.cmdDrawLSect_Click();
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/gridview.h"
+#include "platform/forms/window.h"
+
+class frmLSect : public forms::Window {
+ public:
+  frmLSect();
+
+  // The drawing of the table on screen into LRod.dxf, saved and shown at once (or, inside a
+  // part-wise run, at the run's end).
+  void DrawSect();
+
+  // --- handlers other code runs ---
+  void cmdShow_Click();  // the table of the range boxes
+  void cmdDrawLSect_Click();
+  void cmdConnect_Click();
+  void cmdexit_Click();
+  void cboHScale_Change();
+  void chkGut_Click();
+  void chkNull_Click();
+  void chkCarg_Click();
+  void chkCrst_Click();
+  void chkFrl_Click();
+  void chkGLD_Click();
+  void chkFLD_Click();
+  void chkKmwise_Click();
+  void UpDn_Change(int Index);
+  void layerNameRule();  // txtPLName from the two chainage boxes
+
+  // The window's lowest and highest level, set by every fill and by the drawing.
+  float MinRL = 32000, MaxRL = 0;
+
+  // --- controls ---
+  forms::ComboBox *cboFrChn, *cboToChn;
+  forms::CommandButton* cmdShow;
+  forms::FlexGridView* MSFGS;
+  forms::Label *lblMx, *lblMn;
+  forms::TextBox *txtDtm, *txtPLName;
+  forms::CheckBox *chkGut, *chkNull, *chkCarg;
+  forms::Frame* fraMark;
+  forms::CheckBox* chkNtive;
+  forms::Frame* fraFormation;
+  forms::CheckBox *chkCrst, *chkFrl, *chkGrade;
+  forms::ComboBox* cboHScale;
+  forms::TextBox* txtVScale;
+  forms::ControlArray<forms::TextBox> txtCol;
+  forms::ControlArray<forms::UpDown> UpDn;
+  forms::CheckBox *chkGLD, *chkFLD, *chkKmwise;
+  forms::ComboBox* cboPart;
+  forms::Label* lblLap;
+  forms::TextBox* txtLap;
+  forms::CommandButton *cmdDrawLSect, *cmdConnect, *cmdFRL, *cmdexit;
+  forms::ProgressBar* pbr1;
+
+ protected:
+  void formLoad() override;
+  void formActivate() override;
+
+ private:
+  enum class Fill { Done, Empty, Failed };
+  Fill fill(bool quiet);
+  void showColumns(int first, forms::CheckBox* box);
+  void drawParts();
+  // The state of a part-wise run, which saves and shows the drawing once at its end.
+  struct Run {
+    bool stop = false;  // a refusal or a failed binding: no later part is drawn
+    bool drew = false;  // some part went into the drawing
+    bool frlOK = true;
+    std::vector<std::string> notes;  // for the run's closing message
+  };
+  Run* run_ = nullptr;
+};
+
+// Joins the window to the main window's L-Sect button; called once at start-up.
+void connectLSectWindow();

@@ -1,0 +1,71 @@
+// The road's longitudinal section drawn as one sheet into a drawing document, from a snapshot of
+// the longitudinal-section window's boxes and of its table. The window binds the drawing,
+// takes the snapshot, saves and shows the drawing and reports; the engine knows no window.
+//
+//   lsection::SheetInput in = ...;                          // boxes and table rows as shown
+//   if (auto why = lsection::refusal(in); !why.empty()) ... message, nothing drawn ...
+//   lsection::SheetResult r = lsection::drawRoadSheet(doc, in);
+//   ... txtPLName = r.layer, MinRL = r.minRL ...; lsection::saveSheet(doc) ...
+//
+// Stages in their order: set-up (layer, scales, datum, band titles, grid, frame), the rows'
+// texts and the ground, gutter and null-point lines, the formation (formation.h), then the level
+// scale with its marker and the title block. Units as in sheet.h.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/cad/document.h"
+#include "roaddesign/lsection/table.h"
+
+namespace lsection {
+
+inline constexpr const char* kFirstPressShow = "First Press Show Butten..";
+inline constexpr const char* kFormationNotice =
+    "Please Note: The FORMATION data not to be attach Please goto FRL Calculation - VCurve - Design - Save & "
+    "Attach it..";
+
+// What the drawing reads of the window, as the boxes show it (a check box: 1 ticked).
+struct SheetBoxes {
+  std::string layerName = "LSect";                           // txtPLName
+  std::string fromChn, toChn;                                // cboFrChn, cboToChn
+  std::string minLevel, maxLevel;                            // captions of lblMn and lblMx
+  std::string datum;                                         // txtDtm
+  std::string hScale = "1000";                               // cboHScale
+  std::string vScale = "100";                                // txtVScale
+  std::array<std::string, 3> colours{"1", "ByLayer", "76"};  // ground, formation, background lines
+  int negative = 0;           // chkNtive: height and depth in one band, depth in ()
+  int gutterLines = 0;        // chkGut
+  int nullLines = 0;          // chkNull
+  int dashedGround = 0;       // chkGLD
+  int dashedFormation = 1;    // chkFLD
+  int curveDesign = 1;        // chkFrl
+  int gradeRatio = 1;         // chkGrade
+  std::string projectName;    // the main window's project name
+  std::string projectFolder;  // the main window's folder caption
+};
+
+struct SheetInput {
+  SheetBoxes boxes;
+  std::vector<TableRow> rows;  // the table's rows below its heading, as the grid shows them
+};
+
+struct SheetResult {
+  bool drawn = false;               // false: stopped at "First Press Show Butten.." after the layer step
+  std::string layer;                // the layer the sheet went onto; the window's layer box shows it
+  bool hScaleSet = false;           // the horizontal scale read 0 and is now "1000"
+  float minRL = 0, maxRL = 0;       // the bottom and top of the level grid (whole metres)
+  bool frlOK = true;                // false: stored formation levels disagree with the design
+  std::vector<std::string> missed;  // what could not be drawn, each named once
+};
+
+// Why the window's boxes cannot be drawn, or empty: a layer name a drawing cannot hold, a
+// vertical scale of 0 or less, a table without any level ("Min. RL" 32000.000).
+std::string refusal(const SheetInput& in);
+
+// Draws the sheet into `doc` on a layer of its own (which becomes current); nothing is saved.
+// The input must pass `refusal`.
+SheetResult drawRoadSheet(cad::Document& doc, const SheetInput& in);
+
+}  // namespace lsection
