@@ -1,1 +1,608 @@
+// "Draw L-Section" through the window on fixture projects whose LRod.dxf comes from the shipped
+// template; every sheet is checked as saved, read back from LRod.dxf.
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
 #include <gtest/gtest.h>
+
+#include "../quantities/fixture.h"
+#include "platform/cad/application.h"
+#include "platform/cad/document.h"
+#include "platform/forms/testing/scripted_ui.h"
+#include "roaddesign/lsection/frmlsect.h"
+#include "roaddesign/lsection/roadsheet.h"
+#include "roaddesign/section/frmmain.h"
+#include "shared/project/acad.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using quantitiestest::Fields;
+
+const Fields kWidths{{"LRW", 5.0f}, {"RRW", 5.0f},     {"DrnDep", 0.5f},
+                     {"RGD", 0.5f}, {"DrnTWid", 1.0f}, {"RGIS", 1.0f}};
+
+Fields levels(float grl, float frl) {
+  Fields f = kWidths;
+  f["Grl"] = grl;
+  f["Frl"] = frl;
+  return f;
+}
+
+// Three chainages: in bank with its left edge at the centre level ("--"), in cutting with a
+// gutter in cutting on the left, and one whose readings have no formation yet (left "0", right
+// "--"). Table: Min. RL 95.500, Max. RL 101.500, datum 95.
+std::vector<quantitiestest::Section> threeRows() {
+  return {
+      {"01-250",
+       levels(100, 100.5f),
+       {{"C", 0, 100, 100.5f},
+        {"L", 4, 100.1f, 0},
+        {"R", 4, 100, 100.46f},
+        {"R", 9, 99.7f, 99.7f},
+        {"R", 12, 99.6f, 0}}},
+      {"01-270",
+       levels(101.5f, 101),
+       {{"C", 0, 101.5f, 101},
+        {"L", 5.5f, 101.8f, 100.5f},
+        {"L", 7, 102, 102},
+        {"L", 10, 102.2f, 0},
+        {"R", 4, 101.4f, 100.96f},
+        {"R", 8, 101.2f, 101.2f},
+        {"R", 12, 101, 0}}},
+      {"01-290", levels(95.5f, 95.5f), {{"C", 0, 95.5f, 0}, {"R", 4, 95.4f, 0}}},
+  };
+}
+
+// Chainages every 20 m from 00-000 to 02-540.
+std::vector<quantitiestest::Section> road() {
+  std::vector<quantitiestest::Section> out;
+  for (int m = 0; m <= 2540; m += 20) {
+    char chn[16];
+    std::snprintf(chn, sizeof chn, "%02d-%03d", m / 1000, m % 1000);
+    out.push_back({chn, levels(100 + static_cast<float>(m) / 100, 100.5f), {{"C", 0, 100, 100.5f}}});
+  }
+  return out;
+}
+
+// What a sheet holds on its layer.
+struct Sheet {
+  std::vector<const cad::Text*> texts;
+  std::vector<const cad::LwPolyline*> lines;
+  int points = 0;
+  std::vector<const cad::Text*> named(const std::string& s) const {
+    std::vector<const cad::Text*> out;
+    for (const cad::Text* t : texts)
+      if (t->text == s) out.push_back(t);
+    return out;
+  }
+  const cad::Text* text(const std::string& s) const {
+    auto all = named(s);
+    return all.empty() ? nullptr : all.front();
+  }
+  // Lines from (x, y1) up to (x, y2).
+  std::vector<const cad::LwPolyline*> verticals(double y1, double y2) const {
+    std::vector<const cad::LwPolyline*> out;
+    for (const cad::LwPolyline* l : lines) {
+      const auto c = l->coordinates();
+      if (c.size() == 4 && c[0] == c[2] && std::abs(c[1] - y1) < 1e-9 && std::abs(c[3] - y2) < 1e-9)
+        out.push_back(l);
+    }
+    return out;
+  }
+  // The lines of more than two vertices or with a linetype: the profile lines, in drawing order.
+  std::vector<const cad::LwPolyline*> profiles() const {
+    std::vector<const cad::LwPolyline*> out;
+    for (const cad::LwPolyline* l : lines)
+      if (!l->closed && l->coordinates().size() >= 4 && l->linetypeGeneration()) out.push_back(l);
+    return out;
+  }
+};
+
+Sheet sheetOn(const cad::Document& d, const std::string& layer) {
+  Sheet s;
+  for (cad::Entity* e : d.modelSpace().entities()) {
+    if (e->layer() != layer) continue;
+    if (e->kind() == cad::EntityKind::Text) s.texts.push_back(static_cast<const cad::Text*>(e));
+    if (e->kind() == cad::EntityKind::LwPolyline) s.lines.push_back(static_cast<const cad::LwPolyline*>(e));
+    if (e->kind() == cad::EntityKind::Point) ++s.points;
+  }
+  return s;
+}
+
+void expectNear(const std::vector<double>& got, const std::vector<double>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-5) << i;
+}
+
+class LSectDraw : public quantitiestest::QuantitiesFixture {
+ protected:
+  void TearDown() override {
+    QuantitiesFixture::TearDown();
+    cad::application().closeAll();
+    road::AcadApp = nullptr;
+    road::AcadDoc = nullptr;
+    road::AcadMS = nullptr;
+  }
+
+  frmLSect& open(const std::vector<quantitiestest::Section>& sections = threeRows(),
+                 bool withDrawing = true) {
+    dir_ = openProject("P", sections);
+    if (withDrawing) fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / "rod1.dxf", dir_ / "LRod.dxf");
+    forms::ScriptedUi s;
+    frmLSect& w = forms::get<frmLSect>();
+    w.layerNameRule();
+    return w;
+  }
+
+  // Draws with nothing to say, and the drawing as saved.
+  std::unique_ptr<cad::Document> draw(frmLSect& w) {
+    forms::ScriptedUi s;
+    w.cmdDrawLSect->press();
+    return saved();
+  }
+  std::unique_ptr<cad::Document> saved() { return cad::Document::load(dir_ / "LRod.dxf"); }
+  std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(LSectDraw, TheSheetOfThreeRowsAsSaved) {
+  frmLSect& w = open();
+  EXPECT_EQ(w.lblMn->caption(), "95.500");
+  EXPECT_EQ(w.lblMx->caption(), "101.500");
+  EXPECT_EQ(w.txtDtm->text(), "95");
+  w.chkNtive->setValue(1);
+  w.chkGut->setValue(1);
+  w.chkGLD->setValue(1);
+  w.cboFrChn->setText(" 01-250 ");
+  auto file = draw(w);
+  const std::string layer = w.txtPLName->text();
+  EXPECT_EQ(layer, "G-01-250-01-290");
+  ASSERT_TRUE(file->layers().find(layer));
+  EXPECT_TRUE(file->layers().find(layer)->on);
+  EXPECT_EQ(std::get<std::string>(file->getVariable("CLAYER")), layer);
+  EXPECT_EQ(std::get<long>(file->getVariable("PDMODE")), 2);
+  EXPECT_DOUBLE_EQ(std::get<double>(file->getVariable("PDSIZE")), 0.07);
+  EXPECT_TRUE(file->dimStyles().find("PelorinDovesk"));
+  EXPECT_FLOAT_EQ(w.MinRL, 96) << "95.5 rounds to the even 96";
+  EXPECT_FLOAT_EQ(w.MaxRL, 103);
+  const Sheet s = sheetOn(*file, layer);
+
+  // Row texts: width 0.81, upright, at the row's X + 0.1.
+  struct RowText {
+    const char* text;
+    double x, y;
+  } rowTexts[] = {
+      {"01/250", 0.1, -7.1},  {"01/270", 2.1, -7.1},  {"01/290", 4.1, -7.1},  {"100.000", 0.1, -4.7},
+      {"100.500", 0.1, -3.5}, {"0.500", 0.1, -2.3},   {"(0.500)", 2.1, -2.3}, {"--", 4.1, -2.3},
+      {"95.500", 4.1, -4.7},  {"101.000", 2.1, -3.5},
+  };
+  for (const RowText& r : rowTexts) {
+    SCOPED_TRACE(r.text);
+    const cad::Text* t = nullptr;
+    for (const cad::Text* c : s.named(r.text))
+      if (std::abs(c->insertion.x - r.x) < 1e-6 && std::abs(c->insertion.y - r.y) < 1e-9) t = c;
+    ASSERT_TRUE(t);
+    EXPECT_DOUBLE_EQ(t->widthFactor, 0.81);
+    EXPECT_NEAR(t->rotation, 3.14159265358979 / 2, 1e-12);
+    EXPECT_DOUBLE_EQ(t->height, 0.2);
+  }
+  EXPECT_EQ(s.text("100.000")->color(), 1) << "ground texts take box 0";
+  EXPECT_EQ(s.text("100.500")->color(), 256) << "formation texts: ByLayer";
+  EXPECT_TRUE(s.text("CRUST TYPE"));
+  EXPECT_TRUE(s.text("HEIGHT/(DEPTH)"));
+
+  // Ground line: dashed, linetype generation, colour 1. Gutter lines colour 2 without a vertex
+  // where a cell has no level; the left "--" takes the centre formation level.
+  const auto p = s.profiles();
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[0]->linetype(), "DASHED");
+  EXPECT_EQ(p[0]->color(), 1);
+  expectNear(p[0]->coordinates(), {0, 5, 2, 6.5, 4, 0.5});
+  EXPECT_EQ(p[1]->color(), 2);
+  EXPECT_EQ(p[1]->linetype(), "ByLayer");
+  expectNear(p[1]->coordinates(), {0, 5.5, 2, 5.5});
+  EXPECT_EQ(p[2]->color(), 2);
+  ASSERT_EQ(p[2]->coordinates().size(), 4u);
+  EXPECT_NEAR(p[2]->coordinates()[1], 4.7, 1e-4);
+  EXPECT_NEAR(p[2]->coordinates()[3], 6.2, 1e-4);
+
+  // Grid: 4 intervals of 10 m, the inner lines in the background colour 76, to the top 103.
+  const auto grid = s.verticals(0, 8);
+  ASSERT_EQ(grid.size(), 5u);
+  EXPECT_EQ(grid[0]->color(), 256);
+  EXPECT_EQ(grid[2]->color(), 76);
+  EXPECT_EQ(grid[4]->color(), 256);
+  EXPECT_EQ(s.points, 5 * 6);
+
+  // Level scale: 95 at (-1, 0) carrying the marker, 96 at 0.9, up to 103.
+  const cad::Text* datum = s.text("95");
+  ASSERT_TRUE(datum);
+  EXPECT_EQ(datum->insertion, (cad::Point3{-1, 0, 0}));
+  EXPECT_EQ(datum->getXData("MY_APP"),
+            (std::vector<cad::XDataItem>{{1001, std::string("MY_APP")}, {1000, std::string("01-250")}}));
+  ASSERT_TRUE(s.text("96"));
+  EXPECT_NEAR(s.text("96")->insertion.y, 0.9, 1e-6);
+  EXPECT_TRUE(s.text("96")->getXData("MY_APP").empty());
+  EXPECT_TRUE(s.text("103"));
+  EXPECT_FALSE(s.text("104"));
+
+  // Title block under the bands, centred on half the grid.
+  const cad::Text* title = s.text("L-SECTION");
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->alignmentPoint, (cad::Point3{2, -8.3, 0}));
+  EXPECT_EQ(title->horizontalAlignment, 1);
+  EXPECT_EQ(title->verticalAlignment, 2);
+  EXPECT_DOUBLE_EQ(title->height, 0.4);
+  ASSERT_TRUE(s.text("SCALE HOR 1:1000"));
+  EXPECT_NEAR(s.text("SCALE HOR 1:1000")->insertion.x, 3.82, 1e-9);
+  EXPECT_NEAR(s.text("SCALE HOR 1:1000")->insertion.y, -8.5, 1e-9);
+  ASSERT_TRUE(s.text("VER 1:100"));
+  EXPECT_NEAR(s.text("VER 1:100")->insertion.x, 4.97, 1e-9);
+  EXPECT_NEAR(s.text("VER 1:100")->insertion.y, -8.88, 1e-9);
+  const cad::Text* work = s.text("Name of Work : NH4 Widening");
+  ASSERT_TRUE(work);
+  EXPECT_EQ(work->alignmentPoint, (cad::Point3{2, -13.1, 0}));
+  EXPECT_DOUBLE_EQ(work->height, 0.6);
+
+  // Frame round everything.
+  const cad::LwPolyline* frame = nullptr;
+  for (const cad::LwPolyline* l : s.lines)
+    if (l->closed) frame = l;
+  ASSERT_TRUE(frame);
+  expectNear(frame->coordinates(), {-5, -12, 5.5, -12, 5.5, 10, -5, 10});
+}
+
+// Each case changes the window, draws, and checks the new sheet as saved.
+TEST_F(LSectDraw, SetUpFromTheWindowsBoxesAndTable) {
+  struct Case {
+    const char* what;
+    std::function<void(frmLSect&)> set;
+    std::function<void(const Sheet&, frmLSect&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"a first chainage of 1,235 starts the grid at 1,240",
+       [](frmLSect& w) { w.MSFGS->setTextMatrix(1, 1, "01-235"); },
+       [](const Sheet& s, frmLSect&) {
+         ASSERT_TRUE(s.text("01/235"));
+         EXPECT_NEAR(s.text("01/235")->insertion.x, -0.4, 1e-6);
+         EXPECT_EQ(s.verticals(0, 8).size(), 6u) << "1,240 to 1,290";
+       }},
+      {"1,000 to 1,995 gives 100 intervals",
+       [](frmLSect& w) {
+         w.MSFGS->setTextMatrix(1, 1, "01-000");
+         w.MSFGS->setTextMatrix(3, 1, "01-995");
+         w.cboToChn->setText("01-500");
+       },
+       [](const Sheet& s, frmLSect&) {
+         EXPECT_EQ(s.verticals(0, 8).size(), 101u);
+         EXPECT_EQ(s.text("L-SECTION")->alignmentPoint.x, 50);
+       }},
+      {"a to-chainage past the table takes the grid there",
+       [](frmLSect& w) { w.cboToChn->setText("01-330"); },
+       [](const Sheet& s, frmLSect&) { EXPECT_EQ(s.verticals(0, 8).size(), 9u); }},
+      {"Max. RL 104.501 tops the grid at 106", [](frmLSect& w) { w.lblMx->setCaption("104.501"); },
+       [](const Sheet& s, frmLSect& w) {
+         EXPECT_EQ(s.verticals(0, 11).size(), 5u);
+         EXPECT_TRUE(s.text("106"));
+         EXPECT_FLOAT_EQ(w.MaxRL, 106);
+       }},
+      {"Max. RL 104.5 tops it at 105", [](frmLSect& w) { w.lblMx->setCaption("104.5"); },
+       [](const Sheet& s, frmLSect&) {
+         EXPECT_EQ(s.verticals(0, 10).size(), 5u);
+         EXPECT_FALSE(s.text("106"));
+       }},
+      {"datum 0 gives Min. RL - 1", [](frmLSect& w) { w.txtDtm->setText("0"); },
+       [](const Sheet& s, frmLSect& w) {
+         EXPECT_EQ(s.text("95")->getXData("MY_APP").size(), 2u);
+         EXPECT_EQ(w.txtDtm->text(), "0") << "the box keeps what was typed";
+       }},
+      {"a datum above Min. RL is not used", [](frmLSect& w) { w.txtDtm->setText("96.5"); },
+       [](const Sheet& s, frmLSect&) { EXPECT_EQ(s.text("95")->insertion.y, 0); }},
+      {"a datum 60 below Min. RL is not used", [](frmLSect& w) { w.txtDtm->setText("36"); },
+       [](const Sheet& s, frmLSect&) { EXPECT_EQ(s.text("95")->insertion.y, 0); }},
+      {"a datum 10 below Min. RL is used", [](frmLSect& w) { w.txtDtm->setText("86"); },
+       [](const Sheet& s, frmLSect&) {
+         ASSERT_TRUE(s.text("86"));
+         EXPECT_EQ(s.text("86")->insertion.y, 0);
+         EXPECT_EQ(s.text("86")->getXData("MY_APP").size(), 2u);
+       }},
+      {"a datum that is not whole carries no marker", [](frmLSect& w) { w.txtDtm->setText("94.4"); },
+       [](const Sheet& s, frmLSect&) {
+         ASSERT_TRUE(s.text("94"));
+         EXPECT_NEAR(s.text("94")->insertion.y, -0.5, 1e-5);
+         for (const cad::Text* t : s.texts) EXPECT_TRUE(t->getXData("MY_APP").empty()) << t->text;
+       }},
+      {"band titles without the (-ve) box", [](frmLSect& w) { w.chkNtive->setValue(0); },
+       [](const Sheet& s, frmLSect&) {
+         ASSERT_TRUE(s.text("DEPTH OF CUTTING"));
+         EXPECT_EQ(s.text("DEPTH OF CUTTING")->alignmentPoint, (cad::Point3{-0.4, -0.6, 0}));
+         EXPECT_EQ(s.text("DEPTH OF CUTTING")->horizontalAlignment, 2);
+         EXPECT_TRUE(s.text("HEIGHT OF BANK"));
+         EXPECT_FALSE(s.text("CRUST TYPE"));
+         EXPECT_EQ(s.named("--").size(), 1u + 2u + 1u) << "heights and depths of 0";
+       }},
+      {"colour boxes ByLayer, 0 and 300",
+       [](frmLSect& w) {
+         w.txtCol[0].setText("ByLayer");
+         w.txtCol[1].setText("0");
+         w.txtCol[2].setText("300");
+       },
+       [](const Sheet& s, frmLSect&) {
+         EXPECT_EQ(s.text("GROUND OR ROAD")->color(), 256);
+         EXPECT_EQ(s.text("SURFACE LEVELS")->color(), 256);
+         EXPECT_EQ(s.text("FORMATION LEVEL")->color(), 256);
+         EXPECT_EQ(s.verticals(0, 8)[1]->color(), 126);
+         EXPECT_EQ(s.profiles()[0]->color(), 256);
+       }},
+      {"colour boxes 7 and 12.5",
+       [](frmLSect& w) {
+         w.txtCol[0].setText("7");
+         w.txtCol[1].setText("12.5");
+       },
+       [](const Sheet& s, frmLSect&) {
+         EXPECT_EQ(s.text("GROUND OR ROAD")->color(), 7);
+         EXPECT_EQ(s.text("FORMATION LEVEL")->color(), 12);
+         EXPECT_EQ(s.text("DATUM LINE RL.")->color(), 256);
+       }},
+      {"a horizontal scale of 0 becomes 1000",
+       [](frmLSect& w) {
+         w.cboHScale->setText("0");
+         w.txtVScale->setText("200");
+       },
+       [](const Sheet& s, frmLSect& w) {
+         EXPECT_EQ(w.cboHScale->text(), "1000");
+         EXPECT_TRUE(s.text("SCALE HOR 1:1000"));
+         EXPECT_TRUE(s.text("VER 1:200"));
+         EXPECT_NEAR(s.text("96")->insertion.y, 0.4, 1e-6);
+       }},
+      {"null-point texts and lines lower the title", [](frmLSect& w) { w.chkNull->setValue(1); },
+       [](const Sheet& s, frmLSect&) {
+         EXPECT_EQ(s.text("L-SECTION")->alignmentPoint.y, -10.5);
+         ASSERT_TRUE(s.text("102.000"));
+         EXPECT_EQ(s.text("102.000")->insertion.y, -8.48);
+         EXPECT_EQ(s.text("101.200")->insertion.y, -10);
+         const auto p = s.profiles();
+         ASSERT_EQ(p.size(), 3u) << "ground and the two null-point lines";
+         EXPECT_EQ(p[1]->color(), 3);
+         EXPECT_EQ(p[1]->coordinates().size(), 4u);
+         EXPECT_EQ(p[2]->coordinates().size(), 4u);
+       }},
+      {"a blank project name gives the folder",
+       [](frmLSect&) { forms::get<frmMain>().txPName->setText("  "); },
+       [](const Sheet& s, frmLSect&) {
+         EXPECT_TRUE(s.text("Name of Work : " + forms::get<frmMain>().lblPath->caption()));
+       }},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forms::unload<frmLSect>();
+    forms::get<frmMain>().txPName->setText("NH4 Widening");
+    frmLSect* w = nullptr;
+    {
+      forms::ScriptedUi s;
+      w = &forms::get<frmLSect>();
+    }
+    w->chkNtive->setValue(1);
+    c.set(*w);
+    auto file = draw(*w);
+    c.check(sheetOn(*file, w->txtPLName->text()), *w);
+  }
+}
+
+TEST_F(LSectDraw, LayerStepSwitchesOtherLayersOffAndTakesAFreshName) {
+  open();
+  {
+    auto d = cad::Document::load(dir_ / "LRod.dxf");
+    d->layers().add("LSectX");
+    d->layers().add("lsect");
+    d->layers().add("NOTES");
+    d->layers().add("Road1");
+    d->layers().add("Notes2").on = false;
+    d->save();
+  }
+  frmLSect& w = forms::get<frmLSect>();
+  w.txtPLName->setText("LSect");
+  auto file = draw(w);
+  EXPECT_EQ(w.txtPLName->text(), "LSectXX") << "LSect and LSectX are taken";
+  ASSERT_TRUE(file->layers().find("LSectXX"));
+  EXPECT_TRUE(file->layers().find("LSectXX")->on);
+  EXPECT_EQ(std::get<std::string>(file->getVariable("CLAYER")), "LSectXX");
+  for (const char* off : {"LSectX", "lsect", "Road1", "Notes2"})
+    EXPECT_FALSE(file->layers().find(off)->on) << off;
+  for (const char* on : {"0", "Notplot", "NOTES"}) EXPECT_TRUE(file->layers().find(on)->on) << on;
+  EXPECT_GT(sheetOn(*file, "LSectXX").texts.size(), 20u);
+  EXPECT_TRUE(sheetOn(*file, "LSectX").texts.empty());
+}
+
+TEST_F(LSectDraw, RefusedBeforeTheDrawingIsTouched) {
+  frmLSect& w = open();
+  const std::string before = readText(dir_ / "LRod.dxf");
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    const char* message;
+  } cases[] = {
+      {"empty layer name", [&] { w.txtPLName->setText(" "); }, "The layer name \" \" cannot be used*"},
+      {"vertical scale 0", [&] { w.txtVScale->setText("0"); }, "Enter a vertical scale above 0*"},
+      {"vertical scale below 0", [&] { w.txtVScale->setText("-100"); }, "Enter a vertical scale above 0*"},
+      {"no level in the table", [&] { w.lblMn->setCaption("32000.000"); },
+       "No level was found in the table*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.layerNameRule();
+    w.txtVScale->setText("100");
+    w.lblMn->setCaption("95.500");
+    c.set();
+    forms::ScriptedUi s;
+    s.expect(c.message);
+    w.cmdDrawLSect->press();
+  }
+  EXPECT_EQ(readText(dir_ / "LRod.dxf"), before);
+  for (const auto& d : cad::application().documents()) EXPECT_FALSE(d->layers().find("G-01-250-01-290"));
+}
+
+// A table of one chainage, or of its heading only, is not drawn; the layer step has been made.
+TEST_F(LSectDraw, OneChainageAsksForShowAfterTheLayerStep) {
+  frmLSect& w = open();
+  for (int rows : {2, 1}) {
+    SCOPED_TRACE(rows);
+    w.MSFGS->setRows(rows);
+    forms::ScriptedUi s;
+    s.expect("First Press Show Butten..");
+    w.cmdDrawLSect->press();
+  }
+  cad::Document& d = *road::AcadDoc;
+  EXPECT_EQ(w.txtPLName->text(), "G-01-250-01-290X");
+  EXPECT_EQ(std::get<std::string>(d.getVariable("CLAYER")), "G-01-250-01-290X");
+  EXPECT_FALSE(d.layers().find("G-01-250-01-290")->on);
+  EXPECT_TRUE(sheetOn(d, "G-01-250-01-290").texts.empty());
+  EXPECT_FALSE(saved()->layers().find("G-01-250-01-290")) << "nothing saved";
+}
+
+TEST_F(LSectDraw, AMissingOrDamagedDrawingEndsTheCommand) {
+  frmLSect& w = open(threeRows(), false);
+  {
+    forms::ScriptedUi s;
+    s.expect("LRod.dxf drawing file is not found in the specific project directory");
+    w.cmdDrawLSect->press();
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "LRod.dxf"));
+  for (const auto& d : cad::application().documents()) EXPECT_EQ(d->modelSpace().count(), 0);
+  const std::string damaged = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n";
+  std::ofstream(dir_ / "LRod.dxf", std::ios::binary) << damaged;
+  {
+    forms::ScriptedUi s;
+    s.expect("The drawing file cannot be read*");
+    w.cmdDrawLSect->press();
+  }
+  EXPECT_EQ(readText(dir_ / "LRod.dxf"), damaged);
+}
+
+TEST_F(LSectDraw, AFailedSaveIsReportedAndTheOldFileKept) {
+  frmLSect& w = open();
+  const std::string before = readText(dir_ / "LRod.dxf");
+  fs::create_directory(dir_ / "LRod.dxf.tmp~");
+  forms::ScriptedUi s;
+  s.expect("LRod.dxf could not be saved: *");
+  w.cmdDrawLSect->press();
+  EXPECT_EQ(readText(dir_ / "LRod.dxf"), before);
+}
+
+TEST_F(LSectDraw, ConnectOnlyBindsTheDrawing) {
+  frmLSect& w = open();
+  forms::ScriptedUi s;
+  w.cmdConnect->press();
+  ASSERT_TRUE(road::AcadDoc);
+  EXPECT_EQ(road::AcadDoc->name(), "LRod.dxf");
+  EXPECT_EQ(road::AcadDoc->modelSpace().count(), 0);
+  EXPECT_TRUE(cad::application().visible());
+}
+
+TEST_F(LSectDraw, PartWiseDrawsEachPartOnItsOwnLayerAndSavesOnce) {
+  frmLSect& w = open(road());
+  w.chkKmwise->setValue(1);
+  // The save fails each time it is tried: one message says so, so the run saved once.
+  fs::create_directory(dir_ / "LRod.dxf.tmp~");
+  {
+    forms::ScriptedUi s;
+    s.expect("LRod.dxf could not be saved: *");
+    w.cmdDrawLSect->press();
+  }
+  fs::remove(dir_ / "LRod.dxf.tmp~");
+  EXPECT_EQ(w.cboFrChn->text(), "02-000");
+  EXPECT_EQ(w.cboToChn->text(), "02-540");
+  EXPECT_EQ(w.MSFGS->rows(), 29) << "the last part's table";
+  cad::Document& d = *road::AcadDoc;
+  const struct {
+    const char *layer, *first, *last;
+  } parts[] = {{"G-00-000-01-050", "00/000", "01/040"},
+               {"G-01-000-02-050", "01/000", "02/040"},
+               {"G-02-000-02-540", "02/000", "02/540"}};
+  for (const auto& p : parts) {
+    SCOPED_TRACE(p.layer);
+    const Sheet s = sheetOn(d, p.layer);
+    EXPECT_TRUE(s.text(p.first));
+    EXPECT_TRUE(s.text(p.last));
+    ASSERT_TRUE(s.text("L-SECTION"));
+  }
+  EXPECT_TRUE(d.layers().find("G-02-000-02-540")->on);
+  EXPECT_FALSE(d.layers().find("G-00-000-01-050")->on);
+  EXPECT_EQ(sheetOn(d, "G-01-000-02-050").text("00/980"), nullptr);
+}
+
+TEST_F(LSectDraw, PartWiseRefusesAPartOfNoLengthAndDrawsNothingForAReversedRange) {
+  frmLSect& w = open(road());
+  w.chkKmwise->setValue(1);
+  w.cboPart->setText("0");
+  {
+    forms::ScriptedUi s;
+    s.expect("Enter a part length of at least 1 m.");
+    w.cmdDrawLSect->press();
+  }
+  w.cboPart->setText("500");
+  w.cboFrChn->setText("02-000");
+  w.cboToChn->setText("01-000");
+  {
+    forms::ScriptedUi s;  // nothing to say
+    w.cmdDrawLSect->press();
+  }
+  EXPECT_EQ(road::AcadDoc, nullptr);
+}
+
+// Each part starts one lap before a from-chainage written as the chainage formatter writes it,
+// and never runs past the project's last chainage.
+TEST_F(LSectDraw, PartWiseRangesFollowTheLapAndTheLastChainage) {
+  frmLSect& w = open(road());
+  w.chkKmwise->setValue(1);
+  w.cboPart->setText("500");
+  w.cboFrChn->setText("01-000");
+  w.cboToChn->setText("01-400");
+  std::vector<std::string> layers;
+  {
+    forms::ScriptedUi s;
+    w.cmdDrawLSect->press();
+  }
+  for (const auto& l : road::AcadDoc->layers()) layers.push_back(l->name);
+  EXPECT_NE(std::find(layers.begin(), layers.end(), "G-00-950-01-550"), layers.end());
+  EXPECT_EQ(std::find(layers.begin(), layers.end(), "G-01-500-02-050"), layers.end());
+}
+
+bool haveEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0; }
+
+TEST_F(LSectDraw, DrawnSheetsPassAnotherProgramsAudit) {
+  frmLSect& w = open();
+  w.chkGut->setValue(1);
+  w.chkNull->setValue(1);
+  w.chkGLD->setValue(1);
+  draw(w);
+  w.chkNtive->setValue(1);
+  draw(w);
+  if (!haveEzdxf()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not available";
+  const auto script = dir_ / "audit.py";
+  std::ofstream(script) << "import sys, ezdxf\n"
+                           "doc = ezdxf.readfile(sys.argv[1])\n"
+                           "a = doc.audit()\n"
+                           "for e in a.errors: print('ERROR', e.message)\n"
+                           "for f in a.fixes: print('FIX', f.message)\n"
+                           "sys.exit(1 if a.has_errors or a.has_fixes else 0)\n";
+  const auto out = dir_ / "audit.txt";
+  const std::string cmd = "/usr/bin/python3 " + script.string() + " " + (dir_ / "LRod.dxf").string() + " > " +
+                          out.string() + " 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << readText(out);
+}
+
+}  // namespace
