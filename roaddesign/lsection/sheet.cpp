@@ -26,11 +26,11 @@ int colourOf(std::string_view box, int fallback) {
   return std::clamp(static_cast<int>(vb::Round(v)), 1, 255);
 }
 
-void Pen::miss(const std::string& what) {
-  if (std::find(missed_.begin(), missed_.end(), what) == missed_.end()) missed_.push_back(what);
+void Pen::miss(std::string_view what) {
+  if (std::find(missed_.begin(), missed_.end(), what) == missed_.end()) missed_.emplace_back(what);
 }
 
-cad::Text* Pen::text(std::string_view s, double x, double y, double height, const std::string& what) {
+cad::Text* Pen::text(std::string_view s, double x, double y, double height, std::string_view what) {
   try {
     return &doc_.modelSpace().addText(s, {x, y, 0}, height);
   } catch (const std::exception&) {
@@ -40,7 +40,7 @@ cad::Text* Pen::text(std::string_view s, double x, double y, double height, cons
 }
 
 cad::Text* Pen::alignedText(std::string_view s, double x, double y, double height, int horizontal,
-                            int vertical, const std::string& what) {
+                            int vertical, std::string_view what) {
   cad::Text* t = text(s, x, y, height, what);
   if (!t) return nullptr;
   t->widthFactor = 1;
@@ -50,7 +50,7 @@ cad::Text* Pen::alignedText(std::string_view s, double x, double y, double heigh
   return t;
 }
 
-cad::Text* Pen::uprightText(std::string_view s, double x, double y, const std::string& what) {
+cad::Text* Pen::uprightText(std::string_view s, double x, double y, std::string_view what) {
   cad::Text* t = text(s, x, y, kTextHeight, what);
   if (!t) return nullptr;
   t->widthFactor = 0.81;
@@ -58,7 +58,7 @@ cad::Text* Pen::uprightText(std::string_view s, double x, double y, const std::s
   return t;
 }
 
-cad::LwPolyline* Pen::polyline(const std::vector<double>& xy, const std::string& what) {
+cad::LwPolyline* Pen::polyline(const std::vector<double>& xy, std::string_view what) {
   try {
     return &doc_.modelSpace().addLightWeightPolyline(xy);
   } catch (const std::exception&) {
@@ -67,11 +67,11 @@ cad::LwPolyline* Pen::polyline(const std::vector<double>& xy, const std::string&
   }
 }
 
-cad::LwPolyline* Pen::line(double x1, double y1, double x2, double y2, const std::string& what) {
+cad::LwPolyline* Pen::line(double x1, double y1, double x2, double y2, std::string_view what) {
   return polyline({x1, y1, x2, y2}, what);
 }
 
-void Pen::point(double x, double y, const std::string& what) {
+void Pen::point(double x, double y, std::string_view what) {
   try {
     doc_.modelSpace().addPoint({x, y, 0});
   } catch (const std::exception&) {
@@ -79,17 +79,17 @@ void Pen::point(double x, double y, const std::string& what) {
   }
 }
 
-void Pen::colour(cad::Entity* e, int aci, const std::string& what) {
+void Pen::colour(cad::Entity* e, int aci, std::string_view what) {
   if (!e) return;
   try {
     e->setColor(aci);
   } catch (const std::exception&) {
-    miss("the colour of " + what);
+    miss("the colour of " + std::string(what));
   }
 }
 
 cad::LwPolyline* Pen::profileLine(const std::vector<double>& xy, int aci, bool dashed,
-                                  const std::string& what) {
+                                  std::string_view what) {
   // A line needs two vertices; a line of fewer has nothing to show.
   if (xy.size() < 4) return nullptr;
   cad::LwPolyline* p = polyline(xy, what);
@@ -101,7 +101,7 @@ cad::LwPolyline* Pen::profileLine(const std::vector<double>& xy, int aci, bool d
     try {
       p->setLinetype("DASHED");
     } catch (const std::exception&) {
-      miss("the dashed linetype of " + what);
+      miss("the dashed linetype of " + std::string(what));
     }
   }
   return p;

@@ -41,22 +41,22 @@ class Pen {
  public:
   Pen(cad::Document& doc, std::vector<std::string>& missed) : doc_(doc), missed_(missed) {}
   cad::Document& document() { return doc_; }
-  void miss(const std::string& what);
+  void miss(std::string_view what);
 
   // A text with its insertion point at (x, y), default alignment.
-  cad::Text* text(std::string_view s, double x, double y, double height, const std::string& what);
+  cad::Text* text(std::string_view s, double x, double y, double height, std::string_view what);
   // A text aligned on (x, y): horizontal 0 left, 1 centre, 2 right; vertical 2 middle.
   cad::Text* alignedText(std::string_view s, double x, double y, double height, int horizontal, int vertical,
-                         const std::string& what);
+                         std::string_view what);
   // A row text: height 0.2, width factor 0.81, reading upwards from (x, y).
-  cad::Text* uprightText(std::string_view s, double x, double y, const std::string& what);
-  cad::LwPolyline* polyline(const std::vector<double>& xy, const std::string& what);
-  cad::LwPolyline* line(double x1, double y1, double x2, double y2, const std::string& what);
-  void point(double x, double y, const std::string& what);
+  cad::Text* uprightText(std::string_view s, double x, double y, std::string_view what);
+  cad::LwPolyline* polyline(const std::vector<double>& xy, std::string_view what);
+  cad::LwPolyline* line(double x1, double y1, double x2, double y2, std::string_view what);
+  void point(double x, double y, std::string_view what);
   // Sets a colour (0 to 256) on an entity the pen made; nothing for a null entity.
-  void colour(cad::Entity* e, int aci, const std::string& what);
+  void colour(cad::Entity* e, int aci, std::string_view what);
   // A profile line: linetype generation on, the colour, and "DASHED" when asked.
-  cad::LwPolyline* profileLine(const std::vector<double>& xy, int aci, bool dashed, const std::string& what);
+  cad::LwPolyline* profileLine(const std::vector<double>& xy, int aci, bool dashed, std::string_view what);
 
  private:
   cad::Document& doc_;

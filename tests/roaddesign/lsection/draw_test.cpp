@@ -289,6 +289,13 @@ TEST_F(LSectDraw, SetUpFromTheWindowsBoxesAndTable) {
          EXPECT_EQ(s.verticals(0, 8).size(), 101u);
          EXPECT_EQ(s.text("L-SECTION")->alignmentPoint.x, 50);
        }},
+      {"a range changed without Show draws the table on screen on a layer named after the range",
+       [](frmLSect& w) { w.cboToChn->setText("01-270"); },
+       [](const Sheet& s, frmLSect& w) {
+         EXPECT_EQ(w.txtPLName->text(), "G-01-250-01-270");
+         EXPECT_TRUE(s.text("01/290"));
+         EXPECT_EQ(s.verticals(0, 8).size(), 5u);
+       }},
       {"a to-chainage past the table takes the grid there",
        [](frmLSect& w) { w.cboToChn->setText("01-330"); },
        [](const Sheet& s, frmLSect&) { EXPECT_EQ(s.verticals(0, 8).size(), 9u); }},
