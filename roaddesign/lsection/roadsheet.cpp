@@ -182,8 +182,7 @@ void drawScaleAndTitle(Pen& pen, const SheetBoxes& b, const SheetFrame& f, bool 
 
 std::string refusal(const SheetInput& in) {
   const SheetBoxes& b = in.boxes;
-  if (const std::string why = layerNameProblem(b.layerName); !why.empty())
-    return "The layer name \"" + b.layerName + "\" cannot be used: " + why;
+  if (std::string why = layerNameRefusal(b.layerName); !why.empty()) return why;
   if (!(vb::Val(b.vScale) > 0)) return "Enter a vertical scale above 0 (Ver. Scale 1:).";
   if (vb::Val(b.minLevel) == 32000)
     return "No level was found in the table (Min. RL 32000.000): there is nothing to draw.";

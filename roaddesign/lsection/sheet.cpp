@@ -6,7 +6,6 @@
 
 #include "platform/cad/entities.h"
 #include "platform/sys/text.h"
-#include "roaddesign/sectiondraw/draw.h"
 #include "shared/numbers/vb.h"
 
 namespace lsection {
@@ -107,13 +106,17 @@ cad::LwPolyline* Pen::profileLine(const std::vector<double>& xy, int aci, bool d
   return p;
 }
 
-std::string layerNameProblem(std::string_view name) {
-  if (vb::Trim(name).empty()) return "The layer name is empty.";
+std::string layerNameRefusal(std::string_view name) {
+  if (vb::Trim(name).empty()) return "No layer name is given: nothing was drawn.";
+  if (!cad::validLayerName(name))
+    return "The layer name " + std::string(name) +
+           " cannot name a layer of the drawing: none of < > / \\ \" : ; ? * | = , ` nor a control character "
+           "can stand in a layer name. Nothing was drawn.";
   return {};
 }
 
 std::string layerStep(cad::Document& doc, const std::string& name) {
-  const std::string taken = sectiondraw::freeLayerName(doc, name);
+  const std::string taken = cad::freeLayerName(doc, name);
   for (cad::Layer* l : doc.layers().layersOn()) {
     if (l->name == "0" || sys::toLower(l->name.substr(0, 3)) == "not") continue;
     l->on = false;

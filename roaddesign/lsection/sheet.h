@@ -66,11 +66,12 @@ class Pen {
 // The layer step of a sheet: the first free name of "name", "nameX", "nameXX" ... (any case),
 // every layer that is on switched off but "0" and those whose names begin with "not" (any case),
 // then the new layer added, on, and made current. Returns the name taken. The name must be one a
-// drawing can hold (see layerNameProblem).
+// drawing can hold (see layerNameRefusal).
 std::string layerStep(cad::Document& doc, const std::string& name);
 
-// Why a drawing cannot hold a layer of that name, or empty when it can.
-std::string layerNameProblem(std::string_view name);
+// The message refusing a layer name that is blank or that a drawing cannot hold; empty when the
+// name can be used.
+std::string layerNameRefusal(std::string_view name);
 
 // Levels of a sheet: `datum` stands at Y 0, `top` is the top of the level grid, 1:`vScale`.
 struct LevelGrid {

@@ -442,7 +442,9 @@ TEST_F(LSectDraw, RefusedBeforeTheDrawingIsTouched) {
     std::function<void()> set;
     const char* message;
   } cases[] = {
-      {"empty layer name", [&] { w.txtPLName->setText(" "); }, "The layer name \" \" cannot be used*"},
+      {"blank layer name", [&] { w.txtPLName->setText(" "); }, "No layer name is given: nothing was drawn."},
+      {"a layer name with a slash", [&] { w.cboFrChn->setText("01/250"); },
+       "The layer name G-01/250-01-290 cannot name a layer of the drawing: *"},
       {"vertical scale 0", [&] { w.txtVScale->setText("0"); }, "Enter a vertical scale above 0*"},
       {"vertical scale below 0", [&] { w.txtVScale->setText("-100"); }, "Enter a vertical scale above 0*"},
       {"no level in the table", [&] { w.lblMn->setCaption("32000.000"); },
@@ -450,7 +452,7 @@ TEST_F(LSectDraw, RefusedBeforeTheDrawingIsTouched) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    w.layerNameRule();
+    w.cboFrChn->setText("01-250");
     w.txtVScale->setText("100");
     w.lblMn->setCaption("95.500");
     c.set();
@@ -491,6 +493,33 @@ TEST_F(LSectDraw, AMissingOrDamagedDrawingEndsTheCommand) {
   for (const auto& d : cad::application().documents()) EXPECT_EQ(d->modelSpace().count(), 0);
   const std::string damaged = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n";
   std::ofstream(dir_ / "LRod.dxf", std::ios::binary) << damaged;
+  {
+    forms::ScriptedUi s;
+    s.expect("The drawing file cannot be read*");
+    w.cmdDrawLSect->press();
+  }
+  EXPECT_EQ(readText(dir_ / "LRod.dxf"), damaged);
+}
+
+TEST_F(LSectDraw, ADrawingChangedOnDiskBetweenTwoDrawsKeepsItsEditsOrIsLeftAlone) {
+  frmLSect& w = open();
+  draw(w);
+  {
+    auto d = cad::Document::load(dir_ / "LRod.dxf");
+    d->layers().add("Edited");
+    d->setActiveLayer("Edited");
+    d->modelSpace().addText("kept", {1, 1, 0}, 0.5);
+    d->save();
+  }
+  auto file = draw(w);
+  ASSERT_EQ(sheetOn(*file, "Edited").texts.size(), 1u);
+  EXPECT_EQ(sheetOn(*file, "Edited").texts[0]->text, "kept");
+  EXPECT_FALSE(file->layers().find("Edited")->on);
+  EXPECT_TRUE(sheetOn(*file, "G-01-250-01-290").text("L-SECTION"));
+  EXPECT_TRUE(sheetOn(*file, "G-01-250-01-290X").text("L-SECTION"));
+
+  const std::string damaged = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n";
+  std::ofstream(dir_ / "LRod.dxf", std::ios::binary | std::ios::trunc) << damaged;
   {
     forms::ScriptedUi s;
     s.expect("The drawing file cannot be read*");
