@@ -13,6 +13,7 @@
 #include "platform/cad/application.h"
 #include "platform/cad/document.h"
 #include "platform/forms/testing/scripted_ui.h"
+#include "platform/sys/sys.h"
 #include "roaddesign/lsection/frmlsect.h"
 #include "roaddesign/lsection/roadsheet.h"
 #include "roaddesign/section/frmmain.h"
@@ -531,7 +532,7 @@ TEST_F(LSectDraw, ADrawingChangedOnDiskBetweenTwoDrawsKeepsItsEditsOrIsLeftAlone
 TEST_F(LSectDraw, AFailedSaveIsReportedAndTheOldFileKept) {
   frmLSect& w = open();
   const std::string before = readText(dir_ / "LRod.dxf");
-  fs::create_directory(dir_ / "LRod.dxf.tmp~");
+  fs::create_directory(sys::partFile(dir_ / "LRod.dxf"));
   forms::ScriptedUi s;
   s.expect("LRod.dxf could not be saved: *");
   w.cmdDrawLSect->press();
@@ -552,13 +553,13 @@ TEST_F(LSectDraw, PartWiseDrawsEachPartOnItsOwnLayerAndSavesOnce) {
   frmLSect& w = open(road());
   w.chkKmwise->setValue(1);
   // The save fails each time it is tried: one message says so, so the run saved once.
-  fs::create_directory(dir_ / "LRod.dxf.tmp~");
+  fs::create_directory(sys::partFile(dir_ / "LRod.dxf"));
   {
     forms::ScriptedUi s;
     s.expect("LRod.dxf could not be saved: *");
     w.cmdDrawLSect->press();
   }
-  fs::remove(dir_ / "LRod.dxf.tmp~");
+  fs::remove(sys::partFile(dir_ / "LRod.dxf"));
   EXPECT_EQ(w.cboFrChn->text(), "02-000");
   EXPECT_EQ(w.cboToChn->text(), "02-540");
   EXPECT_EQ(w.MSFGS->rows(), 29) << "the last part's table";
