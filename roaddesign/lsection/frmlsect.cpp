@@ -397,6 +397,11 @@ void frmLSect::drawParts() {
     forms::ui().msgBox("Enter a part length of at least 1 m.");
     return;
   }
+  // A scale no part can be drawn at is refused before the boxes move to the first part.
+  if (const std::string why = lsection::scaleRefusal(txtVScale->text()); !why.empty()) {
+    forms::ui().msgBox(why);
+    return;
+  }
   Run run;
   run_ = &run;
   try {
@@ -451,7 +456,11 @@ void frmLSect::drawParts() {
   if (!run.frlOK) forms::ui().msgBox(lsection::kFormationNotice);
 }
 
-void frmLSect::cmdConnect_Click() { road::ConAcad("LRod", road::PrjPath); }
+// Binds the project's drawing and brings it on screen, as the drawing program would come up
+// with it; nothing is drawn.
+void frmLSect::cmdConnect_Click() {
+  if (road::ConAcad("LRod", road::PrjPath)) showDrawing(*road::AcadDoc);
+}
 
 void frmLSect::cmdexit_Click() { forms::unload(*this); }
 

@@ -183,9 +183,14 @@ void drawScaleAndTitle(Pen& pen, const SheetBoxes& b, const SheetFrame& f, bool 
 std::string refusal(const SheetInput& in) {
   const SheetBoxes& b = in.boxes;
   if (std::string why = layerNameRefusal(b.layerName); !why.empty()) return why;
-  if (!(vb::Val(b.vScale) > 0)) return "Enter a vertical scale above 0 (Ver. Scale 1:).";
+  if (std::string why = scaleRefusal(b.vScale); !why.empty()) return why;
   if (vb::Val(b.minLevel) == 32000)
     return "No level was found in the table (Min. RL 32000.000): there is nothing to draw.";
+  return {};
+}
+
+std::string scaleRefusal(const std::string& vScale) {
+  if (!(vb::Val(vScale) > 0)) return "Enter a vertical scale above 0 (Ver. Scale 1:).";
   return {};
 }
 

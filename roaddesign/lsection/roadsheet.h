@@ -63,6 +63,8 @@ struct SheetResult {
 // Why the window's boxes cannot be drawn, or empty: a layer name a drawing cannot hold, a
 // vertical scale of 0 or less, a table without any level ("Min. RL" 32000.000).
 std::string refusal(const SheetInput& in);
+// The part of `refusal` that is the vertical scale's (the text of its box).
+std::string scaleRefusal(const std::string& vScale);
 
 // Draws the sheet into `doc` on a layer of its own (which becomes current); nothing is saved.
 // The input must pass `refusal`.

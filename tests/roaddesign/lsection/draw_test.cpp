@@ -414,7 +414,6 @@ TEST_F(LSectDraw, LayerStepSwitchesOtherLayersOffAndTakesAFreshName) {
   open();
   {
     auto d = cad::Document::load(dir_ / "LRod.dxf");
-    d->layers().add("LSectX");
     d->layers().add("lsect");
     d->layers().add("NOTES");
     d->layers().add("Road1");
@@ -424,7 +423,16 @@ TEST_F(LSectDraw, LayerStepSwitchesOtherLayersOffAndTakesAFreshName) {
   frmLSect& w = forms::get<frmLSect>();
   w.txtPLName->setText("LSect");
   auto file = draw(w);
-  EXPECT_EQ(w.txtPLName->text(), "LSectXX") << "LSect and LSectX are taken";
+  EXPECT_EQ(w.txtPLName->text(), "LSectX") << "lsect is taken, whatever its case";
+  ASSERT_TRUE(file->layers().find("LSectX"));
+  EXPECT_TRUE(file->layers().find("LSectX")->on);
+  EXPECT_EQ(std::get<std::string>(file->getVariable("CLAYER")), "LSectX");
+  EXPECT_GT(sheetOn(*file, "LSectX").texts.size(), 20u);
+
+  // Drawn again under the same name: the sheet just drawn is switched off like any other.
+  w.txtPLName->setText("LSect");
+  file = draw(w);
+  EXPECT_EQ(w.txtPLName->text(), "LSectXX") << "lsect and LSectX are taken";
   ASSERT_TRUE(file->layers().find("LSectXX"));
   EXPECT_TRUE(file->layers().find("LSectXX")->on);
   EXPECT_EQ(std::get<std::string>(file->getVariable("CLAYER")), "LSectXX");
@@ -432,7 +440,8 @@ TEST_F(LSectDraw, LayerStepSwitchesOtherLayersOffAndTakesAFreshName) {
     EXPECT_FALSE(file->layers().find(off)->on) << off;
   for (const char* on : {"0", "Notplot", "NOTES"}) EXPECT_TRUE(file->layers().find(on)->on) << on;
   EXPECT_GT(sheetOn(*file, "LSectXX").texts.size(), 20u);
-  EXPECT_TRUE(sheetOn(*file, "LSectX").texts.empty());
+  EXPECT_EQ(sheetOn(*file, "LSectX").texts.size(), sheetOn(*file, "LSectXX").texts.size())
+      << "the first sheet stays as drawn";
 }
 
 TEST_F(LSectDraw, RefusedBeforeTheDrawingIsTouched) {
@@ -590,6 +599,18 @@ TEST_F(LSectDraw, PartWiseRefusesAPartOfNoLengthAndDrawsNothingForAReversedRange
     s.expect("Enter a part length of at least 1 m.");
     w.cmdDrawLSect->press();
   }
+  // A vertical scale no part can take is refused before the boxes move to the first part.
+  w.cboPart->setText("1000");
+  w.txtVScale->setText("0");
+  {
+    forms::ScriptedUi s;
+    s.expect("Enter a vertical scale above 0*");
+    w.cmdDrawLSect->press();
+  }
+  EXPECT_EQ(w.cboFrChn->text(), "00-000");
+  EXPECT_EQ(w.cboToChn->text(), "02-540");
+  EXPECT_EQ(w.MSFGS->rows(), 129);
+  w.txtVScale->setText("100");
   w.cboPart->setText("500");
   w.cboFrChn->setText("02-000");
   w.cboToChn->setText("01-000");
