@@ -186,7 +186,7 @@ frmLSect::frmLSect() {
   cmdDrawLSect->onClick = [this] { cmdDrawLSect_Click(); };
   cmdConnect->onClick = [this] { cmdConnect_Click(); };
   cmdexit->onClick = [this] { cmdexit_Click(); };
-  resize(1280, 680);
+  resize(1270, 680);  // with its frame within a 1366 x 768 screen less a taskbar
 }
 
 void frmLSect::formLoad() {

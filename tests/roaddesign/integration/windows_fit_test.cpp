@@ -32,6 +32,7 @@
 #include "roaddesign/fitting/frmfront.h"
 #include "roaddesign/levelbooks/frmquery.h"
 #include "roaddesign/levelbooks/frmrls.h"
+#include "roaddesign/lsection/frmlsect.h"
 #include "roaddesign/plan/frmdesign.h"
 #include "roaddesign/plan/frmhorcurve.h"
 #include "roaddesign/quantities/frmhollage.h"
@@ -263,6 +264,13 @@ TEST_F(EveryWindow, OfTheRoadDesignProgramFitsTheScreenAndShowsItsTexts) {
   expectFits<frmLData>("frmLData");
   expectFits<frmQuery>("frmQuery");
   expectFits<levelbooks::frmRls>("frmRls");
+  {
+    // The longitudinal section of the whole road with every side column shown.
+    frmLSect& ls = forms::get<frmLSect>();
+    for (forms::CheckBox* c : {ls.chkGut, ls.chkNull, ls.chkCarg, ls.chkKmwise}) c->setValue(1);
+    expectFits(ls, "frmLSect");
+    forms::unload<frmLSect>();
+  }
   expectFits<frmPrview>("frmPrview");
   expectFits<frmHorCurve>("frmHorCurve");
   expectFits<frmDesign>("frmDesign");
