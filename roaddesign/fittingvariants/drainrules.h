@@ -1,6 +1,7 @@
 // How the fits beside the Check lay the drain beyond a side in filling (fitting::drainRows): as the
 // Check does, and besides, a corner row shows its cutting; on the right the rows under the drain
-// show theirs too, and a row that goes in is walked once more before the reading beyond it.
+// show theirs too, a row that goes in is walked once more before the reading beyond it, and the
+// walk and its back slope look at no side word: they run to the last row.
 #pragma once
 
 #include "roaddesign/fitting/drains.h"
@@ -13,6 +14,7 @@ inline fitting::DrainRules drainRulesBesideCheck(int side, fitting::LevelText me
   rules.cornerCutting = true;
   rules.cuttingUnderDrain = side == 1;
   rules.walkInsertedRowAgain = side == 1;
+  rules.stopsAtOtherSide = side == 0;
   rules.meetingLevels = meetingLevels;
   return rules;
 }

@@ -24,8 +24,9 @@
 //   labels, the LSect seek (SeekSection), the datum from the level range, and the completion of
 //   the sides: an open side extended by one reading at the same ground (chkSameGrl) sends the
 //   check back to the pass (the carriageway against the formation); otherwise it is reported;
-//   then, when chkGut is clear, the drains beyond a side in filling (drainrules.h) and the area
-//   calculation (cmdcal) of the grid as it then stands; last the focus goes to cmdDraw.
+//   then, when chkGut is clear, the drains beyond a side in filling (drainrules.h: the right walk
+//   runs to the last row whatever the rows' side words) and the area calculation (cmdcal) of the
+//   grid as it then stands; last the focus goes to cmdDraw.
 // The fitted readings of the last pass are in table(), and side(0) / side(1) hold each side's
 // template, opening state, slope start and ended flag (`completed`).
 //

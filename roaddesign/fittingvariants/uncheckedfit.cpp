@@ -163,16 +163,13 @@ bool UncheckedFit::completeSides() {
   return fitting::completeSides(*grid_, *panels_, vars_, ui_, side_[0].Done, side_[1].Done);
 }
 
-// The meeting rows show their levels as the grid shows levels. The right walk and its back
-// slope look at no side word: they run to the last row.
+// The meeting rows show their levels as the grid shows levels.
 void UncheckedFit::gutterRows() {
   const fitting::Panels& p = *panels_;
   if (p.chkGut == 1) return;
   for (int i = 0; i < 2; ++i) {
-    if (p.gutterTicked(i) != 1) continue;
-    fitting::DrainRules rules = drainRulesBesideCheck(i, fitting::LevelText::Grid);
-    rules.stopsAtOtherSide = i == 0;
-    fitting::drainRows(*grid_, p, i, rules);
+    if (p.gutterTicked(i) == 1)
+      fitting::drainRows(*grid_, p, i, drainRulesBesideCheck(i, fitting::LevelText::Grid));
   }
 }
 

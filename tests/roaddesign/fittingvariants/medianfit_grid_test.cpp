@@ -299,6 +299,41 @@ TEST_F(MedianDrains, DrainAndBackSlopeOnEitherSide) {
   }
 }
 
+// The reading at 22.25 carries the other side's word. The left walk stops before it: the drain
+// ends at the inner bottom's corner row and the readings from 22.25 out keep "--". The right walk
+// looks at no side word: it lays the drain through that reading and on to the meeting point.
+TEST_F(MedianDrains, OnlyTheLeftWalkStopsAtAReadingOfTheOtherSide) {
+  struct Case {
+    char which;
+    S offsets, frl;  // from the null point to the last row
+  };
+  const Case cases[] = {
+      {'L',
+       {"20", "20.5", "21.25", "21.5", "21.75", "22.25", "23", "2"},
+       {"100", "--", "99.5", "99.0", "99.0", "--", "--", "100.9"}},
+      {'R',
+       {"20", "20.5", "21.25", "21.5", "21.75", "22.0", "22.25", "22.5", "22.786", "23"},
+       {"100", "--", "99.5", "99.0", "99.0", "99.0", "99.5", "100.0", "100.286", "--"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.which);
+    sideBeyond(
+        c.which,
+        {{"20.5", "100.2"}, {"21.25", "100.3"}, {"21.75", "100.4"}, {"22.25", "100.5"}, {"23", "100.2"}});
+    const int other = rowsBeyond(c.which)[4];
+    ASSERT_EQ(grid.textMatrix(other, 1), "22.25");
+    grid.setTextMatrix(other, 0, c.which == 'L' ? "Right" : "Left");
+    lay(c.which);
+    S offsets, frl;
+    for (int r = rowsBeyond(c.which)[0]; r < grid.rows(); ++r) {
+      offsets.push_back(grid.textMatrix(r, 1));
+      frl.push_back(grid.textMatrix(r, 3));
+    }
+    EXPECT_EQ(offsets, c.offsets);
+    EXPECT_EQ(frl, c.frl);
+  }
+}
+
 // The ground falls through the drain: above the inner bottom's level at its corner, below the outer
 // bottom's. The meeting row goes in before the outer bottom's row, which loses its level. On the
 // right the meeting row is walked once more and takes the drain's level as written there.
