@@ -29,9 +29,6 @@ namespace {
 constexpr const char* kSettingsFile = "Prv.ini";
 constexpr const char* kBackgroundOff = "Pelorin";
 constexpr const char* kBackgroundOn = "Dovesk";
-// The picture is an image in memory: zoom stops before it grows past this or shrinks below
-// the smaller size (picture units along its longer side).
-constexpr float kLargestSide = 12000, kSmallestSide = 200;
 constexpr int kViewWidth = 900, kViewHeight = 640;
 
 void report(const std::exception& e) { forms::ui().msgBox(e.what()); }
@@ -297,21 +294,21 @@ void frmPrview::setPictureSize(float w, float h) {
   pic->resize(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)));
 }
 
-bool frmPrview::zoomTo(float w, float h) {
-  const float longer = std::max(w, h);
-  if (longer > kLargestSide || longer < kSmallestSide) return false;
-  setPictureSize(w, h);
+bool frmPrview::zoom(bool in) {
+  const auto next = sectiondraw::zoomedPicture({picW_, picH_}, in);
+  if (!next) return false;
+  setPictureSize(next->width, next->height);
   return true;
 }
 
 void frmPrview::cmdP_Click() {
-  if (!zoomTo(picW_ * 1.1f, picH_ * 1.1f)) return;
+  if (!zoom(true)) return;
   PrvFnt = PrvFnt * 1.1f;
   redraw();
 }
 
 void frmPrview::cmdM_Click() {
-  if (!zoomTo(picW_ / 1.1f, picH_ / 1.1f)) return;
+  if (!zoom(false)) return;
   PrvFnt = PrvFnt / 1.1f;
   redraw();
 }

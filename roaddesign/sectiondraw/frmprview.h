@@ -97,7 +97,7 @@ class frmPrview : public forms::Window {
   void redraw();
   void play(const sectiondraw::Sheet& s);
   // The picture at the new size, unless that is beyond the zoom's limits (false then).
-  bool zoomTo(float w, float h);
+  bool zoom(bool in);
   void setPictureSize(float w, float h);
   // The screen sheet's values with the main window's boxes as they are now.
   sectiondraw::PickScale pickScale() const;

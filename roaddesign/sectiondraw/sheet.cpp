@@ -317,4 +317,12 @@ Sheet previewSheet(const SheetInput& in) {
   return s;
 }
 
+std::optional<PictureSize> zoomedPicture(PictureSize now, bool in) {
+  const PictureSize next = in ? PictureSize{now.width * 1.1f, now.height * 1.1f}
+                              : PictureSize{now.width / 1.1f, now.height / 1.1f};
+  const float longer = std::max(next.width, next.height);
+  if (longer > kLargestPictureSide || longer < kSmallestPictureSide) return std::nullopt;
+  return next;
+}
+
 }  // namespace sectiondraw

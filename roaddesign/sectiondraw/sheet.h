@@ -104,6 +104,15 @@ inline constexpr long kBoldColour = 250 + 200 * 256 + 200 * 65536;
 
 Sheet previewSheet(const SheetInput& in);
 
+// One zoom step of the preview's picture: its size times `factor` (1.1 in, 1 / 1.1 out), or
+// nothing when the longer side would pass the limits. The picture is an image in memory, so zoom
+// stops before it grows past 12,000 or shrinks below 200 units along its longer side.
+struct PictureSize {
+  float width = 0, height = 0;
+};
+inline constexpr float kLargestPictureSide = 12000, kSmallestPictureSide = 200;
+std::optional<PictureSize> zoomedPicture(PictureSize now, bool in);
+
 // The rows of the sheet from the grid's rows: left readings outermost first, the centre, then
 // the right readings; heights above `datum`; text offsets spaced when asked. `top` becomes the
 // highest G.R.L. or F.R.L.

@@ -375,6 +375,42 @@ TEST(PreviewSheet, LongWorkingLinesBreakAfterABracket) {
             (std::vector<std::string>{std::string(95, 'a') + "]", std::string(95, 'b') + "]", "c"}));
 }
 
+TEST(PreviewZoom, StepsStopBeforeThePictureLeavesItsLimits) {
+  struct Case {
+    PictureSize start;
+    bool in;
+    int steps;      // steps the limit allows from the start
+    float longest;  // the longer side after them
+  };
+  // A 900 x 640 viewport grows 27 steps (to 11,799) and shrinks 15 (to 215.4); a tall picture
+  // is bounded by its height.
+  const Case cases[] = {{{900, 640}, true, 27, 11799.f},
+                        {{900, 640}, false, 15, 215.4f},
+                        {{640, 900}, true, 27, 11799.f},
+                        {{11000, 100}, true, 0, 11000.f},
+                        {{205, 50}, false, 0, 205.f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start.width << " x " << c.start.height << (c.in ? " in" : " out"));
+    PictureSize p = c.start;
+    int steps = 0;
+    while (auto next = zoomedPicture(p, c.in)) {
+      p = *next;
+      ++steps;
+      ASSERT_LT(steps, 100);
+    }
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_NEAR(std::max(p.width, p.height), c.longest, 0.5);
+    EXPECT_LE(std::max(p.width, p.height), kLargestPictureSide);
+    EXPECT_GE(std::max(p.width, p.height), kSmallestPictureSide);
+  }
+  // Each step is a tenth in, or back by the same factor.
+  const auto in = zoomedPicture({1000, 500}, true);
+  ASSERT_TRUE(in);
+  EXPECT_EQ(in->width, 1000 * 1.1f);
+  EXPECT_EQ(in->height, 500 * 1.1f);
+  EXPECT_EQ(zoomedPicture(*in, false)->width, 1000 * 1.1f / 1.1f);
+}
+
 TEST(StrokeText, DrawsFromTheFontAndMovesTheY) {
   road::FntTbl font;
   // "A": move to (1, 0), draw 10 along the text, then move back 2 without drawing.
