@@ -1,6 +1,6 @@
-// The batch run (check and save, no drawing) over a generated project of 1,000 and 10,000
-// cross-sections of 30 readings each, headless, against the storage floor: the same rows written
-// straight through the database engine in the same run.
+// The batch run (check and save, no drawing) over a generated project of 10,000 (or
+// BATCH_SECTIONS) cross-sections of 30 readings each, headless, against the storage floor: the same rows
+// written straight through the database engine in the same run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -24,10 +24,11 @@ namespace {
 
 using benchsupport::chainageText;
 
-// BATCH_SECTIONS=n runs one project of n sections instead of the two default sizes.
+// BATCH_SECTIONS=n chooses the project's size: 10,000 sections unless it names another.
 int sectionCount() {
   const char* n = std::getenv("BATCH_SECTIONS");
-  return n ? std::atoi(n) : 0;
+  const int count = n ? std::atoi(n) : 0;
+  return count > 0 ? count : 10000;
 }
 
 // A project of sections every 20 m: the centre, 14 readings on the left and 15 on the right over
@@ -133,12 +134,7 @@ void BM_BatchCheckAndSave(benchmark::State& state) {
   }
 }
 
-void sizes(benchmark::internal::Benchmark* b) {
-  if (int n = sectionCount(); n > 0)
-    b->Arg(n);
-  else
-    b->Arg(1000)->Arg(10000);
-}
+void sizes(benchmark::internal::Benchmark* b) { b->Arg(sectionCount()); }
 BENCHMARK(BM_BatchCheckAndSave)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,17 +93,39 @@ struct WindowRun {
   frmGrl& w;
 };
 
-void BM_OpenBookIntoTheGrid(benchmark::State& state) {
+// Open and Open-and-Reduce do the same window work up to the reduction: each iteration opens the
+// book into a window just shown with an empty grid, as after the program starts, so neither
+// replaces the grid an earlier iteration left (a reduced grid of 100,000 rows costs a third more
+// to clear than an unreduced one). One untimed open before the loop takes the process's first-use
+// costs (memory first touched, the grid's first growth, the file's pages read from disk) out of
+// both.
+void openInFreshWindow(benchmark::State& state, bool reduceToo) {
   Folder& f = folder();
-  WindowRun run;
-  frmGrl& w = run.w;
+  for (int i = 0; i < 2; ++i) {
+    WindowRun warm;
+    warm.w.op(f.book);
+    if (reduceToo) warm.w.cmdCal_Click();
+    QApplication::processEvents();
+  }
   for (auto _ : state) {
+    state.PauseTiming();
+    auto run = std::make_unique<WindowRun>();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    frmGrl& w = run->w;
     if (!w.op(f.book)) state.SkipWithError("the book did not open");
+    if (reduceToo) w.cmdCal_Click();
     QApplication::processEvents();
     benchmark::DoNotOptimize(w.MSFG->rows());
+    benchmark::DoNotOptimize(w.CurHI);
+    state.PauseTiming();
+    run.reset();
+    state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenBookIntoTheGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OpenBookIntoTheGrid(benchmark::State& state) { openInFreshWindow(state, false); }
+BENCHMARK(BM_OpenBookIntoTheGrid)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_SaveBook(benchmark::State& state) {
   Folder& f = folder();
@@ -116,18 +139,8 @@ void BM_SaveBook(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveBook)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_OpenAndReduce(benchmark::State& state) {
-  Folder& f = folder();
-  WindowRun run;
-  frmGrl& w = run.w;
-  for (auto _ : state) {
-    if (!w.op(f.book)) state.SkipWithError("the book did not open");
-    w.cmdCal_Click();
-    QApplication::processEvents();
-    benchmark::DoNotOptimize(w.CurHI);
-  }
-}
-BENCHMARK(BM_OpenAndReduce)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_OpenAndReduce(benchmark::State& state) { openInFreshWindow(state, true); }
+BENCHMARK(BM_OpenAndReduce)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The reduction alone, on a grid model without a screen.
 void BM_ReduceOnTheGridModel(benchmark::State& state) {

@@ -81,6 +81,7 @@ void BM_CheckSections(benchmark::State& state) {
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 // Argument 0: loading alone, to tell the load from the check; 1: loading and the whole check.
-BENCHMARK(BM_CheckSections)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Several passes over the 10,000 sections (about 0.5 to 1 s each) for a stable figure.
+BENCHMARK(BM_CheckSections)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 }  // namespace

@@ -41,9 +41,10 @@ void BM_GenerateAndSave(benchmark::State& state) {
   const auto t = table();
   QTemporaryDir tmp;
   const std::filesystem::path file = std::filesystem::path(tmp.path().toStdString()) / "FieldBook1.xlsx";
-  levelbooks::Rnd random(1);
   int changePoints = 0;
   for (auto _ : state) {
+    // Each iteration draws the same numbers, so every run and iteration does the same work.
+    levelbooks::Rnd random(1);
     const auto result = levelbooks::levelBook(t, {}, [&] { return random(); });
     sheet::Workbook book;
     levelbooks::CellWriter w(book);
@@ -57,8 +58,10 @@ BENCHMARK(BM_GenerateAndSave)->Unit(benchmark::kMillisecond);
 
 void BM_GenerateOnly(benchmark::State& state) {
   const auto t = table();
-  levelbooks::Rnd random(1);
-  for (auto _ : state) benchmark::DoNotOptimize(levelbooks::levelBook(t, {}, [&] { return random(); }));
+  for (auto _ : state) {
+    levelbooks::Rnd random(1);
+    benchmark::DoNotOptimize(levelbooks::levelBook(t, {}, [&] { return random(); }));
+  }
 }
 BENCHMARK(BM_GenerateOnly)->Unit(benchmark::kMillisecond);
 

@@ -3,9 +3,12 @@
 // file, and the bare range read that Show cannot do without.
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "bench/support/bench_project.h"
+#include "bench/support/file_cache.h"
 #include "bench/support/qt_bench_main.h"
 #include "platform/dao/database.h"
 #include "platform/forms/testing/quiet_ui.h"
@@ -110,16 +113,44 @@ struct Session {
   }
 };
 
-void BM_StatementShowOverTenThousandChainages(benchmark::State& state) {
+// The first Show after opening the project, as a user's first click: each iteration opens the
+// project anew (a fresh connection, its page cache empty) after the database file's pages were
+// dropped from the kernel's cache (`cached`: the share still cached then; 0 is a cold read).
+// Only Show is timed.
+void BM_StatementFirstShowAfterOpening(benchmark::State& state) {
+  const std::filesystem::path db = generated().project / "Road.mdb";
+  double cached = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    cached = std::max(cached, benchsupport::dropFromFileCache(db));
+    auto s = std::make_unique<Session>(state);
+    s->w->chkImagine->setValue(1);
+    QApplication::processEvents();
+    state.ResumeTiming();
+    s->w->cmdShow_Click();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(s->w->MSFGS->rows());
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
+  }
+  state.counters["cached"] = cached;
+}
+BENCHMARK(BM_StatementFirstShowAfterOpening)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Show again on the same connection: the pages the first Show read are in its cache.
+void BM_StatementShowRepeated(benchmark::State& state) {
   Session s(state);
   s.w->chkImagine->setValue(1);
+  s.w->cmdShow_Click();
+  QApplication::processEvents();
   for (auto _ : state) {
     s.w->cmdShow_Click();
     QApplication::processEvents();
     benchmark::DoNotOptimize(s.w->MSFGS->rows());
   }
 }
-BENCHMARK(BM_StatementShowOverTenThousandChainages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementShowRepeated)->Unit(benchmark::kMillisecond);
 
 void BM_StatementWorkbookOfTenThousandChainages(benchmark::State& state) {
   Session s(state);

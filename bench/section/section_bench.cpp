@@ -1,7 +1,9 @@
-// The volumes of a remembered range over 10,000 chainages, and opening a project of 10,000
-// chainages in the main window, on a generated project.
+// The volumes of a remembered range, and opening the project in the main window, on a generated
+// project of 10,000 chainages 20 m apart (SECTION_CHAINAGES=n for another size: 100,000 is a
+// 2,000 km road).
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,14 +23,24 @@ namespace {
 
 using benchsupport::chainageText;
 
-constexpr int kChainages = 10000;
+int chainageCount() {
+  const char* n = std::getenv("SECTION_CHAINAGES");
+  const int count = n ? std::atoi(n) : 0;
+  return count > 0 ? count : 10000;
+}
+
+const int kChainages = chainageCount();
+// Kilometre digits of the last chainage, at least three, so that every text has one width.
+const int kKmDigits = std::max(3, static_cast<int>(std::to_string((kChainages - 1) * 20 / 1000).size()));
+
+std::string chainage(int i) { return chainageText(i * 20, kKmDigits); }
 
 // One generated project for every benchmark of the run.
 void fill(dao::Database& db) {
   dao::Recordset ls = db.openTable("LSect");
   for (int i = 0; i < kChainages; ++i) {
     ls.addNew();
-    ls.set("Chn", chainageText(i * 20));
+    ls.set("Chn", chainage(i));
     ls.set("LfA", static_cast<float>(i % 17));
     ls.set("RfA", std::to_string(i % 5));
     ls.set("LcA", static_cast<float>(i % 11));
@@ -38,7 +50,7 @@ void fill(dao::Database& db) {
 }
 
 struct Generated : benchsupport::BenchProject {
-  Generated() : BenchProject("Big", fill, chainageText(0), chainageText((kChainages - 1) * 20)) {}
+  Generated() : BenchProject("Big", fill, chainage(0), chainage(kChainages - 1)) {}
 };
 
 Generated& generated() {
@@ -46,7 +58,7 @@ Generated& generated() {
   return g;
 }
 
-void BM_CQtyOverTenThousandChainages(benchmark::State& state) {
+void BM_CQtyOverTheRange(benchmark::State& state) {
   Generated& g = generated();
   forms::QuietUi ui;
   forms::Ui* previous = forms::installUi(&ui);
@@ -56,13 +68,14 @@ void BM_CQtyOverTenThousandChainages(benchmark::State& state) {
     w.CQty();
     benchmark::DoNotOptimize(w.lblQ[0].caption());
   }
+  state.counters["chainages"] = kChainages;
   forms::unloadAll();
   road::closeProject();
   forms::installUi(previous);
 }
-BENCHMARK(BM_CQtyOverTenThousandChainages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CQtyOverTheRange)->Unit(benchmark::kMillisecond);
 
-void BM_OpenProjectOfTenThousandChainages(benchmark::State& state) {
+void BM_OpenProject(benchmark::State& state) {
   Generated& g = generated();
   forms::QuietUi ui;
   forms::Ui* previous = forms::installUi(&ui);
@@ -77,9 +90,10 @@ void BM_OpenProjectOfTenThousandChainages(benchmark::State& state) {
     QApplication::processEvents();
     state.ResumeTiming();
   }
+  state.counters["chainages"] = kChainages;
   forms::installUi(previous);
 }
-BENCHMARK(BM_OpenProjectOfTenThousandChainages)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

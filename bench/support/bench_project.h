@@ -16,10 +16,11 @@
 
 namespace benchsupport {
 
-// Chainage text of whole metres with three kilometre digits (a 200 km road keeps one width).
-inline std::string chainageText(int metres) {
+// Chainage text of whole metres with three kilometre digits (a 200 km road keeps one width), or
+// `kmDigits` of them for a longer road.
+inline std::string chainageText(int metres, int kmDigits = 3) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%03d-%03d", metres / 1000, metres % 1000);
+  std::snprintf(buf, sizeof buf, "%0*d-%03d", kmDigits, metres / 1000, metres % 1000);
   return buf;
 }
 

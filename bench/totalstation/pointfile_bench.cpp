@@ -3,12 +3,14 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
+#include "bench/support/file_cache.h"
 #include "platform/dao/database.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/sys/sys.h"
@@ -81,8 +83,29 @@ void BM_ReadMillionPoints(benchmark::State& state) {
     state.counters["grid_MB"] = static_cast<double>(rssKb() - before) / 1024;
   }
 }
-// CPU: of every thread, the writer's too.
+// CPU: of every thread, the writer's too. Warm: the file was just written, so its pages are in
+// the kernel's cache, as when a user reads a file the instrument's software has just saved.
 BENCHMARK(BM_ReadMillionPoints)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+
+// The same read with the file's pages dropped from the cache before each iteration, as the
+// first read of a file copied in earlier; `cached` is the share of its pages still cached then
+// (0: the read was cold).
+void BM_ReadMillionPointsCold(benchmark::State& state) {
+  Folder f;
+  const fs::path file = f.dir / "points.csv";
+  std::ofstream(file, std::ios::binary) << pointFile(false);
+  double cached = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    cached = std::max(cached, benchsupport::dropFromFileCache(file));
+    forms::FlexGrid grid(2, 5, 1, 0);
+    state.ResumeTiming();
+    auto load = tostavi::loadPoints(tostavi::pointFileBytes(file), grid);
+    if (load.fault || grid.rows() != kLines + 1 || load.remarks.size() != 5) state.SkipWithError("bad read");
+  }
+  state.counters["cached"] = cached;
+}
+BENCHMARK(BM_ReadMillionPointsCold)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 // The three parts of a read, alone.
 void BM_ParseOnly(benchmark::State& state) {
