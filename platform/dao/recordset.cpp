@@ -196,6 +196,28 @@ class TableCursor final : public RecordsetImpl {
     if (mode_ != EditMode::None) return buffer_[i];
     return current().values[i];
   }
+  std::vector<Value> column(int i) override {
+    sync(true, false);
+    checkField(i);
+    const std::string key = "column " + std::to_string(i) + orderBy(false);
+    auto it = stmts_.find(key);
+    if (it == stmts_.end())
+      it = stmts_
+               .emplace(key, Stmt(c_->db, "SELECT " + quoteId(fields_[i].name) + " FROM " + quoteId(table_) +
+                                              orderBy(false)))
+               .first;
+    Stmt& s = it->second;
+    s.rewind();
+    std::vector<Value> values;
+    try {
+      while (s.step()) values.push_back(readColumn(s.get(), 0, &fields_[i]));
+    } catch (...) {
+      s.rewind();
+      throw;
+    }
+    s.rewind();
+    return values;
+  }
   void set(int i, const Value& v) override {
     sync(false);
     checkField(i);
@@ -900,6 +922,15 @@ class QueryRows final : public RecordsetImpl {
         return Value(c.d);
     }
   }
+  std::vector<Value> column(int i) override {
+    check();
+    std::vector<Value> values;
+    values.reserve(static_cast<size_t>(rows_));
+    const long at = pos_;
+    for (pos_ = 0; pos_ < rows_; ++pos_) values.push_back(get(i));
+    pos_ = at;
+    return values;
+  }
   void set(int, const Value&) override { unsupported("Changing a field"); }
   void setIndex(std::string_view) override { unsupported("An index"); }
   const std::string& index() const override { return noIndex_; }
@@ -1048,6 +1079,9 @@ int required(const detail::RecordsetImpl& r, std::string_view field) {
 
 Value Recordset::get(std::string_view field) { return impl().get(required(impl(), field)); }
 Value Recordset::get(int index) { return impl().get(index); }
+std::vector<Value> Recordset::column(std::string_view field) {
+  return impl().column(required(impl(), field));
+}
 void Recordset::set(std::string_view field, const Value& v) { impl().set(required(impl(), field), v); }
 void Recordset::set(int index, const Value& v) { impl().set(index, v); }
 void Recordset::setIndex(std::string_view indexName) { impl().setIndex(indexName); }

@@ -63,6 +63,10 @@ class Recordset {
   // (nothing changes) when it does not fit: see coerce().
   void set(std::string_view field, const Value& v);
   void set(int index, const Value& v);
+  // One field of every row, in the recordset's order (a table's current index), read in one
+  // pass: for lists of a whole table, where walking the cursor would read every field of every
+  // row. The current row does not move.
+  std::vector<Value> column(std::string_view field);
 
   // Current index, by name as the table definition spells it ("" for none).
   void setIndex(std::string_view indexName);

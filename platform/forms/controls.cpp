@@ -381,6 +381,34 @@ void ListBox::addItem(std::string_view s, int index) {
   insertItem(at, t);
   newIndex_ = at;
 }
+void ListBox::addItems(const std::vector<std::string>& entries) {
+  if (entries.empty()) return;
+  auto before = [](const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+  };
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(entries.size()));
+  for (const std::string& e : entries) texts.push_back(qs(e));
+  // A sorted list that is empty takes the entries stably sorted, as one by one each goes after
+  // the entries equal to it; a list that holds entries already takes them one by one.
+  if (sorted_ && count() > 0) {
+    for (const std::string& e : entries) addItem(e);
+    return;
+  }
+  const QString last = texts.back();
+  if (sorted_ && !std::is_sorted(texts.begin(), texts.end(), before))
+    std::stable_sort(texts.begin(), texts.end(), before);
+  const QSignalBlocker block(this);
+  const int start = count();
+  insertItems(start, texts);
+  if (sorted_) {
+    // Where the last entry given went: after every entry that does not sort after it.
+    newIndex_ =
+        static_cast<int>(std::upper_bound(texts.begin(), texts.end(), last, before) - texts.begin()) - 1;
+  } else {
+    newIndex_ = count() - 1;
+  }
+}
 void ListBox::removeItem(int i) {
   checkIndex(i);
   int before = currentRow();

@@ -172,6 +172,9 @@ class ComboBox : public Control<QComboBox> {
   int listCount() const { return count(); }
   std::string list(int i) const;
   void addItem(std::string_view s, int index = -1);
+  // Adds every entry as addItem would, one after the other, in one insertion into the view: the
+  // list of a long road fills without the view placing each entry on its own.
+  void addItems(const std::vector<std::string>& entries);
   void removeItem(int i);
   void clear();
   long itemData(int i) const;
@@ -198,6 +201,9 @@ class ListBox : public Control<QListWidget> {
   void setMultiSelect(MultiSelect m);
 
   void addItem(std::string_view s, int index = -1);
+  // Adds every entry as addItem would, one after the other, in one insertion into the view: the
+  // list of a long road fills without the view placing each entry on its own.
+  void addItems(const std::vector<std::string>& entries);
   void removeItem(int i);
   void clear();
   int listCount() const { return count(); }

@@ -235,6 +235,9 @@ void frmMain::buildLayout() {
   auto* fc = new QGridLayout(fChn);
   lstChn = new forms::ListBox(fChn);
   lstChn->setSorted(true);
+  // Every entry is one chainage text of one height: the view need not measure each of a long
+  // road's entries before it first shows.
+  lstChn->setUniformItemSizes(true);
   lstChn->setMultiSelect(forms::ListBox::Extended);
   lstChn->setToolTipText("List of Chainages (Double click to see the readings)");
   lstChn->setFixedWidth(150);  // wide enough for "000-000.000XX"; the panels need the rest
@@ -773,10 +776,17 @@ void frmMain::fillChainageList() {
   lstChn->clear();
   auto& rs = road::RsLSect;
   if (rs.recordCount() > 0) {
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-      std::string chn = road::IsN(rs, "Chn").toText();
-      if (!chn.empty()) lstChn->addItem(chn);
+    rs.moveFirst();
+    // One column read in the cursor's order, not every field of every row.
+    std::vector<std::string> chainages;
+    for (const dao::Value& v : rs.column("Chn")) {
+      std::string chn = v.isNull() ? std::string() : v.toText();
+      if (!chn.empty()) chainages.push_back(std::move(chn));
     }
+    lstChn->addItems(chainages);
+    // The cursor ends past its last row, as the walk over the table that listed them left it.
+    rs.moveLast();
+    rs.moveNext();
   }
   if (lstChn->listCount() > 0) lstChn->setListIndex(lstChn->listCount() - 1);
 }

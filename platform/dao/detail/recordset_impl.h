@@ -31,6 +31,7 @@ class RecordsetImpl : public Releasable {
   virtual int fieldIndex(std::string_view name) const = 0;
   virtual Value get(int index) = 0;
   virtual void set(int index, const Value& v) = 0;
+  virtual std::vector<Value> column(int index) = 0;
 
   virtual void setIndex(std::string_view name) = 0;
   virtual const std::string& index() const = 0;

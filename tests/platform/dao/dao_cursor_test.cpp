@@ -81,6 +81,31 @@ TEST_F(CursorTest, WithoutAnIndexRowsComeInTheOrderTheyWereAdded) {
   EXPECT_EQ(got, (std::vector<std::string>{"Name of work", "Sub-division", "Division", "$Other", "log"}));
 }
 
+TEST_F(CursorTest, OneColumnComesInTheCursorsOrderAndTheCurrentRowStays) {
+  Recordset rs = db.openTable("CSect");
+  for (const Reading& r : {Reading{"00-020", "L", 3}, Reading{"00-000", "R", 2}, Reading{"00-020", "C", 0},
+                           Reading{"00-000", "L", 5}})
+    add(rs, r);
+  db.execute("UPDATE CSect SET Chn = NULL WHERE Side = 'L' AND Oft = 5");
+  auto texts = [](const std::vector<dao::Value>& v) {
+    std::vector<std::string> out;
+    for (const dao::Value& x : v) out.push_back(x.isNull() ? "(null)" : x.toText());
+    return out;
+  };
+  // Without an index: the order of addition; with one: the index's order, a Null first.
+  EXPECT_EQ(texts(rs.column("side")), (std::vector<std::string>{"L", "R", "C", "L"}));
+  rs.setIndex("CSO");
+  rs.moveFirst();
+  rs.moveNext();
+  EXPECT_EQ(texts(rs.column("Oft")), (std::vector<std::string>{"5", "2", "0", "3"}));
+  EXPECT_EQ(texts(rs.column("Chn")), (std::vector<std::string>{"(null)", "00-000", "00-020", "00-020"}));
+  EXPECT_EQ(rs.get("Oft").toText(), "2") << "the current row did not move";
+  // A query's rows, in the query's order.
+  Recordset q = db.openQuery("SELECT Oft FROM CSect WHERE Chn IS NOT NULL ORDER BY Oft DESC");
+  EXPECT_EQ(texts(q.column("Oft")), (std::vector<std::string>{"3", "2", "0"}));
+  EXPECT_EQ(errorNumber([&] { rs.column("Chainage"); }), err::kItemNotFound);
+}
+
 TEST_F(CursorTest, FieldNamesMatchWithoutRegardToCase) {
   Recordset rs = db.openTable("csect");
   rs.addNew();

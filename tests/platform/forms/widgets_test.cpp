@@ -417,6 +417,36 @@ TEST_F(WindowsTest, AMessageWithALongPathWrapsInTheMessageBox) {
   EXPECT_TRUE(shown.contains(QStringLiteral("/\u200B"))) << "a break after each separator";
 }
 
+TEST(Controls, AddingManyEntriesAtOnceListsThemAsAddingOneByOne) {
+  struct Case {
+    bool sorted;
+    std::vector<std::string> start, added;
+  };
+  const Case cases[] = {
+      {true, {}, {"02-540", "01-000", "02-540X", "02-100", "a-1", "A-1"}},
+      {true, {}, {"00-000", "00-020", "00-040"}},
+      {true, {}, {"b", "B", "a", "b"}},
+      {true, {"01-000", "03-000"}, {"02-000", "00-500", "03-000"}},
+      {false, {"x"}, {"c", "a", "b"}},
+      {true, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.added));
+    forms::ListBox oneByOne, atOnce;
+    for (forms::ListBox* l : {&oneByOne, &atOnce}) {
+      l->setSorted(c.sorted);
+      for (const std::string& e : c.start) l->addItem(e);
+    }
+    for (const std::string& e : c.added) oneByOne.addItem(e);
+    atOnce.addItems(c.added);
+    ASSERT_EQ(atOnce.listCount(), oneByOne.listCount());
+    for (int i = 0; i < oneByOne.listCount(); ++i) EXPECT_EQ(atOnce.list(i), oneByOne.list(i)) << i;
+    if (!c.added.empty()) {
+      EXPECT_EQ(atOnce.newIndex(), oneByOne.newIndex());
+    }
+  }
+}
+
 TEST(Controls, SortedListPlacesEntriesAsTextIgnoringCaseWithEqualsAfterEachOther) {
   forms::ListBox lst;
   lst.setSorted(true);
