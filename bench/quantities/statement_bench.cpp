@@ -113,27 +113,36 @@ struct Session {
   }
 };
 
-// The first Show after opening the project, as a user's first click: each iteration opens the
-// project anew (a fresh connection, its page cache empty) after the database file's pages were
-// dropped from the kernel's cache (`cached`: the share still cached then; 0 is a cold read).
-// Only Show is timed.
+// The first Show after opening the project, as the user meets it: the statement window runs Show
+// when it opens, so the timing is the window's opening (its load with Show, then the pending
+// repaint) on a project just opened in the main window, on a fresh connection, after the database
+// file's pages were dropped from the kernel's cache (`cached`: the share still cached then; 0 is
+// a cold read). The main window's opening is not timed.
 void BM_StatementFirstShowAfterOpening(benchmark::State& state) {
   const std::filesystem::path db = generated().project / "Road.mdb";
   double cached = 0;
+  forms::QuietUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  sheet::Launcher launcher = sheet::setLauncher([](const std::filesystem::path&) { return true; });
   for (auto _ : state) {
     state.PauseTiming();
     cached = std::max(cached, benchsupport::dropFromFileCache(db));
-    auto s = std::make_unique<Session>(state);
-    s->w->chkImagine->setValue(1);
+    if (!forms::get<frmMain>().openProject(generated().project.string()))
+      state.SkipWithError("project did not open");
     QApplication::processEvents();
     state.ResumeTiming();
-    s->w->cmdShow_Click();
+    frmStmt& w = forms::get<frmStmt>();
+    w.show();
     QApplication::processEvents();
-    benchmark::DoNotOptimize(s->w->MSFGS->rows());
+    benchmark::DoNotOptimize(w.MSFGS->rows());
     state.PauseTiming();
-    s.reset();
+    forms::unloadAll();
+    road::closeProject();
+    QApplication::processEvents();
     state.ResumeTiming();
   }
+  sheet::setLauncher(launcher);
+  forms::installUi(previous);
   state.counters["cached"] = cached;
 }
 BENCHMARK(BM_StatementFirstShowAfterOpening)->Unit(benchmark::kMillisecond)->Iterations(5);
