@@ -35,6 +35,8 @@
 #include "roaddesign/lsection/frmlsect.h"
 #include "roaddesign/plan/frmdesign.h"
 #include "roaddesign/plan/frmhorcurve.h"
+#include "roaddesign/plan/frmothers.h"
+#include "roaddesign/plan/frmplan.h"
 #include "roaddesign/quantities/frmhollage.h"
 #include "roaddesign/quantities/frmlayerqry.h"
 #include "roaddesign/quantities/frmlayers.h"
@@ -272,6 +274,8 @@ TEST_F(EveryWindow, OfTheRoadDesignProgramFitsTheScreenAndShowsItsTexts) {
     forms::unload<frmLSect>();
   }
   expectFits<frmPrview>("frmPrview");
+  expectFits<frmPlan>("frmPlan");
+  expectFits<frmOthers>("frmOthers");
   expectFits<frmHorCurve>("frmHorCurve");
   expectFits<frmDesign>("frmDesign");
   forms::installUi(before);
