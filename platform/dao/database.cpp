@@ -575,6 +575,21 @@ void Database::createIndex(std::string_view table, const IndexDef& index) {
   detail::exec(c.db, createIndexSql(def.name, index));
 }
 
+void Database::beginTrans(std::chrono::milliseconds wait) {
+  Connection& c = conn();
+  if (c.txDepth > 0) return beginTrans();
+  sqlite3_busy_timeout(c.db,
+                       static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait.count(), INT32_MAX)));
+  try {
+    c.run("BEGIN IMMEDIATE");
+  } catch (...) {
+    sqlite3_busy_timeout(c.db, kBusyMs);
+    throw;
+  }
+  sqlite3_busy_timeout(c.db, kBusyMs);
+  ++c.txDepth;
+}
+
 void Database::beginTrans() {
   Connection& c = conn();
   if (c.txDepth == 0)

@@ -1,6 +1,7 @@
 // The database layer: encrypted database files with tables, typed fields and indexes.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -72,6 +73,10 @@ class Database {
 
   // Transactions; they nest. Rolling back restores every row the transaction changed.
   void beginTrans();
+  // Begins a transaction that waits up to `wait` (instead of the few seconds every write waits)
+  // for another program's write to end, for a save the user would rather wait for than lose.
+  // Nested in another transaction it waits for nothing: the outer one holds the database.
+  void beginTrans(std::chrono::milliseconds wait);
   void commitTrans();
   void rollback();
   int transactionDepth() const;
@@ -121,6 +126,7 @@ class Inserter {
 class Transaction {
  public:
   explicit Transaction(Database& db) : db_(db) { db_.beginTrans(); }
+  Transaction(Database& db, std::chrono::milliseconds wait) : db_(db) { db_.beginTrans(wait); }
   ~Transaction() {
     if (!done_) {
       try {

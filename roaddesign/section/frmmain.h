@@ -9,6 +9,7 @@
 // list, closes the project and calls road::onMainWindowClosed.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -267,6 +268,14 @@ class frmMain : public forms::Window {
   void lstChn_KeyDown(int& KeyCode, int Shift);
   void lstChn_KeyPress(int& KeyAscii);
   bool LoadFailed = false;  // a failed load blocks Edit until a chainage loads
+  // The section as it was loaded or last saved here. A Save compares the stored section with it
+  // and asks before it writes over a change made since (by another program or window).
+  struct LoadedSection;
+  std::shared_ptr<LoadedSection> loaded_;
+  // How long a Save waits, with the busy pointer, for another program's write to the project
+  // to end: well beyond the longest such write (the field book's send of a whole book), so that
+  // a Save never fails while one runs.
+  std::chrono::milliseconds SaveWait{30000};
 
  protected:
   void formLoad() override;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "platform/dao/error.h"
 #include "platform/forms/keys.h"
@@ -22,6 +23,11 @@ using forms::Answer;
 using forms::Buttons;
 using road::fieldText;
 using road::isGiven;
+
+struct frmMain::LoadedSection {
+  std::string chn;
+  std::optional<road::StoredSection> section;  // nullopt: not stored
+};
 
 namespace {
 
@@ -53,7 +59,7 @@ void trapped(F&& f) {
   }
 }
 
-// The busy pointer for the time of a load; restored whichever way the load ends.
+// The busy pointer for the time of a load or a save; restored whichever way it ends.
 struct BusyPointer {
   BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
   ~BusyPointer() { QApplication::restoreOverrideCursor(); }
@@ -390,6 +396,16 @@ std::vector<std::pair<std::string, dao::Value>> layerValues(const frmMain& w) {
   return v;
 }
 
+// Leaves the edit and loads the stored section `chn` in place of the one on screen.
+void loadStored(frmMain& w, const std::string& chn) {
+  if (w.editMode()) w.Dsb();
+  w.CorrMade = false;
+  const int at = w.lstChn->indexOf(chn);
+  if (at < 0) return;
+  w.lstChn->setListIndex(at);
+  w.DoubleClick();
+}
+
 // Stores the section on screen, with its layers when asked. True when it stored.
 bool saveSection(frmMain& w, bool withLayers) {
   std::string chn = trimmed(w.txtChn->text());
@@ -421,10 +437,36 @@ bool saveSection(frmMain& w, bool withLayers) {
     }
     road::SectionToStore s{chn, lsectValues(w, chn), std::move(readings), std::nullopt};
     if (withLayers) s.nlay = layerValues(w);
-    road::storeSection(t, s);
+    road::GuardedStore g;
+    g.wait = w.SaveWait;
+    if (w.loaded_ && w.loaded_->chn == chn) g.loaded = &w.loaded_->section;
+    auto store = [&] {
+      // A batch has its progress window; a Save the user pressed shows that it waits.
+      std::optional<BusyPointer> busy;
+      if (w.AskUser) busy.emplace();
+      return road::storeSection(t, s, g);
+    };
+    if (store() == road::StoreOutcome::ChangedElsewhere) {
+      // A batch leaves the section as stored and names it at the end.
+      if (!w.AskUser) return false;
+      if (forms::ui().msgBox(chn +
+                                 " has been changed since it was loaded, by another program or window. Save "
+                                 "this section over it?\n\nNo loads the stored section.",
+                             Buttons::YesNo, forms::Icon::Exclamation, "Verify") != Answer::Yes) {
+        loadStored(w, chn);
+        return false;
+      }
+      g.loaded = nullptr;
+      store();
+    }
+    w.loaded_ = std::make_shared<frmMain::LoadedSection>(frmMain::LoadedSection{chn, std::move(g.now)});
   } catch (const std::exception& e) {
     w.MSFG->setVisible(true);
-    report(e);
+    auto* d = dynamic_cast<const dao::Error*>(&e);
+    if (d && d->number() == dao::err::kFileInUse)
+      forms::ui().msgBox(chn + " is not saved. " + d->description());
+    else
+      report(e);
     return false;
   }
   w.txtChn->setText(chn);
@@ -506,11 +548,13 @@ void frmMain::DoubleClick() {
     showPanels(*this, *s);
     showReadings(*this, *s);
     showLayers(*this, *s);
+    loaded_ = std::make_shared<LoadedSection>(LoadedSection{name, std::move(s)});
     LoadFailed = false;
     cmdEdit->setEnabled(true);
   } catch (const std::exception& e) {
     // Nothing of the previous chainage stays under a name that did not load, and the half
     // loaded one cannot be edited and saved over the stored section.
+    loaded_.reset();
     resetSection(*this);
     txtChn->setText("");
     LoadFailed = true;

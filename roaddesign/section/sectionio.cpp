@@ -154,28 +154,16 @@ std::string freeDuplicateName(SectionTables& t, const std::string& chn) {
   return name;
 }
 
-std::optional<StoredSection> readSection(SectionTables& t, const std::string& chn) {
-  if (!sectionExists(t, chn)) return std::nullopt;
-  StoredSection s;
-  s.lsect = readRow(t.lsect);
+namespace {
 
-  auto readAll = [&] {
-    s.readings.clear();
-    dao::Recordset rs = t.db.openQuery(kReadingsOf, {chn});
-    const ReadingColumns col(rs);
-    for (; !rs.eof(); rs.moveNext()) s.readings.push_back(readReading(rs, col));
-  };
-  readAll();
-  bool hasCentre = false;
-  for (const Reading& r : s.readings)
-    if (r.side == "C" && r.oft == 0) hasCentre = true;
-  if (!hasCentre) {
-    Reading c{"C", 0, s.field("Grl").toFloat(), s.field("Frl").toFloat(), 0, false};
-    writeReading(t.csect, ReadingColumns(t.csect), chn, c);
-    s.centreAdded = true;
-    readAll();
-  }
+void readReadings(SectionTables& t, const std::string& chn, StoredSection& s) {
+  s.readings.clear();
+  dao::Recordset rs = t.db.openQuery(kReadingsOf, {chn});
+  const ReadingColumns col(rs);
+  for (; !rs.eof(); rs.moveNext()) s.readings.push_back(readReading(rs, col));
+}
 
+void readLayers(SectionTables& t, const std::string& chn, StoredSection& s) {
   t.nlay.setIndex("Chn");
   t.nlay.seek({chn});
   while (!t.nlay.noMatch() && !t.nlay.eof() && sameNoCase(textOf(t.nlay, "Chn"), chn)) {
@@ -185,50 +173,124 @@ std::optional<StoredSection> readSection(SectionTables& t, const std::string& ch
     }
     t.nlay.moveNext();
   }
+}
+
+}  // namespace
+
+std::optional<StoredSection> storedSection(SectionTables& t, const std::string& chn) {
+  if (!sectionExists(t, chn)) return std::nullopt;
+  StoredSection s;
+  s.lsect = readRow(t.lsect);
+  readReadings(t, chn, s);
+  readLayers(t, chn, s);
   return s;
 }
+
+std::optional<StoredSection> readSection(SectionTables& t, const std::string& chn) {
+  if (!sectionExists(t, chn)) return std::nullopt;
+  StoredSection s;
+  s.lsect = readRow(t.lsect);
+  readReadings(t, chn, s);
+  bool hasCentre = false;
+  for (const Reading& r : s.readings)
+    if (r.side == "C" && r.oft == 0) hasCentre = true;
+  if (!hasCentre) {
+    Reading c{"C", 0, s.field("Grl").toFloat(), s.field("Frl").toFloat(), 0, false};
+    writeReading(t.csect, ReadingColumns(t.csect), chn, c);
+    s.centreAdded = true;
+    readReadings(t, chn, s);
+  }
+  readLayers(t, chn, s);
+  return s;
+}
+
+namespace {
+
+// The rows of the section, inside the caller's transaction.
+void storeRows(SectionTables& t, const SectionToStore& s) {
+  if (sectionExists(t, s.chn))
+    t.lsect.edit();
+  else
+    t.lsect.addNew();
+  for (const auto& [name, value] : s.lsect) t.lsect.set(name, value);
+  t.lsect.update();
+
+  // Every stored reading of the chainage goes, whatever its side and offset.
+  t.db.execute(kDeleteReadingsOf, {s.chn});
+  const ReadingColumns col(t.csect);
+  for (const Reading& r : s.readings) writeReading(t.csect, col, s.chn, r);
+
+  if (s.nlay) {
+    t.nlay.setIndex("Chn");
+    t.nlay.seek({s.chn});
+    bool found = false;
+    while (!t.nlay.noMatch() && !t.nlay.eof() && sameNoCase(textOf(t.nlay, "Chn"), s.chn)) {
+      if (textOf(t.nlay, "Chn") == s.chn) {
+        found = true;
+        break;
+      }
+      t.nlay.moveNext();
+    }
+    if (found)
+      t.nlay.edit();
+    else
+      t.nlay.addNew();
+    t.nlay.set("Chn", s.chn);
+    for (const auto& [name, value] : *s.nlay) t.nlay.set(name, value);
+    t.nlay.update();
+  }
+}
+
+// Whether the stored section differs from the loaded one in what `s` writes.
+bool changedUnder(const std::optional<StoredSection>& loaded, const std::optional<StoredSection>& stored,
+                  const SectionToStore& s) {
+  if (loaded.has_value() != stored.has_value()) return true;
+  if (!loaded) return false;
+  for (const auto& [name, value] : s.lsect)
+    if (loaded->field(name) != stored->field(name)) return true;
+  if (loaded->readings != stored->readings) return true;
+  if (s.nlay)
+    for (const auto& [name, value] : *s.nlay)
+      if (loaded->layerField(name) != stored->layerField(name)) return true;
+  return false;
+}
+
+void cancelEdits(SectionTables& t) {
+  cancelEdit(t.lsect);
+  cancelEdit(t.csect);
+  cancelEdit(t.nlay);
+}
+
+}  // namespace
 
 void storeSection(SectionTables& t, const SectionToStore& s) {
   dao::Transaction tx(t.db);
   try {
-    if (sectionExists(t, s.chn))
-      t.lsect.edit();
-    else
-      t.lsect.addNew();
-    for (const auto& [name, value] : s.lsect) t.lsect.set(name, value);
-    t.lsect.update();
-
-    // Every stored reading of the chainage goes, whatever its side and offset.
-    t.db.execute(kDeleteReadingsOf, {s.chn});
-    const ReadingColumns col(t.csect);
-    for (const Reading& r : s.readings) writeReading(t.csect, col, s.chn, r);
-
-    if (s.nlay) {
-      t.nlay.setIndex("Chn");
-      t.nlay.seek({s.chn});
-      bool found = false;
-      while (!t.nlay.noMatch() && !t.nlay.eof() && sameNoCase(textOf(t.nlay, "Chn"), s.chn)) {
-        if (textOf(t.nlay, "Chn") == s.chn) {
-          found = true;
-          break;
-        }
-        t.nlay.moveNext();
-      }
-      if (found)
-        t.nlay.edit();
-      else
-        t.nlay.addNew();
-      t.nlay.set("Chn", s.chn);
-      for (const auto& [name, value] : *s.nlay) t.nlay.set(name, value);
-      t.nlay.update();
-    }
+    storeRows(t, s);
     tx.commit();
   } catch (...) {
-    cancelEdit(t.lsect);
-    cancelEdit(t.csect);
-    cancelEdit(t.nlay);
+    cancelEdits(t);
     throw;
   }
+}
+
+StoreOutcome storeSection(SectionTables& t, const SectionToStore& s, GuardedStore& g) {
+  g.now.reset();
+  // The write lock is held from here on: nobody can change the section between the comparison
+  // and the write.
+  dao::Transaction tx(t.db, g.wait);
+  try {
+    if (g.loaded && changedUnder(*g.loaded, storedSection(t, s.chn), s))
+      return StoreOutcome::ChangedElsewhere;
+    storeRows(t, s);
+    g.now = storedSection(t, s.chn);
+    tx.commit();
+  } catch (...) {
+    cancelEdits(t);
+    g.now.reset();
+    throw;
+  }
+  return StoreOutcome::Stored;
 }
 
 std::optional<std::pair<std::size_t, std::size_t>> repeatedReading(const std::vector<Reading>& readings) {

@@ -7,6 +7,7 @@
 //   road::storeSection(t, toStore);  // all of it or nothing; throws on failure
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -74,6 +75,10 @@ struct SectionTables {
 // number of readings.
 std::optional<StoredSection> readSection(SectionTables& t, const std::string& chn);
 
+// The section as stored, read without writing anything (a missing centre reading stays missing):
+// what a save compares with the section it loaded. nullopt without an LSect row.
+std::optional<StoredSection> storedSection(SectionTables& t, const std::string& chn);
+
 bool sectionExists(SectionTables& t, const std::string& chn);
 // The first free name made by appending "X" to `chn` (at least one): "01-200" with 01-200X
 // stored gives "01-200XX".
@@ -83,6 +88,22 @@ std::string freeDuplicateName(SectionTables& t, const std::string& chn);
 // every stored reading of the chainage replaced by `readings`, and the NLay row when given.
 // Any failure rolls all of it back, leaves the stored section as it was and is thrown.
 void storeSection(SectionTables& t, const SectionToStore& s);
+
+// A save of a section another program may be writing too. The transaction waits up to `wait`
+// for the other program's write to end (then fails with dao's kFileInUse, nothing written).
+// With `loaded` (the section as this program last read or stored it, nullopt when it was not
+// stored), the stored section is compared with it inside the transaction: when something the
+// save would write over (an LSect or NLay column it writes, a reading) has changed since,
+// nothing is written and ChangedElsewhere comes back. A change elsewhere in the rows is kept by
+// the save and lets it go on. Once stored, `now` holds
+// the section as stored.
+enum class StoreOutcome { Stored, ChangedElsewhere };
+struct GuardedStore {
+  std::chrono::milliseconds wait{0};
+  const std::optional<StoredSection>* loaded = nullptr;  // nullptr: no comparison
+  std::optional<StoredSection> now;
+};
+StoreOutcome storeSection(SectionTables& t, const SectionToStore& s, GuardedStore& g);
 
 // The first reading that repeats the side and offset of an earlier one, as the pair of
 // positions (earlier, later) in `readings`; nullopt when every reading is distinct.

@@ -1,6 +1,7 @@
 #include "platform/dao/detail/sqlite.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "platform/dao/error.h"
 
@@ -115,9 +116,15 @@ void fail(sqlite3* db, int rc, std::string_view context) {
       }
       throw Error(err::kConversion, ctx + msg);
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    case SQLITE_LOCKED: {
+      const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+      const std::string name =
+          file && *file ? std::filesystem::path(file).filename().string() : "The database";
       throw Error(err::kFileInUse,
-                  ctx + "The database is in use by another program; try again (" + msg + ").");
+                  ctx + name +
+                      " is in use by another program; nothing was changed. Try again when that "
+                      "program is done.");
+    }
     case SQLITE_READONLY:
       throw Error(err::kReadOnly, ctx + "The database is read-only.");
     case SQLITE_NOTADB:

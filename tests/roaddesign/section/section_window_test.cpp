@@ -2,6 +2,7 @@
 // panels and the layer frame.
 #include <QApplication>
 #include <QPixmap>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -384,6 +385,74 @@ TEST_F(SectionEditing, SaveFailingHalfWayLeavesTheStoredSectionUnchanged) {
   EXPECT_EQ(w.MSFG->textMatrix(2, 2), "99.00");
   EXPECT_EQ(w.txtCamWt[0].text(), "2.5");
   EXPECT_EQ(w.chkLayer[1].value(), 0) << "no layer row was stored";
+}
+
+// The field book sends a formation level into the section while it is on screen: the Save says so
+// and asks. Yes stores what the window shows; No loads the stored section, the sent level with it.
+TEST_F(SectionEditing, ASaveOverAChangeMadeSinceTheLoadAsksFirst) {
+  const char* overwrite = "01-000 Chainage is allready exists! Do you want to overwrite?";
+  const char* changed =
+      "01-000 has been changed since it was loaded, by another program or window. Save this section over "
+      "it?\n\nNo loads the stored section.";
+  for (Answer answer : {Answer::No, Answer::Yes}) {
+    SCOPED_TRACE(forms::toString(answer));
+    forms::ScriptedUi s;
+    frmMain& w = open();
+    edit(w, "01-000");
+    setGrid(w, {{"Centr", "0", "100", "100.5"}, {"Left", "2", "99", "100.4"}});
+    s.answer(overwrite, Answer::Yes);
+    ASSERT_TRUE(w.SavMe());
+    w.cmdEdit_Click();
+    w.MSFG->setTextMatrix(2, 2, "98.5");
+    w.CorrMade = true;
+    {
+      dao::Database other = openDb(dir);
+      other.execute("UPDATE CSect SET Frl = 101.25, Rmk = 'GF' WHERE Chn = '01-000' AND Side = 'L'");
+      other.close();
+    }
+    s.answer(overwrite, Answer::Yes);
+    s.answer(changed, answer);
+    EXPECT_EQ(w.SavMe(), answer == Answer::Yes);
+    EXPECT_FALSE(w.editMode());
+    EXPECT_FALSE(w.CorrMade);
+    dao::Database db = openDb(dir);
+    dao::Recordset q = db.openQuery("SELECT Grl, Frl FROM CSect WHERE Chn = '01-000' AND Side = 'L'");
+    EXPECT_EQ(q.get("Grl").toFloat(), answer == Answer::Yes ? 98.5f : 99.0f);
+    EXPECT_EQ(q.get("Frl").toFloat(), answer == Answer::Yes ? 100.4f : 101.25f);
+    q.close();
+    db.close();
+    EXPECT_EQ(vb::Val(w.MSFG->textMatrix(2, 3)), answer == Answer::Yes ? 100.4 : 101.25)
+        << "what the window shows";
+    // Saved or loaded again, the next save compares with the section as stored now: no question.
+    w.cmdEdit_Click();
+    s.answer(overwrite, Answer::Yes);
+    EXPECT_TRUE(w.SavMe());
+    forms::unloadAll();
+    road::closeProject();
+    fs::remove_all(dir);
+  }
+}
+
+// Another program holds the project for longer than a Save waits: the Save says so, stores nothing
+// and stays in edit mode, so it can be saved again; a batch names the section at its end instead.
+TEST_F(SectionEditing, ASaveTheOtherProgramHoldsOffTooLongSaysSoAndStoresNothing) {
+  forms::ScriptedUi s;
+  frmMain& w = open();
+  edit(w, "01-000");
+  setGrid(w, {{"Centr", "0", "100", ""}, {"Left", "2", "99", ""}});
+  w.SaveWait = std::chrono::milliseconds(100);
+  dao::Database other = openDb(dir);
+  other.beginTrans();
+  other.execute("UPDATE LSect SET LCOft = 1 WHERE Chn = '01-020'");
+  s.answer("01-000 Chainage is allready exists! Do you want to overwrite?", Answer::Yes);
+  s.expect(
+      "01-000 is not saved. Road.mdb is in use by another program; nothing was changed. Try again when "
+      "that program is done.");
+  EXPECT_FALSE(w.SavMe());
+  EXPECT_TRUE(w.editMode());
+  other.commitTrans();
+  other.close();
+  EXPECT_EQ(readingCount("01-000"), 1) << "nothing of the section was written";
 }
 
 TEST_F(SectionEditing, OneHundredFiftyReadingsLoadAndSave) {

@@ -2,6 +2,9 @@
 #include "roaddesign/section/sectionio.h"
 #include "fixture.h"
 
+#include <chrono>
+#include <thread>
+
 namespace fs = std::filesystem;
 using road::Reading;
 
@@ -148,6 +151,109 @@ TEST_F(SectionStore, DuplicateNamesTakeTheFirstFreeRunOfX) {
   auto t = tables();
   EXPECT_EQ(road::freeDuplicateName(t, "01-200"), "01-200XX");
   EXPECT_EQ(road::freeDuplicateName(t, "01-220"), "01-220X");
+}
+
+// A save compares the section it loaded with the stored one, inside its transaction, and writes
+// over nothing another program changed since (a formation level sent by the field book, for one).
+TEST_F(SectionStore, AGuardedSaveWritesOverNoChangeMadeSinceTheLoad) {
+  addReading("01-220", {"C", 0, 100, 100.5f});
+  addReading("01-220", {"L", 3, 99, 100.45f});
+  const road::SectionToStore save{
+      "01-220", {{"Chn", "01-220"}, {"Frl", 101.0f}}, {{"C", 0, 100, 101}, {"L", 3, 99, 101}}, {}};
+  struct Case {
+    const char* what;
+    const char* change;  // by another connection after the load; nullptr: none
+    road::StoreOutcome outcome;
+  };
+  const Case cases[] = {
+      {"nothing changed", nullptr, road::StoreOutcome::Stored},
+      {"a reading's formation level sent", "UPDATE CSect SET Frl = 102 WHERE Chn = '01-220' AND Side = 'L'",
+       road::StoreOutcome::ChangedElsewhere},
+      {"the row's formation level", "UPDATE LSect SET Frl = 102 WHERE Chn = '01-220'",
+       road::StoreOutcome::ChangedElsewhere},
+      {"a reading added", "INSERT INTO CSect (Chn, Side, Oft, Grl) VALUES ('01-220', 'R', 4, 98)",
+       road::StoreOutcome::ChangedElsewhere},
+      {"the section deleted", "DELETE FROM LSect WHERE Chn = '01-220'", road::StoreOutcome::ChangedElsewhere},
+      {"a column the save does not write", "UPDATE LSect SET LCOft = 6 WHERE Chn = '01-220'",
+       road::StoreOutcome::Stored},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto t = tables();
+    road::storeSection(t, {"01-220",
+                           {{"Chn", "01-220"}, {"Frl", 100.5f}, {"LCOft", 0.0f}},
+                           {{"C", 0, 100, 100.5f}, {"L", 3, 99, 100.45f}},
+                           {}});
+    const std::optional<road::StoredSection> loaded = road::readSection(t, "01-220");
+    ASSERT_TRUE(loaded);
+    if (c.change) {
+      dao::Database other = openDb(dir);
+      other.execute(c.change);
+      other.close();
+    }
+    const std::optional<road::StoredSection> before = road::storedSection(t, "01-220");
+    road::GuardedStore g;
+    g.loaded = &loaded;
+    EXPECT_EQ(road::storeSection(t, save, g), c.outcome);
+    const std::optional<road::StoredSection> after = road::storedSection(t, "01-220");
+    if (c.outcome == road::StoreOutcome::Stored) {
+      ASSERT_TRUE(after && g.now);
+      EXPECT_EQ(after->readings, save.readings);
+      EXPECT_EQ(after->lsect, g.now->lsect) << "the section as stored, for the next save to compare with";
+    } else {
+      EXPECT_FALSE(g.now);
+      EXPECT_EQ(before.has_value(), after.has_value());
+      if (before && after) {
+        EXPECT_EQ(before->lsect, after->lsect);
+        EXPECT_EQ(before->readings, after->readings) << "nothing written";
+      }
+      // Told, the user may save over it.
+      g.loaded = nullptr;
+      EXPECT_EQ(road::storeSection(t, save, g), road::StoreOutcome::Stored);
+      EXPECT_EQ(road::storedSection(t, "01-220")->readings, save.readings);
+    }
+  }
+}
+
+// Another program holding the project for a write: the save waits for it while it lasts less
+// than the save's wait, and otherwise fails with nothing written.
+TEST_F(SectionStore, AGuardedSaveWaitsForAnotherProgramsWrite) {
+  using namespace std::chrono_literals;
+  const road::SectionToStore save{"01-220", {{"Chn", "01-220"}}, {{"C", 0, 100, 101}}, {}};
+  struct Case {
+    std::chrono::milliseconds held, wait;
+    bool stored;
+  };
+  for (const Case& c : {Case{300ms, 5000ms, true}, Case{1000ms, 200ms, false}}) {
+    SCOPED_TRACE(c.stored ? "held shorter than the wait" : "held longer than the wait");
+    auto t = tables();
+    road::storeSection(t, {"01-220", {{"Chn", "01-220"}}, {{"C", 0, 100, 100}}, {}});
+    dao::Database other = openDb(dir);
+    other.beginTrans();
+    other.execute("UPDATE LSect SET LCOft = 1 WHERE Chn = '01-200'");
+    std::thread holder([&] {
+      std::this_thread::sleep_for(c.held);
+      other.commitTrans();
+    });
+    road::GuardedStore g;
+    g.wait = c.wait;
+    if (c.stored) {
+      EXPECT_EQ(road::storeSection(t, save, g), road::StoreOutcome::Stored);
+    } else {
+      try {
+        road::storeSection(t, save, g);
+        ADD_FAILURE() << "stored while the other program held the project";
+      } catch (const dao::Error& e) {
+        EXPECT_EQ(e.number(), dao::err::kFileInUse);
+        EXPECT_EQ(e.description(),
+                  "Road.mdb is in use by another program; nothing was changed. Try again when that program "
+                  "is done.");
+      }
+    }
+    holder.join();
+    other.close();
+    EXPECT_EQ(stored("01-220"), (std::vector<Reading>{{"C", 0, 100, c.stored ? 101.0f : 100.0f}}));
+  }
 }
 
 TEST(FieldText, GeneralFormOfSingles) {
