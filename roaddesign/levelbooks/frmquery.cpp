@@ -3,7 +3,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <optional>
 
+#include "platform/dao/database.h"
 #include "platform/dao/error.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/ui.h"
@@ -370,19 +372,29 @@ void frmQuery::levels(LevelChange op, float x) {
   try {
     // This change shows its bar while it looks for the first row of the range.
     if (op == LevelChange::FrlFromGrl) pbr1->setVisible(true);
-    std::vector<std::string> texts = levelbooks::chainageTexts(road::RsLSect);
-    if (!rangeStarts(texts)) noCurrentRecord();
-    std::vector<levelbooks::ChainageLevels> plan =
-        levelbooks::readLevels(road::RsLSect, road::RsCSect, texts, range(texts));
-    if (auto bad = levelbooks::changeLevels(op, x, plan)) {
-      pbr1->setVisible(false);
+    std::optional<std::string> bad;
+    {
+      // The levels are read and written back in one transaction: another program (the field
+      // book sending formation levels) cannot store a level in between that this change would
+      // then write over with the old one.
+      dao::Transaction tr(road::DbRoad);
+      std::vector<std::string> texts = levelbooks::chainageTexts(road::RsLSect);
+      if (!rangeStarts(texts)) noCurrentRecord();
+      std::vector<levelbooks::ChainageLevels> plan =
+          levelbooks::readLevels(road::RsLSect, road::RsCSect, texts, range(texts));
+      bad = levelbooks::changeLevels(op, x, plan);
+      if (!bad) {
+        pbr1->setVisible(true);
+        levelbooks::storeLevels(road::DbRoad, road::RsLSect, road::RsCSect, plan,
+                                [this](double p) { progress(p); });
+        tr.commit();
+      }
+    }
+    pbr1->setVisible(false);
+    if (bad) {
       forms::ui().msgBox("A level of chainage " + *bad + " would be out of range. Nothing has been changed.");
       return;
     }
-    pbr1->setVisible(true);
-    levelbooks::storeLevels(road::DbRoad, road::RsLSect, road::RsCSect, plan,
-                            [this](double p) { progress(p); });
-    pbr1->setVisible(false);
     forms::ui().msgBox("OK");
     cmdClose_Click();
   } catch (const std::exception& e) {

@@ -1,8 +1,11 @@
 // The record alterations window through the scripted Ui: its state at opening, the key filter,
 // the panel's switches, and each record operation with its questions, range and failures.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "platform/forms/testing/keys_sim.h"
 #include "platform/forms/testing/scripted_ui.h"
@@ -159,6 +162,26 @@ TEST_F(QueryWindow, LevelButtonsChangeEveryLevelThatHasOne) {
     EXPECT_EQ(readings(), c.readings);
     EXPECT_FALSE(forms::isLoaded<frmQuery>()) << "the window closes after the change";
   }
+}
+
+// Another program (the field book sending formation levels) is storing a level when the change
+// starts: the change waits for it and adds to the level it stored, never to the one before.
+TEST_F(QueryWindow, ALevelChangeAddsToALevelAnotherProgramIsStoring) {
+  forms::ScriptedUi s;
+  frmQuery& w = forms::get<frmQuery>();
+  dao::Database other = openDb(dir);
+  other.beginTrans();
+  other.execute("UPDATE CSect SET Frl = 150 WHERE Chn = '00-020' AND Side = 'L'");
+  std::thread send([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.commitTrans();
+  });
+  s.answerInput("Enter +/- Value in Meters to change the FRL's...", "0.5");
+  s.expect("OK");
+  w.cmdFRL->press();
+  send.join();
+  other.close();
+  EXPECT_THAT(readings(), ::testing::Contains("00-020 L 5 100 150.5"));
 }
 
 TEST_F(QueryWindow, AnswersThatMeanNoChangeChangeNothingAndSayNothing) {
