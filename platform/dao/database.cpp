@@ -291,8 +291,10 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
   bool exclusive = mode == OpenMode::ExclusiveReadOnly;
   auto c = connect(file, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, exclusive);
   try {
-    // Reading is held up only by a program that has the file to itself: do not wait long.
-    sqlite3_busy_timeout(c->db, 250);
+    // Reading is held up only by a program that has the file to itself (the chooser's look into
+    // a project). A program opening the file to work waits for that as a write waits; the look
+    // itself does not wait long for a program at work.
+    sqlite3_busy_timeout(c->db, exclusive ? 250 : kBusyMs);
     Stmt probe(c->db, "SELECT count(*) FROM sqlite_master");
     probe.step();
     sqlite3_busy_timeout(c->db, kBusyMs);

@@ -1,7 +1,9 @@
 // Database files, field types, statements, queries, table definitions and transactions.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "platform/dao/database.h"
 #include "temp_folder.h"
@@ -403,10 +405,19 @@ TEST_F(DaoTest, ExclusiveReadOnlyRefusesWritesAndOtherOpeners) {
   EXPECT_EQ(errorNumber([&] { ro.execute("Delete * From CSect"); }), err::kReadOnly);
   Recordset rs = ro.openTable("CSect");
   EXPECT_EQ(errorNumber([&] { rs.edit(); }), err::kReadOnly);
-  EXPECT_EQ(errorNumber([&] { Database::open(dir / "Road.mdb", kPw); }), err::kFileInUse);
-  ro.close();
+  EXPECT_EQ(errorNumber([&] { Database::open(dir / "Road.mdb", kPw, OpenMode::ExclusiveReadOnly); }),
+            err::kFileInUse);
+  // A program opening the file to work waits for the look to end.
+  std::thread look([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ro.close();
+  });
   Database rw = Database::open(dir / "Road.mdb", kPw);
+  look.join();
   EXPECT_EQ(rw.openTable("CSect").recordCount(), 1);
+  EXPECT_EQ(errorNumber([&] { Database::open(dir / "Road.mdb", kPw, OpenMode::ExclusiveReadOnly); }),
+            err::kFileInUse)
+      << "nor may a look begin while a program has the file open";
 }
 
 TEST_F(DaoTest, TwoConnectionsSeeEachOthersCommittedRows) {
