@@ -228,13 +228,18 @@ bool usableSettingOutLayer(std::string_view layer) {
   return !name.empty() && name.find("..") == std::string::npos && cad::validLayerName(layer);
 }
 
-std::string drawSettingOut(cad::Document& doc, const SettingOutFigure& f, std::string_view layer) {
-  const std::string taken = takeOwnLayer(doc, layer, {"0"});
-  cad::ModelSpace& ms = doc.modelSpace();
-  for (const std::vector<double>* xy : {&f.backTangent, &f.foreTangent, &f.entry, &f.exit, &f.arc})
-    ms.addLightWeightPolyline(*xy).setLayer(taken);
-  for (const FigureText& t : f.texts) ms.addText(t.text, {t.x, t.y, 0}, t.height);
-  return taken;
+DrawnSettingOut drawSettingOut(cad::Document& doc, const SettingOutFigure& f, std::string_view layer) {
+  DrawnSettingOut r;
+  try {
+    r.layer = takeOwnLayer(doc, layer, {"0"});
+    cad::ModelSpace& ms = doc.modelSpace();
+    for (const std::vector<double>* xy : {&f.backTangent, &f.foreTangent, &f.entry, &f.exit, &f.arc})
+      ms.addLightWeightPolyline(*xy).setLayer(r.layer);
+    for (const FigureText& t : f.texts) ms.addText(t.text, {t.x, t.y, 0}, t.height);
+  } catch (const std::exception& e) {
+    r.failure = e.what();
+  }
+  return r;
 }
 
 CurveSettingOut curveSettingOut(const CurveToSetOut& c) {

@@ -132,8 +132,12 @@ inline constexpr const char* kLayerRefused = "Layer Name is invalid...";
 
 // Puts the figure into the drawing on a layer of its own: the first free name of `layer` ("X"
 // appended), every other layer off but "0", the new layer current; the five polylines and the
-// texts on it. Returns the layer's name. Throws on a failure of the drawing (what was drawn stays).
-std::string drawSettingOut(cad::Document& doc, const SettingOutFigure& f, std::string_view layer);
+// texts on it. Never throws: `layer` is the layer taken (empty when the drawing refused it),
+// `failure` the description of a failure midway (what was drawn stays).
+struct DrawnSettingOut {
+  std::string layer, failure;
+};
+DrawnSettingOut drawSettingOut(cad::Document& doc, const SettingOutFigure& f, std::string_view layer);
 
 // --- a curve straight from the curve engine ------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "platform/forms/ui.h"
 #include "roaddesign/plan/frmdesign.h"
+#include "roaddesign/plan/frmhcurdstable.h"
 #include "roaddesign/plan/frmhorcurve.h"
 #include "roaddesign/plan/frmplan.h"
 #include "roaddesign/section/frmmain.h"
@@ -13,6 +14,11 @@ void connectPlanWindows() {
   frmMain::planWindowHook() = [] { forms::get<frmPlan>().showModal(); };
   frmTools::horizontalCurveWindowHook() = [] { forms::get<frmHorCurve>().showModal(); };
   frmTools::designTablesWindowHook() = [] { forms::get<frmDesign>().showModal(); };
+  frmHorCurve::designTableHook() = [](const plan::CurveHandOver& h) {
+    frmHCurDsTable& t = forms::get<frmHCurDsTable>();
+    t.receive(h);
+    t.showModal();
+  };
 }
 
 bool keepUnsavedTable(const std::function<bool()>& save) {

@@ -1,7 +1,7 @@
 // Joins the plan and curve windows to the program: the main window's Plan menu item (F4) shows
 // the plan window, the tools window's "Horizontal Curve" the horizontal-curve window and its
-// "SuperElevation" the design tables, each modally. Called once at start-up, before the main
-// window is made.
+// "SuperElevation" the design tables, the curve window's "Design Table" the setting-out tables,
+// each modally. Called once at start-up, before the main window is made.
 #pragma once
 
 #include <functional>

@@ -338,7 +338,9 @@ TEST(SettingOutDrawing, TheLayerNameIsCheckedAndTheFirstFreeNameTaken) {
     cad::Document doc;
     for (const std::string& l : order) doc.layers().add(l);
     doc.layers().add("Other");
-    ASSERT_EQ(plan::drawSettingOut(doc, f, "HC-5"), "HC-5XX");
+    const plan::DrawnSettingOut drawn = plan::drawSettingOut(doc, f, "HC-5");
+    ASSERT_EQ(drawn.layer, "HC-5XX");
+    EXPECT_EQ(drawn.failure, "");
     for (const auto& l : doc.layers())
       EXPECT_EQ(static_cast<bool>(l->on), l->name == "0" || l->name == "HC-5XX") << l->name;
     ASSERT_EQ(doc.modelSpace().count(), 5 + 18);
