@@ -149,6 +149,7 @@ void frmHCurDsTable::buildLayout() {
   // The two tables, each under its two captions.
   auto table = [&](const char* first, const char* second, forms::FlexGridView*& grid, int cols) {
     auto* column = new QVBoxLayout;
+    column->setSpacing(2);
     outer->addLayout(column, 1);
     column->addWidget(new Label(first, body()));
     column->addWidget(new Label(second, body()));

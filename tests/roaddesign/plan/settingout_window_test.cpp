@@ -169,6 +169,12 @@ TEST_F(SettingOut, ExportWritesTheSheetIntoTheProjectFolderUnderTheTrimmedLayerN
     t.txtLyr->setText("  HC-1 ");
     t.cmdExport->press();
     t.cmdExport->press();
+    // A file that cannot be written is said, and not said to be created.
+    fs::create_directory(dir / "HC-2.csv");
+    fs::create_directory(dir / "HC-2.csv" / "in the way");
+    s.expect("The file " + folder + "HC-2.csv could not be written.");
+    t.txtLyr->setText("HC-2");
+    t.cmdExport->press();
     for (const char* bad : {"../HC-1", "   ", "HC:1"}) {
       s.expect("Layer Name is invalid...");
       t.txtLyr->setText(bad);
@@ -257,6 +263,10 @@ TEST_F(SettingOut, DrawTakesAFreeLayerAndNeedsTheProjectDrawing) {
     s.expect("Layer Name is invalid...");
     t.txtLyr->setText("HC/5");
     t.cmdDraw->press();
+    // Blanks around the name stay in the layer's name, as in the box.
+    t.txtLyr->setText(" HC 7 ");
+    t.cmdDraw->press();
+    EXPECT_EQ(t.txtLyr->text(), " HC 7 ");
   });
   const std::unique_ptr<cad::Document> doc = saved();
   ASSERT_TRUE(doc);
@@ -277,6 +287,9 @@ TEST_F(SettingOut, DrawTakesAFreeLayerAndNeedsTheProjectDrawing) {
   }
   EXPECT_EQ(polylines, 5);
   EXPECT_TRUE(doc->layers().find("HC-00-540X"));
+  ASSERT_TRUE(doc->layers().find(" HC 7 "));
+  EXPECT_TRUE(doc->layers().find(" HC 7 ")->on);
+  EXPECT_EQ(doc->modelSpace().entities().back()->layer(), " HC 7 ");
   if (testsupport::haveEzdxf()) {
     EXPECT_EQ(testsupport::ezdxfAudit({dir / "LRod.dxf"}), "");
   }
