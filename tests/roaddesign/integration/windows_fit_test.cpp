@@ -34,6 +34,7 @@
 #include "roaddesign/levelbooks/frmrls.h"
 #include "roaddesign/lsection/frmlsect.h"
 #include "roaddesign/plan/frmdesign.h"
+#include "roaddesign/plan/frmhcurdstable.h"
 #include "roaddesign/plan/frmhorcurve.h"
 #include "roaddesign/plan/frmothers.h"
 #include "roaddesign/plan/frmplan.h"
@@ -278,6 +279,16 @@ TEST_F(EveryWindow, OfTheRoadDesignProgramFitsTheScreenAndShowsItsTexts) {
   expectFits<frmOthers>("frmOthers");
   expectFits<frmHorCurve>("frmHorCurve");
   expectFits<frmDesign>("frmDesign");
+
+  // The setting-out tables of a curve of 150 m radius at 5 m (the grid view widens a column to
+  // the numbers of the rows it shows, so a longer table is measured as the user scrolls).
+  frmHCurDsTable& so = forms::get<frmHCurDsTable>();
+  so.receive({"150", "10638.154", "10621.858", "10441.846", "134.145", "22.933", "7.5", "10", "250", "4.741",
+              "129.719", "2.5"});
+  so.cmdDesign_Click();
+  ASSERT_EQ(so.MSFG1->rows(), 28);
+  expectFits(so, "frmHCurDsTable");
+  forms::unload<frmHCurDsTable>();
   forms::installUi(before);
 }
 
