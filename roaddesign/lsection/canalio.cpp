@@ -1,0 +1,203 @@
+#include "roaddesign/lsection/canalio.h"
+
+#include <cctype>
+#include <cmath>
+#include <exception>
+#include <optional>
+
+#include "platform/dao/error.h"
+#include "platform/dao/fields.h"
+#include "shared/conv/chainage.h"
+#include "shared/conv/varnok.h"
+#include "shared/csv/csv.h"
+#include "shared/numbers/vb.h"
+
+namespace lsection {
+
+namespace {
+
+using namespace ccol;
+
+std::string describe(const std::exception& e) {
+  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
+  return e.what();
+}
+
+// The fields of a line cut at every ","; the text after the last comma is a field only when it
+// is not empty.
+std::vector<std::string> fieldsOf(const std::string& line) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = line.find(',', start);
+    if (comma == std::string::npos) {
+      if (start < line.size()) out.push_back(line.substr(start));
+      return out;
+    }
+    out.push_back(line.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
+// The chainage text of an import line's first field.
+std::string chainageOf(const std::string& field) {
+  if (road::isChainageText(field)) return field;
+  const float metres = static_cast<float>(vb::Val(field));
+  if (!std::isfinite(metres))
+    throw std::range_error("the chainage " + field + " is beyond the numbers a chainage can hold");
+  float m = metres;
+  return road::objG2().FToS(m);
+}
+
+std::string rowName(size_t index, const CanalRow& row) {
+  return "Row " + std::to_string(index + 1) + " (" + row[Chn] + ")";
+}
+
+// Where a column goes in LSect, and whether it is stored as a number or as a number's text.
+struct Target {
+  int col;
+  const char* field;
+  enum { Number, NumberText, Text } as;
+};
+constexpr Target kTargets[] = {{GL, "Grl", Target::Number},       {CBL, "Frl", Target::Number},
+                               {FSL, "RNum", Target::Number},     {TBL, "RNum1", Target::Number},
+                               {Dep, "Rem1", Target::NumberText}, {Hgt, "Rem2", Target::NumberText},
+                               {VRB, "RNum2", Target::Number},    {Rem, "Rem", Target::Text}};
+
+// The values one row stores, each already as its field holds it (throws what the field refuses).
+struct Stored {
+  dao::Value chn;
+  std::vector<std::pair<const char*, dao::Value>> fields;
+};
+
+const dao::FieldDef& fieldDef(const dao::TableDef& t, std::string_view name) {
+  for (const dao::FieldDef& f : t.fields)
+    if (f.name == name) return f;
+  throw dao::Error(dao::err::kItemNotFound, "LSect has no field " + std::string(name) + ".");
+}
+
+Stored storedValues(const dao::TableDef& t, const CanalRow& row) {
+  Stored s;
+  s.chn = dao::coerce(dao::Value(row[Chn]), fieldDef(t, "Chn"));
+  for (const Target& target : kTargets) {
+    const std::string& cell = row[static_cast<size_t>(target.col)];
+    if (cell.empty()) continue;
+    dao::Value v;
+    switch (target.as) {
+      case Target::Number:
+        v = vb::Val(cell);
+        break;
+      case Target::NumberText:
+        v = vb::CStr(vb::Val(cell));
+        break;
+      case Target::Text:
+        v = cell;
+        break;
+    }
+    s.fields.emplace_back(target.field, dao::coerce(v, fieldDef(t, target.field)));
+  }
+  return s;
+}
+
+}  // namespace
+
+CanalImport importCanalLines(std::vector<std::string> lines) {
+  CanalImport out;
+  if (!lines.empty() && lines.front().starts_with("\xEF\xBB\xBF")) lines.front().erase(0, 3);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.empty() || !std::isdigit(static_cast<unsigned char>(line.front()))) continue;
+    const std::string where = "Line " + std::to_string(i + 1);
+    const std::vector<std::string> fields = fieldsOf(line);
+    if (fields.size() > static_cast<size_t>(kCanalFields)) {
+      out.rows.clear();
+      out.refusal =
+          where + " holds " + std::to_string(fields.size()) +
+          " fields, more than the ten a line may hold (chainage, Dist, G.L., CBL., FSL., TBL., Dep, "
+          "Hgt, VRB., Rem). Nothing was imported.";
+      return out;
+    }
+    CanalRow row;
+    try {
+      row[Chn] = chainageOf(fields[0]);
+    } catch (const std::exception& e) {
+      out.rows.clear();
+      out.refusal = where + ": " + describe(e) + ". Nothing was imported.";
+      return out;
+    }
+    row[Row] = std::to_string(out.rows.size() + 1);
+    for (size_t f = 1; f < fields.size(); ++f) row[f + 1] = fields[f];
+    out.rows.push_back(std::move(row));
+  }
+  return out;
+}
+
+std::string canalLine(const CanalRow& row) {
+  std::string line;
+  bool started = false;
+  for (int c = Chn; c <= Rem; ++c) {
+    const std::string& cell = row[static_cast<size_t>(c)];
+    if (!started && cell.empty()) continue;
+    if (started) line += ',';
+    line += cell;
+    started = true;
+  }
+  return line;
+}
+
+CanalSave saveCanal(dao::Database& db, dao::Recordset& lsect, const std::vector<CanalRow>& rows,
+                    const std::filesystem::path& csvFile) {
+  CanalSave out;
+  // Every row is checked before anything is stored, so a refusal names its row and stores none.
+  std::vector<std::pair<size_t, Stored>> store;
+  std::string text;
+  try {
+    const dao::TableDef def = db.tableDef("LSect");
+    for (size_t i = 0; i < rows.size(); ++i) {
+      // A row without a chainage is no chainage to store, nor a line of the file.
+      if (vb::Trim(rows[i][Chn]).empty()) continue;
+      try {
+        store.emplace_back(i, storedValues(def, rows[i]));
+      } catch (const std::exception& e) {
+        out.refusal = rowName(i, rows[i]) + ": " + describe(e) + " Nothing was saved.";
+        return out;
+      }
+      text += canalLine(rows[i]);
+      text += "\r\n";
+    }
+  } catch (const std::exception& e) {
+    out.refusal = describe(e) + " Nothing was saved.";
+    return out;
+  }
+
+  size_t at = 0;
+  try {
+    dao::Transaction t(db);
+    lsect.setIndex("Chn");
+    for (auto& [i, s] : store) {
+      at = i;
+      lsect.seek({s.chn});
+      if (lsect.noMatch()) {
+        lsect.addNew();
+        lsect.set("Chn", s.chn);
+      } else {
+        lsect.edit();
+      }
+      for (auto& [field, value] : s.fields) lsect.set(field, value);
+      lsect.update();
+    }
+    at = rows.size();
+    // The file follows the rows: written whole before they are committed, so a failed write
+    // stores nothing and a failed store leaves the old file.
+    road::writeWholeFile(csvFile, text);
+    t.commit();
+  } catch (const std::exception& e) {
+    out.refusal = (at < rows.size() ? rowName(at, rows[at]) + ": " : std::string()) + describe(e) +
+                  " Nothing was saved.";
+    return out;
+  }
+  out.stored = static_cast<int>(store.size());
+  return out;
+}
+
+}  // namespace lsection
