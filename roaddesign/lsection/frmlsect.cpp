@@ -10,6 +10,7 @@
 #include "platform/cad/application.h"
 #include "platform/dao/error.h"
 #include "platform/forms/ui.h"
+#include "roaddesign/lsection/frmlsect2.h"
 #include "roaddesign/lsection/roadsheet.h"
 #include "roaddesign/lsection/sheet.h"
 #include "roaddesign/lsection/table.h"
@@ -466,4 +467,5 @@ void frmLSect::cmdexit_Click() { forms::unload(*this); }
 
 void connectLSectWindow() {
   frmMain::lsectWindowHook() = [] { forms::get<frmLSect>().showModal(); };
+  connectCanalWindow();
 }

@@ -85,5 +85,6 @@ class frmLSect : public forms::Window {
   Run* run_ = nullptr;
 };
 
-// Joins the window to the main window's L-Sect button; called once at start-up.
+// Joins the window to the main window's L-Sect button, and the canal window to the key "a" on
+// it; called once at start-up.
 void connectLSectWindow();

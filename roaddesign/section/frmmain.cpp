@@ -362,6 +362,10 @@ void frmMain::buildLayout() {
   cmdLSect->onClick = [] {
     if (const auto& show = lsectWindowHook()) show();
   };
+  cmdLSect->onKeyPress = [](int& KeyAscii) {
+    if (KeyAscii != 'a') return;  // lower case only; every other key does nothing here
+    if (const auto& show = canalWindowHook()) show();
+  };
   wireCheckHandlers();
   wireDrawHandlers();
 }
@@ -889,6 +893,11 @@ std::function<void()>& frmMain::planWindowHook() {
 }
 
 std::function<void()>& frmMain::lsectWindowHook() {
+  static std::function<void()> h;
+  return h;
+}
+
+std::function<void()>& frmMain::canalWindowHook() {
   static std::function<void()> h;
   return h;
 }

@@ -60,6 +60,12 @@ class frmMain : public forms::Window {
   // Opens the longitudinal-section window modally; installed at start-up. L-Sect stays disabled
   // while there is none.
   static std::function<void()>& lsectWindowHook();
+  // Opens the canal longitudinal-section window modally ("a" on L-Sect); installed at start-up
+  // beside the longitudinal-section window's hook.
+  static std::function<void()>& canalWindowHook();
+  // Fills lstChn with every chainage of LSect in index order, the last one current; run again
+  // by windows that change the stored chainages.
+  void fillChainageList();
   // Opens the plan window modally; installed at start-up. Plan > Plan stays disabled while there
   // is none.
   static std::function<void()>& planWindowHook();
@@ -288,7 +294,6 @@ class frmMain : public forms::Window {
   void buildLayers(QWidget* host);
   void buildSideFrames(QWidget* host);
   void buildMenus();
-  void fillChainageList();
   void readSetup();
   void writeSetup();  // reports a failure and goes on
   void finishClose();
