@@ -1,7 +1,8 @@
 // The longitudinal-section window over a generated project of 10,000 chainages with 30 readings
 // each: Show (the range query, the ordered read of the readings, the table and its grid on
 // screen) and Draw L-Section (the sheet of the table drawn into LRod.dxf and saved), each over
-// the first 2,500 and over all 10,000 chainages.
+// the first 2,500 and over all 10,000 chainages; the same for the canal window, every row of the
+// project also a canal row.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/window.h"
 #include "roaddesign/lsection/frmlsect.h"
+#include "roaddesign/lsection/frmlsect2.h"
 #include "roaddesign/lsection/roadsheet.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
@@ -52,6 +54,13 @@ void fill(dao::Database& db) {
     ls.set("RGIS", 1.0f);
     ls.set("LCamW", 3.5f);
     ls.set("RCamW", 3.5f);
+    // The canal section's columns on the same rows: bed 1.5 m below the ground, supply 1 m above
+    // the bed, banks 0.5 m above the ground.
+    ls.set("RNum", grl - 0.5f);
+    ls.set("RNum1", grl + 0.5f);
+    ls.set("Rem1", cutting ? "1.5" : "0");
+    ls.set("Rem2", cutting ? "0" : "0.5");
+    ls.set("RNum2", 0.0f);
     ls.update();
     auto reading = [&](const char* side, float oft, float g, float f) {
       cs.addNew();
@@ -165,6 +174,57 @@ void BM_LSectDrawAndSave(benchmark::State& state) {
   state.counters["entities"] = road::AcadDoc ? road::AcadDoc->modelSpace().count() : 0;
 }
 BENCHMARK(BM_LSectDrawAndSave)->Arg(2500)->Arg(kChainages)->Unit(benchmark::kMillisecond);
+
+// The canal window on the same project, every row a canal row: Show over the range, and Draw
+// L-Section into a fresh LRod.dxf with its save.
+struct CanalSession {
+  forms::QuietUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  frmLSect2* w = nullptr;
+
+  explicit CanalSession(benchmark::State& state) {
+    Session::freshDrawing();
+    if (!forms::get<frmMain>().openProject(generated().project.string()))
+      state.SkipWithError("project did not open");
+    w = &forms::get<frmLSect2>();
+    w->show();
+    w->cboFrChn->setText(chainageText(0));
+    w->cboToChn->setText(chainageText((static_cast<int>(state.range(0)) - 1) * 20));
+  }
+  ~CanalSession() {
+    forms::unloadAll();
+    road::closeProject();
+    cad::application().closeAll();
+    QApplication::processEvents();
+    forms::installUi(previous);
+  }
+};
+
+void BM_CanalShow(benchmark::State& state) {
+  CanalSession s(state);
+  for (auto _ : state) {
+    s.w->cmdShow_Click();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(s.w->MSFGS->rows());
+  }
+  if (s.w->MSFGS->rows() != state.range(0) + 1) state.SkipWithError("the table does not hold the range");
+}
+BENCHMARK(BM_CanalShow)->Arg(2500)->Arg(kChainages)->Unit(benchmark::kMillisecond);
+
+void BM_CanalDrawAndSave(benchmark::State& state) {
+  CanalSession s(state);
+  s.w->cmdShow_Click();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Session::freshDrawing();
+    state.ResumeTiming();
+    s.w->cmdDrawLSect_Click();
+    QApplication::processEvents();
+  }
+  if (s.ui.messages != 0) state.SkipWithError(s.ui.last.c_str());
+  state.counters["entities"] = road::AcadDoc ? road::AcadDoc->modelSpace().count() : 0;
+}
+BENCHMARK(BM_CanalDrawAndSave)->Arg(2500)->Arg(kChainages)->Unit(benchmark::kMillisecond);
 
 // The sheet alone: the same table drawn into a fresh copy of the template, neither bound nor
 // saved (the template's loading and the freeing of the drawing not timed).
