@@ -1,5 +1,7 @@
 #include "roaddesign/lsection/canalsheet.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "roaddesign/lsection/formation.h"
@@ -132,6 +134,50 @@ void drawScaleAndTitle(Pen& pen, const CanalSheetBoxes& b, const SheetFrame& f, 
   titleBlock(pen, t);
 }
 
+// The most ten-metre intervals, and whole-metre level lines, one sheet holds.
+constexpr double kMostLines = 32767;
+
+// Why the rows' chainages or the level labels would make a sheet beyond all measure (a mistyped
+// chainage or level of an imported file), or empty.
+std::string spanRefusal(const CanalSheetInput& in) {
+  const road::clsVarnokG2& g2 = road::objG2();
+  double first = 0, last = 0;
+  bool any = false;
+  try {
+    for (const CanalRow& row : in.rows) {
+      std::string chn = row[Chn];
+      if (vb::Trim(chn).empty()) continue;
+      const double at = static_cast<float>(g2.StoF(chn));
+      if (!any) first = at;
+      last = at;
+      any = true;
+    }
+    std::string to = in.boxes.toChn;
+    last = std::max(last, static_cast<double>(static_cast<float>(g2.StoF(to))));
+  } catch (const std::exception& e) {
+    return "A chainage of the table cannot be read as metres (" + std::string(e.what()) +
+           "): nothing was drawn.";
+  }
+  if (!any) return {};
+  const double intervals = std::round((last - first) / 10);
+  if (!std::isfinite(intervals) || std::fabs(intervals) > kMostLines)
+    return "From " + vb::Trim(in.rows.front()[Chn]) + " the chainages run over more than " +
+           vb::Format(kMostLines, "#,##0") +
+           " intervals of 10 m: nothing was drawn. Check the table's chainages.";
+  double bottom = 0, top = 0;
+  try {
+    bottom = std::round(vb::Val(in.boxes.minLevel)) - 10;
+    top = std::round(vb::Val(in.boxes.maxLevel)) + 1;
+  } catch (const std::exception& e) {
+    return "The lowest or highest level cannot be read (" + std::string(e.what()) + "): nothing was drawn.";
+  }
+  if (!std::isfinite(top - bottom) || top - bottom > kMostLines)
+    return "From Min. RL " + in.boxes.minLevel + " to Max. RL " + in.boxes.maxLevel +
+           " the levels run over more than " + vb::Format(kMostLines, "#,##0") +
+           " m: nothing was drawn. Check the table's levels.";
+  return {};
+}
+
 }  // namespace
 
 std::string canalRefusal(const CanalSheetInput& in) {
@@ -140,7 +186,8 @@ std::string canalRefusal(const CanalSheetInput& in) {
   road.boxes.layerName = in.boxes.layerName;
   road.boxes.vScale = in.boxes.vScale;
   road.boxes.minLevel = in.boxes.minLevel;
-  return refusal(road);
+  if (std::string why = refusal(road); !why.empty()) return why;
+  return spanRefusal(in);
 }
 
 SheetResult drawCanalSheet(cad::Document& doc, const CanalSheetInput& in) {

@@ -43,7 +43,9 @@ struct CanalSheetInput {
 };
 
 // Why the boxes cannot be drawn, or empty: the road sheet's refusals (a layer name a drawing
-// cannot hold, a vertical scale of 0 or less, a table without any level).
+// cannot hold, a vertical scale of 0 or less, a table without any level), and chainages or
+// levels that would make a sheet of more than 32,767 ten-metre intervals or level lines (a
+// mistyped figure of an imported file).
 std::string canalRefusal(const CanalSheetInput& in);
 
 // Draws the sheet into `doc` on a layer of its own (which becomes current); nothing is saved.

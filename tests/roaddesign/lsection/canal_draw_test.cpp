@@ -393,6 +393,14 @@ TEST(CanalSheetRefusal, BoxesTheSheetCannotTake) {
       {"vertical scale text", [](CanalSheetInput& in) { in.boxes.vScale = "abc"; },
        "Enter a vertical scale above 0"},
       {"no canal level", [](CanalSheetInput& in) { in.boxes.minLevel = "32000.000"; }, "No level was found"},
+      {"a mistyped chainage thousands of kilometres on",
+       [](CanalSheetInput& in) { in.rows[2][Chn] = "12500-000"; },
+       "From 01-250 the chainages run over more than 32,767 intervals of 10 m"},
+      {"a To chainage beyond the number range", [](CanalSheetInput& in) { in.boxes.toChn = "1e400-000"; },
+       "A chainage of the table cannot be read as metres"},
+      {"a level far above the others", [](CanalSheetInput& in) { in.boxes.maxLevel = "100000"; },
+       "From Min. RL 98.500 to Max. RL 100000 the levels run over more than 32,767 m"},
+      {"a long canal is drawn", [](CanalSheetInput& in) { in.rows[2][Chn] = "328-920"; }, ""},
       {"fine", [](CanalSheetInput&) {}, ""},
   };
   for (const Case& c : cases) {
