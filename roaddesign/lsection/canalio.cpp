@@ -42,11 +42,12 @@ std::vector<std::string> fieldsOf(const std::string& line) {
 // The chainage text of an import line's first field.
 std::string chainageOf(const std::string& field) {
   if (road::isChainageText(field)) return field;
-  const float metres = static_cast<float>(vb::Val(field));
-  if (!std::isfinite(metres))
+  float metres = static_cast<float>(vb::Val(field));
+  // Far beyond any road the formatter's metres run into exponent form.
+  const std::string text = std::isfinite(metres) ? road::objG2().FToS(metres) : std::string();
+  if (!road::isChainageText(text))
     throw std::range_error("the chainage " + field + " is beyond the numbers a chainage can hold");
-  float m = metres;
-  return road::objG2().FToS(m);
+  return text;
 }
 
 std::string rowName(size_t index, const CanalRow& row) {

@@ -152,6 +152,7 @@ TEST(CanalImport, ALineItCannotTakeRefusesTheWholeFile) {
       {{"1250,0,1", "1260,1,2,3,4,5,6,7,8,9,10"}, "Line 2 holds 11 fields, more than the ten"},
       {{"h", "1250,0,1", "1e999,0"}, "Line 3: "},
       {{"1e39,0"}, "Line 1: the chainage 1e39 is beyond"},
+      {{"99999999999999999999,0"}, "Line 1: the chainage 99999999999999999999 is beyond"},
   };
   for (const Case& c : cases) {
     const CanalImport in = importCanalLines(c.lines);
