@@ -32,7 +32,9 @@
 #include "roaddesign/fitting/frmfront.h"
 #include "roaddesign/levelbooks/frmquery.h"
 #include "roaddesign/levelbooks/frmrls.h"
+#include "roaddesign/lsection/canal.h"
 #include "roaddesign/lsection/frmlsect.h"
+#include "roaddesign/lsection/frmlsect2.h"
 #include "roaddesign/plan/frmdesign.h"
 #include "roaddesign/plan/frmhcurdstable.h"
 #include "roaddesign/plan/frmhorcurve.h"
@@ -273,6 +275,16 @@ TEST_F(EveryWindow, OfTheRoadDesignProgramFitsTheScreenAndShowsItsTexts) {
     for (forms::CheckBox* c : {ls.chkGut, ls.chkNull, ls.chkCarg, ls.chkKmwise}) c->setValue(1);
     expectFits(ls, "frmLSect");
     forms::unload<frmLSect>();
+  }
+  {
+    // The canal section with rows as an import leaves them, widest texts in every column.
+    frmLSect2& c = forms::get<frmLSect2>();
+    lsection::CanalRow row = {"999",      "999-999.5", "1000.5", "1000.125", "1000.125",   "1000.125",
+                              "1000.125", "10.125",    "10.125", "10.125",   "culvert 2x1"};
+    lsection::fillCanalGrid(*c.MSFGS, std::vector<lsection::CanalRow>(3, row), false);
+    c.chkKmwise->setValue(1);
+    expectFits(c, "frmLSect2");
+    forms::unload<frmLSect2>();
   }
   expectFits<frmPrview>("frmPrview");
   expectFits<frmPlan>("frmPlan");
