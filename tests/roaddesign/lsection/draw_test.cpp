@@ -17,6 +17,7 @@
 #include "roaddesign/lsection/frmlsect.h"
 #include "roaddesign/lsection/roadsheet.h"
 #include "roaddesign/section/frmmain.h"
+#include "saved_sheet.h"
 #include "shared/project/acad.h"
 
 namespace fs = std::filesystem;
@@ -71,55 +72,9 @@ std::vector<quantitiestest::Section> road() {
   return out;
 }
 
-// What a sheet holds on its layer.
-struct Sheet {
-  std::vector<const cad::Text*> texts;
-  std::vector<const cad::LwPolyline*> lines;
-  int points = 0;
-  std::vector<const cad::Text*> named(const std::string& s) const {
-    std::vector<const cad::Text*> out;
-    for (const cad::Text* t : texts)
-      if (t->text == s) out.push_back(t);
-    return out;
-  }
-  const cad::Text* text(const std::string& s) const {
-    auto all = named(s);
-    return all.empty() ? nullptr : all.front();
-  }
-  // Lines from (x, y1) up to (x, y2).
-  std::vector<const cad::LwPolyline*> verticals(double y1, double y2) const {
-    std::vector<const cad::LwPolyline*> out;
-    for (const cad::LwPolyline* l : lines) {
-      const auto c = l->coordinates();
-      if (c.size() == 4 && c[0] == c[2] && std::abs(c[1] - y1) < 1e-9 && std::abs(c[3] - y2) < 1e-9)
-        out.push_back(l);
-    }
-    return out;
-  }
-  // The lines of more than two vertices or with a linetype: the profile lines, in drawing order.
-  std::vector<const cad::LwPolyline*> profiles() const {
-    std::vector<const cad::LwPolyline*> out;
-    for (const cad::LwPolyline* l : lines)
-      if (!l->closed && l->coordinates().size() >= 4 && l->linetypeGeneration()) out.push_back(l);
-    return out;
-  }
-};
-
-Sheet sheetOn(const cad::Document& d, const std::string& layer) {
-  Sheet s;
-  for (cad::Entity* e : d.modelSpace().entities()) {
-    if (e->layer() != layer) continue;
-    if (e->kind() == cad::EntityKind::Text) s.texts.push_back(static_cast<const cad::Text*>(e));
-    if (e->kind() == cad::EntityKind::LwPolyline) s.lines.push_back(static_cast<const cad::LwPolyline*>(e));
-    if (e->kind() == cad::EntityKind::Point) ++s.points;
-  }
-  return s;
-}
-
-void expectNear(const std::vector<double>& got, const std::vector<double>& want) {
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-5) << i;
-}
+using lsectiontest::expectNear;
+using lsectiontest::Sheet;
+using lsectiontest::sheetOn;
 
 class LSectDraw : public quantitiestest::QuantitiesFixture {
  protected:
