@@ -2,7 +2,7 @@
 // each: Show (the range query, the ordered read of the readings, the table and its grid on
 // screen) and Draw L-Section (the sheet of the table drawn into LRod.dxf and saved), each over
 // the first 2,500 and over all 10,000 chainages; the same for the canal window, every row of the
-// project also a canal row.
+// project also a canal row; and the attach of a grade line over all the chainages.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -18,6 +18,7 @@
 #include "platform/forms/window.h"
 #include "roaddesign/lsection/frmlsect.h"
 #include "roaddesign/lsection/frmlsect2.h"
+#include "roaddesign/lsection/gradepoints.h"
 #include "roaddesign/lsection/roadsheet.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
@@ -258,6 +259,33 @@ void BM_LSectSheetAlone(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LSectSheetAlone)->Arg(2500)->Arg(kChainages)->Unit(benchmark::kMillisecond);
+
+// The attach of a grade line of 200 points spread over the whole road: every chainage and its
+// centre reading get their level, in one transaction (the same levels each run).
+void BM_GradePointAttach(benchmark::State& state) {
+  forms::QuietUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  if (!forms::get<frmMain>().openProject(generated().project.string()))
+    state.SkipWithError("project did not open");
+  const int points = static_cast<int>(state.range(0));
+  std::vector<lsection::GradePoint> line;
+  const int span = (kChainages - 1) * 20;
+  for (int k = 0; k < points; ++k) {
+    const int m = static_cast<int>(static_cast<long>(span) * k / (points - 1));
+    line.push_back({chainageText(m), 0, 100 + static_cast<float>(k % 7) * 0.25f});
+  }
+  lsection::storeGradePoints(road::DbRoad, line);
+  for (auto _ : state) {
+    const lsection::AttachResult r = lsection::attachGradePoints(road::DbRoad);
+    if (!r.stored) state.SkipWithError(r.message.c_str());
+  }
+  state.counters["chainages"] = kChainages;
+  forms::unloadAll();
+  road::closeProject();
+  QApplication::processEvents();
+  forms::installUi(previous);
+}
+BENCHMARK(BM_GradePointAttach)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

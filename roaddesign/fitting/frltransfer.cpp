@@ -27,24 +27,46 @@ struct Section {
 
 }  // namespace
 
+namespace {
+
+// The level at c on the stretch from a to b, c lying from a to b.
+float levelOn(const DesignPoint& a, const DesignPoint& b, double c) {
+  // A section on a design point takes its level as it stands; two points at one chainage give
+  // the second level.
+  if (c == b.chainage) return b.level;
+  if (c == a.chainage) return a.level;
+  // The pair is held in single precision and the section's chainage in double: the level
+  // difference and the chainage span are single, the rest double, stored as a single.
+  const float c1 = static_cast<float>(a.chainage), c2 = static_cast<float>(b.chainage);
+  if (c2 == c1) return b.level;
+  const float rise = b.level - a.level, span = c2 - c1;
+  return static_cast<float>(a.level + rise * (c - c1) / span);
+}
+
+}  // namespace
+
 std::optional<float> designLevel(const std::vector<DesignPoint>& points, double c) {
   for (size_t k = 1; k < points.size(); ++k) {
     const DesignPoint& a = points[k - 1];
     const DesignPoint& b = points[k];
     if (c < a.chainage || c > b.chainage) continue;
-    // A section on a design point takes its level as it stands; two points at one chainage give
-    // the second level.
-    if (c == b.chainage) return b.level;
-    if (c == a.chainage) return a.level;
-    // The pair is held in single precision and the section's chainage in double: the level
-    // difference and the chainage span are single, the rest double, stored as a single.
-    const float c1 = static_cast<float>(a.chainage), c2 = static_cast<float>(b.chainage);
-    if (c2 == c1) return b.level;
-    const float rise = b.level - a.level, span = c2 - c1;
-    return static_cast<float>(a.level + rise * (c - c1) / span);
+    return levelOn(a, b, c);
   }
   if (points.size() == 1 && c == points[0].chainage) return points[0].level;
   return std::nullopt;
+}
+
+// designLevel takes the first stretch whose end lies at or beyond c; with the points in rising
+// order that stretch only moves on as c rises.
+std::optional<float> DesignWalk::at(double c) {
+  if (started_ && c < last_) next_ = 1;
+  started_ = true;
+  last_ = c;
+  const size_t n = points_.size();
+  if (n == 1) return c == points_[0].chainage ? std::optional<float>(points_[0].level) : std::nullopt;
+  while (next_ < n && points_[next_].chainage < c) ++next_;
+  if (next_ >= n || c < points_[next_ - 1].chainage) return std::nullopt;
+  return levelOn(points_[next_ - 1], points_[next_], c);
 }
 
 float layerThickness(double t, float d, bool& warn) {

@@ -33,6 +33,22 @@ struct DesignPoint {
 // last.
 std::optional<float> designLevel(const std::vector<DesignPoint>& points, double c);
 
+// designLevel for chainages taken in rising order, walking the points once in step with them, so
+// that a whole road costs one pass over its points: the same rules and the same levels. A
+// chainage below the one before starts the walk again from the first point. The points must
+// outlive the walk.
+class DesignWalk {
+ public:
+  explicit DesignWalk(const std::vector<DesignPoint>& points) : points_(points) {}
+  std::optional<float> at(double c);
+
+ private:
+  const std::vector<DesignPoint>& points_;
+  size_t next_ = 1;  // the pair (next_ - 1, next_) the last chainage stood in or before
+  double last_ = 0;
+  bool started_ = false;
+};
+
 // The pavement thickness in millimetres for crust thickness t (metres) and height d (metres):
 // the crust cases 150, 250, 325 and 475 mm choose by height; any other crust gives itself.
 // `warn` is set for a 150 mm crust with a height above 0.175.

@@ -41,6 +41,33 @@ TEST(DesignLevel, StraightLineBetweenTheEnclosingPoints) {
   for (const DesignPoint& p : odd) EXPECT_EQ(*designLevel(odd, p.chainage), p.level) << p.chainage;
 }
 
+// The walk in step with rising chainages gives designLevel's level at every chainage, on points
+// with a step (two at one chainage), a single point and none; a chainage that falls back starts
+// the walk again.
+TEST(DesignLevel, TheWalkInStepGivesTheSameLevels) {
+  const std::vector<std::vector<DesignPoint>> lines = {
+      {{100, 50.0f}, {200, 52.0f}, {200, 60.0f}, {300, 61.0f}},
+      {{0, 100.0f}, {0, 101.0f}, {50, 102.5f}, {50.5, 99.0f}, {120, 98.0f}},
+      {{75, 10.0f}},
+      {},
+  };
+  std::vector<double> chainages;
+  for (int i = -10; i <= 340; ++i) chainages.push_back(i * 0.5);
+  chainages.insert(chainages.end(), {0, 50, 100, 200, 300, 310, 20, 150, 150.25});
+  for (size_t l = 0; l < lines.size(); ++l) {
+    DesignWalk walk(lines[l]);
+    for (double c : chainages) {
+      SCOPED_TRACE(std::to_string(l) + " at " + std::to_string(c));
+      const auto want = designLevel(lines[l], c);
+      const auto got = walk.at(c);
+      ASSERT_EQ(got.has_value(), want.has_value());
+      if (got) {
+        EXPECT_EQ(*got, *want);
+      }
+    }
+  }
+}
+
 TEST(LayerThickness, CrustCasesByHeight) {
   struct Case {
     double t;

@@ -1,0 +1,251 @@
+#include "roaddesign/lsection/gradepoints.h"
+
+#include <cmath>
+
+#include "platform/forms/keys.h"
+#include "shared/conv/isn.h"
+#include "shared/conv/varnok.h"
+#include "shared/numbers/vb.h"
+
+namespace lsection {
+
+namespace {
+
+constexpr const char* kHeadings[kGradeCols] = {"SNo", "Chainage", "Dist", "Slope", "F.R.L.", "F.R.L."};
+constexpr int kWidths[kGradeCols] = {400, 900, 700, 700, 900, 900};
+
+double metres(const std::string& chn) {
+  std::string c = chn;
+  return road::objG2().StoF(c);
+}
+
+// A chainage in kilometres, as the Enter rule takes it: single precision.
+float kilometres(const std::string& chn) { return static_cast<float>(metres(chn) / 1000); }
+
+float number(const std::string& text) { return static_cast<float>(vb::Val(text)); }
+
+void copyRow(forms::FlexGrid& g, int from, int to) {
+  for (int c = gcol::Chn; c < kGradeCols; ++c) g.setTextMatrix(to, c, g.textMatrix(from, c));
+}
+
+void emptyRow(forms::FlexGrid& g, int r) {
+  for (int c = gcol::Chn; c < kGradeCols; ++c) g.setTextMatrix(r, c, "");
+}
+
+// Enter in the last column of the last row: the row's formation level, then a new row.
+void closeLastRow(forms::FlexGrid& g, std::string_view startFrl) {
+  const int r = g.row();
+  if (r == 1) {
+    g.setTextMatrix(r, gcol::Frl, vb::CStr(static_cast<float>(vb::Val(startFrl))));
+  } else {
+    // Kilometres, grade and level in single precision, step by step: a stretch of 0.1 km between
+    // 2.5 and 2.6 is 99.99991 m.
+    const float c1 = kilometres(g.textMatrix(r - 1, gcol::Chn));
+    const float c2 = kilometres(g.textMatrix(r, gcol::Chn));
+    const float grade = number(g.textMatrix(r - 1, gcol::Slope));
+    const float f1 = number(g.textMatrix(r - 1, gcol::Frl));
+    const float span = c2 - c1;
+    float level = span * grade;
+    level = level * 10;
+    level = level + f1;
+    const float dist = span * 1000;
+    g.setTextMatrix(r, gcol::Frl, vb::CStr(level));
+    g.setTextMatrix(r, gcol::Dist, vb::CStr(dist));
+  }
+  const int added = g.rows();
+  g.setRows(added + 1);
+  g.setTextMatrix(added, gcol::SNo, std::to_string(added));
+  g.setRow(added);
+  g.setCol(gcol::Chn);
+}
+
+}  // namespace
+
+void layOutGradeGrid(forms::FlexGrid& g) {
+  g.setCols(kGradeCols);
+  g.setRows(2);
+  g.setFixedRows(1);
+  g.setFixedCols(1);
+  for (int c = 0; c < kGradeCols; ++c) {
+    g.setTextMatrix(0, c, kHeadings[c]);
+    g.setColWidth(c, kWidths[c]);
+    g.setCellFontBold(0, c, true);
+    g.setCellAlignment(0, c, forms::AlignCenterCenter);
+  }
+  g.setTextMatrix(1, gcol::SNo, "1");
+  g.setRow(1);
+  g.setCol(gcol::Chn);
+}
+
+std::vector<GradePoint> readGradePoints(dao::Recordset& frl) {
+  std::vector<GradePoint> out;
+  if (frl.recordCount() == 0) return out;
+  for (frl.moveFirst(); !frl.eof(); frl.moveNext()) {
+    GradePoint p;
+    p.chn = road::IsN(frl, "Chn").toText();
+    p.slope = road::IsN(frl, "sLp").toFloat();
+    p.frl = road::IsN(frl, "Frl").toFloat();
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+void fillGradeGrid(forms::FlexGrid& g, const std::vector<GradePoint>& points) {
+  const bool redraw = g.redraw();
+  g.setRedraw(false);
+  g.setRows(1);
+  g.setRows(std::max<int>(2, static_cast<int>(points.size()) + 1));
+  g.setTextMatrix(1, gcol::SNo, "1");
+  double before = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const int r = static_cast<int>(i) + 1;
+    const GradePoint& p = points[i];
+    const double here = metres(p.chn);
+    const float d = r == 1 ? 0.0f : static_cast<float>(std::fabs(here - before));
+    before = here;
+    g.setTextMatrix(r, gcol::SNo, std::to_string(r));
+    g.setTextMatrix(r, gcol::Chn, p.chn);
+    g.setTextMatrix(r, gcol::Dist, d == 0 ? "--" : vb::CStr(d));
+    g.setTextMatrix(r, gcol::Slope, vb::CStr(p.slope));
+    g.setTextMatrix(r, gcol::Frl, vb::CStr(p.frl));
+  }
+  g.setRow(1);
+  g.setCol(gcol::Chn);
+  g.setRedraw(redraw);
+}
+
+void gradeKeyDown(forms::FlexGrid& g, int keyCode, bool editMode) {
+  if (!editMode) return;
+  if (keyCode == forms::key::Back) {
+    const std::string& t = g.text();
+    if (!t.empty()) g.setText(t.substr(0, t.size() - 1));
+  } else if (keyCode == forms::key::Delete) {
+    g.setText("");
+  }
+}
+
+void gradeKeyPress(forms::FlexGrid& g, int keyAscii, bool editMode, std::string_view startFrl) {
+  if (!editMode) return;
+  if (keyAscii >= 44 && keyAscii <= 58) {
+    const std::string& t = g.text();
+    if (keyAscii == '.' && t.find('.') != std::string::npos) return;
+    g.setText(t + static_cast<char>(keyAscii));
+    return;
+  }
+  if (keyAscii != forms::ascii::Return) return;
+  const int last = kGradeCols - 1;
+  if (g.col() != last)
+    g.setCol(g.col() + 1);
+  else if (g.row() != g.rows() - 1) {
+    g.setRow(g.row() + 1);
+    g.setCol(gcol::Chn);
+  } else {
+    closeLastRow(g, startFrl);
+  }
+}
+
+void insertGradeRow(forms::FlexGrid& g) {
+  const int current = g.row(), last = g.rows() - 1;
+  g.setRows(g.rows() + 1);
+  for (int r = last; r >= current; --r) copyRow(g, r, r + 1);
+  emptyRow(g, current);
+}
+
+void deleteGradeRow(forms::FlexGrid& g) {
+  if (g.rows() <= 2) {
+    emptyRow(g, 1);
+    return;
+  }
+  for (int r = g.row() + 1; r < g.rows(); ++r) copyRow(g, r, r - 1);
+  g.setRows(g.rows() - 1);
+}
+
+std::vector<GradePoint> gradePointsToStore(const forms::FlexGrid& g) {
+  std::vector<GradePoint> out;
+  std::string lastChn, lastFrl;
+  for (int r = 1; r < g.rows(); ++r) {
+    const std::string& chn = g.textMatrix(r, gcol::Chn);
+    const std::string& frl = g.textMatrix(r, gcol::Frl);
+    if (chn.empty()) continue;
+    if (!out.empty() && chn == lastChn && frl == lastFrl) continue;
+    out.push_back({chn, number(g.textMatrix(r, gcol::Slope)), number(frl)});
+    lastChn = chn;
+    lastFrl = frl;
+  }
+  return out;
+}
+
+void storeGradePoints(dao::Database& db, const std::vector<GradePoint>& points) {
+  dao::Transaction t(db);
+  db.execute("Delete * From FRL");
+  dao::Recordset rs = db.openTable("FRL");
+  for (const GradePoint& p : points) {
+    rs.addNew();
+    rs.set("Chn", p.chn);
+    rs.set("sLp", p.slope);
+    rs.set("Frl", p.frl);
+    rs.update();
+  }
+  rs.close();
+  t.commit();
+}
+
+std::vector<std::string> lsectChainages(dao::Database& db) {
+  std::vector<std::string> out;
+  dao::Recordset rs = db.openTable("LSect");
+  rs.setIndex("Chn");
+  if (rs.recordCount() == 0) return out;
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) out.push_back(rs.get("Chn").toText());
+  return out;
+}
+
+std::vector<LevelWrite> planLevels(const std::vector<fitting::DesignPoint>& points,
+                                   const std::vector<std::string>& chainages,
+                                   const std::function<float(float)>& round) {
+  std::vector<LevelWrite> out;
+  fitting::DesignWalk walk(points);
+  for (const std::string& chn : chainages) {
+    const std::optional<float> level = walk.at(metres(chn));
+    if (!level) continue;
+    out.push_back({chn, round ? round(*level) : *level});
+  }
+  return out;
+}
+
+void writeLevels(dao::Database& db, const std::vector<LevelWrite>& writes) {
+  dao::Transaction t(db);
+  for (const LevelWrite& w : writes) {
+    if (db.execute("Update LSect Set Frl = ? Where Chn = ?", {w.level, w.chn}) == 0) continue;
+    db.execute("Update CSect Set Frl = ? Where Chn = ? And Side = 'C' And Oft = 0", {w.level, w.chn});
+  }
+  t.commit();
+}
+
+std::string orderRefusal(const std::vector<GradePoint>& points) {
+  for (size_t i = 1; i < points.size(); ++i) {
+    if (metres(points[i].chn) >= metres(points[i - 1].chn)) continue;
+    return "The chainage of row " + std::to_string(i + 1) + " (" + points[i].chn +
+           ") lies before that of row " + std::to_string(i) + " (" + points[i - 1].chn +
+           "): nothing is attached. Put the grade points in chainage order, save and attach again.";
+  }
+  return {};
+}
+
+AttachResult attachGradePoints(dao::Database& db) {
+  const std::vector<std::string> chainages = lsectChainages(db);
+  if (chainages.empty()) return {kNoSections, false};
+  dao::Recordset frl = db.openTable("FRL");
+  const std::vector<GradePoint> stored = readGradePoints(frl);
+  frl.close();
+  if (stored.empty()) return {kNoGradePoints, false};
+  if (std::string why = orderRefusal(stored); !why.empty()) return {why, false};
+  std::vector<fitting::DesignPoint> points;
+  points.reserve(stored.size());
+  for (const GradePoint& p : stored) points.push_back({metres(p.chn), p.frl});
+  const std::vector<LevelWrite> writes = planLevels(points, chainages);
+  if (writes.empty()) return {kNoneBetween, false};
+  writeLevels(db, writes);
+  return {{}, true};
+}
+
+}  // namespace lsection

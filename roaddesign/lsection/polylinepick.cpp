@@ -1,0 +1,110 @@
+#include "roaddesign/lsection/polylinepick.h"
+
+#include <limits>
+
+#include "roaddesign/lsection/gradepoints.h"
+#include "shared/conv/varnok.h"
+#include "shared/numbers/vb.h"
+
+namespace lsection {
+
+namespace {
+
+std::string valueText(const cad::XDataItem& item) {
+  struct {
+    std::string operator()(const std::string& s) const { return s; }
+    std::string operator()(double d) const { return vb::CStr(d); }
+    std::string operator()(long n) const { return std::to_string(n); }
+    std::string operator()(const cad::Point3& p) const {
+      return vb::CStr(p.x) + ", " + vb::CStr(p.y) + ", " + vb::CStr(p.z);
+    }
+  } text;
+  return std::visit(text, item.value);
+}
+
+}  // namespace
+
+std::int16_t pickDatum(std::string_view typed) {
+  const double d = vb::Int(vb::Val(typed));
+  if (d < std::numeric_limits<std::int16_t>::min() || d > std::numeric_limits<std::int16_t>::max())
+    throw vb::Overflow();
+  return static_cast<std::int16_t>(d);
+}
+
+double pickStart(std::string_view typed) {
+  std::string s(typed);
+  return road::objG2().StoF(s);
+}
+
+double pickScaleFactor(std::string_view typed) {
+  double h = vb::Val(typed);
+  if (h == 0) h = 1000;
+  return h / 1000;
+}
+
+Picked pickRows(const std::vector<double>& xy, const PickAnswers& a) {
+  Picked out;
+  float keptKm = 0;
+  double keptLevel = 0;
+  for (size_t i = 0; i + 1 < xy.size(); i += 2) {
+    const double km = (a.start + 10 * a.scale * xy[i]) / 1000;
+    const double level = a.datum + xy[i + 1] * a.scale;
+    std::array<std::string, 5> row;
+    const size_t n = out.rows.size() + 1;
+    row[0] = std::to_string(n);
+    float m = static_cast<float>(km * 1000);
+    row[1] = road::objG2().FToS(m);
+    const float rounded = vb::Round(static_cast<float>(km), 3);
+    if (n > 1) {
+      const float d = (rounded - keptKm) * 1000;
+      row[2] = vb::Format(d, "#0.###");
+      row[3] = level == keptLevel ? vb::CStr(0.0f) : vb::Format(d / (level - keptLevel), "#0.00");
+    }
+    row[4] = vb::Format(level, "#0.000");
+    out.rows.push_back(std::move(row));
+    out.lines.push_back(vb::Format(km, "#0.000") + ", " + vb::Format(level, "#0.000"));
+    keptKm = rounded;
+    keptLevel = level;
+  }
+  return out;
+}
+
+std::vector<std::string> quickLines(const std::vector<double>& xy, std::int16_t datum, double start) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i + 1 < xy.size(); i += 2) {
+    const double km = (start + 10 * xy[i]) / 1000;
+    out.push_back(vb::Format(km, "#0./000") + ", " + vb::Format(datum + xy[i + 1], "#0.000"));
+  }
+  return out;
+}
+
+void showPickRows(forms::FlexGrid& g, const Picked& p) {
+  if (p.rows.empty()) return;
+  const bool redraw = g.redraw();
+  g.setRedraw(false);
+  g.setRows(1);
+  g.setRows(static_cast<int>(p.rows.size()) + 1);
+  for (size_t i = 0; i < p.rows.size(); ++i)
+    for (int c = 0; c < 5; ++c)
+      g.setTextMatrix(static_cast<int>(i) + 1, c, p.rows[i][static_cast<size_t>(c)]);
+  g.setRow(1);
+  g.setCol(gcol::Chn);
+  g.setRedraw(redraw);
+}
+
+std::string markerMessage(std::string_view objectName, const std::vector<cad::XDataItem>& items) {
+  std::string s = std::string(kMarkerApp) + " xdata on " + std::string(objectName) + ":\n";
+  if (items.empty()) return s + "\nNONE";
+  for (const cad::XDataItem& item : items) s += "\n" + std::to_string(item.code) + ": " + valueText(item);
+  return s;
+}
+
+std::string freeSelectionSetName(cad::Document& doc) {
+  for (int n = 1; n <= 999; ++n) {
+    std::string name = "SS" + std::to_string(n);
+    if (!doc.selectionSets().find(name)) return name;
+  }
+  return {};
+}
+
+}  // namespace lsection
