@@ -3,6 +3,7 @@
 #include "platform/forms/qtui.h"
 #include "roaddesign/levelbooks/frmquery.h"
 #include "roaddesign/levelbooks/frmrls.h"
+#include "roaddesign/lsection/frmfrl.h"
 #include "roaddesign/lsection/frmlsect.h"
 #include "roaddesign/plan/wiring.h"
 #include "roaddesign/quantities/frmhollage.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   connectPreviewWindow();
   plan::connectPlanWindows();
   connectLSectWindow();
+  connectFRLWindow();
   road::Main();
   return app.exec();
 }

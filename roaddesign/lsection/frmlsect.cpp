@@ -164,7 +164,7 @@ frmLSect::frmLSect() {
   cmdConnect = new CommandButton("....", body());
   cmdConnect->setToolTipText("Open the project's drawing LRod.dxf");
   cmdFRL = new CommandButton("FRL Calculations", body());
-  cmdFRL->setEnabled(false);  // the formation-level window is not built yet
+  cmdFRL->setEnabled(static_cast<bool>(frlWindowHook()));
   cmdexit = new CommandButton("&Close", body());
   for (auto* b : {cmdDrawLSect, cmdConnect, cmdFRL, cmdexit}) bottom->addWidget(b);
 
@@ -186,6 +186,7 @@ frmLSect::frmLSect() {
   UpDn.bind(&forms::UpDown::onChange, [this](int Index) { UpDn_Change(Index); });
   cmdDrawLSect->onClick = [this] { cmdDrawLSect_Click(); };
   cmdConnect->onClick = [this] { cmdConnect_Click(); };
+  cmdFRL->onClick = [this] { cmdFRL_Click(); };
   cmdexit->onClick = [this] { cmdexit_Click(); };
   resize(1270, 680);  // with its frame within a 1366 x 768 screen less a taskbar
 }
@@ -463,9 +464,29 @@ void frmLSect::cmdConnect_Click() {
   if (road::ConAcad("LRod", road::PrjPath)) showDrawing(*road::AcadDoc);
 }
 
+std::function<bool()>& frmLSect::frlWindowHook() {
+  static std::function<bool()> hook;
+  return hook;
+}
+
+void frmLSect::cmdFRL_Click() {
+  const auto& show = frlWindowHook();
+  if (!show) return;
+  if (show() && onLevelsStored) onLevelsStored();
+  cmdShow_Click();
+}
+
 void frmLSect::cmdexit_Click() { forms::unload(*this); }
 
 void connectLSectWindow() {
-  frmMain::lsectWindowHook() = [] { forms::get<frmLSect>().showModal(); };
+  frmMain::lsectWindowHook() = [] {
+    bool stored = false;
+    frmLSect& w = forms::get<frmLSect>();
+    w.onLevelsStored = [&stored] { stored = true; };
+    w.showModal();
+    if (forms::isLoaded<frmLSect>()) forms::get<frmLSect>().onLevelsStored = nullptr;
+    // The section on screen must not put the old level back when it is saved later.
+    if (stored && forms::isLoaded<frmMain>()) forms::get<frmMain>().reloadShownChainage();
+  };
   connectCanalWindow();
 }

@@ -9,6 +9,7 @@
 //   w.cmdDrawLSect_Click();
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ class frmLSect : public forms::Window {
   void cmdShow_Click();  // the table of the range boxes
   void cmdDrawLSect_Click();
   void cmdConnect_Click();
+  void cmdFRL_Click();  // the grade-point window; the table is filled again when it closes
   void cmdexit_Click();
   void cboHScale_Change();
   void chkGut_Click();
@@ -40,6 +42,12 @@ class frmLSect : public forms::Window {
   void chkKmwise_Click();
   void UpDn_Change(int Index);
   void layerNameRule();  // txtPLName from the two chainage boxes
+
+  // The grade-point window, shown modally by "FRL Calculations"; it answers whether levels were
+  // attached. Installed once at start-up; the button is enabled when it is.
+  static std::function<bool()>& frlWindowHook();
+  // Told when levels were attached from this window.
+  std::function<void()> onLevelsStored;
 
   // The window's lowest and highest level, set by every fill and by the drawing.
   float MinRL = 32000, MaxRL = 0;

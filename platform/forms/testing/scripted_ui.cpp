@@ -137,8 +137,10 @@ Answer ScriptedUi::msgBox(std::string_view text, Buttons buttons, Icon icon, std
   return r->answer;
 }
 
-std::optional<std::string> ScriptedUi::inputBox(std::string_view prompt, std::string_view, std::string_view) {
+std::optional<std::string> ScriptedUi::inputBox(std::string_view prompt, std::string_view title,
+                                                std::string_view defaultText) {
   prompts_.emplace_back(prompt);
+  inputs_.push_back({std::string(prompt), std::string(title), std::string(defaultText)});
   auto r = take(Kind::Input, prompt);
   if (!r) return std::nullopt;
   return r->value;

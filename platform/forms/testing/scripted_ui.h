@@ -41,6 +41,10 @@ class ScriptedUi : public Ui {
     Buttons buttons;
     Icon icon;
   };
+  struct Input {
+    std::string prompt, title, defaultText;
+    friend bool operator==(const Input&, const Input&) = default;
+  };
 
   ScriptedUi();
   ~ScriptedUi() override;
@@ -65,6 +69,7 @@ class ScriptedUi : public Ui {
   const std::vector<Message>& messages() const { return messages_; }
   std::vector<std::string> shown() const;                               // message texts in order
   const std::vector<std::string>& prompts() const { return prompts_; }  // input-box prompts
+  const std::vector<Input>& inputs() const { return inputs_; }          // the same, whole
   const std::vector<std::string>& modals() const { return modals_; }    // window types run modally
   const std::vector<std::string>& modeless() const { return modeless_; }
   const std::vector<std::string>& dialogs() const { return dialogs_; }  // "open: filter" ...
@@ -109,6 +114,7 @@ class ScriptedUi : public Ui {
   std::map<std::type_index, std::function<void(Window&)>> modal_;
   std::vector<Message> messages_;
   std::vector<std::string> prompts_, modals_, modeless_, dialogs_;
+  std::vector<Input> inputs_;
   std::vector<std::filesystem::path> dialogFolders_;
   int beeps_ = 0;
 };

@@ -1,0 +1,344 @@
+// The grade-point window as the user meets it: its opening, keys typed into the grid, Save and
+// Attach, the way in from the longitudinal-section window and back to the main window.
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "../quantities/fixture.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/testing/keys_sim.h"
+#include "platform/forms/testing/scripted_ui.h"
+#include "platform/sys/sys.h"
+#include "roaddesign/lsection/frmfrl.h"
+#include "roaddesign/lsection/frmlsect.h"
+#include "roaddesign/lsection/gradepoints.h"
+#include "roaddesign/lsection/table.h"
+#include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/project.h"
+#include "shared/numbers/vb.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using lsection::GradePoint;
+using quantitiestest::Fields;
+using Rows = std::vector<std::vector<std::string>>;
+
+// Chainages 00-000 to 00-150 every 50 m with formation level 50 and a centre reading, and 00-075
+// without one.
+std::vector<quantitiestest::Section> fourRows() {
+  std::vector<quantitiestest::Section> out;
+  for (const char* chn : {"00-000", "00-050", "00-100", "00-150"})
+    out.push_back({chn, Fields{{"Grl", 40.0f}, {"Frl", 50.0f}}, {{"C", 0, 40, 50}, {"R", 3, 40, 49.9f}}});
+  out.push_back({"00-075", Fields{{"Grl", 40.0f}, {"Frl", 50.0f}}, {{"R", 3, 40, 49.9f}}});
+  return out;
+}
+
+Rows gridRows(const forms::FlexGrid& g) {
+  Rows out;
+  for (int r = 1; r < g.rows(); ++r)
+    out.push_back(quantitiestest::rowTexts(g, r, 0, lsection::kGradeCols - 1));
+  return out;
+}
+
+class FrlWindow : public quantitiestest::QuantitiesFixture {
+ protected:
+  void TearDown() override {
+    frmLSect::frlWindowHook() = nullptr;
+    frmMain::lsectWindowHook() = nullptr;
+    QuantitiesFixture::TearDown();
+  }
+  frmFRL& open(const std::vector<GradePoint>& stored = {}) {
+    if (!road::DbRoad.isOpen()) openProject("P", fourRows());
+    lsection::storeGradePoints(road::DbRoad, stored);
+    forms::unload<frmFRL>();
+    forms::ScriptedUi s;
+    return forms::get<frmFRL>();
+  }
+  std::vector<GradePoint> stored() {
+    dao::Recordset rs = road::DbRoad.openTable("FRL");
+    return lsection::readGradePoints(rs);
+  }
+  // "chn frl" of LSect and of the centre readings.
+  std::vector<std::string> levels() {
+    std::vector<std::string> out;
+    for (const char* sql : {"Select Chn, Frl From LSect Order By Chn",
+                            "Select Chn, Frl From CSect Where Side = 'C' Order By Chn"}) {
+      dao::Recordset rs = road::DbRoad.openQuery(sql);
+      for (; !rs.eof(); rs.moveNext()) out.push_back(rs.get("Chn").toText() + " " + rs.get("Frl").toText());
+    }
+    return out;
+  }
+};
+
+TEST_F(FrlWindow, OpensOnTheStoredGradeLineOutsideEditMode) {
+  frmFRL& w = open();
+  EXPECT_EQ(w.caption(), "FRL Calculations.");
+  EXPECT_EQ(gridRows(*w.MSFG), (Rows{{"1", "", "", "", "", ""}}));
+  EXPECT_EQ(quantitiestest::rowTexts(*w.MSFG, 0, 0, 5),
+            (std::vector<std::string>{"SNo", "Chainage", "Dist", "Slope", "F.R.L.", "F.R.L."}));
+  EXPECT_TRUE(w.MSFG->cellFontBold(0, 3));
+  EXPECT_EQ(w.txtFRL->text(), "");
+  EXPECT_FALSE(w.txtFRL->isEnabled());
+  EXPECT_FALSE(w.editMode());
+  EXPECT_TRUE(w.ff2->visibleFlag());
+  EXPECT_FALSE(w.ff1->visibleFlag());
+  EXPECT_EQ(w.rtbHelp->text(), "How to make changes in L-Section") << "no help file in the program folder";
+  EXPECT_EQ(w.cmdVCurve->caption(), "&VCurve");
+  EXPECT_FALSE(w.cmdVCurve->isEnabled()) << "no vertical-curve window joined";
+
+  fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / "FRLHELP.KZT", sys::programFolder() / "frlhelp.kzt");
+  open({{"00-000", 2, 100}, {"00-100", 1.5f, 101}});
+  frmFRL& again = forms::get<frmFRL>();
+  EXPECT_EQ(gridRows(*again.MSFG),
+            (Rows{{"1", "00-000", "--", "2", "100", ""}, {"2", "00-100", "100", "1.5", "101", ""}}));
+  EXPECT_EQ(again.txtFRL->text(), "100");
+  EXPECT_EQ(again.rtbHelp->text().rfind("How to make changes in L-Section\n", 0), 0u)
+      << again.rtbHelp->text();
+  EXPECT_NE(again.rtbHelp->text().find("Pick FRL PLine"), std::string::npos);
+
+  // Edit opens the edit bar; Esc there is Cancel, which keeps the grid as edited.
+  again.show();
+  again.cmdEdit->press();
+  EXPECT_TRUE(again.editMode());
+  EXPECT_TRUE(again.txtFRL->isEnabled());
+  EXPECT_FALSE(again.ff2->visibleFlag());
+  EXPECT_TRUE(again.ff1->visibleFlag());
+  forms::sim::typeText(again.MSFG, "5");
+  forms::sim::pressKey(again.MSFG, forms::key::Escape);
+  EXPECT_FALSE(again.editMode());
+  EXPECT_EQ(again.MSFG->textMatrix(1, lsection::gcol::Chn), "00-0005");
+  EXPECT_EQ(stored().front().chn, "00-000");
+}
+
+// Keys typed into the grid, and the row buttons, each case on a fresh window.
+TEST_F(FrlWindow, KeyScriptsThroughTheGrid) {
+  using Act = std::function<void(frmFRL&)>;
+  struct Step {
+    std::string keys;  // typed; "\r" Enter, "\b" Backspace
+    Act act;           // then done
+  };
+  const Act del = [](frmFRL& w) { forms::sim::pressKey(w.MSFG, forms::key::Delete); };
+  const Act insRow = [](frmFRL& w) { w.cmdInsRow->press(); };
+  const Act delRow = [](frmFRL& w) { w.cmdDelRow->press(); };
+  auto at = [](int r, int c) { return [r, c](frmFRL& w) { w.MSFG->select(r, c, r, c); }; };
+  const std::vector<GradePoint> three = {{"00-000", 2, 100}, {"00-100", 1, 102}, {"00-200", 0, 103}};
+  struct Script {
+    const char* what;
+    std::vector<GradePoint> grid;
+    bool edit;
+    const char* startFrl;
+    std::vector<Step> steps;
+    Rows want;
+    std::pair<int, int> cell;
+  };
+  const Script scripts[] = {
+      {"outside edit mode nothing changes",
+       {{"00-000", 2, 100}},
+       false,
+       "",
+       {{"12\b\r", del}},
+       {{"1", "00-000", "--", "2", "100", ""}},
+       {1, 1}},
+      {"one point a cell, letters ignored",
+       {},
+       true,
+       "",
+       {{"1.5.2x", nullptr}},
+       {{"1", "1.52", "", "", "", ""}},
+       {1, 1}},
+      {"Backspace drops a character, Delete empties the cell",
+       {{"00-000", 2, 100}},
+       true,
+       "",
+       {{"\b", at(1, 4)}, {"", del}},
+       {{"1", "00-00", "--", "2", "", ""}},
+       {1, 4}},
+      {"Enter works out the level of the next point from the grade",
+       {},
+       true,
+       "100",
+       {{"02-500\r\r2\r\r\r", nullptr}, {"02-600\r\r\r\r\r", nullptr}},
+       {{"1", "02-500", "", "2", "100", ""},
+        {"2", "02-600", "99.99991", "", "102", ""},
+        {"3", "", "", "", "", ""}},
+       {3, 1}},
+      {"a falling grade",
+       {},
+       true,
+       "250",
+       {{"00-000\r\r-1.5\r\r\r00-100\r\r\r\r\r", nullptr}},
+       {{"1", "00-000", "", "-1.5", "250", ""},
+        {"2", "00-100", "100", "", "248.5", ""},
+        {"3", "", "", "", "", ""}},
+       {3, 1}},
+      {"Enter on an earlier row only moves on",
+       three,
+       true,
+       "90",
+       {{"", at(1, 4)}, {"\r\r", nullptr}},
+       {{"1", "00-000", "--", "2", "100", ""},
+        {"2", "00-100", "100", "1", "102", ""},
+        {"3", "00-200", "100", "0", "103", ""}},
+       {2, 1}},
+      {"Ins Row on row 2 of three",
+       three,
+       true,
+       "",
+       {{"", at(2, 3)}, {"", insRow}},
+       {{"1", "00-000", "--", "2", "100", ""},
+        {"2", "", "", "", "", ""},
+        {"3", "00-100", "100", "1", "102", ""},
+        {"", "00-200", "100", "0", "103", ""}},
+       {2, 3}},
+      {"Del Row in the middle",
+       three,
+       true,
+       "",
+       {{"", at(2, 1)}, {"", delRow}},
+       {{"1", "00-000", "--", "2", "100", ""}, {"2", "00-200", "100", "0", "103", ""}},
+       {2, 1}},
+      {"Del Row on the last row",
+       three,
+       true,
+       "",
+       {{"", at(3, 1)}, {"", delRow}},
+       {{"1", "00-000", "--", "2", "100", ""}, {"2", "00-100", "100", "1", "102", ""}},
+       {2, 1}},
+      {"Del Row on a single row empties it",
+       {{"00-000", 2, 100}},
+       true,
+       "",
+       {{"", delRow}},
+       {{"1", "", "", "", "", ""}},
+       {1, 1}},
+      {"Cal changes nothing",
+       three,
+       true,
+       "",
+       {{"", [](frmFRL& w) { w.cmdcal->press(); }}},
+       {{"1", "00-000", "--", "2", "100", ""},
+        {"2", "00-100", "100", "1", "102", ""},
+        {"3", "00-200", "100", "0", "103", ""}},
+       {1, 1}},
+  };
+  openProject("P", fourRows());
+  for (const Script& k : scripts) {
+    SCOPED_TRACE(k.what);
+    forms::unload<frmFRL>();
+    frmFRL& w = forms::get<frmFRL>();
+    w.show();
+    if (!k.grid.empty()) lsection::fillGradeGrid(*w.MSFG, k.grid);
+    if (k.edit) w.cmdEdit->press();
+    w.txtFRL->setText(k.startFrl);
+    w.MSFG->setFocus();
+    for (const Step& s : k.steps) {
+      forms::sim::typeText(w.MSFG, s.keys);
+      if (s.act) s.act(w);
+    }
+    EXPECT_EQ(gridRows(*w.MSFG), k.want);
+    EXPECT_EQ(std::make_pair(w.MSFG->row(), w.MSFG->col()), k.cell);
+  }
+}
+
+TEST_F(FrlWindow, SaveStoresTheGridWholeAndShowsAFailure) {
+  frmFRL& w = open({{"00-000", 0, 90}});
+  w.show();
+  w.cmdEdit->press();
+  lsection::fillGradeGrid(*w.MSFG, {{"00-000", 1, 100}, {"00-000", 1, 100}, {"00-100", 2, 101}});
+  w.MSFG->setRows(5);
+  w.cmdSave->press();
+  EXPECT_FALSE(w.editMode());
+  EXPECT_EQ(stored(), (std::vector<GradePoint>{{"00-000", 1, 100}, {"00-100", 2, 101}}));
+
+  // A store the database refuses half-way: said, nothing changed, still editing.
+  road::DbRoad.execute(
+      "CREATE TRIGGER refuse BEFORE INSERT ON FRL WHEN NEW.Chn = '00-200' BEGIN SELECT RAISE(ABORT, "
+      "'refused'); END");
+  w.cmdEdit->press();
+  w.MSFG->select(2, 1, 2, 1);
+  w.MSFG->setText("00-200");
+  forms::ScriptedUi s;
+  s.expect("refused");
+  w.cmdSave->press();
+  EXPECT_TRUE(w.editMode());
+  EXPECT_EQ(stored(), (std::vector<GradePoint>{{"00-000", 1, 100}, {"00-100", 2, 101}}));
+
+  // An empty grid empties the table.
+  for (int i = 0; i < 5; ++i) w.cmdDelRow->press();
+  ASSERT_EQ(gridRows(*w.MSFG), (Rows{{"1", "", "", "", "", ""}}));
+  w.cmdSave->press();
+  EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(FrlWindow, AttachWritesTheStoredGradeLineAndSaysWhyNot) {
+  frmFRL& w = open({{"00-000", 0, 100}, {"00-100", 0, 101}});
+  int attached = 0;
+  w.onAttached = [&] { ++attached; };
+  // The grid's unsaved edits are not attached.
+  w.MSFG->setTextMatrix(2, lsection::gcol::Frl, "200");
+  forms::ScriptedUi s;
+  w.cmdAttach->press();
+  EXPECT_EQ(attached, 1);
+  EXPECT_EQ(levels(),
+            (std::vector<std::string>{"00-000 100", "00-050 100.5", "00-075 100.75", "00-100 101",
+                                      "00-150 50", "00-000 100", "00-050 100.5", "00-100 101", "00-150 50"}));
+
+  lsection::storeGradePoints(road::DbRoad, {{"00-200", 0, 100}, {"00-300", 0, 101}});
+  s.expect(lsection::kNoneBetween);
+  w.cmdAttach->press();
+  lsection::storeGradePoints(road::DbRoad, {});
+  s.expect("There is no data Saved in above Grid.");
+  w.cmdAttach->press();
+  road::DbRoad.execute("Delete * From LSect");
+  s.expect("There is no data filled in Corss-Sections.");
+  w.cmdAttach->press();
+  EXPECT_EQ(attached, 1) << "only a stored attach is told";
+}
+
+// From the main window's L-Sect: "FRL Calculations", grade points typed, saved and attached,
+// Close; the table shows the new levels, and after Close the main window its shown chainage's.
+TEST_F(FrlWindow, AnAttachShowsInTheTableAndInTheMainWindow) {
+  connectLSectWindow();
+  connectFRLWindow();
+  openProject("P", fourRows());
+  frmMain& m = forms::get<frmMain>();
+  m.lstChn->setListIndex(m.lstChn->indexOf("00-050"));
+  m.lstChn_DblClick();
+  ASSERT_EQ(m.txtChn->text(), "00-050");
+  EXPECT_EQ(vb::Val(m.MSFG->textMatrix(1, 3)), 50);
+
+  forms::ScriptedUi s;
+  bool typed = false;
+  s.onModal<frmFRL>([&](frmFRL& w) {
+    w.show();
+    w.cmdEdit->press();
+    w.txtFRL->setText("100");
+    w.MSFG->setFocus();
+    forms::sim::typeText(w.MSFG, "00-000\r\r1\r\r\r00-100\r\r\r\r\r");
+    w.cmdSave->press();
+    w.cmdAttach->press();
+    typed = w.MSFG->textMatrix(2, lsection::gcol::Frl) == "101";
+    w.cmdexit->press();
+  });
+  s.onModal<frmLSect>([&](frmLSect& w) {
+    EXPECT_TRUE(w.cmdFRL->isEnabled());
+    EXPECT_EQ(w.MSFGS->textMatrix(2, lsection::tcol::Chn), "00-050");
+    EXPECT_EQ(w.MSFGS->textMatrix(2, lsection::tcol::Frl), "50");
+    w.cmdFRL->press();
+    EXPECT_EQ(w.MSFGS->textMatrix(2, lsection::tcol::Frl), "100.5");
+    EXPECT_EQ(w.MSFGS->textMatrix(3, lsection::tcol::Frl), "100.75");
+    EXPECT_EQ(w.MSFGS->textMatrix(5, lsection::tcol::Frl), "50");
+    w.cmdexit->press();
+  });
+  m.cmdLSect->press();
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(s.modals(), (std::vector<std::string>{"frmLSect", "frmFRL"}));
+  EXPECT_FALSE(forms::isLoaded<frmFRL>());
+  EXPECT_EQ(m.txtChn->text(), "00-050");
+  EXPECT_EQ(vb::Val(m.MSFG->textMatrix(1, 3)), 100.5) << "the attached level is on screen";
+}
+
+}  // namespace
