@@ -33,8 +33,10 @@
 #include "roaddesign/levelbooks/frmquery.h"
 #include "roaddesign/levelbooks/frmrls.h"
 #include "roaddesign/lsection/canal.h"
+#include "roaddesign/lsection/frmfrl.h"
 #include "roaddesign/lsection/frmlsect.h"
 #include "roaddesign/lsection/frmlsect2.h"
+#include "roaddesign/lsection/gradepoints.h"
 #include "roaddesign/plan/frmdesign.h"
 #include "roaddesign/plan/frmhcurdstable.h"
 #include "roaddesign/plan/frmhorcurve.h"
@@ -301,6 +303,10 @@ TEST_F(EveryWindow, OfTheRoadDesignProgramFitsTheScreenAndShowsItsTexts) {
   ASSERT_EQ(so.MSFG1->rows(), 28);
   expectFits(so, "frmHCurDsTable");
   forms::unload<frmHCurDsTable>();
+  // Grade points with levels of four figures and a picked line's ratios.
+  lsection::storeGradePoints(
+      road::DbRoad, {{"00-000", 0, 1234.567f}, {"01-000", -266.67f, 1232.5f}, {"02-000", 150, 1233.125f}});
+  expectFits<frmFRL>("frmFRL");
   forms::installUi(before);
 }
 
