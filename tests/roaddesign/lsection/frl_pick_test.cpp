@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../quantities/fixture.h"
+#include "grade_grid.h"
 #include "platform/cad/application.h"
 #include "platform/cad/scripted_picker.h"
 #include "platform/forms/keys.h"
@@ -37,13 +38,6 @@ std::vector<quantitiestest::Section> threeRows() {
   std::vector<quantitiestest::Section> out;
   for (auto [chn, grl] : {std::pair{"01-250", 100.0f}, {"01-270", 101.5f}, {"01-290", 95.5f}})
     out.push_back({chn, Fields{{"Grl", grl}, {"Frl", grl + 0.5f}}, {{"C", 0, grl, grl + 0.5f}}});
-  return out;
-}
-
-Rows gridRows(const forms::FlexGrid& g) {
-  Rows out;
-  for (int r = 1; r < g.rows(); ++r)
-    out.push_back(quantitiestest::rowTexts(g, r, 0, lsection::kGradeCols - 1));
   return out;
 }
 
@@ -114,7 +108,7 @@ TEST_F(FrlPick, APolylineGivesOneGradePointPerVertexAndTheDatumTextItsMarker) {
   s.expect("MY_APP xdata on AcDbLine:\n\nNONE");
   s.expect(kDone);
   w->cmdPick->press();
-  EXPECT_EQ(gridRows(*w->MSFG), kPicked) << "the written polyline is read from the drawing again";
+  EXPECT_EQ(gradeRows(*w->MSFG), kPicked) << "the written polyline is read from the drawing again";
   EXPECT_EQ(listLines(*w->lstPL),
             (Lines{"1.300, 97.300", "1.350, 97.800", "1.400, 97.800", "1.450, 96.800"}));
   // The section's datum and scale from the longitudinal-section window behind, its first chainage.
@@ -173,7 +167,7 @@ TEST_F(FrlPick, AnswersOfThePick) {
     answerPick(k.datum, k.start, k.scale);
     s.expect(kDone);
     w->cmdPick->press();
-    EXPECT_EQ(gridRows(*w->MSFG), k.rows);
+    EXPECT_EQ(gradeRows(*w->MSFG), k.rows);
     ASSERT_GE(w->lstPL->listCount(), 1);
     EXPECT_EQ(w->lstPL->list(0), k.first.front());
     EXPECT_EQ(w->lstPL->listCount(), static_cast<int>(k.rows.size()));
@@ -183,7 +177,7 @@ TEST_F(FrlPick, AnswersOfThePick) {
 TEST_F(FrlPick, ACancelledStartOrNothingPickedChangesNothing) {
   lsection::fillGradeGrid(*w->MSFG, {{"00-000", 2, 100}});
   w->lstPL->addItem("kept");
-  const Rows before = gridRows(*w->MSFG);
+  const Rows before = gradeRows(*w->MSFG);
   picker.select({polyline, polyline});
   s.answerInput(kDatum, "95");
   s.answerInput(kStart, std::nullopt);
@@ -197,7 +191,7 @@ TEST_F(FrlPick, ACancelledStartOrNothingPickedChangesNothing) {
   picker.escape();
   s.expect(kDone);
   w->cmdPick->press();
-  EXPECT_EQ(gridRows(*w->MSFG), before);
+  EXPECT_EQ(gradeRows(*w->MSFG), before);
   EXPECT_EQ(listLines(*w->lstPL), Lines{"kept"});
   EXPECT_EQ(s.prompts().size(), 4u) << "nothing asked after the cancel";
 }
@@ -215,7 +209,7 @@ TEST_F(FrlPick, SelectionSetsOfTheDrawingStayAndTheOperationsOwnGo) {
   answerPick("95", "01-250", "1000");
   s.expect(kDone);
   w->cmdPick->press();
-  EXPECT_EQ(gridRows(*w->MSFG), kPicked);
+  EXPECT_EQ(gradeRows(*w->MSFG), kPicked);
   ASSERT_EQ(road::AcadDoc->selectionSets().count(), 2);
   EXPECT_FALSE(road::AcadDoc->selectionSets().find("SS3"));
 }

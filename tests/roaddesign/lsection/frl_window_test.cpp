@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../quantities/fixture.h"
+#include "grade_grid.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/testing/keys_sim.h"
 #include "platform/forms/testing/scripted_ui.h"
@@ -33,13 +34,6 @@ std::vector<quantitiestest::Section> fourRows() {
   for (const char* chn : {"00-000", "00-050", "00-100", "00-150"})
     out.push_back({chn, Fields{{"Grl", 40.0f}, {"Frl", 50.0f}}, {{"C", 0, 40, 50}, {"R", 3, 40, 49.9f}}});
   out.push_back({"00-075", Fields{{"Grl", 40.0f}, {"Frl", 50.0f}}, {{"R", 3, 40, 49.9f}}});
-  return out;
-}
-
-Rows gridRows(const forms::FlexGrid& g) {
-  Rows out;
-  for (int r = 1; r < g.rows(); ++r)
-    out.push_back(quantitiestest::rowTexts(g, r, 0, lsection::kGradeCols - 1));
   return out;
 }
 
@@ -76,7 +70,7 @@ class FrlWindow : public quantitiestest::QuantitiesFixture {
 TEST_F(FrlWindow, OpensOnTheStoredGradeLineOutsideEditMode) {
   frmFRL& w = open();
   EXPECT_EQ(w.caption(), "FRL Calculations.");
-  EXPECT_EQ(gridRows(*w.MSFG), (Rows{{"1", "", "", "", "", ""}}));
+  EXPECT_EQ(gradeRows(*w.MSFG), (Rows{{"1", "", "", "", "", ""}}));
   EXPECT_EQ(quantitiestest::rowTexts(*w.MSFG, 0, 0, 5),
             (std::vector<std::string>{"SNo", "Chainage", "Dist", "Slope", "F.R.L.", "F.R.L."}));
   EXPECT_TRUE(w.MSFG->cellFontBold(0, 3));
@@ -92,7 +86,7 @@ TEST_F(FrlWindow, OpensOnTheStoredGradeLineOutsideEditMode) {
   fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / "FRLHELP.KZT", sys::programFolder() / "frlhelp.kzt");
   open({{"00-000", 2, 100}, {"00-100", 1.5f, 101}});
   frmFRL& again = forms::get<frmFRL>();
-  EXPECT_EQ(gridRows(*again.MSFG),
+  EXPECT_EQ(gradeRows(*again.MSFG),
             (Rows{{"1", "00-000", "--", "2", "100", ""}, {"2", "00-100", "100", "1.5", "101", ""}}));
   EXPECT_EQ(again.txtFRL->text(), "100");
   EXPECT_EQ(again.rtbHelp->text().rfind("How to make changes in L-Section\n", 0), 0u)
@@ -238,7 +232,7 @@ TEST_F(FrlWindow, KeyScriptsThroughTheGrid) {
       forms::sim::typeText(w.MSFG, s.keys);
       if (s.act) s.act(w);
     }
-    EXPECT_EQ(gridRows(*w.MSFG), k.want);
+    EXPECT_EQ(gradeRows(*w.MSFG), k.want);
     EXPECT_EQ(std::make_pair(w.MSFG->row(), w.MSFG->col()), k.cell);
   }
 }
@@ -268,7 +262,7 @@ TEST_F(FrlWindow, SaveStoresTheGridWholeAndShowsAFailure) {
 
   // An empty grid empties the table.
   for (int i = 0; i < 5; ++i) w.cmdDelRow->press();
-  ASSERT_EQ(gridRows(*w.MSFG), (Rows{{"1", "", "", "", "", ""}}));
+  ASSERT_EQ(gradeRows(*w.MSFG), (Rows{{"1", "", "", "", "", ""}}));
   w.cmdSave->press();
   EXPECT_TRUE(stored().empty());
 }
