@@ -42,6 +42,7 @@ class FrlWindow : public quantitiestest::QuantitiesFixture {
   void TearDown() override {
     frmLSect::frlWindowHook() = nullptr;
     frmMain::lsectWindowHook() = nullptr;
+    frmMain::canalWindowHook() = nullptr;
     QuantitiesFixture::TearDown();
   }
   frmFRL& open(const std::vector<GradePoint>& stored = {}) {
