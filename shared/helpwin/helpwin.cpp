@@ -125,8 +125,10 @@ frmTools::frmTools() {
       {cmdLayers, &layersWindowHook}};
   for (auto [button, hook] : buttons) {
     button->setEnabled(static_cast<bool>(hook()));
-    button->onClick = [hook] {
-      if (hook()) hook()();
+    // A structured binding is captured by copy through a name of its own (clang 14 cannot
+    // capture the binding itself).
+    button->onClick = [windowHook = hook] {
+      if (windowHook()) windowHook()();
     };
   }
 }
