@@ -134,13 +134,18 @@ void drawScaleAndTitle(Pen& pen, const CanalSheetBoxes& b, const SheetFrame& f, 
   titleBlock(pen, t);
 }
 
-// The most ten-metre intervals, and whole-metre level lines, one sheet holds.
+// The most ten-metre intervals, and whole-metre level lines, one sheet holds; the furthest
+// chainage and level from 0 a sheet holds in whole metres (32-bit).
 constexpr double kMostLines = 32767;
+constexpr double kFurthest = 2147483647;
+
+bool beyond(double metres) { return !(std::fabs(metres) <= kFurthest); }
 
 // Why the rows' chainages or the level labels would make a sheet beyond all measure (a mistyped
 // chainage or level of an imported file), or empty.
 std::string spanRefusal(const CanalSheetInput& in) {
   const road::clsVarnokG2& g2 = road::objG2();
+  const std::string nothing = ": nothing was drawn. Check the table's ";
   double first = 0, last = 0;
   bool any = false;
   try {
@@ -148,33 +153,34 @@ std::string spanRefusal(const CanalSheetInput& in) {
       std::string chn = row[Chn];
       if (vb::Trim(chn).empty()) continue;
       const double at = static_cast<float>(g2.StoF(chn));
+      if (beyond(at))
+        return "The chainage " + chn + " lies beyond the chainages a sheet holds" + nothing + "chainages.";
       if (!any) first = at;
       last = at;
       any = true;
     }
     std::string to = in.boxes.toChn;
-    last = std::max(last, static_cast<double>(static_cast<float>(g2.StoF(to))));
+    const double toChn = static_cast<float>(g2.StoF(to));
+    if (beyond(toChn))
+      return "The To chainage " + to + " lies beyond the chainages a sheet holds" + nothing + "range.";
+    last = std::max(last, toChn);
   } catch (const std::exception& e) {
-    return "A chainage of the table cannot be read as metres (" + std::string(e.what()) +
-           "): nothing was drawn.";
+    return "A chainage cannot be read as metres (" + std::string(e.what()) + ")" + nothing + "chainages.";
   }
   if (!any) return {};
-  const double intervals = std::round((last - first) / 10);
-  if (!std::isfinite(intervals) || std::fabs(intervals) > kMostLines)
+  if (std::fabs(std::round((last - first) / 10)) > kMostLines)
     return "From " + vb::Trim(in.rows.front()[Chn]) + " the chainages run over more than " +
-           vb::Format(kMostLines, "#,##0") +
-           " intervals of 10 m: nothing was drawn. Check the table's chainages.";
+           vb::Format(kMostLines, "#,##0") + " intervals of 10 m" + nothing + "chainages.";
   double bottom = 0, top = 0;
   try {
     bottom = std::round(vb::Val(in.boxes.minLevel)) - 10;
     top = std::round(vb::Val(in.boxes.maxLevel)) + 1;
   } catch (const std::exception& e) {
-    return "The lowest or highest level cannot be read (" + std::string(e.what()) + "): nothing was drawn.";
+    return "The lowest or highest level cannot be read (" + std::string(e.what()) + ")" + nothing + "levels.";
   }
-  if (!std::isfinite(top - bottom) || top - bottom > kMostLines)
+  if (beyond(bottom) || beyond(top) || top - bottom > kMostLines)
     return "From Min. RL " + in.boxes.minLevel + " to Max. RL " + in.boxes.maxLevel +
-           " the levels run over more than " + vb::Format(kMostLines, "#,##0") +
-           " m: nothing was drawn. Check the table's levels.";
+           " the levels run over more than " + vb::Format(kMostLines, "#,##0") + " m" + nothing + "levels.";
   return {};
 }
 

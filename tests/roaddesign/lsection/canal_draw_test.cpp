@@ -333,7 +333,18 @@ TEST(CanalSheetRefusal, BoxesTheSheetCannotTake) {
        [](CanalSheetInput& in) { in.rows[2][Chn] = "12500-000"; },
        "From 01-250 the chainages run over more than 32,767 intervals of 10 m"},
       {"a To chainage beyond the number range", [](CanalSheetInput& in) { in.boxes.toChn = "1e400-000"; },
-       "A chainage of the table cannot be read as metres"},
+       "A chainage cannot be read as metres"},
+      {"one chainage text of the rows far beyond any road",
+       [](CanalSheetInput& in) {
+         for (CanalRow& r : in.rows) r[Chn] = r[Chn].empty() ? "" : "99999999999999999999" + r[Chn];
+       },
+       "The chainage 9999999999999999999901-250 lies beyond the chainages a sheet holds"},
+      {"levels far beyond any canal",
+       [](CanalSheetInput& in) {
+         in.boxes.minLevel = "1e30";
+         in.boxes.maxLevel = "1e30";
+       },
+       "From Min. RL 1e30 to Max. RL 1e30 the levels run over"},
       {"a level far above the others", [](CanalSheetInput& in) { in.boxes.maxLevel = "100000"; },
        "From Min. RL 98.500 to Max. RL 100000 the levels run over more than 32,767 m"},
       {"a long canal is drawn", [](CanalSheetInput& in) { in.rows[2][Chn] = "328-920"; }, ""},
