@@ -89,9 +89,14 @@ bool wholeInLevelFormat(const std::string& t) {
   return true;
 }
 
-void plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessages& ui,
+bool plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessages& ui,
                const DatumHook& fndDtm, bool hideGrid) {
   const auto& g2 = road::objG2();
+  // The calculation reads the Side, Offset, G.R.L. and F.R.L. alone (it clears the other cells
+  // before it reads them). When every offset and level it writes back reads as the number it
+  // used, and every offset it used was already a number the interpolation takes, a second run
+  // reads the same numbers and writes the same grid, labels and datum: the grid is settled.
+  bool settled = g.cols() >= 7;
   try {
     chkData(g, panels.cboRound);
     if (hideGrid) g.setVisible(false);
@@ -184,13 +189,19 @@ void plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
       for (int c = 1; c < cols; ++c) {
         const size_t k = static_cast<size_t>(c);
         const double v = c < kCopyCols ? values[static_cast<size_t>(r)][k] : 0.0;
-        if (v != 0)
-          g.setTextMatrix(r, c,
-                          inLevelFormat(row[k])        ? row[k]
-                          : wholeInLevelFormat(row[k]) ? row[k] + ".0"
-                                                       : vb::Format(v, "#0.0##"));
-        else if (c > 1)
-          g.setTextMatrix(r, c, "-");
+        if (v == 0) {
+          if (c > 1) g.setTextMatrix(r, c, "-");
+        } else if (inLevelFormat(row[k])) {
+          g.setTextMatrix(r, c, row[k]);
+        } else if (wholeInLevelFormat(row[k])) {
+          g.setTextMatrix(r, c, row[k] + ".0");
+        } else {
+          std::string text = vb::Format(v, "#0.0##");
+          // An offset the interpolation passed over ("12 m") or a number the format rounds.
+          if (c <= 3 && settled && (vb::Val(text) != v || (c == 1 && !vb::IsNumeric(row[k]))))
+            settled = false;
+          g.setTextMatrix(r, c, std::move(text));
+        }
       }
     }
     if (hideGrid) g.setVisible(true);
@@ -199,7 +210,9 @@ void plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
   } catch (const forms::Error& e) {
     ui.msgBox(e.description());
     if (hideGrid) g.setVisible(true);
+    return false;
   }
+  return settled;
 }
 
 }  // namespace
@@ -234,14 +247,14 @@ void chkData(forms::FlexGrid& g, const std::string& cboRound) {
   }
 }
 
-void cmdcal(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
+bool cmdcal(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
             const DatumHook& fndDtm) {
-  plainArea(grid, panels, labels, ui, fndDtm, true);
+  return plainArea(grid, panels, labels, ui, fndDtm, true);
 }
 
-void grdArea(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
+bool grdArea(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
              const DatumHook& fndDtm) {
-  plainArea(grid, panels, labels, ui, fndDtm, false);
+  return plainArea(grid, panels, labels, ui, fndDtm, false);
 }
 
 }  // namespace fitting

@@ -44,11 +44,13 @@ void chkData(forms::FlexGrid& grid, const std::string& cboRound);
 // empty value; an Offset of 0 keeps its text), gives the focus to txtDtm and proposes the datum.
 // The grid is hidden while it works and shown at the end. The gutter labels, the row colours and
 // the section level range are left alone.
-void cmdcal(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
+// Returns true when the grid it leaves is settled: run again on it (with the same step), it would
+// write the same cells, labels and datum. False after a failure.
+bool cmdcal(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
             const DatumHook& fndDtm);
 
 // GrdArea: the same calculation with the grid left visible throughout.
-void grdArea(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
+bool grdArea(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
              const DatumHook& fndDtm);
 
 }  // namespace fitting

@@ -81,9 +81,16 @@ void Check::gutterRows() {
 void Check::closing() {
   forms::FlexGrid& g = *grid_;
   Panels& p = *p_;
-  if (p.chkGut != 1) cmdcal(g, p, *labels_, ui_, fndDtm_);
-  if (p.chkMid == 1) dontTake(g, p, ui_);
-  cmdcal(g, p, *labels_, ui_, fndDtm_);
+  // Without gutters the plain calculation runs before the don't-take zone and again after it.
+  // Over a grid the first one settled and nothing changed since, the second would write what
+  // is there already, and is left out.
+  bool settled = false;
+  if (p.chkGut != 1) settled = cmdcal(g, p, *labels_, ui_, fndDtm_);
+  if (p.chkMid == 1) {
+    dontTake(g, p, ui_);
+    settled = false;
+  }
+  if (!settled) cmdcal(g, p, *labels_, ui_, fndDtm_);
   ui_.setFocus("cmdDraw");
 }
 

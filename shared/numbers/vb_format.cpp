@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "shared/numbers/vb.h"
+#include "shared/numbers/vb_detail.h"
 
 namespace vb {
 namespace {
@@ -26,6 +30,7 @@ struct NumberPattern {
   bool hasPoint = false;
   bool grouping = false;
   bool percent = false;
+  bool plain = false;  // digit placeholders and at most one point, nothing else
 };
 
 NumberPattern parse(std::string_view p) {
@@ -60,6 +65,8 @@ NumberPattern parse(std::string_view p) {
       np.tokens.push_back({Token::Literal, std::string(1, c)});
     }
   }
+  np.plain = !np.grouping && std::none_of(np.tokens.begin(), np.tokens.end(),
+                                          [](const Token& t) { return t.kind == Token::Literal; });
   return np;
 }
 
@@ -101,6 +108,90 @@ void roundDecimal(double ax, int decimals, std::string& intDigits, std::string& 
   intDigits.assign(kept, static_cast<size_t>(nz), static_cast<size_t>(intEnd - nz));
 }
 
+// Powers of ten: exact in 64 bits up to 10^19, in 128 bits up to 10^38.
+constexpr std::uint64_t kPow10[20] = {1ull,
+                                      10ull,
+                                      100ull,
+                                      1000ull,
+                                      10000ull,
+                                      100000ull,
+                                      1000000ull,
+                                      10000000ull,
+                                      100000000ull,
+                                      1000000000ull,
+                                      10000000000ull,
+                                      100000000000ull,
+                                      1000000000000ull,
+                                      10000000000000ull,
+                                      100000000000000ull,
+                                      1000000000000000ull,
+                                      10000000000000000ull,
+                                      100000000000000000ull,
+                                      1000000000000000000ull,
+                                      10000000000000000000ull};
+using Wide = unsigned __int128;
+constexpr Wide pow10Wide(int n) {
+  Wide p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+
+// What roundDecimal works out, on the exact binary value with integer arithmetic instead of
+// printing it: |x| = m * 2^-shift is scaled to its 15 significant digits d * 10^-s (rounded
+// half to even on an exact tie, as the library's printing does), then d is rounded half away
+// from zero at `decimals` places. Gives the whole part and the `decimals` decimals as numbers.
+// Covers 1E-8 <= |x| < 1E15 (and what rounds to 0 below) with up to 15 decimals, the values a
+// road's offsets, levels and areas take; false elsewhere, where roundDecimal serves.
+bool fixedDigits(double ax, int decimals, std::uint64_t& whole, std::uint64_t& fraction) {
+  if (decimals > 15) return false;
+  whole = fraction = 0;
+  if (ax == 0) return true;
+  if (!(ax < 1e15)) return false;
+  // Below 1E-8, 15 digits give at most 1E-8, which rounds to 0 at up to 6 decimals.
+  if (ax < 1e-8) return decimals <= 6;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(ax);
+  const int biased = static_cast<int>(bits >> 52);
+  const std::uint64_t m = (bits & ((1ull << 52) - 1)) | (1ull << 52);
+  const int shift = 1075 - biased;  // 3 .. 79 in the range above
+  // floor(log10 |x|) is this guess or one off; the digit count of d below settles it.
+  int e10 = ((biased - 1023) * 1233) >> 12;
+  for (int tries = 0; tries < 3; ++tries) {
+    const int s = 14 - e10;
+    if (s < 0 || s > 22) return false;
+    static constexpr auto kWide = [] {
+      std::array<Wide, 23> t{};
+      for (int i = 0; i < 23; ++i) t[static_cast<size_t>(i)] = pow10Wide(i);
+      return t;
+    }();
+    const Wide scaled = static_cast<Wide>(m) * kWide[static_cast<size_t>(s)];  // below 2^127
+    const Wide q = scaled >> shift;
+    if (q < kPow10[14]) {
+      --e10;
+      continue;
+    }
+    if (q >= kPow10[15]) {
+      ++e10;
+      continue;
+    }
+    const Wide rest = scaled - (q << shift);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    std::uint64_t d = static_cast<std::uint64_t>(q);
+    if (rest > half || (rest == half && (d & 1) != 0)) ++d;
+    if (s > decimals) {
+      const int k = s - decimals;  // digits of d after the last decimal written
+      // d is at most 10^15, so from 16 dropped digits on it rounds to 0.
+      const std::uint64_t n = k >= 16 ? 0 : (d + 5 * kPow10[k - 1]) / kPow10[k];
+      whole = n / kPow10[decimals];
+      fraction = n % kPow10[decimals];
+    } else {
+      whole = d / kPow10[s];
+      fraction = d % kPow10[s] * kPow10[decimals - s];
+    }
+    return true;
+  }
+  return false;
+}
+
 std::string groupThousands(const std::string& digits) {
   std::string out;
   int n = static_cast<int>(digits.size());
@@ -139,12 +230,10 @@ static const NumberPattern& parsed(std::string_view pattern) {
   return cache.back().second;
 }
 
-std::string Format(double value, std::string_view pattern) {
-  // The old run time never held an infinite or undefined number: the arithmetic that would make
-  // one failed with Overflow. Ours does not fail there, so the text of such a value fails here.
-  if (!std::isfinite(value)) throw Overflow();
-  if (pattern.empty()) return CStr(value);
-  const NumberPattern& np = parsed(pattern);
+namespace {
+
+// The general formatting: every pattern, every value.
+std::string formatPattern(double value, const NumberPattern& np) {
   double v = np.percent ? value * 100.0 : value;
   bool negative = v < 0;
   std::string intDigits, decDigits;
@@ -176,6 +265,52 @@ std::string Format(double value, std::string_view pattern) {
     }
   }
   return out;
+}
+
+// A pattern of digit placeholders and a point alone ("#0.0##", "0.00", "#0"), the patterns of
+// nearly every level, offset and area the programs write: the text straight from the digits of
+// fixedDigits, the same text the general formatting writes. Nothing when it does not apply.
+bool formatPlain(double value, const NumberPattern& np, std::string& out) {
+  if (!np.plain || np.minInt > 20) return false;
+  std::uint64_t whole = 0, fraction = 0;
+  if (!fixedDigits(std::fabs(value), np.maxDec, whole, fraction)) return false;
+  char buf[64];
+  char* p = buf;
+  if (value < 0) *p++ = '-';
+  char digits[20];
+  char* end = whole == 0 ? digits : std::to_chars(digits, digits + sizeof digits, whole).ptr;
+  for (long pad = np.minInt - (end - digits); pad > 0; --pad) *p++ = '0';
+  p = std::copy(digits, end, p);
+  if (np.hasPoint) *p++ = '.';
+  char* decimals = p;
+  p += np.maxDec;
+  for (char* q = p; q > decimals; fraction /= 10) *--q = static_cast<char>('0' + fraction % 10);
+  while (p - decimals > np.minDec && p[-1] == '0') --p;
+  out.assign(buf, p);
+  return true;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string formatGeneral(double value, std::string_view pattern) {
+  if (!std::isfinite(value)) throw Overflow();
+  if (pattern.empty()) return CStr(value);
+  return formatPattern(value, parsed(pattern));
+}
+
+}  // namespace detail
+
+std::string Format(double value, std::string_view pattern) {
+  // The old run time never held an infinite or undefined number: the arithmetic that would make
+  // one failed with Overflow. Ours does not fail there, so the text of such a value fails here.
+  if (!std::isfinite(value)) throw Overflow();
+  if (pattern.empty()) return CStr(value);
+  const NumberPattern& np = parsed(pattern);
+  std::string out;
+  if (formatPlain(value, np, out)) return out;
+  return formatPattern(value, np);
 }
 
 std::string Format(const Date& dt, std::string_view pattern) {

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -178,17 +179,34 @@ std::string shortest(double x, int digits, bool leadZero) {
 // cell and box holds: its number, read in place. Anything else (blanks, a sign "+", an
 // exponent, trailing text, no digit) gives nothing and takes the general reading.
 std::optional<double> plainDecimal(std::string_view s) {
-  size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
+  const bool negative = s.size() > 0 && s[0] == '-';
+  size_t i = negative ? 1 : 0;
   bool digits = false, point = false;
+  // The digits as a whole number and how many of them follow the point, while they fit.
+  std::uint64_t whole = 0;
+  int decimals = 0, wholeDigits = 0;
   for (; i < s.size(); ++i) {
-    if (isDigit(s[i]))
+    if (isDigit(s[i])) {
       digits = true;
-    else if (s[i] == '.' && !point)
+      if (whole != 0 || s[i] != '0') ++wholeDigits;
+      if (wholeDigits <= 19) whole = whole * 10 + static_cast<std::uint64_t>(s[i] - '0');
+      if (point) ++decimals;
+    } else if (s[i] == '.' && !point) {
       point = true;
-    else
+    } else {
       return std::nullopt;
+    }
   }
   if (!digits) return std::nullopt;
+  // Digits that make an exact double divided by an exact power of ten: the one rounding of
+  // the division is the correctly rounded value, the same as the full reading gives.
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (wholeDigits <= 19 && whole <= (1ull << 53) && decimals <= 22) {
+    if (whole == 0) return 0.0;
+    const double v = static_cast<double>(whole) / kPow10[decimals];
+    return negative ? -v : v;
+  }
   double v = 0;
   auto res = std::from_chars(s.data(), s.data() + s.size(), v);
   if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;

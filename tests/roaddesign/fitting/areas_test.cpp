@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/error.h"
 #include "roaddesign/fitting/areas.h"
 #include "shared/numbers/vb.h"
 #include "tests/roaddesign/fitting/fixture.h"
@@ -259,6 +260,98 @@ TEST_F(PlainArea, EveryLevelReadsAsTheFormatGivesIt) {
     EXPECT_EQ(grid.textMatrix(static_cast<int>(i) + 2, 2), v != 0 ? vb::Format(v, "#0.0##") : "-")
         << texts[i];
   }
+}
+
+// The calculation says when the grid it leaves is settled: every offset and level it wrote reads
+// back as the number it used. Then a second run must change nothing at all.
+TEST_F(PlainArea, SettledOnlyWhenEveryNumberReadsBackAsItWasUsed) {
+  struct Case {
+    std::vector<Reading> readings;
+    bool settled;
+  };
+  const Case cases[] = {
+      {{{"Centr", "0", "100.0", "101.0"},
+        {"Left", "3.0", "100.5", "100.9"},
+        {"Right", "2.5", "99.25", "100.9"}},
+       true},
+      {{{"Centr", "0", "100", "101"}, {"Left", "3", "100", "101"}}, true},  // whole numbers gain ".0"
+      {{{"Centr", "0", "100.0", "101.0"}, {"Left", "3.0", "100.2372", "100.9"}}, false},  // rounded
+      {{{"Centr", "0", "100.0", "101.0"}, {"Left", "3.0", "0.0001", "100.9"}}, false},    // rounds to 0
+      {{{"Centr", "0", "100.0", "101.0"}, {"Left", "12 m", "100.5", "100.9"}}, false},    // not an offset
+      // The blank level between 100.0 and 100.001 is interpolated to 100.0003.
+      {{{"Centr", "0", "100.0", "101.0"}, {"Left", "1.0", "", "100.9"}, {"Left", "3.0", "100.001", "100.9"}},
+       false},
+  };
+  panels.cboRound = "0";  // interpolated levels keep every digit
+  for (const Case& c : cases) {
+    fillGrid(grid, c.readings);
+    EXPECT_EQ(cmdcal(grid, panels, labels, ui, datum), c.settled)
+        << c.readings[1].offset << " " << c.readings[1].grl;
+  }
+  // A calculation that fails settles nothing.
+  fillGrid(grid, cases[0].readings);
+  EXPECT_FALSE(cmdcal(grid, panels, labels, ui,
+                      [](const forms::FlexGrid&, std::string&) { throw forms::Error(6, "Overflow"); }));
+
+  // Generated grids of every kind of cell: whenever the first run says settled, the second run
+  // writes the same cells, labels and datum.
+  std::mt19937 rng(56);
+  std::uniform_real_distribution<double> u(0, 1);
+  auto texts = [&](double v) -> std::string {
+    switch (static_cast<int>(u(rng) * 8)) {
+      case 0:
+        return "";
+      case 1:
+        return "--";
+      case 2:
+        return vb::CStr(static_cast<float>(v));
+      case 3:
+        return vb::CStr(std::round(v));
+      case 4:
+        return vb::Format(v, "0.0000");
+      default:
+        return vb::Format(v, "#0.0##");
+    }
+  };
+  // A datum from the levels the grid shows: the whole part of the lowest.
+  const DatumHook gridDatum = [](const forms::FlexGrid& g, std::string& box) {
+    double low = 0;
+    for (int r = 1; r < g.rows(); ++r)
+      for (int c : {2, 3})
+        if (const double v = vb::Val(g.textMatrix(r, c)); v > 0 && (low == 0 || v < low)) low = v;
+    if (low > 0) box = vb::CStr(std::floor(low));
+  };
+  int settled = 0, unsettled = 0;
+  for (int n = 0; n < 3000; ++n) {
+    std::vector<Reading> rs{{"Centr", "0", texts(100 + u(rng)), texts(100 + u(rng))}};
+    for (const char* side : {"Left", "Right"}) {
+      double x = 0;
+      for (int k = static_cast<int>(u(rng) * 8); k > 0; --k) {
+        x += 0.05 + u(rng) * 4;
+        rs.push_back({side, u(rng) < 0.9 ? vb::Format(x, "0.0##") : vb::CStr(x), texts(99 + 2 * u(rng)),
+                      texts(99 + 2 * u(rng))});
+      }
+    }
+    fillGrid(grid, rs);
+    panels.cboRound = n % 3 == 0 ? "0" : n % 3 == 1 ? "0.005" : "0.01";
+    panels.txtDtm = "";
+    if (!cmdcal(grid, panels, labels, ui, gridDatum)) {
+      ++unsettled;
+      continue;
+    }
+    ++settled;
+    std::vector<S> first;
+    for (int c = 0; c < grid.cols(); ++c) first.push_back(column(grid, c));
+    const S firstLabels = labelsFC();
+    const std::string firstDatum = panels.txtDtm;
+    cmdcal(grid, panels, labels, ui, gridDatum);
+    for (int c = 0; c < grid.cols(); ++c)
+      ASSERT_EQ(column(grid, c), first[static_cast<size_t>(c)]) << n << " " << c;
+    ASSERT_EQ(labelsFC(), firstLabels) << n;
+    ASSERT_EQ(panels.txtDtm, firstDatum) << n;
+  }
+  EXPECT_GT(settled, 100);
+  EXPECT_GT(unsettled, 100);
 }
 
 TEST_F(PlainArea, CentreOnlyGivesNoArea) {

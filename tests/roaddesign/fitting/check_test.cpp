@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/fit_sections.h"
 #include "platform/forms/error.h"
 #include "roaddesign/fitting/check.h"
 #include "roaddesign/fitting/fitstages.h"
@@ -830,10 +831,12 @@ TEST_F(CheckFixture, EndsWithThePlainAreaCalculation) {
   EXPECT_EQ(labels.lblFR, after.lblFR);
 }
 
-TEST_F(CheckFixture, GutterSwitchRunsTheCalculationTwice) {
+// Without gutters the calculation runs before the don't-take zone and after it; with no zone in
+// between, a grid the first one settled is not calculated again.
+TEST_F(CheckFixture, GutterSwitchRunsTheCalculationAgainOnlyWhenNeeded) {
   panels.chkGut = 0;
   check.run();
-  EXPECT_EQ(datumCalls, 2);
+  EXPECT_EQ(datumCalls, 1);
 }
 
 TEST_F(CheckFixture, GridIsShownWhenThePreviewsCheckStops) {
@@ -1038,6 +1041,62 @@ TEST(CheckOfGeneratedSections, KeepsOffsetsInOrderAndIsStable) {
       ASSERT_EQ(cells(grid), checked) << "a second check, section " << n;
     }
   }
+}
+
+}  // namespace
+}  // namespace fitting::testing
+
+namespace fitting::testing {
+namespace {
+
+// Without gutters the check ran the plain calculation twice in a row; over a grid the first one
+// settled it now leaves the second out. On the benches' 10,000 generated sections (filling,
+// cutting, crossings and gutters, half of them without gutters) the rows it leaves are those
+// the second calculation would have left: every cell, the area labels and the datum.
+TEST(CheckOfBenchSections, LeavingOutTheSecondCalculationChangesNoRow) {
+  const std::vector<benchsupport::Section>& all = benchsupport::sections();
+  forms::FlexGrid grid(31, 8, 1, 1), again(31, 8, 1, 1);
+  Panels panels;
+  FormVars vars;
+  RecordedMessages ui;
+  AreaLabels labels;
+  int calculations = 0;
+  const DatumHook datum = [&calculations](const forms::FlexGrid& g, std::string& box) {
+    ++calculations;
+    testDatum(g, box);
+  };
+  Check check(grid, panels, vars, ui, labels, datum);
+  int leftOut = 0;
+  for (size_t n = 0; n < all.size(); ++n) {
+    const benchsupport::Section& s = all[n];
+    benchsupport::load(s, grid);
+    panels = s.panels;
+    vars.ExtendCountL = vars.ExtendCountR = 0;
+    calculations = 0;
+    ui.clear();
+    check.run();
+    ASSERT_TRUE(ui.messages.empty()) << n;
+    if (panels.chkGut == 1 || calculations != 1) continue;
+    ++leftOut;
+    // The calculation the check used to run again, on a copy of what the check left.
+    again.setRows(grid.rows());
+    for (int r = 1; r < grid.rows(); ++r)
+      for (int c = 0; c < grid.cols(); ++c) again.setTextMatrix(r, c, grid.textMatrix(r, c));
+    Panels twice = panels;
+    AreaLabels labelsTwice = labels;
+    cmdcal(again, twice, labelsTwice, ui, datum);
+    for (int r = 1; r < grid.rows(); ++r)
+      for (int c = 0; c < grid.cols(); ++c)
+        ASSERT_EQ(again.textMatrix(r, c), grid.textMatrix(r, c))
+            << "section " << n << ", row " << r << ", column " << c;
+    ASSERT_EQ((S{labelsTwice.lblFL, labelsTwice.lblFR, labelsTwice.lblFT, labelsTwice.lblCL,
+                 labelsTwice.lblCR, labelsTwice.lblCT, twice.txtDtm}),
+              (S{labels.lblFL, labels.lblFR, labels.lblFT, labels.lblCL, labels.lblCR, labels.lblCT,
+                 panels.txtDtm}))
+        << "section " << n;
+  }
+  // Nearly every section without gutters is settled by the first calculation.
+  EXPECT_GT(leftOut, 4000);
 }
 
 }  // namespace

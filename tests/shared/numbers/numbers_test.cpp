@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "shared/numbers/vb.h"
+#include "shared/numbers/vb_detail.h"
 
 namespace {
 
@@ -243,6 +248,175 @@ TEST(VbFormat, InfiniteOrUndefinedValuesFailWithOverflowInsteadOfCrashing) {
     for (const char* pattern : {"#0.00", "#0.0##", "0", ""}) {
       EXPECT_THROW(vb::Format(v, pattern), vb::Overflow) << v << " " << pattern;
     }
+}
+
+// The values a number pattern finds hardest: ties at every decimal place, carries through
+// nines, the edges of the range the direct digits cover, single-precision values widened, exact
+// ties at the 15th significant digit, and a few million ordinary and random values.
+std::vector<double> awkwardValues() {
+  std::vector<double> v = {0.0,
+                           -0.0,
+                           0.5,
+                           1.5,
+                           2.5,
+                           0.05,
+                           0.0005,
+                           0.00049999999999999,
+                           9.9995,
+                           99.9995,
+                           999.9995,
+                           0.9995,
+                           9.99949999,
+                           9.99999,
+                           1.005,
+                           2.675,
+                           0.285,
+                           1e-8,
+                           1e-9,
+                           5e-7,
+                           4.9999999e-7,
+                           1e-7,
+                           9.5e-7,
+                           1e14,
+                           1e15,
+                           1e16,
+                           1e20,
+                           1e300,
+                           999999999999999.0,
+                           99999999999999.95,
+                           123456789012.0625,
+                           5e-324,
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::min()};
+  for (double x : {1e-8, 1e15, 1e14, 1e-7, 0.0005, 9.9995, 0.5, 2.5, 1e11, 1e12})
+    for (double y = x, z = x; y != 0 && z != 0;) {
+      v.push_back(y);
+      v.push_back(z);
+      y = std::nextafter(y, 0.0);
+      z = std::nextafter(z, 1e300);
+      if (v.size() % 16 == 0) break;
+    }
+  // Halves and near-halves at 0 to 8 decimals.
+  for (int d = 0; d <= 8; ++d)
+    for (long n = 0; n < 2000; n += 7) {
+      const double x = (static_cast<double>(n) + 0.5) / std::pow(10.0, d);
+      v.insert(v.end(), {x, std::nextafter(x, 0.0), std::nextafter(x, 1e300)});
+    }
+  // Nines that carry into the next whole number: 9.9995, 99.99995, ...
+  for (int whole = 1; whole <= 15; ++whole)
+    for (int dec = 1; dec <= 8; ++dec) {
+      const double x = std::pow(10.0, whole) - 0.5 * std::pow(10.0, -dec);
+      v.insert(v.end(), {x, std::nextafter(x, 0.0), std::nextafter(x, 1e300)});
+    }
+  // Exact ties at the 15th significant digit: odd / 2^(s+1) with s the decimals 15 digits
+  // leave, in every decade the direct digits cover.
+  std::mt19937_64 rng(56);
+  for (int e10 = -8; e10 <= 14; ++e10) {
+    const int s = 14 - e10;
+    const double scale = std::ldexp(1.0, s + 1);
+    const double lo = std::pow(10.0, e10) * scale, hi = std::pow(10.0, e10 + 1) * scale;
+    if (hi > 0x1p53) continue;
+    std::uniform_real_distribution<double> pick(lo, hi);
+    for (int k = 0; k < 200; ++k) {
+      double odd = std::floor(pick(rng));
+      if (std::fmod(odd, 2.0) == 0) odd += 1;
+      v.push_back(odd / scale);
+    }
+  }
+  // Single-precision values widened, as every stored level and area is.
+  std::uniform_int_distribution<std::uint32_t> floatBits(0, 0x7f7fffffu);
+  for (int k = 0; k < 300000; ++k) v.push_back(std::bit_cast<float>(floatBits(rng)));
+  std::uniform_real_distribution<float> level(-50.0f, 1500.0f);
+  for (int k = 0; k < 300000; ++k) v.push_back(level(rng));
+  // Doubles of every exponent, and levels and offsets of three decimals.
+  std::uniform_int_distribution<std::uint64_t> doubleBits(0, 0x7fefffffffffffffull);
+  for (int k = 0; k < 300000; ++k) v.push_back(std::bit_cast<double>(doubleBits(rng)));
+  std::uniform_real_distribution<double> unit(1, 10);
+  std::uniform_int_distribution<int> decade(-10, 16);
+  for (int k = 0; k < 600000; ++k) v.push_back(unit(rng) * std::pow(10.0, decade(rng)));
+  std::uniform_int_distribution<long> thousandths(-2000000, 2000000);
+  for (int k = 0; k < 300000; ++k) v.push_back(static_cast<double>(thousandths(rng)) / 1000);
+  const size_t n = v.size();
+  for (size_t k = 0; k < n; ++k) v.push_back(-v[k]);
+  return v;
+}
+
+TEST(VbFormat, DirectDigitsWriteWhatTheGeneralFormattingWrites) {
+  const std::vector<double> values = awkwardValues();
+  ASSERT_GT(values.size(), 3000000u);
+  // Every value in the patterns the grid, the labels and the reports use; the rarer patterns on
+  // a share of them.
+  const char* const everyValue[] = {"#0.0##", "#0.000"};
+  const char* const rotated[] = {"0.00",
+                                 "#0.0#",
+                                 "#0.00#",
+                                 "0",
+                                 "#0",
+                                 "000",
+                                 "#0.0000",
+                                 "#0.####",
+                                 "##0.",
+                                 ".00",
+                                 "#",
+                                 "00.000",
+                                 "0.0##",
+                                 "#0.00##",
+                                 "0.000000",
+                                 "#0.000000000000000",
+                                 "0.0000000000000000",
+                                 "#0.00000000"};
+  size_t k = 0;
+  for (double x : values) {
+    for (const char* p : everyValue)
+      ASSERT_EQ(vb::Format(x, p), vb::detail::formatGeneral(x, p)) << x << " " << p;
+    const char* p = rotated[k++ % std::size(rotated)];
+    ASSERT_EQ(vb::Format(x, p), vb::detail::formatGeneral(x, p)) << x << " " << p;
+  }
+}
+
+// The plain decimal texts of cells and boxes are read by a shortcut; the general reading (the C
+// library's) must give the same double on every one.
+TEST(VbVal, PlainDecimalsReadAsTheGeneralReadingDoes) {
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "0.000",
+                                    "-0.000",
+                                    ".5",
+                                    "5.",
+                                    "-.5",
+                                    "007.50",
+                                    "9007199254740992",
+                                    "9007199254740993",
+                                    "9007199254740992.5",
+                                    "18446744073709551615",
+                                    "18446744073709551616",
+                                    "99999999999999999999.5",
+                                    "0.1",
+                                    "0.30000001192092896",
+                                    "1.0000000000000000000000001",
+                                    "0.00000000000000000000001",
+                                    "123456789012345678901234567890"};
+  std::mt19937_64 rng(5656);
+  std::uniform_int_distribution<int> length(1, 24), digit(0, 9), coin(0, 3);
+  for (int k = 0; k < 1000000; ++k) {
+    std::string t = coin(rng) == 0 ? "-" : "";
+    const int n = length(rng);
+    const int point = coin(rng) == 0 ? -1 : std::uniform_int_distribution<int>(0, n)(rng);
+    for (int i = 0; i < n; ++i) {
+      if (i == point) t += '.';
+      t += static_cast<char>('0' + digit(rng));
+    }
+    if (point == n) t += '.';
+    texts.push_back(t);
+  }
+  std::uniform_real_distribution<float> level(-50.0f, 1500.0f);
+  for (int k = 0; k < 300000; ++k) texts.push_back(vb::CStr(level(rng)));
+  for (const std::string& t : texts) {
+    double expected = std::strtod(t.c_str(), nullptr);
+    if (expected == 0) expected = 0;  // no negative zero from text
+    const double got = vb::Val(t);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected)) << t;
+  }
 }
 
 TEST(VbFormat, DatePatterns) {
