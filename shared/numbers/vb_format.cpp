@@ -136,12 +136,11 @@ constexpr Wide pow10Wide(int n) {
   return p;
 }
 
-// What roundDecimal works out, on the exact binary value with integer arithmetic instead of
-// printing it: |x| = m * 2^-shift is scaled to its 15 significant digits d * 10^-s (rounded
-// half to even on an exact tie, as the library's printing does), then d is rounded half away
-// from zero at `decimals` places. Gives the whole part and the `decimals` decimals as numbers.
-// Covers 1E-8 <= |x| < 1E15 (and what rounds to 0 below) with up to 15 decimals, the values a
-// road's offsets, levels and areas take; false elsewhere, where roundDecimal serves.
+// What roundDecimal works out, without printing: |x| to 15 significant digits d * 10^-s, then
+// d rounded half away from zero at `decimals` places. Gives the whole part and the `decimals`
+// decimals as numbers. Covers 1E-8 <= |x| < 1E15 (and what rounds to 0 below) with up to 15
+// decimals, the values a road's offsets, levels and areas take; false elsewhere, where
+// roundDecimal serves.
 bool fixedDigits(double ax, int decimals, std::uint64_t& whole, std::uint64_t& fraction) {
   if (decimals > 15) return false;
   whole = fraction = 0;
@@ -149,47 +148,22 @@ bool fixedDigits(double ax, int decimals, std::uint64_t& whole, std::uint64_t& f
   if (!(ax < 1e15)) return false;
   // Below 1E-8, 15 digits give at most 1E-8, which rounds to 0 at up to 6 decimals.
   if (ax < 1e-8) return decimals <= 6;
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(ax);
-  const int biased = static_cast<int>(bits >> 52);
-  const std::uint64_t m = (bits & ((1ull << 52) - 1)) | (1ull << 52);
-  const int shift = 1075 - biased;  // 3 .. 79 in the range above
-  // floor(log10 |x|) is this guess or one off; the digit count of d below settles it.
-  int e10 = ((biased - 1023) * 1233) >> 12;
-  for (int tries = 0; tries < 3; ++tries) {
-    const int s = 14 - e10;
-    if (s < 0 || s > 22) return false;
-    static constexpr auto kWide = [] {
-      std::array<Wide, 23> t{};
-      for (int i = 0; i < 23; ++i) t[static_cast<size_t>(i)] = pow10Wide(i);
-      return t;
-    }();
-    const Wide scaled = static_cast<Wide>(m) * kWide[static_cast<size_t>(s)];  // below 2^127
-    const Wide q = scaled >> shift;
-    if (q < kPow10[14]) {
-      --e10;
-      continue;
-    }
-    if (q >= kPow10[15]) {
-      ++e10;
-      continue;
-    }
-    const Wide rest = scaled - (q << shift);
-    const Wide half = static_cast<Wide>(1) << (shift - 1);
-    std::uint64_t d = static_cast<std::uint64_t>(q);
-    if (rest > half || (rest == half && (d & 1) != 0)) ++d;
-    if (s > decimals) {
-      const int k = s - decimals;  // digits of d after the last decimal written
-      // d is at most 10^15, so from 16 dropped digits on it rounds to 0.
-      const std::uint64_t n = k >= 16 ? 0 : (d + 5 * kPow10[k - 1]) / kPow10[k];
-      whole = n / kPow10[decimals];
-      fraction = n % kPow10[decimals];
-    } else {
-      whole = d / kPow10[s];
-      fraction = d % kPow10[s] * kPow10[decimals - s];
-    }
-    return true;
+  std::uint64_t d = 0;
+  int e10 = 0;
+  if (!detail::significantDigits(ax, 15, d, e10)) return false;
+  const int s = 14 - e10;
+  if (s < 0) return false;  // just below 1E15, carried to it
+  if (s > decimals) {
+    const int k = s - decimals;  // digits of d after the last decimal written
+    // d is below 10^15, so from 16 dropped digits on it rounds to 0.
+    const std::uint64_t n = k >= 16 ? 0 : (d + 5 * kPow10[k - 1]) / kPow10[k];
+    whole = n / kPow10[decimals];
+    fraction = n % kPow10[decimals];
+  } else {
+    whole = d / kPow10[s];
+    fraction = d % kPow10[s] * kPow10[decimals - s];
   }
-  return false;
+  return true;
 }
 
 std::string groupThousands(const std::string& digits) {
@@ -293,6 +267,59 @@ bool formatPlain(double value, const NumberPattern& np, std::string& out) {
 }  // namespace
 
 namespace detail {
+
+bool significantDigits(double ax, int digits, std::uint64_t& d, int& e10) {
+  if (!(ax > 0) || digits < 1 || digits > 17) return false;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(ax);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0 || biased >= 1075) return false;  // subnormal, or a whole number beyond 2^52
+  // |x| = m * 2^-shift exactly.
+  const std::uint64_t m = (bits & ((1ull << 52) - 1)) | (1ull << 52);
+  const int shift = 1075 - biased;
+  // floor(log10 |x|): the binary exponent's guess, one up when |x| reaches the next power (the
+  // doubles of negative powers are near enough; the digit count below settles the rest).
+  e10 = ((biased - 1023) * 1233) >> 12;
+  static constexpr auto kNear = [] {
+    std::array<double, 45> t{};  // 10^-22 .. 10^22
+    double p = 1;
+    for (int i = 0; i <= 22; ++i, p *= 10) {
+      t[static_cast<size_t>(22 + i)] = p;
+      t[static_cast<size_t>(22 - i)] = 1 / p;
+    }
+    return t;
+  }();
+  if (e10 >= -22 && e10 < 22 && ax >= kNear[static_cast<size_t>(e10 + 23)]) ++e10;
+  static constexpr auto kWide = [] {
+    std::array<Wide, 23> t{};
+    for (int i = 0; i < 23; ++i) t[static_cast<size_t>(i)] = pow10Wide(i);
+    return t;
+  }();
+  for (int tries = 0; tries < 3; ++tries) {
+    const int s = digits - 1 - e10;
+    if (s < 0 || s > 22) return false;
+    const Wide scaled = static_cast<Wide>(m) * kWide[static_cast<size_t>(s)];  // below 2^127
+    const Wide q = scaled >> shift;
+    if (q < kPow10[digits - 1]) {
+      --e10;
+      continue;
+    }
+    if (q >= kPow10[digits]) {
+      ++e10;
+      continue;
+    }
+    // Rounded half to even on an exact tie, as the library's printing rounds.
+    const Wide rest = scaled - (q << shift);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    d = static_cast<std::uint64_t>(q);
+    if (rest > half || (rest == half && (d & 1) != 0)) ++d;
+    if (d == kPow10[digits]) {  // 9.99...95 carried into the next power of ten
+      d = kPow10[digits - 1];
+      ++e10;
+    }
+    return true;
+  }
+  return false;
+}
 
 std::string formatGeneral(double value, std::string_view pattern) {
   if (!std::isfinite(value)) throw Overflow();

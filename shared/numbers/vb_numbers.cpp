@@ -1,5 +1,6 @@
 #include "shared/numbers/vb.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "platform/sys/text.h"
+#include "shared/numbers/vb_detail.h"
 
 namespace vb {
 namespace {
@@ -157,8 +159,40 @@ void dropLeadZero(std::string& s) {
     s.erase(1, 1);
 }
 
+// What "%.*G" writes where it writes no exponent (the rounded value's decimal exponent from -4
+// to digits - 1), from the digits the exact binary value rounds to: no printing at all.
+bool plainSignificant(double x, int digits, bool leadZero, std::string& out) {
+  std::uint64_t d = 0;
+  int e10 = 0;
+  if (!detail::significantDigits(std::fabs(x), digits, d, e10) || e10 < -4 || e10 >= digits) return false;
+  char sig[20];
+  std::to_chars(sig, sig + sizeof sig, d);  // exactly `digits` digits
+  // Trailing zeros go, except those of the whole part.
+  int n = digits;
+  while (n > 1 && n > e10 + 1 && sig[n - 1] == '0') --n;
+  char buf[48];
+  char* p = buf;
+  if (x < 0) *p++ = '-';
+  if (e10 >= 0) {
+    p = std::copy(sig, sig + e10 + 1, p);
+    if (n > e10 + 1) {
+      *p++ = '.';
+      p = std::copy(sig + e10 + 1, sig + n, p);
+    }
+  } else {
+    if (leadZero) *p++ = '0';
+    *p++ = '.';
+    for (int z = -e10 - 1; z > 0; --z) *p++ = '0';
+    p = std::copy(sig, sig + n, p);
+  }
+  out.assign(buf, p);
+  return true;
+}
+
 std::string shortest(double x, int digits, bool leadZero) {
   if (x == 0) return "0";
+  std::string plain;
+  if (plainSignificant(x, digits, leadZero, plain)) return plain;
   char buf[64];
   size_t len = 0;
   if (digits == 15 && shortPlain(x, buf, sizeof buf, len)) {
@@ -179,30 +213,33 @@ std::string shortest(double x, int digits, bool leadZero) {
 // cell and box holds: its number, read in place. Anything else (blanks, a sign "+", an
 // exponent, trailing text, no digit) gives nothing and takes the general reading.
 std::optional<double> plainDecimal(std::string_view s) {
-  const bool negative = s.size() > 0 && s[0] == '-';
-  size_t i = negative ? 1 : 0;
-  bool digits = false, point = false;
-  // The digits as a whole number and how many of them follow the point, while they fit.
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const char* const first = p;
+  while (p != end && *p == '0') ++p;  // leading zeros add no digit to the number
+  // The digits as a whole number and how many of them follow the point (counted past 19
+  // digits too, where they no longer fit).
   std::uint64_t whole = 0;
-  int decimals = 0, wholeDigits = 0;
-  for (; i < s.size(); ++i) {
-    if (isDigit(s[i])) {
-      digits = true;
-      if (whole != 0 || s[i] != '0') ++wholeDigits;
-      if (wholeDigits <= 19) whole = whole * 10 + static_cast<std::uint64_t>(s[i] - '0');
-      if (point) ++decimals;
-    } else if (s[i] == '.' && !point) {
-      point = true;
-    } else {
-      return std::nullopt;
-    }
+  const char* const lead = p;
+  for (; p != end && isDigit(*p); ++p) whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
+  int digitCount = static_cast<int>(p - lead);
+  int decimals = 0;
+  bool digits = p != first;
+  if (p != end && *p == '.') {
+    const char* const fraction = ++p;
+    for (; p != end && isDigit(*p); ++p) whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
+    decimals = static_cast<int>(p - fraction);
+    digitCount += decimals;
+    digits = digits || decimals > 0;
   }
-  if (!digits) return std::nullopt;
+  if (p != end || !digits) return std::nullopt;
   // Digits that make an exact double divided by an exact power of ten: the one rounding of
   // the division is the correctly rounded value, the same as the full reading gives.
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (wholeDigits <= 19 && whole <= (1ull << 53) && decimals <= 22) {
+  if (digitCount <= 19 && whole <= (1ull << 53) && decimals <= 22) {
     if (whole == 0) return 0.0;
     const double v = static_cast<double>(whole) / kPow10[decimals];
     return negative ? -v : v;
@@ -216,6 +253,8 @@ std::optional<double> plainDecimal(std::string_view s) {
 }  // namespace
 
 double Val(std::string_view text) {
+  // The marks of an empty cell ("--", "-") and the empty text: no number.
+  if (text.size() <= 2 && (text.empty() || text == "-" || text == "--")) return 0;
   if (auto v = plainDecimal(text)) return *v;
   std::string s;
   s.reserve(text.size());
@@ -256,6 +295,20 @@ float CSng(double value) {
 }
 
 bool IsNumeric(std::string_view text) {
+  // A plain decimal of a sane length ("12.5", "-3", ".5", "7.") always reads whole.
+  if (text.size() < 300) {
+    size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    bool digits = false, point = false, plain = true;
+    for (; i < text.size() && plain; ++i) {
+      if (isDigit(text[i]))
+        digits = true;
+      else if (text[i] == '.' && !point)
+        point = true;
+      else
+        plain = false;
+    }
+    if (plain && digits) return true;
+  }
   try {
     CDbl(text);
     return true;

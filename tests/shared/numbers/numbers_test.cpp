@@ -341,6 +341,40 @@ std::vector<double> awkwardValues() {
   return v;
 }
 
+// Plain texts of singles and doubles come from the rounded digits directly; the C library's
+// "%.7G" / "%.15G" is the reference for every value, in either form.
+TEST(VbText, PlainTextsAreWhatTheLibraryPrintsWithSevenOrFifteenDigits) {
+  std::vector<double> values = {0.0001, 0.00009999999,     0.000099999999999999999, 9999999.4, 9999999.5,
+                                1e7,    999999999999999.4, 99999999999999.95,       0.5,       2.5,
+                                1e-5,   123456.75};
+  std::mt19937_64 rng(57);
+  std::uniform_int_distribution<std::uint32_t> floatBits(0x38000000u, 0x4c000000u);  // about 3E-5 to 3E7
+  for (int k = 0; k < 300000; ++k) values.push_back(std::bit_cast<float>(floatBits(rng)));
+  std::uniform_real_distribution<float> level(-50.0f, 1500.0f);
+  for (int k = 0; k < 200000; ++k) values.push_back(level(rng));
+  std::uniform_real_distribution<double> unit(1, 10);
+  std::uniform_int_distribution<int> decade(-6, 16);
+  for (int k = 0; k < 200000; ++k) values.push_back(unit(rng) * std::pow(10.0, decade(rng)));
+  for (int d = 0; d <= 8; ++d)  // halves at every place
+    for (long n = 0; n < 1000; n += 3) values.push_back((static_cast<double>(n) + 0.5) / std::pow(10.0, d));
+  const size_t n = values.size();
+  for (size_t k = 0; k < n; ++k) values.push_back(-values[k]);
+  auto bare = [](std::string s) {
+    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
+    if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+    return s;
+  };
+  char ref[64];
+  for (double x : values) {
+    const float f = static_cast<float>(x);
+    std::snprintf(ref, sizeof ref, "%.7G", static_cast<double>(f));
+    ASSERT_EQ(vb::CStr(f), f == 0 ? "0" : ref) << x;
+    ASSERT_EQ(vb::BareText(f), f == 0 ? "0" : bare(ref)) << x;
+    std::snprintf(ref, sizeof ref, "%.15G", x);
+    ASSERT_EQ(vb::CStr(x), x == 0 ? "0" : ref) << x;
+  }
+}
+
 TEST(VbFormat, DirectDigitsWriteWhatTheGeneralFormattingWrites) {
   const std::vector<double> values = awkwardValues();
   ASSERT_GT(values.size(), 3000000u);
@@ -412,6 +446,13 @@ TEST(VbVal, PlainDecimalsReadAsTheGeneralReadingDoes) {
   std::uniform_real_distribution<float> level(-50.0f, 1500.0f);
   for (int k = 0; k < 300000; ++k) texts.push_back(vb::CStr(level(rng)));
   for (const std::string& t : texts) {
+    bool whole = true;
+    try {
+      vb::CDbl(t);
+    } catch (const vb::TypeMismatch&) {
+      whole = false;
+    }
+    ASSERT_EQ(vb::IsNumeric(t), whole) << t;
     double expected = std::strtod(t.c_str(), nullptr);
     if (expected == 0) expected = 0;  // no negative zero from text
     const double got = vb::Val(t);
