@@ -3,6 +3,7 @@
 #include "platform/forms/qtui.h"
 #include "roaddesign/levelbooks/frmquery.h"
 #include "roaddesign/levelbooks/frmrls.h"
+#include "roaddesign/lsection/frmcurve.h"
 #include "roaddesign/lsection/frmfrl.h"
 #include "roaddesign/lsection/frmlsect.h"
 #include "roaddesign/plan/wiring.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   plan::connectPlanWindows();
   connectLSectWindow();
   connectFRLWindow();
+  connectCurveWindow();
   road::Main();
   return app.exec();
 }

@@ -2,7 +2,8 @@
 // each: Show (the range query, the ordered read of the readings, the table and its grid on
 // screen) and Draw L-Section (the sheet of the table drawn into LRod.dxf and saved), each over
 // the first 2,500 and over all 10,000 chainages; the same for the canal window, every row of the
-// project also a canal row; and the attach of a grade line over all the chainages.
+// project also a canal row; the attach of a grade line over all the chainages, and the Save &
+// Attach of a vertical-curve design over them.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -20,8 +21,10 @@
 #include "roaddesign/lsection/frmlsect2.h"
 #include "roaddesign/lsection/gradepoints.h"
 #include "roaddesign/lsection/roadsheet.h"
+#include "roaddesign/lsection/vcurve.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
+#include "shared/numbers/vb.h"
 #include "shared/project/acad.h"
 
 namespace fs = std::filesystem;
@@ -286,6 +289,39 @@ void BM_GradePointAttach(benchmark::State& state) {
   forms::installUi(previous);
 }
 BENCHMARK(BM_GradePointAttach)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// Save & Attach of a vertical-curve design of 500 curves of 100 m (21 points each, at 5 m) spread
+// over the whole road: VCur rewritten, every chainage from the first to the last point and its
+// centre reading given its level rounded to 0.005, in one transaction (the same rows each run).
+void BM_CurveSaveAndAttach(benchmark::State& state) {
+  forms::QuietUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  if (!forms::get<frmMain>().openProject(generated().project.string()))
+    state.SkipWithError("project did not open");
+  const int curves = static_cast<int>(state.range(0));
+  const int span = (kChainages - 1) * 20;
+  const int step = span / (curves + 1);
+  std::vector<lsection::GradeRow> grade;
+  for (int k = 0; k <= curves + 1; ++k) {
+    const float level = 100 + static_cast<float>(k % 2) * 2;
+    grade.push_back({chainageText(k * step), k == 0 ? "--" : std::to_string(step), vb::CStr(level)});
+  }
+  std::vector<lsection::ApexCells> apexes = lsection::apexCells(grade);
+  for (int k = 1; k <= curves; ++k) apexes[static_cast<size_t>(k)].lvc = "100";
+  const lsection::Design design = lsection::design(5, apexes);
+  if (!design.overlap.empty()) state.SkipWithError(design.overlap.c_str());
+  for (auto _ : state) {
+    const lsection::CurveSaveResult r = lsection::saveAndAttach(road::DbRoad, design.rows, 0.005f);
+    if (!r.attached) state.SkipWithError(r.message.c_str());
+  }
+  state.counters["points"] = static_cast<double>(design.rows.size());
+  state.counters["chainages"] = kChainages;
+  forms::unloadAll();
+  road::closeProject();
+  QApplication::processEvents();
+  forms::installUi(previous);
+}
+BENCHMARK(BM_CurveSaveAndAttach)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -33,7 +33,9 @@
 #include "roaddesign/levelbooks/frmquery.h"
 #include "roaddesign/levelbooks/frmrls.h"
 #include "roaddesign/lsection/canal.h"
+#include "roaddesign/lsection/frmcurve.h"
 #include "roaddesign/lsection/frmfrl.h"
+#include "roaddesign/lsection/frmirctables.h"
 #include "roaddesign/lsection/frmlsect.h"
 #include "roaddesign/lsection/frmlsect2.h"
 #include "roaddesign/lsection/gradepoints.h"
@@ -307,6 +309,19 @@ TEST_F(EveryWindow, OfTheRoadDesignProgramFitsTheScreenAndShowsItsTexts) {
   lsection::storeGradePoints(
       road::DbRoad, {{"00-000", 0, 1234.567f}, {"01-000", -266.67f, 1232.5f}, {"02-000", 150, 1233.125f}});
   expectFits<frmFRL>("frmFRL");
+  {
+    // The curve window over those grade points, a curve of 1,000 m designed at the middle apex:
+    // four-figure levels in every column of the point grid.
+    forms::get<frmFRL>();
+    frmCurve& c = forms::get<frmCurve>();
+    c.MSFG1->setTextMatrix(2, lsection::acol::Lvc, "1000");
+    c.cmdDesign_Click();
+    ASSERT_EQ(c.MSFG->rows(), 204);
+    expectFits(c, "frmCurve");
+    forms::unload<frmCurve>();
+    forms::unload<frmFRL>();
+  }
+  expectFits<frmIRCTables>("frmIRCTables");
   forms::installUi(before);
 }
 
