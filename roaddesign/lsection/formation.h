@@ -1,11 +1,23 @@
 // The formation stage of a road sheet: it runs after the rows' texts and the ground, gutter and
-// null-point lines and before the level scale and title. It draws nothing yet; the formation
-// line, grades and vertical-curve symbols come here, and here the stored formation levels are
-// checked against the design (clearing frlOK when they disagree).
+// null-point lines and before the level scale and title.
+//
+// Curve mode ("Curve Design" ticked and a stored vertical-curve design): the formation line
+// through the design points from one point before the range to the first point at or beyond its
+// end, each grade point, curve start, apex and curve end marked with its chainage and level, the
+// straight grades as sloping lines in the vertical-alignment band with their grade and length,
+// a symbol for each vertical curve with its length, and the chainage and level of a curve start
+// or end that is no cross-section. Each point that is a cross-section is checked against the
+// level stored there; frlOK is cleared when they disagree, so that the sheet warns after the
+// save. Table mode (every other case): the formation line through the table's F.R.L. column.
+//
+//   lsection::CurveDesign d = lsection::readCurveDesign(road::DbRoad);   // the window's snapshot
+//   lsection::FormationStage stage{pen, in, frame, tableFormation};
+//   lsection::drawFormation(stage);   // stage.frlOK
 #pragma once
 
 #include <vector>
 
+#include "platform/dao/database.h"
 #include "roaddesign/lsection/roadsheet.h"
 #include "roaddesign/lsection/sheet.h"
 
@@ -28,11 +40,20 @@ struct FormationStage {
   Pen& pen;
   const SheetInput& in;
   const SheetFrame& frame;
-  // One (x, y) pair per table row, from its "FRL" cell.
+  // One (x, y) pair per table row that has a formation level, from its "FRL" cell.
   const std::vector<double>& tableFormation;
   bool frlOK = true;
 };
 
 void drawFormation(FormationStage& stage);
+
+// The stored design points in the order of their chainage texts and, when there are any, every
+// chainage of the project with its stored formation level. Throws dao::Error.
+CurveDesign readCurveDesign(dao::Database& db);
+
+// Whether a stored formation level agrees with a design point's final level: both the same to
+// the nearest 0.005, or the stored one the final level rounded with the rounding step `step`
+// (as the attach writes it).
+bool levelAttached(float stored, float final, float step);
 
 }  // namespace lsection

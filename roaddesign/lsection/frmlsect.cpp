@@ -10,6 +10,7 @@
 #include "platform/cad/application.h"
 #include "platform/dao/error.h"
 #include "platform/forms/ui.h"
+#include "roaddesign/lsection/formation.h"
 #include "roaddesign/lsection/frmlsect2.h"
 #include "roaddesign/lsection/roadsheet.h"
 #include "roaddesign/lsection/sheet.h"
@@ -313,6 +314,7 @@ lsection::SheetInput snapshot(frmLSect& w) {
     frmMain& m = forms::get<frmMain>();
     b.projectName = m.txPName->text();
     b.projectFolder = m.lblPath->caption();
+    b.roundStep = m.cboRound->text();
   } else {
     b.projectFolder = road::PrjPath;
   }
@@ -325,6 +327,15 @@ lsection::SheetInput snapshot(frmLSect& w) {
     for (int c = 0; c < lsection::kTableCols && c < g.cols(); ++c)
       in.rows[static_cast<size_t>(r - 1)][static_cast<size_t>(c)] = g.textMatrix(r, c);
   g.setVisible(shown);
+  // The stored vertical-curve design, which the formation is then drawn from.
+  if (b.curveDesign == 1 && road::DbRoad.isOpen()) {
+    try {
+      in.design = lsection::readCurveDesign(road::DbRoad);
+    } catch (const std::exception& e) {
+      in.design = {};
+      in.design.error = describe(e);
+    }
+  }
   return in;
 }
 

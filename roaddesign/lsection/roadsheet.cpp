@@ -118,7 +118,8 @@ void drawRows(Pen& pen, const SheetInput& in, const SheetFrame& f, std::vector<d
     const double tx = x + kTextHeight / 2;
     ground.insert(ground.end(), {x, f.y(v.v[Grl])});
     pen.uprightText(chainageLabel(v.chn), tx, kChainageY, "chainage texts");
-    formation.insert(formation.end(), {x, f.y(v.v[Frl])});
+    // A row without a formation level (none designed yet) gives the formation line no vertex.
+    if (v.v[Frl] != 0) formation.insert(formation.end(), {x, f.y(v.v[Frl])});
     for (int side = 0; side < 2; ++side) {
       float level = 0;
       if (sideLevel(row[static_cast<size_t>(side == 0 ? LGut : RGut)], side == 0, v.v[Frl], level))

@@ -35,20 +35,45 @@ struct SheetBoxes {
   std::string hScale = "1000";                               // cboHScale
   std::string vScale = "100";                                // txtVScale
   std::array<std::string, 3> colours{"1", "ByLayer", "76"};  // ground, formation, background lines
-  int negative = 0;           // chkNtive: height and depth in one band, depth in ()
-  int gutterLines = 0;        // chkGut
-  int nullLines = 0;          // chkNull
-  int dashedGround = 0;       // chkGLD
-  int dashedFormation = 1;    // chkFLD
-  int curveDesign = 1;        // chkFrl
-  int gradeRatio = 1;         // chkGrade
-  std::string projectName;    // the main window's project name
-  std::string projectFolder;  // the main window's folder caption
+  int negative = 0;                 // chkNtive: height and depth in one band, depth in ()
+  int gutterLines = 0;              // chkGut
+  int nullLines = 0;                // chkNull
+  int dashedGround = 0;             // chkGLD
+  int dashedFormation = 1;          // chkFLD
+  int curveDesign = 1;              // chkFrl
+  int gradeRatio = 1;               // chkGrade
+  std::string projectName;          // the main window's project name
+  std::string projectFolder;        // the main window's folder caption
+  std::string roundStep = "0.005";  // the main window's rounding step of levels (cboRound)
+};
+
+// A stored vertical-curve design point as the drawing reads it.
+struct CurvePoint {
+  std::string chn;  // chainage text as stored
+  char kind = 0;    // 'A' apex, 'S' curve start, 'E' curve end, 'G' grade point, else none
+  float ffrl = 0;   // final formation level, metres
+  float frl = 0;    // level of the grade lines at the point, metres
+  float g1 = 0;     // grade of the stretch ending at the point, percent (rising positive)
+  float yn = 0;     // ordinate of the curve at the point, metres (its sign at an apex: crest or sag)
+};
+
+// A chainage of the project with its stored formation level.
+struct SectionLevel {
+  std::string chn;
+  float frl = 0;  // metres; a level never stored reads 0
+};
+
+// The stored vertical-curve design and the levels it is checked against.
+struct CurveDesign {
+  std::vector<CurvePoint> points;      // in the order of the chainage texts
+  std::vector<SectionLevel> sections;  // every chainage of the project (read only with points)
+  std::string error;                   // why the design could not be read, else empty
 };
 
 struct SheetInput {
   SheetBoxes boxes;
   std::vector<TableRow> rows;  // the table's rows below its heading, as the grid shows them
+  CurveDesign design;          // read when "Curve Design" is ticked
 };
 
 struct SheetResult {

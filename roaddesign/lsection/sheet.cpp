@@ -78,6 +78,22 @@ void Pen::point(double x, double y, std::string_view what) {
   }
 }
 
+void Pen::circle(double x, double y, double radius, std::string_view what) {
+  try {
+    doc_.modelSpace().addCircle({x, y, 0}, radius);
+  } catch (const std::exception&) {
+    miss(what);
+  }
+}
+
+void Pen::arc(double x, double y, double radius, double start, double end, std::string_view what) {
+  try {
+    doc_.modelSpace().addArc({x, y, 0}, radius, start, end);
+  } catch (const std::exception&) {
+    miss(what);
+  }
+}
+
 void Pen::colour(cad::Entity* e, int aci, std::string_view what) {
   if (!e) return;
   try {

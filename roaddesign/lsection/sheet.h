@@ -53,6 +53,9 @@ class Pen {
   cad::LwPolyline* polyline(const std::vector<double>& xy, std::string_view what);
   cad::LwPolyline* line(double x1, double y1, double x2, double y2, std::string_view what);
   void point(double x, double y, std::string_view what);
+  void circle(double x, double y, double radius, std::string_view what);
+  // An arc drawn counter-clockwise from `start` to `end` (radians).
+  void arc(double x, double y, double radius, double start, double end, std::string_view what);
   // Sets a colour (0 to 256) on an entity the pen made; nothing for a null entity.
   void colour(cad::Entity* e, int aci, std::string_view what);
   // A profile line: linetype generation on, the colour, and "DASHED" when asked.

@@ -160,9 +160,10 @@ TEST_F(LSectDraw, TheSheetOfThreeRowsAsSaved) {
   EXPECT_TRUE(s.text("HEIGHT/(DEPTH)"));
 
   // Ground line: dashed, linetype generation, colour 1. Gutter lines colour 2 without a vertex
-  // where a cell has no level; the left "--" takes the centre formation level.
+  // where a cell has no level; the left "--" takes the centre formation level. Without a stored
+  // vertical-curve design the formation line runs through the table's levels, never dashed.
   const auto p = s.profiles();
-  ASSERT_EQ(p.size(), 3u);
+  ASSERT_EQ(p.size(), 4u);
   EXPECT_EQ(p[0]->linetype(), "DASHED");
   EXPECT_EQ(p[0]->color(), 1);
   expectNear(p[0]->coordinates(), {0, 5, 2, 6.5, 4, 0.5});
@@ -173,6 +174,9 @@ TEST_F(LSectDraw, TheSheetOfThreeRowsAsSaved) {
   ASSERT_EQ(p[2]->coordinates().size(), 4u);
   EXPECT_NEAR(p[2]->coordinates()[1], 4.7, 1e-4);
   EXPECT_NEAR(p[2]->coordinates()[3], 6.2, 1e-4);
+  EXPECT_EQ(p[3]->linetype(), "ByLayer");
+  EXPECT_EQ(p[3]->color(), 256);
+  expectNear(p[3]->coordinates(), {0, 5.5, 2, 6, 4, 0.5});
 
   // Grid: 4 intervals of 10 m, the inner lines in the background colour 76, to the top 103.
   const auto grid = s.verticals(0, 8);
@@ -337,7 +341,7 @@ TEST_F(LSectDraw, SetUpFromTheWindowsBoxesAndTable) {
          EXPECT_EQ(s.text("102.000")->insertion.y, -8.48);
          EXPECT_EQ(s.text("101.200")->insertion.y, -10);
          const auto p = s.profiles();
-         ASSERT_EQ(p.size(), 3u) << "ground and the two null-point lines";
+         ASSERT_EQ(p.size(), 4u) << "ground, the two null-point lines and the formation";
          EXPECT_EQ(p[1]->color(), 3);
          EXPECT_EQ(p[1]->coordinates().size(), 4u);
          EXPECT_EQ(p[2]->coordinates().size(), 4u);
