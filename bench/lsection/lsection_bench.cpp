@@ -2,8 +2,8 @@
 // each: Show (the range query, the ordered read of the readings, the table and its grid on
 // screen) and Draw L-Section (the sheet of the table drawn into LRod.dxf and saved), each over
 // the first 2,500 and over all 10,000 chainages; the same for the canal window, every row of the
-// project also a canal row; the attach of a grade line over all the chainages, and the Save &
-// Attach of a vertical-curve design over them.
+// project also a canal row; the attach of a grade line over all the chainages; the Save & Attach
+// of a vertical-curve design over them, and the drawing in curve mode from that design.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -322,6 +322,62 @@ void BM_CurveSaveAndAttach(benchmark::State& state) {
   forms::installUi(previous);
 }
 BENCHMARK(BM_CurveSaveAndAttach)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The drawing in curve mode: a stored design of 500 parabolic curves of 100 m (21 points each at
+// 5 m) at apexes every 400 m over the whole road, grade points at its ends, every cross-section on
+// a design point holding that point's final level; Draw L-Section of all 10,000 chainages with
+// the marks, grades, curve symbols and the check of the stored levels, and the save.
+void storeCurveDesign(dao::Database& db) {
+  constexpr int kCurves = 500, kSpacing = 400, kLength = 100, kInterval = 5;
+  dao::Transaction t(db);
+  db.execute("Delete From VCur");
+  int sno = 1;
+  auto add = [&](int m, const char* kind, float ffrl, float frl, float g1, float g2, float yn, float xn,
+                 int curve) {
+    const std::string chn = chainageText(m);
+    db.execute(
+        "Insert Into VCur (SNo, Chn, Dist, Xn, Frl, G1, G2, Lvc, Yn, FFrl, CurN, Remk) "
+        "Values (?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {sno++, chn, xn, frl, g1, g2, curve > 0 ? kLength : 0, yn, ffrl, curve, kind});
+    if (m % 20 == 0) db.execute("Update LSect Set Frl = ? Where Chn = ?", {ffrl, chn});
+  };
+  // Apex k at 200 + 400 k, levels alternating 100 and 104: grades of +1 and -1 percent.
+  auto apexLevel = [](int k) { return k % 2 == 0 ? 100.0f : 104.0f; };
+  add(0, "G", 98, 98, 0, 0, 0, 0, 0);
+  for (int k = 0; k < kCurves; ++k) {
+    const int apex = 200 + kSpacing * k;
+    const float f = apexLevel(k);
+    const float g1 = k == 0 ? 1.0f : (f - apexLevel(k - 1)) * 100 / kSpacing;
+    const float g2 = (apexLevel(k + 1) - f) * 100 / kSpacing;
+    for (int x = -kLength / 2; x <= kLength / 2; x += kInterval) {
+      const float xn = kLength / 2.0f + static_cast<float>(x);
+      const float frl = f + static_cast<float>(x) * g1 / 100;
+      const float yn = (g1 - g2) * xn * xn / (200.0f * kLength);
+      const char* kind = x == -kLength / 2 ? "S" : x == 0 ? "A" : x == kLength / 2 ? "E" : "C";
+      add(apex + x, kind, frl - yn, frl, g1, g2, yn, xn, k + 1);
+    }
+  }
+  add((kChainages - 1) * 20, "G", apexLevel(kCurves - 1), apexLevel(kCurves - 1), 0, 0, 0, 0, 0);
+  t.commit();
+}
+
+void BM_FormationCurveDraw(benchmark::State& state) {
+  Session s(state);
+  storeCurveDesign(road::DbRoad);
+  s.w->chkFrl->setValue(1);
+  s.w->cmdShow_Click();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Session::freshDrawing();
+    state.ResumeTiming();
+    s.w->DrawSect();
+    QApplication::processEvents();
+  }
+  if (s.ui.messages != 0) state.SkipWithError(s.ui.last.c_str());
+  state.counters["entities"] = road::AcadDoc ? road::AcadDoc->modelSpace().count() : 0;
+  road::DbRoad.execute("Delete From VCur");
+}
+BENCHMARK(BM_FormationCurveDraw)->Arg(2500)->Arg(kChainages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
