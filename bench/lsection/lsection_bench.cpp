@@ -151,6 +151,20 @@ struct Session {
   }
 };
 
+// Draw L-Section of the range shown, each run into a fresh LRod.dxf, with the save; no message
+// may come.
+void drawEachRun(benchmark::State& state, Session& s) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Session::freshDrawing();
+    state.ResumeTiming();
+    s.w->DrawSect();
+    QApplication::processEvents();
+  }
+  if (s.ui.messages != 0) state.SkipWithError(s.ui.last.c_str());
+  state.counters["entities"] = road::AcadDoc ? road::AcadDoc->modelSpace().count() : 0;
+}
+
 void BM_LSectShow(benchmark::State& state) {
   Session s(state);
   for (auto _ : state) {
@@ -167,15 +181,7 @@ void BM_LSectDrawAndSave(benchmark::State& state) {
   s.w->chkGut->setValue(1);
   s.w->chkNull->setValue(1);
   s.w->cmdShow_Click();
-  for (auto _ : state) {
-    state.PauseTiming();
-    Session::freshDrawing();
-    state.ResumeTiming();
-    s.w->DrawSect();
-    QApplication::processEvents();
-  }
-  if (s.ui.messages != 0) state.SkipWithError(s.ui.last.c_str());
-  state.counters["entities"] = road::AcadDoc ? road::AcadDoc->modelSpace().count() : 0;
+  drawEachRun(state, s);
 }
 BENCHMARK(BM_LSectDrawAndSave)->Arg(2500)->Arg(kChainages)->Unit(benchmark::kMillisecond);
 
@@ -366,15 +372,7 @@ void BM_FormationCurveDraw(benchmark::State& state) {
   storeCurveDesign(road::DbRoad);
   s.w->chkFrl->setValue(1);
   s.w->cmdShow_Click();
-  for (auto _ : state) {
-    state.PauseTiming();
-    Session::freshDrawing();
-    state.ResumeTiming();
-    s.w->DrawSect();
-    QApplication::processEvents();
-  }
-  if (s.ui.messages != 0) state.SkipWithError(s.ui.last.c_str());
-  state.counters["entities"] = road::AcadDoc ? road::AcadDoc->modelSpace().count() : 0;
+  drawEachRun(state, s);
   road::DbRoad.execute("Delete From VCur");
 }
 BENCHMARK(BM_FormationCurveDraw)->Arg(2500)->Arg(kChainages)->Unit(benchmark::kMillisecond);

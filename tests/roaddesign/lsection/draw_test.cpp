@@ -80,10 +80,7 @@ class LSectDraw : public quantitiestest::QuantitiesFixture {
  protected:
   void TearDown() override {
     QuantitiesFixture::TearDown();
-    cad::application().closeAll();
-    road::AcadApp = nullptr;
-    road::AcadDoc = nullptr;
-    road::AcadMS = nullptr;
+    lsectiontest::closeDrawings();
   }
 
   frmLSect& open(const std::vector<quantitiestest::Section>& sections = threeRows(),

@@ -84,10 +84,7 @@ class Formation : public quantitiestest::QuantitiesFixture {
  protected:
   void TearDown() override {
     QuantitiesFixture::TearDown();
-    cad::application().closeAll();
-    road::AcadApp = nullptr;
-    road::AcadDoc = nullptr;
-    road::AcadMS = nullptr;
+    lsectiontest::closeDrawings();
   }
 
   frmLSect& open(const std::vector<Point>& design = kDesign,
@@ -128,18 +125,10 @@ class Formation : public quantitiestest::QuantitiesFixture {
   }
 
   std::vector<const cad::Arc*> arcs(const std::string& layer) const {
-    std::vector<const cad::Arc*> out;
-    for (cad::Entity* e : file_->modelSpace().entities())
-      if (e->layer() == layer && e->kind() == cad::EntityKind::Arc)
-        out.push_back(static_cast<const cad::Arc*>(e));
-    return out;
+    return lsectiontest::entitiesOn<cad::Arc>(*file_, layer, cad::EntityKind::Arc);
   }
   std::vector<const cad::Circle*> circles(const std::string& layer) const {
-    std::vector<const cad::Circle*> out;
-    for (cad::Entity* e : file_->modelSpace().entities())
-      if (e->layer() == layer && e->kind() == cad::EntityKind::Circle)
-        out.push_back(static_cast<const cad::Circle*>(e));
-    return out;
+    return lsectiontest::entitiesOn<cad::Circle>(*file_, layer, cad::EntityKind::Circle);
   }
 
   fs::path dir_;

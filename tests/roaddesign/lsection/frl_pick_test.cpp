@@ -17,6 +17,7 @@
 #include "roaddesign/lsection/frmlsect.h"
 #include "roaddesign/lsection/gradepoints.h"
 #include "roaddesign/section/project.h"
+#include "saved_sheet.h"
 #include "shared/project/acad.h"
 
 namespace fs = std::filesystem;
@@ -65,10 +66,7 @@ class FrlPick : public quantitiestest::QuantitiesFixture {
   }
   void TearDown() override {
     QuantitiesFixture::TearDown();
-    cad::application().closeAll();
-    road::AcadApp = nullptr;
-    road::AcadDoc = nullptr;
-    road::AcadMS = nullptr;
+    lsectiontest::closeDrawings();
   }
   // The polyline of the section drawn over the sheet, a one-vertex polyline and a line, written
   // into LRod.dxf beside the program's own copy; the datum text's handle.

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cad/application.h"
 #include "platform/cad/document.h"
 #include "platform/cad/entities.h"
+#include "shared/project/acad.h"
 
 namespace lsectiontest {
 
@@ -79,6 +81,24 @@ inline Sheet sheetOn(const cad::Document& d, const std::string& layer) {
     if (e->kind() == cad::EntityKind::Point) ++s.points;
   }
   return s;
+}
+
+// Every drawing closed and the program's binding to the drawing program dropped, as after a
+// test that drew.
+inline void closeDrawings() {
+  cad::application().closeAll();
+  road::AcadApp = nullptr;
+  road::AcadDoc = nullptr;
+  road::AcadMS = nullptr;
+}
+
+// The entities of one kind on a layer, in drawing order.
+template <class T>
+std::vector<const T*> entitiesOn(const cad::Document& d, const std::string& layer, cad::EntityKind kind) {
+  std::vector<const T*> out;
+  for (cad::Entity* e : d.modelSpace().entities())
+    if (e->layer() == layer && e->kind() == kind) out.push_back(static_cast<const T*>(e));
+  return out;
 }
 
 inline void expectNear(const std::vector<double>& got, const std::vector<double>& want) {
