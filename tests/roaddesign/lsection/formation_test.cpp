@@ -4,6 +4,7 @@
 // designs are written straight into VCur.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -16,6 +17,7 @@
 #include "roaddesign/lsection/formation.h"
 #include "roaddesign/lsection/frmlsect.h"
 #include "roaddesign/lsection/roadsheet.h"
+#include "roaddesign/lsection/vcurve.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
 #include "saved_sheet.h"
@@ -298,7 +300,7 @@ TEST_F(Formation, TheRowsTakenFollowTheRange) {
 
 // The stored levels are checked against the design at every point that is a cross-section: the
 // same to the nearest 0.005, or the final level rounded with the main window's step.
-TEST_F(Formation, AFormationNotAttachedIsNoticedAfterTheSave) {
+TEST_F(Formation, StoredLevelsDisagreeingWithTheDesignBringTheNotice) {
   struct Case {
     float stored, final;
     const char* step;
@@ -326,6 +328,41 @@ TEST_F(Formation, AFormationNotAttachedIsNoticedAfterTheSave) {
   }
   // With the box unticked nothing is checked.
   w.chkFrl->setValue(0);
+  drawNoticed(w, false);
+}
+
+// A design saved and attached with the main window's step draws without the notice, also where
+// the step's rounding and the nearest 0.005 differ.
+TEST_F(Formation, AFreshAttachDrawsWithoutTheNotice) {
+  frmLSect& w = open({});
+  std::vector<lsection::ApexCells> apexes =
+      lsection::apexCells({{"00-800", "", "100"}, {"01-000", "200", "104"}, {"01-200", "200", "102"}});
+  apexes[1].lvc = "100";
+  const lsection::Design d = lsection::design(5, apexes);
+  ASSERT_EQ(d.rows.size(), 23u);
+  for (const char* step : {"0.01", "0.005"}) {
+    SCOPED_TRACE(step);
+    forms::get<frmMain>().cboRound->setText(step);
+    const lsection::CurveSaveResult r =
+        lsection::saveAndAttach(road::DbRoad, d.rows, static_cast<float>(std::atof(step)));
+    ASSERT_TRUE(r.attached) << r.message;
+    w.cboFrChn->setText("00-800");
+    w.cboToChn->setText("01-600");
+    {
+      forms::ScriptedUi s;
+      w.cmdShow_Click();
+    }
+    drawNoticed(w, false);
+  }
+  // The apex's final level 103.625 stored as 103.62 with the step 0.01.
+  forms::get<frmMain>().cboRound->setText("0.01");
+  lsection::saveAndAttach(road::DbRoad, d.rows, 0.01f);
+  dao::Recordset ls = road::DbRoad.openTable("LSect");
+  ls.setIndex("Chn");
+  ls.seek({"01-000"});
+  ASSERT_FALSE(ls.noMatch());
+  EXPECT_FLOAT_EQ(ls.get("Frl").toFloat(), 103.62f);
+  ls.close();
   drawNoticed(w, false);
 }
 
