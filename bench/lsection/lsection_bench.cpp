@@ -296,15 +296,10 @@ void BM_GradePointAttach(benchmark::State& state) {
 }
 BENCHMARK(BM_GradePointAttach)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// Save & Attach of a vertical-curve design of 500 curves of 100 m (21 points each, at 5 m) spread
-// over the whole road: VCur rewritten, every chainage from the first to the last point and its
-// centre reading given its level rounded to 0.005, in one transaction (the same rows each run).
-void BM_CurveSaveAndAttach(benchmark::State& state) {
-  forms::QuietUi ui;
-  forms::Ui* previous = forms::installUi(&ui);
-  if (!forms::get<frmMain>().openProject(generated().project.string()))
-    state.SkipWithError("project did not open");
-  const int curves = static_cast<int>(state.range(0));
+// A vertical-curve design of `curves` curves of 100 m (21 points each, at 5 m) at grade points
+// spread evenly over the whole road, their levels alternating 100 and 102, a grade point without
+// a curve at each end.
+lsection::Design roadDesign(int curves) {
   const int span = (kChainages - 1) * 20;
   const int step = span / (curves + 1);
   std::vector<lsection::GradeRow> grade;
@@ -314,7 +309,18 @@ void BM_CurveSaveAndAttach(benchmark::State& state) {
   }
   std::vector<lsection::ApexCells> apexes = lsection::apexCells(grade);
   for (int k = 1; k <= curves; ++k) apexes[static_cast<size_t>(k)].lvc = "100";
-  const lsection::Design design = lsection::design(5, apexes);
+  return lsection::design(5, apexes);
+}
+
+// Save & Attach of a vertical-curve design of 500 curves of 100 m (21 points each, at 5 m) spread
+// over the whole road: VCur rewritten, every chainage from the first to the last point and its
+// centre reading given its level rounded to 0.005, in one transaction (the same rows each run).
+void BM_CurveSaveAndAttach(benchmark::State& state) {
+  forms::QuietUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  if (!forms::get<frmMain>().openProject(generated().project.string()))
+    state.SkipWithError("project did not open");
+  const lsection::Design design = roadDesign(static_cast<int>(state.range(0)));
   if (!design.overlap.empty()) state.SkipWithError(design.overlap.c_str());
   for (auto _ : state) {
     const lsection::CurveSaveResult r = lsection::saveAndAttach(road::DbRoad, design.rows, 0.005f);
@@ -329,47 +335,14 @@ void BM_CurveSaveAndAttach(benchmark::State& state) {
 }
 BENCHMARK(BM_CurveSaveAndAttach)->Arg(500)->Unit(benchmark::kMillisecond);
 
-// The drawing in curve mode: a stored design of 500 parabolic curves of 100 m (21 points each at
-// 5 m) at apexes every 400 m over the whole road, grade points at its ends, every cross-section on
-// a design point holding that point's final level; Draw L-Section of all 10,000 chainages with
-// the marks, grades, curve symbols and the check of the stored levels, and the save.
-void storeCurveDesign(dao::Database& db) {
-  constexpr int kCurves = 500, kSpacing = 400, kLength = 100, kInterval = 5;
-  dao::Transaction t(db);
-  db.execute("Delete From VCur");
-  int sno = 1;
-  auto add = [&](int m, const char* kind, float ffrl, float frl, float g1, float g2, float yn, float xn,
-                 int curve) {
-    const std::string chn = chainageText(m);
-    db.execute(
-        "Insert Into VCur (SNo, Chn, Dist, Xn, Frl, G1, G2, Lvc, Yn, FFrl, CurN, Remk) "
-        "Values (?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {sno++, chn, xn, frl, g1, g2, curve > 0 ? kLength : 0, yn, ffrl, curve, kind});
-    if (m % 20 == 0) db.execute("Update LSect Set Frl = ? Where Chn = ?", {ffrl, chn});
-  };
-  // Apex k at 200 + 400 k, levels alternating 100 and 104: grades of +1 and -1 percent.
-  auto apexLevel = [](int k) { return k % 2 == 0 ? 100.0f : 104.0f; };
-  add(0, "G", 98, 98, 0, 0, 0, 0, 0);
-  for (int k = 0; k < kCurves; ++k) {
-    const int apex = 200 + kSpacing * k;
-    const float f = apexLevel(k);
-    const float g1 = k == 0 ? 1.0f : (f - apexLevel(k - 1)) * 100 / kSpacing;
-    const float g2 = (apexLevel(k + 1) - f) * 100 / kSpacing;
-    for (int x = -kLength / 2; x <= kLength / 2; x += kInterval) {
-      const float xn = kLength / 2.0f + static_cast<float>(x);
-      const float frl = f + static_cast<float>(x) * g1 / 100;
-      const float yn = (g1 - g2) * xn * xn / (200.0f * kLength);
-      const char* kind = x == -kLength / 2 ? "S" : x == 0 ? "A" : x == kLength / 2 ? "E" : "C";
-      add(apex + x, kind, frl - yn, frl, g1, g2, yn, xn, k + 1);
-    }
-  }
-  add((kChainages - 1) * 20, "G", apexLevel(kCurves - 1), apexLevel(kCurves - 1), 0, 0, 0, 0, 0);
-  t.commit();
-}
-
+// The drawing in curve mode: the design of 500 curves saved and attached with the main window's
+// step (so no notice comes); Draw L-Section with the formation line, marks, grades, curve
+// symbols and the check of the stored levels, and the save.
 void BM_FormationCurveDraw(benchmark::State& state) {
   Session s(state);
-  storeCurveDesign(road::DbRoad);
+  const lsection::CurveSaveResult stored =
+      lsection::saveAndAttach(road::DbRoad, roadDesign(500).rows, 0.005f);
+  if (!stored.attached) state.SkipWithError(stored.message.c_str());
   s.w->chkFrl->setValue(1);
   s.w->cmdShow_Click();
   drawEachRun(state, s);
