@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,12 @@ class Database {
   long execute(std::string_view sql, const std::vector<Value>& params = {});
   Recordset openTable(std::string_view table);
   Recordset openQuery(std::string_view sql, const std::vector<Value>& params = {});
+  // Runs a query and hands its rows to `visit` one at a time as the engine steps through them,
+  // with the values openQuery's rows would give: the way to read many rows once, as nothing is
+  // copied or kept. `visit` returns false to stop early; it may run other queries, but must not
+  // close the database. Returns the number of rows visited.
+  long forEachRow(std::string_view sql, const std::vector<Value>& params,
+                  const std::function<bool(const QueryRow&)>& visit);
   // A lean way to add many rows to one table: see Inserter.
   Inserter inserter(std::string_view table, const std::vector<std::string>& fields);
 

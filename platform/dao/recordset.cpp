@@ -1,5 +1,7 @@
 #include "platform/dao/recordset.h"
 
+#include "platform/dao/database.h"
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -838,6 +840,11 @@ class TableCursor final : public RecordsetImpl {
   std::unordered_map<std::string, Stmt> updates_;
 };
 
+void checkQueryField(int i, const std::vector<FieldDef>& fields) {
+  if (i < 0 || i >= static_cast<int>(fields.size()))
+    throw Error(err::kItemNotFound, "No field number " + std::to_string(i) + " in the query.");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Query rows: read whole when opened.
 
@@ -901,26 +908,13 @@ class QueryRows final : public RecordsetImpl {
   }
   Value get(int i) override {
     check();
-    if (i < 0 || i >= static_cast<int>(fields_.size()))
-      throw Error(err::kItemNotFound, "No field number " + std::to_string(i) + " in the query.");
+    checkQueryField(i, fields_);
     if (bof() || eof()) noCurrent();
     const Cell& c = cell(static_cast<size_t>(pos_) * fields_.size() + i);
-    const FieldDef* f = typed_[i] ? &fields_[i] : nullptr;
-    switch (c.type) {
-      case SQLITE_NULL:
-        return {};
-      case SQLITE_TEXT:
-        return Value(std::string_view(texts_.data() + c.text.off, c.text.len));
-      case SQLITE_INTEGER:
-        if (f && f->type == FieldType::YesNo) return Value(c.i != 0);
-        if (f && f->type == FieldType::Single) return Value(static_cast<float>(c.i));
-        if (f && f->type == FieldType::Double) return Value(static_cast<double>(c.i));
-        return Value(c.i);
-      default:
-        if (f && f->type == FieldType::YesNo) return Value(c.d != 0);
-        if (f && f->type == FieldType::Single) return Value(static_cast<float>(c.d));
-        return Value(c.d);
-    }
+    const bool text = c.type == SQLITE_TEXT;
+    return columns_->value(
+        i, c.type, c.type == SQLITE_INTEGER ? c.i : 0, c.type == SQLITE_FLOAT ? c.d : 0,
+        text ? std::string_view(texts_.data() + c.text.off, c.text.len) : std::string_view());
   }
   std::vector<Value> column(int i) override {
     check();
@@ -963,15 +957,8 @@ class QueryRows final : public RecordsetImpl {
     // of the table is prepared again by it, with the columns the table has now.
     bool more = s.step();
     int n = s.columns();
-    for (int i = 0; i < n; ++i) {
-      FieldDef f;
-      const char* nm = sqlite3_column_name(s.get(), i);
-      f.name = nm ? nm : "";
-      const char* decl = sqlite3_column_decltype(s.get(), i);
-      typed_.push_back(decl && typeFromDecl(decl, f));
-      if (!typed_.back()) f.type = FieldType::Double;
-      fields_.push_back(f);
-    }
+    columns_ = std::make_unique<QueryColumns>(s.get());
+    fields_ = columns_->fields;
     for (int i = n - 1; i >= 0; --i) byName_[sys::toLower(fields_[i].name)] = i;
     sqlite3_stmt* st = s.get();
     for (; more; more = s.step()) {
@@ -1015,8 +1002,8 @@ class QueryRows final : public RecordsetImpl {
 
   std::string sql_;
   bool open_ = true;
+  std::unique_ptr<QueryColumns> columns_;
   std::vector<FieldDef> fields_;
-  std::vector<bool> typed_;
   std::unordered_map<std::string, int> byName_;
   std::vector<std::unique_ptr<Cell[]>> blocks_;
   size_t cellCount_ = 0;
@@ -1027,6 +1014,38 @@ class QueryRows final : public RecordsetImpl {
 };
 
 }  // namespace
+
+QueryColumns::QueryColumns(sqlite3_stmt* s) {
+  const int n = sqlite3_column_count(s);
+  for (int i = 0; i < n; ++i) {
+    FieldDef f;
+    const char* nm = sqlite3_column_name(s, i);
+    f.name = nm ? nm : "";
+    const char* decl = sqlite3_column_decltype(s, i);
+    typed.push_back(decl && typeFromDecl(decl, f));
+    if (!typed.back()) f.type = FieldType::Double;
+    fields.push_back(f);
+  }
+}
+
+Value QueryColumns::value(int col, int type, std::int64_t i, double d, std::string_view text) const {
+  const FieldDef* f = typed[col] ? &fields[col] : nullptr;
+  switch (type) {
+    case SQLITE_NULL:
+      return {};
+    case SQLITE_TEXT:
+      return Value(text);
+    case SQLITE_INTEGER:
+      if (f && f->type == FieldType::YesNo) return Value(i != 0);
+      if (f && f->type == FieldType::Single) return Value(static_cast<float>(i));
+      if (f && f->type == FieldType::Double) return Value(static_cast<double>(i));
+      return Value(i);
+    default:
+      if (f && f->type == FieldType::YesNo) return Value(d != 0);
+      if (f && f->type == FieldType::Single) return Value(static_cast<float>(d));
+      return Value(d);
+  }
+}
 
 std::shared_ptr<RecordsetImpl> openTableCursor(const std::shared_ptr<Connection>& c, std::string_view table) {
   auto cursor = std::make_shared<TableCursor>(c, table);
@@ -1094,5 +1113,67 @@ void Recordset::update() { impl().update(); }
 void Recordset::cancelUpdate() { impl().cancelUpdate(); }
 void Recordset::deleteCurrent() { impl().deleteCurrent(); }
 EditMode Recordset::editMode() const { return impl().editMode(); }
+
+// ---------------------------------------------------------------------------------------------
+
+const std::vector<FieldDef>& QueryRow::fields() const { return columns_.fields; }
+
+Value QueryRow::get(int i) const {
+  detail::checkQueryField(i, columns_.fields);
+  // Read as the whole query's rows are read when they are kept: a blob is read as its text.
+  switch (const int type = sqlite3_column_type(s_, i)) {
+    case SQLITE_NULL:
+      return {};
+    case SQLITE_INTEGER:
+      return columns_.value(i, type, sqlite3_column_int64(s_, i), 0, {});
+    case SQLITE_FLOAT:
+      return columns_.value(i, type, 0, sqlite3_column_double(s_, i), {});
+    default: {
+      auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
+      const auto len = static_cast<size_t>(sqlite3_column_bytes(s_, i));
+      return columns_.value(i, SQLITE_TEXT, 0, 0, p ? std::string_view(p, len) : std::string_view());
+    }
+  }
+}
+
+long Database::forEachRow(std::string_view sql, const std::vector<Value>& params,
+                          const std::function<bool(const QueryRow&)>& visit) {
+  detail::Connection& c = conn();
+  c.check();
+  // The connection's prepared statement is taken out of its cache for the walk, so that a query
+  // run by `visit` (even the same one) or a cache emptied meanwhile cannot reset it under us.
+  const std::string key(sql);
+  detail::Stmt s;
+  if (auto it = c.cache.find(key); it != c.cache.end()) {
+    s = std::move(it->second);
+    c.cache.erase(it);
+  } else {
+    s = detail::Stmt(c.db, sql);
+  }
+  auto putBack = [&] {
+    s.rewind();
+    if (!c.db) return;
+    if (c.cache.size() >= detail::Connection::kMaxCached) c.cache.clear();
+    c.cache.insert_or_assign(key, std::move(s));
+  };
+  long n = 0;
+  try {
+    s.rewind();
+    s.bindAll(params);
+    if (s.step()) {
+      const detail::QueryColumns columns(s.get());
+      const QueryRow row(columns, s.get());
+      do {
+        ++n;
+        if (!visit(row)) break;
+      } while (s.step());
+    }
+  } catch (...) {
+    putBack();
+    throw;
+  }
+  putBack();
+  return n;
+}
 
 }  // namespace dao

@@ -10,11 +10,14 @@
 #include "platform/dao/fields.h"
 #include "platform/dao/value.h"
 
+struct sqlite3_stmt;
+
 namespace dao {
 
 namespace detail {
 class RecordsetImpl;
-}
+struct QueryColumns;
+}  // namespace detail
 
 enum class EditMode { None, Edit, AddNew };
 
@@ -92,6 +95,22 @@ class Recordset {
  private:
   detail::RecordsetImpl& impl() const;
   std::shared_ptr<detail::RecordsetImpl> impl_;
+};
+
+// The row a query stands on while Database::forEachRow hands it over: the row is read where the
+// engine holds it, nothing is copied, and it is gone when the call returns.
+class QueryRow {
+ public:
+  const std::vector<FieldDef>& fields() const;
+  // Field `index` as Recordset::get gives it for the same query's rows (out of range:
+  // Error(kItemNotFound)).
+  Value get(int index) const;
+
+ private:
+  friend class Database;
+  QueryRow(const detail::QueryColumns& columns, sqlite3_stmt* s) : columns_(columns), s_(s) {}
+  const detail::QueryColumns& columns_;
+  sqlite3_stmt* s_;
 };
 
 }  // namespace dao

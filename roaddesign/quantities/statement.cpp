@@ -65,6 +65,9 @@ Statement makeStatement(const StatementInput& sections, const StatementOptions& 
     cPrev = static_cast<float>(g2.StoF(first));
   }
   const size_t count = sections.size();
+  // A row for each section at most, and as many imaginary ones: growing the rows one by one would
+  // move every row written so far again and again.
+  out.rows.reserve(options.imagine ? 2 * count : count);
   for (size_t k = 0; k < count; ++k) {
     const StatementSection& s = sections[k];
     // Of chainages that differ only by a trailing "X", only the last is shown.
@@ -256,7 +259,7 @@ class ReadingsReader {
                  bool inIndexOrder)
       : readingsOf_(readingsOf), inIndexOrder_(inIndexOrder) {}
 
-  bool add(dao::Recordset& cs) {
+  bool add(const dao::QueryRow& cs) {
     const dao::Value chn = cs.get(0);
     static const std::string kEmpty;
     const std::string& chnText = chn.isText() ? chn.asText() : kEmpty;
@@ -271,6 +274,8 @@ class ReadingsReader {
         current_ = readingsOf_(key);
         currentKey_ = std::move(key);
         first_ = true;
+        // Sections mostly hold as many readings as the one before.
+        if (current_ && current_->empty()) current_->reserve(lastCount_);
         if (current_ && !inIndexOrder_) {
           if (!touched_.insert(current_).second) return false;
           sizes_.emplace_back(current_, current_->size());
@@ -299,6 +304,7 @@ class ReadingsReader {
     r.grl = storedNumber(cs.get(3));
     r.frl = storedNumber(cs.get(4));
     current_->push_back(r);
+    lastCount_ = std::max(lastCount_, current_->size());
     return true;
   }
 
@@ -313,6 +319,7 @@ class ReadingsReader {
   bool started_ = false, lastWasText_ = false, first_ = true;
   std::string lastChn_, currentKey_;
   std::vector<StatementReading>* current_ = nullptr;
+  size_t lastCount_ = 0;
   dao::Value lastSide_, lastOft_;
   std::unordered_set<const std::vector<StatementReading>*> touched_;
   std::vector<std::pair<std::vector<StatementReading>*, size_t>> sizes_;
@@ -328,20 +335,16 @@ void readRangeReadings(
   // few chainages, or readings stored in another order, go through the index.
   if (rangeIsMostOfTheRoad(db, from, to)) {
     ReadingsReader reader(readingsOf, false);
-    dao::Recordset cs = db.openQuery(
-        "SELECT Chn, Side, Oft, Grl, Frl FROM CSect NOT INDEXED WHERE Chn >= ? AND Chn <= ?", {from, to});
     bool inOrder = true;
-    for (; inOrder && !cs.eof(); cs.moveNext()) inOrder = reader.add(cs);
-    cs.close();
+    db.forEachRow("SELECT Chn, Side, Oft, Grl, Frl FROM CSect NOT INDEXED WHERE Chn >= ? AND Chn <= ?",
+                  {from, to}, [&](const dao::QueryRow& cs) { return inOrder = reader.add(cs); });
     if (inOrder) return;
     reader.undo();
   }
   ReadingsReader reader(readingsOf, true);
-  dao::Recordset cs = db.openQuery(
+  db.forEachRow(
       "SELECT Chn, Side, Oft, Grl, Frl FROM CSect WHERE Chn >= ? AND Chn <= ? ORDER BY Chn, Side, Oft",
-      {from, to});
-  for (; !cs.eof(); cs.moveNext()) reader.add(cs);
-  cs.close();
+      {from, to}, [&](const dao::QueryRow& cs) { return reader.add(cs); });
 }
 
 namespace {

@@ -46,6 +46,18 @@ class RecordsetImpl : public Releasable {
   virtual EditMode editMode() const = 0;
 };
 
+// The columns of a query as its statement gives them, read after its first step (a statement
+// kept from before a change of a table is prepared again by that step). A column without a
+// declared type reads as the engine stored it.
+struct QueryColumns {
+  std::vector<FieldDef> fields;
+  std::vector<bool> typed;
+  explicit QueryColumns(sqlite3_stmt* s);
+  // A value as the engine stored it (`type` SQLITE_INTEGER: `i`, SQLITE_FLOAT: `d`, SQLITE_TEXT:
+  // `text`), read as column `col`'s field type when it has one.
+  Value value(int col, int type, std::int64_t i, double d, std::string_view text) const;
+};
+
 std::shared_ptr<RecordsetImpl> openTableCursor(const std::shared_ptr<Connection>& c, std::string_view table);
 std::shared_ptr<RecordsetImpl> openQueryRows(const std::shared_ptr<Connection>& c, std::string_view sql,
                                              const std::vector<Value>& params);

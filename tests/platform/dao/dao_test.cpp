@@ -264,6 +264,77 @@ TEST_F(DaoTest, QueryRowsWalkBothWaysWithPercentPositionAndEndErrors) {
   EXPECT_EQ(errorNumber([&] { q.edit(); }), err::kNotSupported);
 }
 
+// Rows handed over one by one as the engine steps must read exactly as the same query's kept
+// rows: every storage the engine can give (whole numbers and fractions in typed and untyped
+// columns, texts, blobs, Null), with and without parameters.
+TEST_F(DaoTest, RowsVisitedOneByOneReadAsTheQuerysKeptRows) {
+  const std::vector<std::vector<Value>> rows = {
+      {"ab", 1.5f, 2.25, 3, 70000, 200, true},
+      {Value(), Value(), Value(), Value(), Value(), Value(), Value()},
+      {"", 0.1f, 7, -1, 0, 0, false},
+      {"xyz", "abc", "12.5", 32767, -2147483647 - 1, 255, -1},
+      {"Q", 2, 1e300, -32768, 5, 1, 1},
+  };
+  for (const auto& r : rows)
+    db.execute("Insert Into T (Txt, Sgl, Dbl, Int, Lng, Byt, YN) Values (?, ?, ?, ?, ?, ?, ?)", r);
+  struct Case {
+    const char* sql;
+    std::vector<Value> params;
+  };
+  const Case cases[] = {
+      {"Select * From T", {}},
+      {"Select Txt, Sgl * 2 As Twice, Null As Nothing, x'41420043' As Bytes, YN, Int / 2 As Half From T", {}},
+      {"Select Sgl, Dbl, Lng From T Where Int >= ? Order By Int Desc", {0}},
+      {"Select * From T Where Txt = ?", {"AB"}},
+      {"Select * From T Where 1 = 0", {}},
+      {"Select count(*) As n, max(Dbl) From T", {}},
+  };
+  auto kept = [&](const Case& c) {
+    std::vector<std::vector<Value>> out;
+    for (Recordset q = db.openQuery(c.sql, c.params); !q.eof(); q.moveNext()) {
+      out.emplace_back();
+      for (int i = 0; i < static_cast<int>(q.fields().size()); ++i) out.back().push_back(q.get(i));
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    std::vector<std::vector<Value>> visited;
+    std::vector<FieldDef> fields;
+    const long n = db.forEachRow(c.sql, c.params, [&](const QueryRow& row) {
+      fields = row.fields();
+      visited.emplace_back();
+      for (int i = 0; i < static_cast<int>(row.fields().size()); ++i) visited.back().push_back(row.get(i));
+      return true;
+    });
+    EXPECT_EQ(visited, kept(c));
+    EXPECT_EQ(n, static_cast<long>(visited.size()));
+    if (!visited.empty()) {
+      EXPECT_EQ(fields, db.openQuery(c.sql, c.params).fields());
+    }
+  }
+
+  // A visit may stop the walk, and may run queries itself, the same one too, without upsetting it.
+  std::vector<std::string> texts;
+  const long n =
+      db.forEachRow("Select Txt From T Where Txt Is Not Null Order By Txt", {}, [&](const QueryRow& row) {
+        texts.push_back(row.get(0).toText());
+        EXPECT_EQ(db.openQuery("Select Txt From T Where Txt Is Not Null Order By Txt").recordCount(), 4);
+        db.forEachRow("Select Txt From T Where Txt Is Not Null Order By Txt", {},
+                      [](const QueryRow&) { return false; });
+        for (int k = 0; k < 70; ++k)
+          db.openQuery("Select " + std::to_string(k) + " From T");  // empties the kept statements
+        EXPECT_EQ(errorNumber([&] { row.get(1); }), err::kItemNotFound);
+        return texts.size() < 3;
+      });
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(texts, (std::vector<std::string>{"", "ab", "Q"}));
+  EXPECT_EQ(errorNumber([&] {
+              db.forEachRow("Select * From T Where Txt = ?", {}, [](const QueryRow&) { return true; });
+            }),
+            err::kInvalidArgument);
+}
+
 struct JetTypeCase {
   const char* statement;
   FieldDef expect;
