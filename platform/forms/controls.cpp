@@ -329,6 +329,21 @@ void ComboBox::addItem(std::string_view s, int index) {
   }
   lastIndex_ = currentIndex();
 }
+void ComboBox::addItems(const std::vector<std::string>& entries) {
+  if (entries.empty()) return;
+  const QString keep = currentText();
+  const bool editable = style_ != DropDownList;
+  const QSignalBlocker block(this);
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(entries.size()));
+  for (const std::string& e : entries) texts.push_back(qs(e));
+  insertItems(count(), texts);
+  if (editable) {
+    setCurrentIndex(-1);
+    setEditText(keep);
+  }
+  lastIndex_ = currentIndex();
+}
 void ComboBox::removeItem(int i) {
   if (i < 0 || i >= count()) throw Error(kErrInvalidValue, "Invalid argument");
   QComboBox::removeItem(i);

@@ -9,11 +9,24 @@ std::vector<std::string> chainageEntries(dao::Recordset& lsect) {
   std::vector<std::string> out;
   lsect.setIndex("Chn");
   lsect.moveFirst();
-  while (!lsect.eof()) {
-    std::string c = IsN(lsect, "Chn").toText();
-    lsect.moveNext();
-    if (lsect.eof() || objG2().RemvX(c) != objG2().RemvX(IsN(lsect, "Chn").toText())) out.push_back(c);
+  // One column read in the index's order, not every field of every row.
+  const std::vector<dao::Value> column = lsect.column("Chn");
+  const clsVarnokG2& g2 = objG2();
+  std::string next = column.empty() || column[0].isNull() ? std::string() : column[0].toText();
+  std::string nextKey = g2.RemvX(next);
+  for (size_t i = 0; i < column.size(); ++i) {
+    std::string c = std::move(next);
+    std::string key = std::move(nextKey);
+    const bool last = i + 1 == column.size();
+    if (!last) {
+      next = column[i + 1].isNull() ? std::string() : column[i + 1].toText();
+      nextKey = g2.RemvX(next);
+    }
+    if (last || key != nextKey) out.push_back(std::move(c));
   }
+  // The cursor ends past its last row, as a walk over the table leaves it.
+  lsect.moveLast();
+  lsect.moveNext();
   return out;
 }
 

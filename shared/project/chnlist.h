@@ -35,10 +35,8 @@ void FilChn(dao::Recordset& lsect, Box& from, Box& to) {
   try {
     from.clear();
     to.clear();
-    for (const auto& c : entries) {
-      from.addItem(c);
-      to.addItem(c);
-    }
+    from.addItems(entries);
+    to.addItems(entries);
     from.setListIndex(0);
     to.setListIndex(to.listCount() - 1);
   } catch (const std::exception& e) {

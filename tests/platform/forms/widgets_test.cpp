@@ -447,6 +447,47 @@ TEST(Controls, AddingManyEntriesAtOnceListsThemAsAddingOneByOne) {
   }
 }
 
+TEST(Controls, ComboTakesManyEntriesAtOnceAsOneByOne) {
+  struct Case {
+    forms::ComboBox::Style style;
+    std::vector<std::string> start;
+    std::string text;
+    std::vector<std::string> added;
+  };
+  const Case cases[] = {
+      {forms::ComboBox::DropDownCombo, {}, "", {"00-000", "00-020", "00-020X"}},
+      {forms::ComboBox::DropDownCombo, {}, "01-500", {"00-000", "00-020"}},
+      {forms::ComboBox::DropDownCombo, {"00-000"}, "00-000", {"00-020", "00-040"}},
+      {forms::ComboBox::SimpleCombo, {}, "typed", {"b", "a"}},
+      {forms::ComboBox::DropDownList, {}, "", {"b", "a", "b"}},
+      {forms::ComboBox::DropDownList, {"x", "y"}, "y", {"z"}},
+      {forms::ComboBox::DropDownList, {}, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.start) + " + " + testing::PrintToString(c.added));
+    forms::ComboBox oneByOne(c.style), atOnce(c.style);
+    int clicks = 0;
+    for (forms::ComboBox* b : {&oneByOne, &atOnce}) {
+      for (const std::string& e : c.start) b->addItem(e);
+      if (!c.text.empty()) b->setText(c.text);
+      b->onClick = [&] { ++clicks; };
+    }
+    for (const std::string& e : c.added) oneByOne.addItem(e);
+    atOnce.addItems(c.added);
+    ASSERT_EQ(atOnce.listCount(), oneByOne.listCount());
+    for (int i = 0; i < oneByOne.listCount(); ++i) EXPECT_EQ(atOnce.list(i), oneByOne.list(i)) << i;
+    EXPECT_EQ(atOnce.listIndex(), oneByOne.listIndex());
+    EXPECT_EQ(atOnce.text(), oneByOne.text());
+    EXPECT_EQ(clicks, 0) << "adding entries is no click";
+    // The next choice runs the click handler alike.
+    if (oneByOne.listCount() > 0) {
+      oneByOne.setListIndex(0);
+      atOnce.setListIndex(0);
+      EXPECT_EQ(clicks % 2, 0);
+    }
+  }
+}
+
 TEST(Controls, SortedListPlacesEntriesAsTextIgnoringCaseWithEqualsAfterEachOther) {
   forms::ListBox lst;
   lst.setSorted(true);
