@@ -114,19 +114,19 @@ std::string StnFToS(float metres) { return road::chainageText(metres, road::kTwo
 
 namespace {
 
-// Adds the points to Orgn, inside the caller's transaction.
+// Adds the points to Orgn, inside the caller's transaction, in one statement.
 void insertOrgn(dao::Database& db, const std::vector<SurveyPoint>& points) {
-  dao::Inserter ins = db.inserter("Orgn", {"Srno", "x", "y", "z", "rm", "xc", "yc"});
-  for (const SurveyPoint& p : points) {
-    ins.set(0, p.srno);
-    ins.set(1, p.x);
-    ins.set(2, p.y);
-    ins.set(3, p.z);
-    ins.set(4, std::string_view(p.rm));
-    ins.set(5, p.xc);
-    ins.set(6, p.yc);
-    ins.add();
-  }
+  db.insertRows("Orgn", {"Srno", "x", "y", "z", "rm", "xc", "yc"}, points.size(),
+                [&](size_t i, dao::RowValues& row) {
+                  const SurveyPoint& p = points[i];
+                  row.set(0, p.srno);
+                  row.set(1, p.x);
+                  row.set(2, p.y);
+                  row.set(3, p.z);
+                  row.set(4, std::string_view(p.rm));
+                  row.set(5, p.xc);
+                  row.set(6, p.yc);
+                });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/dao/detail/recordset_impl.h"
+#include "platform/dao/detail/rowsource.h"
 #include "platform/sys/sys.h"
 
 namespace dao {
@@ -90,6 +91,10 @@ std::string displayIndexName(std::string_view table, std::string_view engineName
 }
 
 }  // namespace
+
+void watchRowChanges(Connection& c, bool on) {
+  sqlite3_update_hook(c.db, on ? onRowChange : nullptr, on ? &c : nullptr);
+}
 
 std::string engineIndexName(std::string_view table, std::string_view index) {
   return std::string(table) + "." + std::string(index);
@@ -268,6 +273,7 @@ std::shared_ptr<Connection> connect(const std::filesystem::path& file, std::stri
   sqlite3_extended_result_codes(c->db, 1);
   sqlite3_key(c->db, password.data(), static_cast<int>(password.size()));
   sqlite3_busy_timeout(c->db, kBusyMs);
+  detail::addRowSource(c->db);
   if (exclusive) detail::exec(c->db, "PRAGMA locking_mode = EXCLUSIVE");
   return c;
 }
@@ -444,6 +450,22 @@ Inserter Database::inserter(std::string_view table, const std::vector<std::strin
   return Inserter(c_, table, fields);
 }
 
+std::string detail::insertInto(Connection& c, std::string_view table,
+                               const std::vector<std::string>& fields) {
+  if (c.readOnly)
+    throw Error(err::kReadOnly, "The database '" + c.path.filename().string() + "' is read-only.");
+  TableDef def = detail::readTableDef(c.db, table);
+  std::string cols;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    auto f = std::find_if(def.fields.begin(), def.fields.end(),
+                          [&](const FieldDef& d) { return detail::compareNoCase(d.name, fields[i]) == 0; });
+    if (f == def.fields.end())
+      throw Error(err::kItemNotFound, "No field '" + fields[i] + "' in table '" + def.name + "'.");
+    cols += (i ? ", " : "") + detail::quoteId(f->name);
+  }
+  return detail::quoteId(def.name) + " (" + cols + ")";
+}
+
 struct Inserter::State {
   std::shared_ptr<Connection> c;
   Stmt insert;
@@ -453,20 +475,10 @@ struct Inserter::State {
 Inserter::Inserter(std::shared_ptr<Connection> c, std::string_view table,
                    const std::vector<std::string>& fields)
     : s_(std::make_unique<State>()) {
-  if (c->readOnly)
-    throw Error(err::kReadOnly, "The database '" + c->path.filename().string() + "' is read-only.");
-  TableDef def = detail::readTableDef(c->db, table);
-  std::string cols, marks;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    auto f = std::find_if(def.fields.begin(), def.fields.end(),
-                          [&](const FieldDef& d) { return detail::compareNoCase(d.name, fields[i]) == 0; });
-    if (f == def.fields.end())
-      throw Error(err::kItemNotFound, "No field '" + fields[i] + "' in table '" + def.name + "'.");
-    cols += (i ? ", " : "") + detail::quoteId(f->name);
-    marks += i ? ", ?" : "?";
-  }
+  std::string marks;
+  for (size_t i = 0; i < fields.size(); ++i) marks += i ? ", ?" : "?";
   s_->insert =
-      Stmt(c->db, "INSERT INTO " + detail::quoteId(def.name) + " (" + cols + ") VALUES (" + marks + ")");
+      Stmt(c->db, "INSERT INTO " + detail::insertInto(*c, table, fields) + " VALUES (" + marks + ")");
   s_->columns = static_cast<int>(fields.size());
   // The cursors learn of the new rows once, at the end, instead of once a row.
   sqlite3_update_hook(c->db, nullptr, nullptr);

@@ -39,6 +39,7 @@ enum class OpenMode {
 // Byte, Text(n), Yes/No / YesNo / Bit are accepted. Text columns compare without regard to
 // letter case.
 class Inserter;
+class RowValues;
 
 class Database {
  public:
@@ -67,6 +68,14 @@ class Database {
                   const std::function<bool(const QueryRow&)>& visit);
   // A lean way to add many rows to one table: see Inserter.
   Inserter inserter(std::string_view table, const std::vector<std::string>& fields);
+  // Adds `rows` rows to one table in one statement, asking `fill` for the values of row 0, 1, ...
+  // in turn (see RowValues): the rows an Inserter would add with the same values, in the same
+  // order, a few times faster, as the statement runs once instead of once a row. A row refused
+  // (a text longer than its field, a trigger) or a failure of `fill` ends it and raises the
+  // error. Outside a transaction none of the rows is then added; inside one the rows before the
+  // failure stay, as an Inserter's do, for the caller to roll back.
+  void insertRows(std::string_view table, const std::vector<std::string>& fields, size_t rows,
+                  const std::function<void(size_t row, RowValues& values)>& fill);
 
   // Table definitions.
   std::vector<std::string> tableNames();      // in the order they were made
@@ -102,7 +111,7 @@ class Database {
 std::error_code replaceDatabaseFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Adds rows to one table through one prepared statement, with the values bound as they are
-// given: the way to store a million rows (run it inside a Transaction). Values are not
+// given (run it inside a Transaction; rows already at hand go faster through insertRows). Values are not
 // converted to the fields' types: numbers go to number fields and texts to text fields, and the
 // engine still refuses a text longer than its field. Cursors on the table see the new rows once
 // the inserter is gone; while it lives, use the database for nothing else.
@@ -127,6 +136,29 @@ class Inserter {
            const std::vector<std::string>& fields);
   struct State;
   std::unique_ptr<State> s_;
+};
+
+// The values of one row for Database::insertRows: field `i` is 0-based, in the order the fields
+// were named; fields not set are Null. As with an Inserter, values are not converted to the
+// fields' types, and a text must stay unchanged until the next row is asked for.
+class RowValues {
+ public:
+  void set(int i, double v);
+  void set(int i, std::string_view text);
+
+ private:
+  friend class Database;
+  friend struct RowFeed;
+  struct Slot {
+    enum Kind : unsigned char { Null, Number, Text } kind = Null;
+    double number = 0;
+    std::string_view text;
+  };
+  explicit RowValues(size_t fields) : slots_(fields) {}
+  void clear() {
+    for (Slot& s : slots_) s.kind = Slot::Null;
+  }
+  std::vector<Slot> slots_;
 };
 
 // Begins a transaction; rolls it back when dropped without commit().
