@@ -298,6 +298,50 @@ TEST_F(Formation, TheRowsTakenFollowTheRange) {
   }
 }
 
+// Rows the design does not usually hold: two grade points at one chainage, a curve without an
+// apex, and a curve end without any curve start.
+TEST_F(Formation, UnusualRowsDrawWhatTheyCan) {
+  const std::vector<Point> design = {
+      {"00-800", "G", 100, 100, 0, 0},
+      {"00-810", "E", 100, 100, 0, 0},
+      {"00-850", "G", 100.2f, 100.2f, 0.5f, 0},
+      {"00-850", "G", 100.2f, 100.2f, 0.5f, 0},
+      {"00-860", "S", 100.25f, 100.25f, 0.5f, 0},
+      {"00-900", "E", 100.4f, 100.4f, 0.5f, 0},
+      {"00-960", "G", 100.4f, 100.4f, 0, 0},
+  };
+  frmLSect& w = open(design, sections(design, 800, 1000));
+  w.cboFrChn->setText("00-800");
+  w.cboToChn->setText("01-000");
+  {
+    forms::ScriptedUi s;
+    w.cmdShow_Click();
+  }
+  w.txtDtm->setText("97");
+  {
+    forms::ScriptedUi s;
+    s.expect(
+        "The drawing of the sheet G-00-800-01-000 left out: the symbol of the curve ending at 00-810 (no "
+        "curve start before it).");
+    w.cmdDrawLSect->press();
+  }
+  file_ = cad::Document::load(dir_ / "LRod.dxf");
+  const Sheet s = sheetOn(*file_, w.txtPLName->text());
+  EXPECT_EQ(s.named("G=1:200.00").size(), 2u) << "00-810 to 00-850 and 00-850 to 00-860; none of no length";
+  expectCentred(s, "L=40.00m.", 3, -5.74);
+  expectCentred(s, "L=10.00m.", 5.5, -5.74);
+  EXPECT_FALSE(s.text("L=0.00m."));
+  EXPECT_EQ(s.verticals(-5.3, -4.8).size(), 2u)
+      << "the first row's and the stretch of no length's grade lines";
+  const auto a = arcs(w.txtPLName->text());
+  ASSERT_EQ(a.size(), 1u) << "only the curve with a start";
+  const double r = 4 + 0.15;
+  EXPECT_NEAR(a[0]->center.x, 8, 1e-9);
+  EXPECT_NEAR(a[0]->center.y, r - 5.3, 1e-9) << "no apex: the down form";
+  EXPECT_NEAR(a[0]->startAngle, kPi + std::atan((r - 0.47) / 2), 1e-12);
+  expectCentred(s, "L=40.0m", 8, -5.6);
+}
+
 // The stored levels are checked against the design at every point that is a cross-section: the
 // same to the nearest 0.005, or the final level rounded with the main window's step.
 TEST_F(Formation, StoredLevelsDisagreeingWithTheDesignBringTheNotice) {
