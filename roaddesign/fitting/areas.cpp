@@ -183,16 +183,17 @@ bool plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
     labels.lblCR = g2.Frmt(cutR);
     labels.lblCT = g2.Frmt(cutL + cutR);
 
+    // The grid holds the copy's texts of Side to Cuting already; only what changes is written.
     for (int r = 1; r < rows; ++r) {
       const auto& row = copy[static_cast<size_t>(r)];
-      g.setTextMatrix(r, 0, row[0]);
       for (int c = 1; c < cols; ++c) {
         const size_t k = static_cast<size_t>(c);
         const double v = c < kCopyCols ? values[static_cast<size_t>(r)][k] : 0.0;
+        const bool inGrid = c < kCopyCols - 1;  // the Area's copy is the new strip, not the cell
         if (v == 0) {
-          if (c > 1) g.setTextMatrix(r, c, "-");
+          if (c > 1 && !(inGrid && row[k] == "-")) g.setTextMatrix(r, c, "-");
         } else if (inLevelFormat(row[k])) {
-          g.setTextMatrix(r, c, row[k]);
+          if (!inGrid) g.setTextMatrix(r, c, row[k]);
         } else if (wholeInLevelFormat(row[k])) {
           g.setTextMatrix(r, c, row[k] + ".0");
         } else {

@@ -197,11 +197,17 @@ std::string two(int v) {
 // The programs format with a handful of fixed patterns, many thousands of times in a batch:
 // each pattern is read once.
 static const NumberPattern& parsed(std::string_view pattern) {
-  thread_local std::deque<std::pair<std::string, NumberPattern>> cache;
-  for (const auto& [text, np] : cache)
-    if (text == pattern) return np;
-  cache.emplace_back(std::string(pattern), parse(pattern));
-  return cache.back().second;
+  using Entry = std::pair<std::string, NumberPattern>;
+  thread_local std::deque<Entry> cache;
+  thread_local const Entry* last = nullptr;  // runs of one pattern are the rule
+  if (last != nullptr && last->first == pattern) return last->second;
+  for (const Entry& e : cache)
+    if (e.first == pattern) {
+      last = &e;
+      return e.second;
+    }
+  last = &cache.emplace_back(std::string(pattern), parse(pattern));
+  return last->second;
 }
 
 namespace {

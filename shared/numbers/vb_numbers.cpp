@@ -1,6 +1,7 @@
 #include "shared/numbers/vb.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -191,8 +192,22 @@ bool plainSignificant(double x, int digits, bool leadZero, std::string& out) {
 
 std::string shortest(double x, int digits, bool leadZero) {
   if (x == 0) return "0";
+  // A rounding step or a width is written again and again: the last text of each form (single or
+  // double, with or without the zero before the point) is kept.
+  struct Last {
+    std::uint64_t bits = 0;  // never a value's: 0 is written above
+    std::string text;
+  };
+  thread_local Last last[2][2];
+  Last& kept = last[digits == 15 ? 1 : 0][leadZero ? 1 : 0];
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  if (bits == kept.bits) return kept.text;
   std::string plain;
-  if (plainSignificant(x, digits, leadZero, plain)) return plain;
+  if (plainSignificant(x, digits, leadZero, plain)) {
+    kept.bits = bits;
+    kept.text = plain;
+    return plain;
+  }
   char buf[64];
   size_t len = 0;
   if (digits == 15 && shortPlain(x, buf, sizeof buf, len)) {
@@ -322,7 +337,10 @@ double Round(double x, int digits) {
   if (!std::isfinite(x)) return x;
   if (digits == 0) return std::nearbyint(x);
   if (digits > 22) return x;
-  double p = std::pow(10.0, digits);
+  // 10^digits, exact up to 10^22 (what pow gives for them).
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double p = kPow10[digits];
   double y = x * p;
   if (std::fabs(y) >= 0x1p52) return x;  // already whole at this scale
   return std::nearbyint(y) / p;

@@ -101,6 +101,16 @@ TEST(VbRound, HalvesGoToTheEvenNeighbour) {
   EXPECT_EQ(vb::Round(0.5f, 0), 0.0f);
   EXPECT_EQ(vb::Round(12.345f, 3), 12.345f);
   EXPECT_THROW(vb::Round(1.0, -1), vb::InvalidCall);
+  // Every decimal count rounds on the same product as with the library's power of ten.
+  std::mt19937_64 rng(22);
+  std::uniform_real_distribution<double> u(-2000, 2000);
+  for (int d = 1; d <= 22; ++d)
+    for (int k = 0; k < 1000; ++k) {
+      const double x = u(rng) / (k % 7 + 1);
+      const double p = std::pow(10.0, d);
+      const double y = x * p;
+      ASSERT_EQ(vb::Round(x, d), std::fabs(y) >= 0x1p52 ? x : std::nearbyint(y) / p) << x << " @" << d;
+    }
 }
 
 TEST(VbRound, WholeNumberConversions) {
