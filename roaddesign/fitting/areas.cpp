@@ -17,11 +17,30 @@ bool beginsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; 
 // The value of a cell; the marks of an empty value read 0 without being parsed.
 double cellValue(const std::string& t) { return t.empty() || t == "-" || t == "--" ? 0.0 : vb::Val(t); }
 
+// The numbers the normalisation read from the Offset, G.R.L. and F.R.L. cells it leaves as they
+// are, row by row, so that the calculation after it does not read them again. A cell it wrote, or
+// did not read, is not known.
+struct ReadCells {
+  std::vector<double> value[4];  // columns 1 to 3
+  std::vector<char> known[4];
+  void reset(size_t rows) {
+    for (int c = 1; c <= 3; ++c) {
+      value[c].assign(rows, 0.0);
+      known[c].assign(rows, 0);
+    }
+  }
+  void keep(int r, int c, double v) {
+    value[c][static_cast<size_t>(r)] = v;
+    known[c][static_cast<size_t>(r)] = 1;
+  }
+  void forget(int r, int c) { known[c][static_cast<size_t>(r)] = 0; }
+};
+
 // One column's interpolation pass. A run is the blank cells of one side that follow a level;
 // the next level of the same side closes it and fills it. Cells whose value is 0 are no level
 // and are passed over; rows without an offset are passed over as a whole.
 void columnPass(forms::FlexGrid& g, int col, float step, int firstRight, const std::vector<double>& offsets,
-                const std::vector<char>& hasOffset, std::vector<int>& run) {
+                const std::vector<char>& hasOffset, std::vector<int>& run, ReadCells* read) {
   const auto& g2 = road::objG2();
   const int rows = g.rows();
   const float centre = single(cellValue(g.textMatrix(1, col)));
@@ -41,7 +60,9 @@ void columnPass(forms::FlexGrid& g, int col, float step, int firstRight, const s
       if (anchorLevel != 0) run.push_back(r);
       continue;
     }
-    const float level = single(cellValue(text));
+    const double read_ = cellValue(text);
+    if (read != nullptr) read->keep(r, col, read_);
+    const float level = single(read_);
     if (level == 0) continue;
     const double x = offsets[static_cast<size_t>(r)];
     if (!run.empty()) {
@@ -56,6 +77,43 @@ void columnPass(forms::FlexGrid& g, int col, float step, int firstRight, const s
     }
     anchorX = single(x);
     anchorLevel = level;
+  }
+}
+
+void normalise(forms::FlexGrid& g, const std::string& cboRound, ReadCells* read) {
+  const int rows = g.rows();
+  int firstRight = 0;
+  int lastFormation = 1;
+  for (int r = 1; r < rows; ++r) {
+    if (beginsWith(g.textMatrix(r, 0), 'R')) {
+      firstRight = r;
+      break;
+    }
+    if (cellValue(g.textMatrix(r, 3)) != 0) lastFormation = r;
+  }
+  const float step = single(vb::Val(cboRound));
+  thread_local std::vector<int> run;
+  thread_local std::vector<double> offsets;
+  thread_local std::vector<char> hasOffset;
+  offsets.assign(static_cast<size_t>(std::max(rows, 1)), 0.0);
+  hasOffset.assign(offsets.size(), 0);
+  if (read != nullptr) read->reset(offsets.size());
+  for (int r = 1; r < rows; ++r) {
+    const std::string& t = g.textMatrix(r, 1);
+    const bool numeric = !(t.empty() || t == "-" || t == "--") && vb::IsNumeric(t);
+    hasOffset[static_cast<size_t>(r)] = numeric ? 1 : 0;
+    if (numeric) {
+      offsets[static_cast<size_t>(r)] = vb::Val(t);
+      if (read != nullptr) read->keep(r, 1, offsets[static_cast<size_t>(r)]);
+    }
+  }
+  columnPass(g, 2, step, firstRight, offsets, hasOffset, run, read);
+  columnPass(g, 3, step, firstRight, offsets, hasOffset, run, read);
+  if (firstRight != 0) {
+    for (int r = lastFormation + 1; r < firstRight; ++r) {
+      g.setTextMatrix(r, 3, "--");
+      if (read != nullptr) read->forget(r, 3);
+    }
   }
 }
 
@@ -98,7 +156,13 @@ bool plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
   // reads the same numbers and writes the same grid, labels and datum: the grid is settled.
   bool settled = g.cols() >= 7;
   try {
-    chkData(g, panels.cboRound);
+    thread_local ReadCells read;
+    normalise(g, panels.cboRound, &read);
+    // A number the normalisation read from a cell it left as it is, else the cell's number.
+    auto number = [&](int r, int c) {
+      return read.known[c][static_cast<size_t>(r)] != 0 ? read.value[c][static_cast<size_t>(r)]
+                                                        : cellValue(g.textMatrix(r, c));
+    };
     if (hideGrid) g.setVisible(false);
     float fillL = 0, fillR = 0, cutL = 0, cutR = 0;
     const int rows = g.rows();
@@ -110,8 +174,8 @@ bool plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
     values.resize(copy.size());
 
     for (int r = 1; r < rows; ++r) {
-      const double grl = cellValue(g.textMatrix(r, 2));
-      const double frl = cellValue(g.textMatrix(r, 3));
+      const double grl = number(r, 2);
+      const double frl = number(r, 3);
       const float G = single(grl);
       const float F = single(frl);
       for (int c = 5; c < cols; ++c) g.setTextMatrix(r, c, "");
@@ -132,7 +196,7 @@ bool plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
       for (int c = 0; c < kCopyCols; ++c) {
         const size_t k = static_cast<size_t>(c);
         row[k] = c < cols ? g.textMatrix(r, c) : "";
-        rowValues[k] = c == 0 ? 0.0 : c == 2 ? grl : c == 3 ? frl : cellValue(row[k]);
+        rowValues[k] = c == 0 ? 0.0 : c == 1 ? number(r, 1) : c == 2 ? grl : c == 3 ? frl : cellValue(row[k]);
       }
     }
 
@@ -218,35 +282,7 @@ bool plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
 
 }  // namespace
 
-void chkData(forms::FlexGrid& g, const std::string& cboRound) {
-  const int rows = g.rows();
-  int firstRight = 0;
-  int lastFormation = 1;
-  for (int r = 1; r < rows; ++r) {
-    if (beginsWith(g.textMatrix(r, 0), 'R')) {
-      firstRight = r;
-      break;
-    }
-    if (cellValue(g.textMatrix(r, 3)) != 0) lastFormation = r;
-  }
-  const float step = single(vb::Val(cboRound));
-  thread_local std::vector<int> run;
-  thread_local std::vector<double> offsets;
-  thread_local std::vector<char> hasOffset;
-  offsets.assign(static_cast<size_t>(std::max(rows, 1)), 0.0);
-  hasOffset.assign(offsets.size(), 0);
-  for (int r = 1; r < rows; ++r) {
-    const std::string& t = g.textMatrix(r, 1);
-    const bool numeric = !(t.empty() || t == "-" || t == "--") && vb::IsNumeric(t);
-    hasOffset[static_cast<size_t>(r)] = numeric ? 1 : 0;
-    if (numeric) offsets[static_cast<size_t>(r)] = vb::Val(t);
-  }
-  columnPass(g, 2, step, firstRight, offsets, hasOffset, run);
-  columnPass(g, 3, step, firstRight, offsets, hasOffset, run);
-  if (firstRight != 0) {
-    for (int r = lastFormation + 1; r < firstRight; ++r) g.setTextMatrix(r, 3, "--");
-  }
-}
+void chkData(forms::FlexGrid& g, const std::string& cboRound) { normalise(g, cboRound, nullptr); }
 
 bool cmdcal(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
             const DatumHook& fndDtm) {
