@@ -1,6 +1,8 @@
 #include "roaddesign/fitting/areas.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/forms/error.h"
@@ -15,7 +17,7 @@ float single(double v) { return static_cast<float>(v); }
 bool beginsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
 
 // The value of a cell; the marks of an empty value read 0 without being parsed.
-double cellValue(const std::string& t) { return t.empty() || t == "-" || t == "--" ? 0.0 : vb::Val(t); }
+double cellValue(std::string_view t) { return t.empty() || t == "-" || t == "--" ? 0.0 : vb::Val(t); }
 
 // The numbers the normalisation read from the Offset, G.R.L. and F.R.L. cells it leaves as they
 // are, row by row, so that the calculation after it does not read them again. A cell it wrote, or
@@ -121,7 +123,7 @@ void normalise(forms::FlexGrid& g, const std::string& cboRound, ReadCells* read)
 // leading zero but a lone one, no blanks or exponent) with one to three decimals and no trailing
 // zero after the first decimal, short enough to read back to the same digits. Such a cell is
 // already in the grid's format and is left as it is.
-bool inLevelFormat(const std::string& t) {
+bool inLevelFormat(std::string_view t) {
   size_t i = 0;
   const size_t n = t.size();
   if (i < n && t[i] == '-') ++i;
@@ -140,7 +142,7 @@ bool inLevelFormat(const std::string& t) {
 
 // True for a whole number written plainly (digits only, no leading zero, at most 15 digits),
 // which the format shows with ".0" added.
-bool wholeInLevelFormat(const std::string& t) {
+bool wholeInLevelFormat(std::string_view t) {
   if (t.empty() || t.size() > 15 || t[0] == '0') return false;
   for (char ch : t)
     if (ch < '0' || ch > '9') return false;
@@ -168,9 +170,14 @@ bool plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
     const int rows = g.rows();
     const int cols = g.cols();
     constexpr int kCopyCols = 7;  // Side to Area; the hidden Rem is not copied
-    thread_local std::vector<std::array<std::string, kCopyCols>> copy;
+    // The texts of Side to Cuting as the grid holds them once a row is prepared: nothing writes
+    // those cells again before the last loop, which reads each one before it writes it.
+    constexpr int kInGrid = kCopyCols - 1;
+    thread_local std::vector<std::array<std::string_view, kInGrid>> copy;
+    thread_local std::vector<std::string> areaText;                  // the Area column's new texts
     thread_local std::vector<std::array<double, kCopyCols>> values;  // the copy's texts read once
     copy.resize(static_cast<size_t>(std::max(rows, 1)));
+    areaText.resize(copy.size());
     values.resize(copy.size());
 
     for (int r = 1; r < rows; ++r) {
@@ -193,16 +200,18 @@ bool plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
       }
       auto& row = copy[static_cast<size_t>(r)];
       auto& rowValues = values[static_cast<size_t>(r)];
-      for (int c = 0; c < kCopyCols; ++c) {
+      for (int c = 0; c < kInGrid; ++c) {
         const size_t k = static_cast<size_t>(c);
-        row[k] = c < cols ? g.textMatrix(r, c) : "";
+        row[k] = c < cols ? std::string_view(g.textMatrix(r, c)) : std::string_view();
         rowValues[k] = c == 0 ? 0.0 : c == 1 ? number(r, 1) : c == 2 ? grl : c == 3 ? frl : cellValue(row[k]);
       }
+      areaText[static_cast<size_t>(r)].clear();  // the Area cell was just cleared
+      rowValues[kInGrid] = 0;
     }
 
     auto value = [&](int r, int c) { return values[static_cast<size_t>(r)][static_cast<size_t>(c)]; };
     for (int r = 2; r < rows; ++r) {
-      const std::string& side = copy[static_cast<size_t>(r)][0];
+      const std::string_view side = copy[static_cast<size_t>(r)][0];
       int p = 0;
       float w = 0;
       if (side == "Left") {
@@ -231,11 +240,12 @@ bool plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
         (left ? cutL : cutR) += strip;
         area = strip;
       }
+      std::string& text = areaText[static_cast<size_t>(r)];
       if (area != 0) {
-        copy[static_cast<size_t>(r)][6] = vb::CStr(area);
-        values[static_cast<size_t>(r)][6] = vb::Val(copy[static_cast<size_t>(r)][6]);
+        text = vb::CStr(area);
+        values[static_cast<size_t>(r)][6] = vb::Val(text);
       } else {
-        copy[static_cast<size_t>(r)][6].assign(1, '0');
+        text.assign(1, '0');
         values[static_cast<size_t>(r)][6] = 0;
       }
     }
@@ -253,18 +263,20 @@ bool plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
       for (int c = 1; c < cols; ++c) {
         const size_t k = static_cast<size_t>(c);
         const double v = c < kCopyCols ? values[static_cast<size_t>(r)][k] : 0.0;
-        const bool inGrid = c < kCopyCols - 1;  // the Area's copy is the new strip, not the cell
+        const bool inGrid = c < kInGrid;
+        const std::string_view t = inGrid         ? row[k]
+                                   : c == kInGrid ? std::string_view(areaText[static_cast<size_t>(r)])
+                                                  : std::string_view();
         if (v == 0) {
-          if (c > 1 && !(inGrid && row[k] == "-")) g.setTextMatrix(r, c, "-");
-        } else if (inLevelFormat(row[k])) {
-          if (!inGrid) g.setTextMatrix(r, c, row[k]);
-        } else if (wholeInLevelFormat(row[k])) {
-          g.setTextMatrix(r, c, row[k] + ".0");
+          if (c > 1 && !(inGrid && t == "-")) g.setTextMatrix(r, c, "-");
+        } else if (inLevelFormat(t)) {
+          if (!inGrid) g.setTextMatrix(r, c, t);
+        } else if (wholeInLevelFormat(t)) {
+          g.setTextMatrix(r, c, std::string(t) + ".0");
         } else {
           std::string text = vb::Format(v, "#0.0##");
           // An offset the interpolation passed over ("12 m") or a number the format rounds.
-          if (c <= 3 && settled && (vb::Val(text) != v || (c == 1 && !vb::IsNumeric(row[k]))))
-            settled = false;
+          if (c <= 3 && settled && (vb::Val(text) != v || (c == 1 && !vb::IsNumeric(t)))) settled = false;
           g.setTextMatrix(r, c, std::move(text));
         }
       }
