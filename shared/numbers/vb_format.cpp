@@ -249,12 +249,13 @@ std::string formatPattern(double value, const NumberPattern& np) {
 
 // A pattern of digit placeholders and a point alone ("#0.0##", "0.00", "#0"), the patterns of
 // nearly every level, offset and area the programs write: the text straight from the digits of
-// fixedDigits, the same text the general formatting writes. Nothing when it does not apply.
-bool formatPlain(double value, const NumberPattern& np, std::string& out) {
-  if (!np.plain || np.minInt > 20) return false;
+// fixedDigits, the same text the general formatting writes, into buf (64 characters). Gives its
+// length; 0 when it does not apply (or for an empty text, which the general formatting writes
+// as well).
+size_t formatPlain(double value, const NumberPattern& np, char* buf) {
+  if (!np.plain || np.minInt > 20) return 0;
   std::uint64_t whole = 0, fraction = 0;
-  if (!fixedDigits(std::fabs(value), np.maxDec, whole, fraction)) return false;
-  char buf[64];
+  if (!fixedDigits(std::fabs(value), np.maxDec, whole, fraction)) return 0;
   char* p = buf;
   if (value < 0) *p++ = '-';
   char digits[20];
@@ -266,8 +267,7 @@ bool formatPlain(double value, const NumberPattern& np, std::string& out) {
   p += np.maxDec;
   for (char* q = p; q > decimals; fraction /= 10) *--q = static_cast<char>('0' + fraction % 10);
   while (p - decimals > np.minDec && p[-1] == '0') --p;
-  out.assign(buf, p);
-  return true;
+  return static_cast<size_t>(p - buf);
 }
 
 }  // namespace
@@ -341,8 +341,8 @@ std::string Format(double value, std::string_view pattern) {
   if (!std::isfinite(value)) throw Overflow();
   if (pattern.empty()) return CStr(value);
   const NumberPattern& np = parsed(pattern);
-  std::string out;
-  if (formatPlain(value, np, out)) return out;
+  char buf[64];
+  if (const size_t n = formatPlain(value, np, buf); n > 0) return std::string(buf, n);
   return formatPattern(value, np);
 }
 

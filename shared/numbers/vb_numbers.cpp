@@ -161,17 +161,17 @@ void dropLeadZero(std::string& s) {
 }
 
 // What "%.*G" writes where it writes no exponent (the rounded value's decimal exponent from -4
-// to digits - 1), from the digits the exact binary value rounds to: no printing at all.
-bool plainSignificant(double x, int digits, bool leadZero, std::string& out) {
+// to digits - 1), from the digits the exact binary value rounds to, into buf (48 characters):
+// no printing at all. Gives the length, 0 where it does not apply.
+size_t plainSignificant(double x, int digits, bool leadZero, char* buf) {
   std::uint64_t d = 0;
   int e10 = 0;
-  if (!detail::significantDigits(std::fabs(x), digits, d, e10) || e10 < -4 || e10 >= digits) return false;
+  if (!detail::significantDigits(std::fabs(x), digits, d, e10) || e10 < -4 || e10 >= digits) return 0;
   char sig[20];
   std::to_chars(sig, sig + sizeof sig, d);  // exactly `digits` digits
   // Trailing zeros go, except those of the whole part.
   int n = digits;
   while (n > 1 && n > e10 + 1 && sig[n - 1] == '0') --n;
-  char buf[48];
   char* p = buf;
   if (x < 0) *p++ = '-';
   if (e10 >= 0) {
@@ -186,8 +186,7 @@ bool plainSignificant(double x, int digits, bool leadZero, std::string& out) {
     for (int z = -e10 - 1; z > 0; --z) *p++ = '0';
     p = std::copy(sig, sig + n, p);
   }
-  out.assign(buf, p);
-  return true;
+  return static_cast<size_t>(p - buf);
 }
 
 std::string shortest(double x, int digits, bool leadZero) {
@@ -202,11 +201,11 @@ std::string shortest(double x, int digits, bool leadZero) {
   Last& kept = last[digits == 15 ? 1 : 0][leadZero ? 1 : 0];
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
   if (bits == kept.bits) return kept.text;
-  std::string plain;
-  if (plainSignificant(x, digits, leadZero, plain)) {
+  char plain[48];
+  if (const size_t n = plainSignificant(x, digits, leadZero, plain); n > 0) {
     kept.bits = bits;
-    kept.text = plain;
-    return plain;
+    kept.text.assign(plain, n);
+    return kept.text;
   }
   char buf[64];
   size_t len = 0;
