@@ -76,9 +76,11 @@ const LongWrite kWrites[] = {
      {kProject, {"level-book", {}}},
      Check::Files,
      {"home/Road/P/FieldBook1.xlsx", "home/Road/P/FieldBook2.xlsx"}},
+    // The earlier workbook holds the areas before the batch check stored them (a change of
+    // levels alone leaves the stored areas, and so the statement, as they were).
     {"StatementWorkbook",
      {"statement-book", {}},
-     {kProject, {"statement-book", {}}, {"change-levels", {}}},
+     {kProject, {"statement-book", {}}, {"batch-check-save", {}}},
      Check::Files,
      {"home/Road/P/EarthWork00-000TO03-980.xlsx"}},
     {"CommaSeparatedReport",
@@ -298,7 +300,7 @@ class KilledRun : public ::testing::TestWithParam<LongWrite> {
     return it->second;
   }
 
-  TempFolder tmp;
+  TempFolder tmp{runFolderBase()};
   std::map<fs::path, Rows> dumps;
   std::map<std::string, Rows> before, whole;  // sections of the fixture and the whole run
   RunFolders fixture, reference{tmp / "reference"}, killed{tmp / "killed"};

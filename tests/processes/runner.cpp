@@ -24,6 +24,16 @@ namespace fs = std::filesystem;
 
 namespace processes {
 
+fs::path runFolderBase() {
+  std::error_code ec;
+  const fs::path shm = "/dev/shm";
+  if (fs::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0) {
+    const fs::space_info room = fs::space(shm, ec);
+    if (!ec && room.available >= (std::uintmax_t{1} << 30)) return shm;
+  }
+  return fs::temp_directory_path();
+}
+
 RunFolders makeRunFolders(const fs::path& run) {
   RunFolders f{run};
   fs::create_directories(f.prog());

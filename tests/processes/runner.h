@@ -15,6 +15,12 @@
 
 namespace processes {
 
+// Where a test makes its run folders: a memory-backed folder (/dev/shm) when the system has one
+// with room to spare, else the temporary folder. What a killed process wrote before the kill is
+// in its files either way; on a disk each commit of a run also waits for the disk, which takes
+// most of a kill test's time and shows nothing a kill can show.
+std::filesystem::path runFolderBase();
+
 // A fresh run folder `run` with a program folder holding the shipped templates.
 RunFolders makeRunFolders(const std::filesystem::path& run);
 // Copies a whole run folder (nothing of it may be open).

@@ -89,6 +89,8 @@ bool uniform(const std::vector<float>& v) {
 }
 
 TEST(TwoPrograms, EveryWriteIsStoredWholeAndNoneIsLost) {
+  // On the disk, not in memory: each write holds the project as long as it does for a user, so
+  // the programs meet each other's writes as often as they would.
   TempFolder tmp;
   const RunFolders f = makeRunFolders(tmp / "run");
   runToEnd("prepare-project", f, {std::to_string(kSharedSections)});

@@ -8,8 +8,10 @@
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "daotest-XXXXXX").string();
+  TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
+  // A folder under `base` instead of the system's temporary folder.
+  explicit TempFolder(const std::filesystem::path& base) {
+    std::string pattern = (base / "daotest-XXXXXX").string();
     path_ = mkdtemp(pattern.data());
   }
   ~TempFolder() {
