@@ -15,7 +15,8 @@
 # New inputs libFuzzer finds go to <build folder>/corpus/<target>/, never into the seed corpus.
 # A failure stops the run; its input is kept as <build folder>/artifacts/<target>-<kind>-<hash>
 # and its name printed. Replay it with: <build folder>/fuzz/fuzz_<target> -runs=0 <that file>.
-# Each target ends with one line of figures: executions, seconds, corpus size and engine.
+# Each target ends with one line of figures: executions, seconds, corpus size, the coverage
+# libFuzzer measured, and engine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -89,6 +90,8 @@ for t in $targets; do
     set -e
     execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
     corpus=$(($(find "$build/corpus/$t" -type f | wc -l) + $(find "${folders[@]}" -type f | wc -l)))
+    # Code edges and features reached, from libFuzzer's last status line.
+    cover=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1 | awk '{print ", coverage " $2 " edges, " $4 " features"}' || true)
   else
     set +e
     "$build/fuzz/fuzz_$t" -runs="$runs" -max_total_time=$((minutes * 60)) -seed="${FUZZ_SEED:-1}" \
@@ -99,13 +102,14 @@ for t in $targets; do
     # Executions: the corpus inputs and the mutations.
     execs=$(echo "$line" | awk '{print $3 + $7}')
     corpus=$(echo "$line" | awk '{print $3}')
+    cover=""
   fi
   seconds=$(($(date +%s) - start))
   if [ "$rc" -ne 0 ]; then
     echo "FAILED $t after $seconds s ($engine): see $log"
     status=1
   else
-    echo "figures $t: ${execs:-?} executions, $seconds s, corpus $corpus, $engine"
+    echo "figures $t: ${execs:-?} executions, $seconds s, corpus $corpus$cover, $engine"
   fi
 done
 exit $status
