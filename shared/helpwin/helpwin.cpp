@@ -123,7 +123,9 @@ frmTools::frmTools() {
       {cmdHor, &horizontalCurveWindowHook},
       {cmdSuper, &designTablesWindowHook},
       {cmdLayers, &layersWindowHook}};
-  for (auto [button, hook] : buttons) {
+  // A copy of the hook: the fuzz build's clang 14 cannot capture a structured binding.
+  for (const auto& [button, windowHook] : buttons) {
+    auto hook = windowHook;
     button->setEnabled(static_cast<bool>(hook()));
     // A structured binding is captured by copy through a name of its own (clang 14 cannot
     // capture the binding itself).

@@ -50,21 +50,25 @@ class Driver : public ::testing::Test {
 };
 
 TEST_F(Driver, EachFailureStopsTheRunAndKeepsItsInput) {
+  // A timeout of one second for the hang; the others get time to spare, as a sanitizer's report
+  // of a crash, with its stack, can take longer than that to print.
   const struct {
     const char* input;
+    int timeout;
     const char* kind;
     const char* says;
   } cases[] = {
-      {"crash", "crash", "crash"},
-      {"throw", "crash", "an exception the target does not catch"},
-      {"hang", "timeout", "timeout"},
+      {"crash", 60, "crash", "crash"},
+      {"throw", 60, "crash", "an exception the target does not catch"},
+      {"hang", 1, "timeout", "timeout"},
       // Without the address sanitizer the driver refuses the allocation; with it, the sanitizer.
-      {"huge", "", ""},
+      {"huge", 60, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     for (const auto& e : fs::directory_iterator(folder())) fs::remove(e.path());
-    EXPECT_NE(run(c.input, "-runs=0 -timeout=1 -rss_limit_mb=2048"), 0) << log();
+    EXPECT_NE(run(c.input, "-runs=0 -timeout=" + std::to_string(c.timeout) + " -rss_limit_mb=2048"), 0)
+        << log();
     const auto inputs = kept();
     ASSERT_EQ(inputs.size(), 1u) << log();
     if (*c.kind) {

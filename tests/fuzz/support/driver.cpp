@@ -429,6 +429,11 @@ extern "C" const char* __asan_default_options() {
 }
 #endif
 
+// A report of the undefined-behaviour sanitizer ends the run with an abort, which keeps the input
+// (onSignal): with the project's compiler that sanitizer has a runtime of its own, which neither
+// calls the death callback nor raises a signal when it stops the program.
+extern "C" const char* __ubsan_default_options() { return "abort_on_error=1"; }
+
 int main(int argc, char** argv) {
   Options o = parse(argc, argv);
   if (o.corpus.empty()) {
