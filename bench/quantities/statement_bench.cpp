@@ -19,6 +19,7 @@
 #include "roaddesign/quantities/statement.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
+#include "shared/project/layout.h"
 
 namespace {
 
@@ -185,6 +186,30 @@ void BM_StatementRangeReadAlone(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StatementRangeReadAlone)->Unit(benchmark::kMillisecond);
+
+// The floor under the first Show's reading of the readings: the same query over CSect stepped to
+// its end without reading a field, on a fresh connection whose key is already derived, with the
+// file's pages dropped from the kernel's cache (cold), as the first Show meets them.
+void BM_StatementReadingsScanColdFloor(benchmark::State& state) {
+  const std::filesystem::path file = generated().project / "Road.mdb";
+  double cached = 0;
+  long rows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    cached = std::max(cached, benchsupport::dropFromFileCache(file));
+    dao::Database db = road::openProjectDb(file);
+    db.openQuery("SELECT count(*) FROM sqlite_master");
+    state.ResumeTiming();
+    rows = db.forEachRow("SELECT Chn, Side, Oft, Grl, Frl FROM CSect NOT INDEXED WHERE Chn >= ? AND Chn <= ?",
+                         {kFrom, kTo}, [](const dao::QueryRow&) { return true; });
+    state.PauseTiming();
+    db.close();
+    state.ResumeTiming();
+  }
+  state.counters["cached"] = cached;
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_StatementReadingsScanColdFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Show's parts: the rows and readings read, then the statement worked out into a grid.
 void BM_StatementInputRead(benchmark::State& state) {

@@ -840,9 +840,12 @@ class TableCursor final : public RecordsetImpl {
   std::unordered_map<std::string, Stmt> updates_;
 };
 
-void checkQueryField(int i, const std::vector<FieldDef>& fields) {
-  if (i < 0 || i >= static_cast<int>(fields.size()))
-    throw Error(err::kItemNotFound, "No field number " + std::to_string(i) + " in the query.");
+[[noreturn]] void noQueryField(int i) {
+  throw Error(err::kItemNotFound, "No field number " + std::to_string(i) + " in the query.");
+}
+inline void checkQueryField(int i, const std::vector<FieldDef>& fields) {
+  if (i < 0 || i >= static_cast<int>(fields.size())) [[unlikely]]
+    noQueryField(i);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1132,6 +1135,22 @@ Value QueryRow::get(int i) const {
       auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
       const auto len = static_cast<size_t>(sqlite3_column_bytes(s_, i));
       return columns_.value(i, SQLITE_TEXT, 0, 0, p ? std::string_view(p, len) : std::string_view());
+    }
+  }
+}
+
+bool QueryRow::text(int i, std::string_view& out) const {
+  detail::checkQueryField(i, columns_.fields);
+  switch (sqlite3_column_type(s_, i)) {
+    case SQLITE_NULL:
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      return false;
+    default: {
+      auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
+      const auto len = static_cast<size_t>(sqlite3_column_bytes(s_, i));
+      out = p ? std::string_view(p, len) : std::string_view();
+      return true;
     }
   }
 }

@@ -105,6 +105,9 @@ class QueryRow {
   // Field `index` as Recordset::get gives it for the same query's rows (out of range:
   // Error(kItemNotFound)).
   Value get(int index) const;
+  // The text field `index` holds, as get would give it but without a copy (valid until the
+  // next row); false when the field holds no text (Null or a number).
+  bool text(int index, std::string_view& out) const;
 
  private:
   friend class Database;

@@ -260,11 +260,14 @@ class ReadingsReader {
       : readingsOf_(readingsOf), inIndexOrder_(inIndexOrder) {}
 
   bool add(const dao::QueryRow& cs) {
-    const dao::Value chn = cs.get(0);
-    static const std::string kEmpty;
-    const std::string& chnText = chn.isText() ? chn.asText() : kEmpty;
-    const bool sameText = started_ && chn.isText() && lastWasText_ && chnText == lastChn_;
+    // Most rows carry the chainage of the row before: that is seen on the engine's text alone.
+    std::string_view view;
+    const bool isText = cs.text(0, view);
+    const bool sameText = started_ && isText && lastWasText_ && view == lastChn_;
     if (!sameText) {
+      const dao::Value chn = isText ? dao::Value(view) : cs.get(0);
+      static const std::string kEmpty;
+      const std::string& chnText = chn.isText() ? chn.asText() : kEmpty;
       std::string key = sys::toUpper(chn.isNull() ? std::string() : chn.toText());
       const bool sameKey = started_ && key == currentKey_;
       started_ = true;
@@ -289,8 +292,6 @@ class ReadingsReader {
         const int bySide = storedOrder(lastSide_, side, true);
         if (bySide > 0 || (bySide == 0 && storedOrder(lastOft_, oft, false) >= 0)) return false;
       }
-      lastSide_ = side;
-      lastOft_ = oft;
     }
     first_ = false;
     StatementReading r;
@@ -304,6 +305,10 @@ class ReadingsReader {
     r.grl = storedNumber(cs.get(3));
     r.frl = storedNumber(cs.get(4));
     current_->push_back(r);
+    if (!inIndexOrder_) {
+      lastSide_ = std::move(side);
+      lastOft_ = std::move(oft);
+    }
     lastCount_ = std::max(lastCount_, current_->size());
     return true;
   }

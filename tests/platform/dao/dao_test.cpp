@@ -304,7 +304,14 @@ TEST_F(DaoTest, RowsVisitedOneByOneReadAsTheQuerysKeptRows) {
     const long n = db.forEachRow(c.sql, c.params, [&](const QueryRow& row) {
       fields = row.fields();
       visited.emplace_back();
-      for (int i = 0; i < static_cast<int>(row.fields().size()); ++i) visited.back().push_back(row.get(i));
+      for (int i = 0; i < static_cast<int>(row.fields().size()); ++i) {
+        visited.back().push_back(row.get(i));
+        std::string_view text;
+        EXPECT_EQ(row.text(i, text), visited.back().back().isText()) << i;
+        if (visited.back().back().isText()) {
+          EXPECT_EQ(text, visited.back().back().asText()) << i;
+        }
+      }
       return true;
     });
     EXPECT_EQ(visited, kept(c));
