@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "platform/cad/application.h"
-#include "platform/dao/error.h"
 #include "platform/forms/ui.h"
 #include "roaddesign/lsection/formation.h"
 #include "roaddesign/lsection/frmlsect2.h"
@@ -17,31 +16,21 @@
 #include "roaddesign/lsection/table.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
+#include "roaddesign/section/storingwindow.h"
 #include "shared/conv/varnok.h"
-#include "shared/drawingwindow/drawing_window_host.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/acad.h"
 #include "shared/project/chnlist.h"
 
 using forms::CheckBox;
-using forms::ComboBox;
 using forms::CommandButton;
 using forms::Label;
 using forms::TextBox;
 
+using lsection::describe;
+using lsection::showDrawing;
+
 namespace {
-
-std::string describe(const std::exception& e) {
-  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
-  if (auto* c = dynamic_cast<const cad::Error*>(&e)) return c->description();
-  if (auto* f = dynamic_cast<const forms::Error*>(&e)) return f->description();
-  return e.what();
-}
-
-void showDrawing(cad::Document& doc) {
-  doc.regen();
-  road::showDrawingWindow();
-}
 
 constexpr const char* kNoData = "There is no Data Entry...";
 
@@ -49,43 +38,7 @@ constexpr const char* kNoData = "There is no Data Entry...";
 
 frmLSect::frmLSect() {
   setCaption("Longitudinal-Section.");
-  auto* outer = new QVBoxLayout(body());
-
-  auto* top = new QHBoxLayout;
-  outer->addLayout(top);
-  top->addWidget(new Label("From Chn.", body()));
-  cboFrChn = new ComboBox(ComboBox::DropDownCombo, body());
-  top->addWidget(cboFrChn);
-  top->addWidget(new Label("To Chn.", body()));
-  cboToChn = new ComboBox(ComboBox::DropDownCombo, body());
-  top->addWidget(cboToChn);
-  cmdShow = new CommandButton("&Show", body());
-  top->addWidget(cmdShow);
-  top->addSpacing(12);
-  top->addWidget(new Label("Min. RL", body()));
-  lblMn = new Label("", body());
-  lblMn->setMinimumWidth(70);
-  top->addWidget(lblMn);
-  top->addWidget(new Label("Max. RL", body()));
-  lblMx = new Label("", body());
-  lblMx->setMinimumWidth(70);
-  top->addWidget(lblMx);
-  top->addWidget(new Label("Enter Datum :", body()));
-  txtDtm = new TextBox(body());
-  txtDtm->setMaximumWidth(90);
-  top->addWidget(txtDtm);
-  top->addWidget(new Label("Layer Name:", body()));
-  txtPLName = new TextBox(body());
-  txtPLName->setText("LSect");
-  top->addWidget(txtPLName, 1);
-
-  auto* middle = new QHBoxLayout;
-  outer->addLayout(middle, 1);
-  MSFGS = new forms::FlexGridView(2, 2, 1, 1, body());
-  middle->addWidget(MSFGS, 1);
-
-  auto* side = new QVBoxLayout;
-  middle->addLayout(side);
+  QVBoxLayout* side = buildRangeAndTable(2);
   chkGut = new CheckBox("Show Gutter Slope Line", body());
   chkNull = new CheckBox("Show Null-point Line", body());
   chkCarg = new CheckBox("Show CarriageEnd Line", body());
@@ -107,45 +60,15 @@ frmLSect::frmLSect() {
   chkGrade->setValue(1);
   side->addWidget(chkGrade);
 
-  auto* settings = new QGridLayout;
-  side->addLayout(settings);
-  settings->addWidget(new Label("Hor. Scale 1:", body()), 0, 0);
-  cboHScale = new ComboBox(ComboBox::DropDownCombo, body());
-  for (const char* s : {"500", "1000", "2000", "2500", "5000", "10000"}) cboHScale->addItem(s);
-  cboHScale->setText("1000");
-  settings->addWidget(cboHScale, 0, 1, 1, 2);
-  settings->addWidget(new Label("Ver. Scale 1:", body()), 1, 0);
-  txtVScale = new TextBox(body());
-  txtVScale->setText("100");
-  settings->addWidget(txtVScale, 1, 1, 1, 2);
-  const char* colourCaptions[] = {"Ground Line Color", "Formation Color", "Bkg. Lines Color"};
-  const char* colourTexts[] = {"1", "ByLayer", "76"};
-  const int colourValues[] = {1, 256, 76};
-  for (int i = 0; i < 3; ++i) {
-    settings->addWidget(new Label(colourCaptions[i], body()), 2 + i, 0);
-    TextBox* t = txtCol.add(new TextBox(body()));
-    t->setText(colourTexts[i]);
-    t->setMaximumWidth(70);
-    settings->addWidget(t, 2 + i, 1);
-    forms::UpDown* u = UpDn.add(new forms::UpDown(body()));
-    u->setRange(0, 256);
-    u->setValue(colourValues[i]);
-    settings->addWidget(u, 2 + i, 2);
-  }
-  chkGLD = new CheckBox("Dashed Ground Line", body());
-  chkFLD = new CheckBox("Dashed Formation Line", body());
+  QGridLayout* settings = buildScales(side);
+  addColourRow(settings, 2, "Ground Line Color", "1", 1);
+  addColourRow(settings, 3, "Formation Color", "ByLayer", 256);
+  addColourRow(settings, 4, "Bkg. Lines Color", "76", 76);
+  buildDashedLines();
   chkFLD->setValue(1);
   side->addWidget(chkGLD);
   side->addWidget(chkFLD);
-  auto* parts = new QHBoxLayout;
-  side->addLayout(parts);
-  chkKmwise = new CheckBox("Part-Wise", body());
-  parts->addWidget(chkKmwise);
-  cboPart = new ComboBox(ComboBox::DropDownCombo, body());
-  for (const char* s : {"500", "1000"}) cboPart->addItem(s);
-  cboPart->setText("1000");
-  cboPart->setMaximumWidth(80);
-  parts->addWidget(cboPart);
+  QHBoxLayout* parts = buildParts(side);
   lblLap = new Label("Laping:", body());
   parts->addWidget(lblLap);
   txtLap = new TextBox(body());
@@ -155,40 +78,20 @@ frmLSect::frmLSect() {
   for (QWidget* w : std::initializer_list<QWidget*>{cboPart, lblLap, txtLap}) w->setVisible(false);
   side->addStretch(1);
 
-  auto* bottom = new QHBoxLayout;
-  outer->addLayout(bottom);
-  pbr1 = new forms::ProgressBar(body());
-  pbr1->setRange(0, 100);
-  pbr1->setVisible(false);
-  bottom->addWidget(pbr1, 1);
-  cmdDrawLSect = new CommandButton("Draw L-Section", body());
-  cmdConnect = new CommandButton("....", body());
-  cmdConnect->setToolTipText("Open the project's drawing LRod.dxf");
+  QHBoxLayout* bottom = buildProgress();
+  buildDrawButtons();
   cmdFRL = new CommandButton("FRL Calculations", body());
   cmdFRL->setEnabled(static_cast<bool>(frlWindowHook()));
   cmdexit = new CommandButton("&Close", body());
   for (auto* b : {cmdDrawLSect, cmdConnect, cmdFRL, cmdexit}) bottom->addWidget(b);
 
-  cboFrChn->onChange = [this] { layerNameRule(); };
-  cboFrChn->onClick = [this] { layerNameRule(); };
-  cboToChn->onChange = [this] { layerNameRule(); };
-  cboToChn->onClick = [this] { layerNameRule(); };
-  cboHScale->onChange = [this] { cboHScale_Change(); };
-  cboHScale->onClick = [this] { cboHScale_Change(); };
-  cmdShow->onClick = [this] { cmdShow_Click(); };
+  bindShared();
   chkGut->onClick = [this] { chkGut_Click(); };
   chkNull->onClick = [this] { chkNull_Click(); };
   chkCarg->onClick = [this] { chkCarg_Click(); };
   chkCrst->onClick = [this] { chkCrst_Click(); };
   chkFrl->onClick = [this] { chkFrl_Click(); };
-  chkGLD->onClick = [this] { chkGLD_Click(); };
-  chkFLD->onClick = [this] { chkFLD_Click(); };
-  chkKmwise->onClick = [this] { chkKmwise_Click(); };
-  UpDn.bind(&forms::UpDown::onChange, [this](int Index) { UpDn_Change(Index); });
-  cmdDrawLSect->onClick = [this] { cmdDrawLSect_Click(); };
-  cmdConnect->onClick = [this] { cmdConnect_Click(); };
   cmdFRL->onClick = [this] { cmdFRL_Click(); };
-  cmdexit->onClick = [this] { cmdexit_Click(); };
   resize(1270, 680);  // with its frame within a 1366 x 768 screen less a taskbar
 }
 
@@ -208,12 +111,6 @@ void frmLSect::formActivate() {
   cmdDrawLSect->setFocus();
 }
 
-void frmLSect::layerNameRule() {
-  txtPLName->setText("G-" + vb::Trim(cboFrChn->text()) + "-" + vb::Trim(cboToChn->text()));
-}
-
-void frmLSect::cboHScale_Change() { txtVScale->setText(vb::CStr(vb::Val(cboHScale->text()) / 10)); }
-
 void frmLSect::showColumns(int first, CheckBox* box) {
   const int w = box->value() == 1 ? lsection::kShownWidth : lsection::kHiddenWidth;
   MSFGS->setColWidth(first, w);
@@ -228,23 +125,12 @@ void frmLSect::chkCarg_Click() { showColumns(lsection::tcol::LCrg, chkCarg); }
 void frmLSect::chkCrst_Click() { chkFrl->setValue(chkCrst->value() == 1 ? 0 : 1); }
 void frmLSect::chkFrl_Click() { chkCrst->setValue(chkFrl->value() == 1 ? 0 : 1); }
 
-// At most one of the two lines is dashed.
-void frmLSect::chkGLD_Click() {
-  if (chkGLD->value() == 1) chkFLD->setValue(0);
-}
-void frmLSect::chkFLD_Click() {
-  if (chkFLD->value() == 1) chkGLD->setValue(0);
-}
-
 void frmLSect::chkKmwise_Click() {
   const bool on = chkKmwise->value() == 1;
   for (QWidget* w : std::initializer_list<QWidget*>{cboPart, lblLap, txtLap}) w->setVisible(on);
 }
 
-void frmLSect::UpDn_Change(int Index) {
-  const int v = UpDn[Index].value();
-  txtCol[Index].setText(v == 256 ? "ByLayer" : v == 0 ? "ByBlock" : std::to_string(v));
-}
+void frmLSect::UpDn_Change(int Index) { txtCol[Index].setText(colourText(UpDn[Index].value())); }
 
 void frmLSect::cmdShow_Click() { fill(false); }
 
@@ -469,12 +355,6 @@ void frmLSect::drawParts() {
   if (!run.frlOK) forms::ui().msgBox(lsection::kFormationNotice);
 }
 
-// Binds the project's drawing and brings it on screen, as the drawing program would come up
-// with it; nothing is drawn.
-void frmLSect::cmdConnect_Click() {
-  if (road::ConAcad("LRod", road::PrjPath)) showDrawing(*road::AcadDoc);
-}
-
 std::function<bool()>& frmLSect::frlWindowHook() {
   static std::function<bool()> hook;
   return hook;
@@ -487,17 +367,7 @@ void frmLSect::cmdFRL_Click() {
   cmdShow_Click();
 }
 
-void frmLSect::cmdexit_Click() { forms::unload(*this); }
-
 void connectLSectWindow() {
-  frmMain::lsectWindowHook() = [] {
-    bool stored = false;
-    frmLSect& w = forms::get<frmLSect>();
-    w.onLevelsStored = [&stored] { stored = true; };
-    w.showModal();
-    if (forms::isLoaded<frmLSect>()) forms::get<frmLSect>().onLevelsStored = nullptr;
-    // The section on screen must not put the old level back when it is saved later.
-    if (stored && forms::isLoaded<frmMain>()) forms::get<frmMain>().reloadShownChainage();
-  };
+  frmMain::lsectWindowHook() = [] { road::showStoringWindow(&frmLSect::onLevelsStored); };
   connectCanalWindow();
 }

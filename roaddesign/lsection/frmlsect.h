@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "platform/forms/controls.h"
-#include "platform/forms/gridview.h"
-#include "platform/forms/window.h"
+#include "roaddesign/lsection/lsectwindow.h"
 
-class frmLSect : public forms::Window {
+class frmLSect : public LSectWindow {
  public:
   frmLSect();
 
@@ -25,23 +24,17 @@ class frmLSect : public forms::Window {
   // part-wise run, at the run's end).
   void DrawSect();
 
-  // --- handlers other code runs ---
-  void cmdShow_Click();  // the table of the range boxes
-  void cmdDrawLSect_Click();
-  void cmdConnect_Click();
+  // --- handlers other code runs (and those of lsectwindow.h) ---
+  void cmdShow_Click() override;  // the table of the range boxes
+  void cmdDrawLSect_Click() override;
   void cmdFRL_Click();  // the grade-point window; the table is filled again when it closes
-  void cmdexit_Click();
-  void cboHScale_Change();
   void chkGut_Click();
   void chkNull_Click();
   void chkCarg_Click();
   void chkCrst_Click();
   void chkFrl_Click();
-  void chkGLD_Click();
-  void chkFLD_Click();
-  void chkKmwise_Click();
-  void UpDn_Change(int Index);
-  void layerNameRule();  // txtPLName from the two chainage boxes
+  void chkKmwise_Click() override;
+  void UpDn_Change(int Index) override;
 
   // The grade-point window, shown modally by "FRL Calculations"; it answers whether levels were
   // attached. Installed once at start-up; the button is enabled when it is.
@@ -49,30 +42,17 @@ class frmLSect : public forms::Window {
   // Told when levels were attached from this window.
   std::function<void()> onLevelsStored;
 
-  // The window's lowest and highest level, set by every fill and by the drawing.
-  float MinRL = 32000, MaxRL = 0;
+  // MinRL and MaxRL are set by every fill and by the drawing.
 
-  // --- controls ---
-  forms::ComboBox *cboFrChn, *cboToChn;
-  forms::CommandButton* cmdShow;
-  forms::FlexGridView* MSFGS;
-  forms::Label *lblMx, *lblMn;
-  forms::TextBox *txtDtm, *txtPLName;
+  // --- controls besides those of lsectwindow.h ---
   forms::CheckBox *chkGut, *chkNull, *chkCarg;
   forms::Frame* fraMark;
   forms::CheckBox* chkNtive;
   forms::Frame* fraFormation;
   forms::CheckBox *chkCrst, *chkFrl, *chkGrade;
-  forms::ComboBox* cboHScale;
-  forms::TextBox* txtVScale;
-  forms::ControlArray<forms::TextBox> txtCol;
-  forms::ControlArray<forms::UpDown> UpDn;
-  forms::CheckBox *chkGLD, *chkFLD, *chkKmwise;
-  forms::ComboBox* cboPart;
   forms::Label* lblLap;
   forms::TextBox* txtLap;
-  forms::CommandButton *cmdDrawLSect, *cmdConnect, *cmdFRL, *cmdexit;
-  forms::ProgressBar* pbr1;
+  forms::CommandButton* cmdFRL;
 
  protected:
   void formLoad() override;

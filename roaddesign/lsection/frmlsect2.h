@@ -12,50 +12,28 @@
 
 #include <functional>
 
-#include "platform/forms/controls.h"
-#include "platform/forms/gridview.h"
-#include "platform/forms/window.h"
+#include "roaddesign/lsection/lsectwindow.h"
 
-class frmLSect2 : public forms::Window {
+class frmLSect2 : public LSectWindow {
  public:
   frmLSect2();
 
-  // --- handlers other code runs ---
-  void cmdShow_Click();  // the table of the range boxes
-  void cmdData_Click();  // the import ("&Get Data File")
-  void cmdSave_Click();  // the table into LSect and Canl.csv
-  void cmdDrawLSect_Click();
-  void cmdConnect_Click();
-  void cmdexit_Click();
-  void cboHScale_Change();
-  void chkGLD_Click();
-  void chkFLD_Click();
-  void chkKmwise_Click();
-  void UpDn_Change(int Index);
-  void layerNameRule();  // txtPLName from the two chainage boxes
+  // --- handlers other code runs (and those of lsectwindow.h) ---
+  void cmdShow_Click() override;  // the table of the range boxes
+  void cmdData_Click();           // the import ("&Get Data File")
+  void cmdSave_Click();           // the table into LSect and Canl.csv
+  void cmdDrawLSect_Click() override;
+  void chkKmwise_Click() override;
+  void UpDn_Change(int Index) override;
 
-  // The window's lowest and highest level, set by the opening fill, Show and the drawing.
-  float MinRL = 32000, MaxRL = 0;
+  // MinRL and MaxRL are set by the opening fill, Show and the drawing.
   // Told when a save has stored rows of LSect.
   std::function<void()> onStored;
 
-  // --- controls ---
-  forms::ComboBox *cboFrChn, *cboToChn;
-  forms::CommandButton* cmdShow;
-  forms::FlexGridView* MSFGS;
-  forms::Label *lblMn, *lblMx;
-  forms::TextBox *txtDtm, *txtPLName;
-  forms::ComboBox* cboHScale;
-  forms::TextBox* txtVScale;
-  forms::CheckBox *chkGLD, *chkFLD;
-  // Indexes 0 ground line, 1 bed line, 2 background lines, 3 full-supply line, 4 top-of-bank
-  // line; shown in the order 0, 1, 3, 4, 2.
-  forms::ControlArray<forms::TextBox> txtCol;
-  forms::ControlArray<forms::UpDown> UpDn;
-  forms::CheckBox* chkKmwise;
-  forms::ComboBox* cboPart;
-  forms::CommandButton *cmdDrawLSect, *cmdConnect, *cmdData, *cmdSave, *cmdexit;
-  forms::ProgressBar* pbr1;
+  // --- controls besides those of lsectwindow.h ---
+  // txtCol and UpDn: indexes 0 ground line, 1 bed line, 2 background lines, 3 full-supply line,
+  // 4 top-of-bank line; shown in the order 0, 1, 3, 4, 2.
+  forms::CommandButton *cmdData, *cmdSave;
 
  protected:
   void formLoad() override;

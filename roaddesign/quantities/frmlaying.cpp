@@ -13,6 +13,7 @@
 #include "roaddesign/quantities/layingchart.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
+#include "roaddesign/section/storingwindow.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/chnlist.h"
@@ -231,13 +232,5 @@ void frmLaying::cmdExport_Click() {
 void frmLaying::cmdClose_Click() { forms::unload(*this); }
 
 void connectLayingWindow() {
-  frmMain::layingWindowHook() = [] {
-    bool stored = false;
-    frmLaying& w = forms::get<frmLaying>();
-    w.onStored = [&stored] { stored = true; };
-    w.showModal();
-    if (forms::isLoaded<frmLaying>()) forms::get<frmLaying>().onStored = nullptr;
-    // The section on screen must not put the old levels back when it is saved later.
-    if (stored && forms::isLoaded<frmMain>()) forms::get<frmMain>().reloadShownChainage();
-  };
+  frmMain::layingWindowHook() = [] { road::showStoringWindow(&frmLaying::onStored); };
 }

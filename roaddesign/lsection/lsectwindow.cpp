@@ -1,0 +1,178 @@
+#include "roaddesign/lsection/lsectwindow.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "platform/cad/application.h"
+#include "platform/dao/error.h"
+#include "roaddesign/section/project.h"
+#include "shared/drawingwindow/drawing_window_host.h"
+#include "shared/numbers/vb.h"
+#include "shared/project/acad.h"
+
+using forms::CheckBox;
+using forms::ComboBox;
+using forms::CommandButton;
+using forms::Label;
+using forms::TextBox;
+
+namespace lsection {
+
+std::string describe(const std::exception& e) {
+  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
+  if (auto* c = dynamic_cast<const cad::Error*>(&e)) return c->description();
+  if (auto* f = dynamic_cast<const forms::Error*>(&e)) return f->description();
+  return e.what();
+}
+
+void showDrawing(cad::Document& doc) {
+  doc.regen();
+  road::showDrawingWindow();
+}
+
+}  // namespace lsection
+
+QVBoxLayout* LSectWindow::buildRangeAndTable(int gridCols) {
+  outer_ = new QVBoxLayout(body());
+
+  auto* top = new QHBoxLayout;
+  outer_->addLayout(top);
+  top->addWidget(new Label("From Chn.", body()));
+  cboFrChn = new ComboBox(ComboBox::DropDownCombo, body());
+  top->addWidget(cboFrChn);
+  top->addWidget(new Label("To Chn.", body()));
+  cboToChn = new ComboBox(ComboBox::DropDownCombo, body());
+  top->addWidget(cboToChn);
+  cmdShow = new CommandButton("&Show", body());
+  top->addWidget(cmdShow);
+  top->addSpacing(12);
+  top->addWidget(new Label("Min. RL", body()));
+  lblMn = new Label("", body());
+  lblMn->setMinimumWidth(70);
+  top->addWidget(lblMn);
+  top->addWidget(new Label("Max. RL", body()));
+  lblMx = new Label("", body());
+  lblMx->setMinimumWidth(70);
+  top->addWidget(lblMx);
+  top->addWidget(new Label("Enter Datum :", body()));
+  txtDtm = new TextBox(body());
+  txtDtm->setMaximumWidth(90);
+  top->addWidget(txtDtm);
+  top->addWidget(new Label("Layer Name:", body()));
+  txtPLName = new TextBox(body());
+  txtPLName->setText("LSect");
+  top->addWidget(txtPLName, 1);
+
+  auto* middle = new QHBoxLayout;
+  outer_->addLayout(middle, 1);
+  MSFGS = new forms::FlexGridView(2, gridCols, 1, 1, body());
+  middle->addWidget(MSFGS, 1);
+
+  auto* side = new QVBoxLayout;
+  middle->addLayout(side);
+  return side;
+}
+
+QGridLayout* LSectWindow::buildScales(QVBoxLayout* side) {
+  auto* settings = new QGridLayout;
+  side->addLayout(settings);
+  settings->addWidget(new Label("Hor. Scale 1:", body()), 0, 0);
+  cboHScale = new ComboBox(ComboBox::DropDownCombo, body());
+  for (const char* s : {"500", "1000", "2000", "2500", "5000", "10000"}) cboHScale->addItem(s);
+  cboHScale->setText("1000");
+  settings->addWidget(cboHScale, 0, 1, 1, 2);
+  settings->addWidget(new Label("Ver. Scale 1:", body()), 1, 0);
+  txtVScale = new TextBox(body());
+  txtVScale->setText("100");
+  settings->addWidget(txtVScale, 1, 1, 1, 2);
+  return settings;
+}
+
+void LSectWindow::addColourRow(QGridLayout* grid, int row, const char* caption, const char* text, int value) {
+  grid->addWidget(new Label(caption, body()), row, 0);
+  TextBox* t = txtCol.add(new TextBox(body()));
+  t->setText(text);
+  t->setMaximumWidth(70);
+  grid->addWidget(t, row, 1);
+  forms::UpDown* u = UpDn.add(new forms::UpDown(body()));
+  u->setRange(0, 256);
+  u->setValue(value);
+  grid->addWidget(u, row, 2);
+}
+
+void LSectWindow::buildDashedLines() {
+  chkGLD = new CheckBox("Dashed Ground Line", body());
+  chkFLD = new CheckBox("Dashed Formation Line", body());
+}
+
+QHBoxLayout* LSectWindow::buildParts(QVBoxLayout* side) {
+  auto* parts = new QHBoxLayout;
+  side->addLayout(parts);
+  chkKmwise = new CheckBox("Part-Wise", body());
+  parts->addWidget(chkKmwise);
+  cboPart = new ComboBox(ComboBox::DropDownCombo, body());
+  for (const char* s : {"500", "1000"}) cboPart->addItem(s);
+  cboPart->setText("1000");
+  cboPart->setMaximumWidth(80);
+  return parts;
+}
+
+QHBoxLayout* LSectWindow::buildProgress() {
+  auto* bottom = new QHBoxLayout;
+  outer_->addLayout(bottom);
+  pbr1 = new forms::ProgressBar(body());
+  pbr1->setRange(0, 100);
+  pbr1->setVisible(false);
+  bottom->addWidget(pbr1, 1);
+  return bottom;
+}
+
+void LSectWindow::buildDrawButtons() {
+  cmdDrawLSect = new CommandButton("Draw L-Section", body());
+  cmdConnect = new CommandButton("....", body());
+  cmdConnect->setToolTipText("Open the project's drawing LRod.dxf");
+}
+
+void LSectWindow::bindShared() {
+  cboFrChn->onChange = [this] { layerNameRule(); };
+  cboFrChn->onClick = [this] { layerNameRule(); };
+  cboToChn->onChange = [this] { layerNameRule(); };
+  cboToChn->onClick = [this] { layerNameRule(); };
+  cboHScale->onChange = [this] { cboHScale_Change(); };
+  cboHScale->onClick = [this] { cboHScale_Change(); };
+  cmdShow->onClick = [this] { cmdShow_Click(); };
+  chkGLD->onClick = [this] { chkGLD_Click(); };
+  chkFLD->onClick = [this] { chkFLD_Click(); };
+  chkKmwise->onClick = [this] { chkKmwise_Click(); };
+  UpDn.bind(&forms::UpDown::onChange, [this](int Index) { UpDn_Change(Index); });
+  cmdDrawLSect->onClick = [this] { cmdDrawLSect_Click(); };
+  cmdConnect->onClick = [this] { cmdConnect_Click(); };
+  cmdexit->onClick = [this] { cmdexit_Click(); };
+}
+
+std::string LSectWindow::colourText(int value) {
+  return value == 256 ? "ByLayer" : value == 0 ? "ByBlock" : std::to_string(value);
+}
+
+void LSectWindow::layerNameRule() {
+  txtPLName->setText("G-" + vb::Trim(cboFrChn->text()) + "-" + vb::Trim(cboToChn->text()));
+}
+
+void LSectWindow::cboHScale_Change() { txtVScale->setText(vb::CStr(vb::Val(cboHScale->text()) / 10)); }
+
+// At most one of the two lines is dashed.
+void LSectWindow::chkGLD_Click() {
+  if (chkGLD->value() == 1) chkFLD->setValue(0);
+}
+void LSectWindow::chkFLD_Click() {
+  if (chkFLD->value() == 1) chkGLD->setValue(0);
+}
+
+// Binds the project's drawing and brings it on screen, as the drawing program would come up
+// with it; nothing is drawn.
+void LSectWindow::cmdConnect_Click() {
+  if (road::ConAcad("LRod", road::PrjPath)) lsection::showDrawing(*road::AcadDoc);
+}
+
+void LSectWindow::cmdexit_Click() { forms::unload(*this); }
