@@ -47,21 +47,7 @@ SheetFrame frameOf(const CanalSheetBoxes& b, const std::vector<RowValues>& rows,
   f.startChn = wholeMetres(rows.front().chn);
   // The grid reaches the last row, or the to-chainage when that lies further.
   f.endChn = wholeMetres(rows.back().chn);
-  std::string to = b.toChn;
-  const double toChn = road::objG2().StoF(to);
-  if (f.endChn < toChn) f.endChn = wholeMetres(toChn);
-  f.n = intervals(f.startChn, f.endChn);
-
-  r.maxRL = static_cast<float>(vb::Round(vb::Val(b.maxLevel))) + 1;
-  r.minRL = static_cast<float>(vb::Round(vb::Val(b.minLevel)));
-  f.datum = chooseDatum(static_cast<float>(vb::Val(b.datum)), r.minRL, 10);
-  f.top = r.maxRL;
-  f.vScale = vb::Val(b.vScale);
-  f.hScale = vb::Val(b.hScale);
-  if (f.hScale == 0) {
-    f.hScale = 1000;
-    r.hScaleSet = true;
-  }
+  frameLevelsAndScales(b, 10, f, r);
   return f;
 }
 

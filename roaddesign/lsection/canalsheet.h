@@ -23,19 +23,8 @@
 
 namespace lsection {
 
-// What the drawing reads of the canal window, as the boxes show it (a check box: 1 ticked).
-struct CanalSheetBoxes {
-  std::string layerName = "LSect";                           // txtPLName
-  std::string fromChn, toChn;                                // cboFrChn, cboToChn
-  std::string minLevel, maxLevel;                            // captions of lblMn and lblMx
-  std::string datum;                                         // txtDtm
-  std::string hScale = "1000";                               // cboHScale
-  std::string vScale = "100";                                // txtVScale
-  std::array<std::string, 3> colours{"1", "ByLayer", "76"};  // ground, bed, background lines
-  int dashedGround = 0;                                      // chkGLD
-  std::string projectName;                                   // the main window's project name
-  std::string projectFolder;                                 // the main window's folder caption
-};
+// What the drawing reads of the canal window: the boxes both sheets read.
+struct CanalSheetBoxes : CommonSheetBoxes {};
 
 struct CanalSheetInput {
   CanalSheetBoxes boxes;

@@ -36,6 +36,12 @@ struct SheetFrame {
   double xEnd() const { return gridEnd(n, hScale); }
 };
 
+// What both sheets set of their frame alike once its start and the end of its rows are known:
+// the grid runs on to the to-chainage when that lies further; the level grid from the boxes'
+// levels, with the datum at most maxBelow metres under its bottom (chooseDatum); the scales, a
+// horizontal scale of 0 drawn at 1000 (r.hScaleSet).
+void frameLevelsAndScales(const CommonSheetBoxes& b, float maxBelow, SheetFrame& f, SheetResult& r);
+
 struct FormationStage {
   Pen& pen;
   const SheetInput& in;

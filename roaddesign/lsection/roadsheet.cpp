@@ -60,21 +60,7 @@ SheetFrame frameOf(const SheetInput& in, SheetResult& r) {
   // The grid reaches the last row, or the to-chainage when that lies further.
   std::string last = in.rows.back()[Chn];
   f.endChn = wholeMetres(g2.StoF(last));
-  std::string to = b.toChn;
-  const double toChn = g2.StoF(to);
-  if (f.endChn < toChn) f.endChn = wholeMetres(toChn);
-  f.n = intervals(f.startChn, f.endChn);
-
-  r.maxRL = static_cast<float>(vb::Round(vb::Val(b.maxLevel))) + 1;
-  r.minRL = static_cast<float>(vb::Round(vb::Val(b.minLevel)));
-  f.datum = chooseDatum(static_cast<float>(vb::Val(b.datum)), r.minRL, 50);
-  f.top = r.maxRL;
-  f.vScale = vb::Val(b.vScale);
-  f.hScale = vb::Val(b.hScale);
-  if (f.hScale == 0) {
-    f.hScale = 1000;
-    r.hScaleSet = true;
-  }
+  frameLevelsAndScales(b, 50, f, r);
   return f;
 }
 
@@ -180,6 +166,24 @@ void drawScaleAndTitle(Pen& pen, const SheetBoxes& b, const SheetFrame& f, bool 
 }
 
 }  // namespace
+
+void frameLevelsAndScales(const CommonSheetBoxes& b, float maxBelow, SheetFrame& f, SheetResult& r) {
+  std::string to = b.toChn;
+  const double toChn = road::objG2().StoF(to);
+  if (f.endChn < toChn) f.endChn = wholeMetres(toChn);
+  f.n = intervals(f.startChn, f.endChn);
+
+  r.maxRL = static_cast<float>(vb::Round(vb::Val(b.maxLevel))) + 1;
+  r.minRL = static_cast<float>(vb::Round(vb::Val(b.minLevel)));
+  f.datum = chooseDatum(static_cast<float>(vb::Val(b.datum)), r.minRL, maxBelow);
+  f.top = r.maxRL;
+  f.vScale = vb::Val(b.vScale);
+  f.hScale = vb::Val(b.hScale);
+  if (f.hScale == 0) {
+    f.hScale = 1000;
+    r.hScaleSet = true;
+  }
+}
 
 std::string refusal(const SheetInput& in) {
   const SheetBoxes& b = in.boxes;

@@ -26,24 +26,30 @@ inline constexpr const char* kFormationNotice =
     "Please Note: The FORMATION data not to be attach Please goto FRL Calculation - VCurve - Design - Save & "
     "Attach it..";
 
-// What the drawing reads of the window, as the boxes show it (a check box: 1 ticked).
-struct SheetBoxes {
-  std::string layerName = "LSect";                           // txtPLName
-  std::string fromChn, toChn;                                // cboFrChn, cboToChn
-  std::string minLevel, maxLevel;                            // captions of lblMn and lblMx
-  std::string datum;                                         // txtDtm
-  std::string hScale = "1000";                               // cboHScale
-  std::string vScale = "100";                                // txtVScale
-  std::array<std::string, 3> colours{"1", "ByLayer", "76"};  // ground, formation, background lines
+// What both sheets, the road's and the canal's, read of their window, as the boxes show it (a
+// check box: 1 ticked).
+struct CommonSheetBoxes {
+  std::string layerName = "LSect";  // txtPLName
+  std::string fromChn, toChn;       // cboFrChn, cboToChn
+  std::string minLevel, maxLevel;   // captions of lblMn and lblMx
+  std::string datum;                // txtDtm
+  std::string hScale = "1000";      // cboHScale
+  std::string vScale = "100";       // txtVScale
+  // Ground, then formation (road) or bed (canal), then background lines.
+  std::array<std::string, 3> colours{"1", "ByLayer", "76"};
+  int dashedGround = 0;       // chkGLD
+  std::string projectName;    // the main window's project name
+  std::string projectFolder;  // the main window's folder caption
+};
+
+// What the road's drawing reads besides.
+struct SheetBoxes : CommonSheetBoxes {
   int negative = 0;                 // chkNtive: height and depth in one band, depth in ()
   int gutterLines = 0;              // chkGut
   int nullLines = 0;                // chkNull
-  int dashedGround = 0;             // chkGLD
   int dashedFormation = 1;          // chkFLD
   int curveDesign = 1;              // chkFrl
   int gradeRatio = 1;               // chkGrade
-  std::string projectName;          // the main window's project name
-  std::string projectFolder;        // the main window's folder caption
   std::string roundStep = "0.005";  // the main window's rounding step of levels (cboRound)
 };
 
