@@ -180,30 +180,14 @@ namespace {
 lsection::SheetInput snapshot(frmLSect& w) {
   lsection::SheetInput in;
   lsection::SheetBoxes& b = in.boxes;
-  b.layerName = w.txtPLName->text();
-  b.fromChn = w.cboFrChn->text();
-  b.toChn = w.cboToChn->text();
-  b.minLevel = w.lblMn->caption();
-  b.maxLevel = w.lblMx->caption();
-  b.datum = w.txtDtm->text();
-  b.hScale = w.cboHScale->text();
-  b.vScale = w.txtVScale->text();
-  for (int i = 0; i < 3; ++i) b.colours[static_cast<size_t>(i)] = w.txtCol[i].text();
+  w.readBoxes(b);
   b.negative = w.chkNtive->value();
   b.gutterLines = w.chkGut->value();
   b.nullLines = w.chkNull->value();
-  b.dashedGround = w.chkGLD->value();
   b.dashedFormation = w.chkFLD->value();
   b.curveDesign = w.chkFrl->value();
   b.gradeRatio = w.chkGrade->value();
-  if (forms::isLoaded<frmMain>()) {
-    frmMain& m = forms::get<frmMain>();
-    b.projectName = m.txPName->text();
-    b.projectFolder = m.lblPath->caption();
-    b.roundStep = m.cboRound->text();
-  } else {
-    b.projectFolder = road::PrjPath;
-  }
+  if (forms::isLoaded<frmMain>()) b.roundStep = forms::get<frmMain>().cboRound->text();
   // The table is hidden while its cells are copied, so that it is not repainted cell by cell.
   forms::FlexGridView& g = *w.MSFGS;
   const bool shown = g.visibleFlag();
@@ -240,21 +224,9 @@ void frmLSect::DrawSect() {
     return;
   }
   cad::Document& doc = *road::AcadDoc;
-  lsection::SheetResult r;
-  try {
-    r = lsection::drawRoadSheet(doc, in);
-  } catch (const std::exception& e) {
-    r.drawn = true;
-    r.missed.push_back("the rest of the sheet (" + describe(e) + ")");
-  }
-  if (!r.layer.empty()) txtPLName->setText(r.layer);
-  if (r.hScaleSet) cboHScale->setText("1000");
-  if (!r.drawn) {
-    forms::ui().msgBox(lsection::kFirstPressShow);
-    return;
-  }
-  MinRL = r.minRL;
-  MaxRL = r.maxRL;
+  const lsection::SheetResult r =
+      drawSheet([&in](cad::Document& d) { return lsection::drawRoadSheet(d, in); });
+  if (!r.drawn) return;
   const std::string missed = lsection::missedMessage(r.layer, r.missed);
   if (run_) {
     run_->drew = true;

@@ -179,24 +179,7 @@ namespace {
 
 lsection::CanalSheetInput snapshot(frmLSect2& w) {
   lsection::CanalSheetInput in;
-  lsection::CanalSheetBoxes& b = in.boxes;
-  b.layerName = w.txtPLName->text();
-  b.fromChn = w.cboFrChn->text();
-  b.toChn = w.cboToChn->text();
-  b.minLevel = w.lblMn->caption();
-  b.maxLevel = w.lblMx->caption();
-  b.datum = w.txtDtm->text();
-  b.hScale = w.cboHScale->text();
-  b.vScale = w.txtVScale->text();
-  for (int i = 0; i < 3; ++i) b.colours[static_cast<size_t>(i)] = w.txtCol[i].text();
-  b.dashedGround = w.chkGLD->value();
-  if (forms::isLoaded<frmMain>()) {
-    frmMain& m = forms::get<frmMain>();
-    b.projectName = m.txPName->text();
-    b.projectFolder = m.lblPath->caption();
-  } else {
-    b.projectFolder = road::PrjPath;
-  }
+  w.readBoxes(in.boxes);
   // The table is hidden while its cells are copied, so that it is not repainted cell by cell.
   forms::FlexGridView& g = *w.MSFGS;
   const bool shown = g.visibleFlag();
@@ -217,21 +200,9 @@ void frmLSect2::cmdDrawLSect_Click() {
   // Nothing is drawn into another drawing than the project's own.
   if (!road::ConAcad("LRod", road::PrjPath)) return;
   cad::Document& doc = *road::AcadDoc;
-  lsection::SheetResult r;
-  try {
-    r = lsection::drawCanalSheet(doc, in);
-  } catch (const std::exception& e) {
-    r.drawn = true;
-    r.missed.push_back("the rest of the sheet (" + describe(e) + ")");
-  }
-  if (!r.layer.empty()) txtPLName->setText(r.layer);
-  if (r.hScaleSet) cboHScale->setText("1000");
-  if (!r.drawn) {
-    forms::ui().msgBox(lsection::kFirstPressShow);
-    return;
-  }
-  MinRL = r.minRL;
-  MaxRL = r.maxRL;
+  const lsection::SheetResult r =
+      drawSheet([&in](cad::Document& d) { return lsection::drawCanalSheet(d, in); });
+  if (!r.drawn) return;
   MSFGS->setRow(1);
   MSFGS->setCol(lsection::ccol::CBL);
   const std::string saveError = lsection::saveSheet(doc);

@@ -6,6 +6,8 @@
 
 #include "platform/cad/application.h"
 #include "platform/dao/error.h"
+#include "platform/forms/ui.h"
+#include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
 #include "shared/drawingwindow/drawing_window_host.h"
 #include "shared/numbers/vb.h"
@@ -149,6 +151,46 @@ void LSectWindow::bindShared() {
   cmdDrawLSect->onClick = [this] { cmdDrawLSect_Click(); };
   cmdConnect->onClick = [this] { cmdConnect_Click(); };
   cmdexit->onClick = [this] { cmdexit_Click(); };
+}
+
+void LSectWindow::readBoxes(lsection::CommonSheetBoxes& b) const {
+  b.layerName = txtPLName->text();
+  b.fromChn = cboFrChn->text();
+  b.toChn = cboToChn->text();
+  b.minLevel = lblMn->caption();
+  b.maxLevel = lblMx->caption();
+  b.datum = txtDtm->text();
+  b.hScale = cboHScale->text();
+  b.vScale = txtVScale->text();
+  for (int i = 0; i < 3; ++i) b.colours[static_cast<size_t>(i)] = txtCol[i].text();
+  b.dashedGround = chkGLD->value();
+  if (forms::isLoaded<frmMain>()) {
+    frmMain& m = forms::get<frmMain>();
+    b.projectName = m.txPName->text();
+    b.projectFolder = m.lblPath->caption();
+  } else {
+    b.projectFolder = road::PrjPath;
+  }
+}
+
+lsection::SheetResult LSectWindow::drawSheet(
+    const std::function<lsection::SheetResult(cad::Document&)>& draw) {
+  lsection::SheetResult r;
+  try {
+    r = draw(*road::AcadDoc);
+  } catch (const std::exception& e) {
+    r.drawn = true;
+    r.missed.push_back("the rest of the sheet (" + lsection::describe(e) + ")");
+  }
+  if (!r.layer.empty()) txtPLName->setText(r.layer);
+  if (r.hScaleSet) cboHScale->setText("1000");
+  if (!r.drawn) {
+    forms::ui().msgBox(lsection::kFirstPressShow);
+    return r;
+  }
+  MinRL = r.minRL;
+  MaxRL = r.maxRL;
+  return r;
 }
 
 std::string LSectWindow::colourText(int value) {

@@ -6,18 +6,17 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/gridview.h"
 #include "platform/forms/window.h"
+#include "roaddesign/lsection/roadsheet.h"
 
 class QGridLayout;
 class QHBoxLayout;
 class QVBoxLayout;
-namespace cad {
-class Document;
-}
 
 class LSectWindow : public forms::Window {
  public:
@@ -32,6 +31,8 @@ class LSectWindow : public forms::Window {
   void chkGLD_Click();
   void chkFLD_Click();
   void layerNameRule();  // txtPLName from the two chainage boxes
+  // The boxes both sheets read, from this window and the main window.
+  void readBoxes(lsection::CommonSheetBoxes& b) const;
 
   // The window's lowest and highest level.
   float MinRL = 32000, MaxRL = 0;
@@ -66,6 +67,11 @@ class LSectWindow : public forms::Window {
   void buildDrawButtons();                     // cmdDrawLSect and cmdConnect, laid out by the window
   // Joins the shared controls to their handlers.
   void bindShared();
+  // Draws a sheet through `draw` into the project's drawing, bound already, and shows the result
+  // in the boxes: the layer it went onto, a horizontal scale of 0 set to 1000, the levels of its
+  // grid (MinRL, MaxRL). A sheet that stopped before its drawing is told ("First Press Show") and
+  // answered not drawn; one that failed part way is drawn, with the rest named as missed.
+  lsection::SheetResult drawSheet(const std::function<lsection::SheetResult(cad::Document&)>& draw);
   // The colour box's text for an up-down value.
   static std::string colourText(int value);
 
