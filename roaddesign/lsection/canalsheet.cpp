@@ -185,11 +185,7 @@ std::string canalRefusal(const CanalSheetInput& in) {
 SheetResult drawCanalSheet(cad::Document& doc, const CanalSheetInput& in) {
   SheetResult r;
   Pen pen(doc, r.missed);
-  try {
-    r.layer = layerStep(doc, in.boxes.layerName);
-  } catch (const std::exception&) {
-    pen.miss("the sheet's own layer");
-  }
+  sheetLayer(pen, in.boxes.layerName, r);
   // A table of one row (or of its heading only) is not drawn; the layer step stays.
   if (in.rows.size() < 2) return r;
   std::vector<RowValues> rows;

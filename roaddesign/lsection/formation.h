@@ -41,6 +41,9 @@ struct SheetFrame {
 // levels, with the datum at most maxBelow metres under its bottom (chooseDatum); the scales, a
 // horizontal scale of 0 drawn at 1000 (r.hScaleSet).
 void frameLevelsAndScales(const CommonSheetBoxes& b, float maxBelow, SheetFrame& f, SheetResult& r);
+// A sheet's first step: its own layer (layerStep), named in r.layer; when the layer cannot be
+// made the pen notes it as missed.
+void sheetLayer(Pen& pen, const std::string& name, SheetResult& r);
 
 struct FormationStage {
   Pen& pen;

@@ -185,6 +185,14 @@ void frameLevelsAndScales(const CommonSheetBoxes& b, float maxBelow, SheetFrame&
   }
 }
 
+void sheetLayer(Pen& pen, const std::string& name, SheetResult& r) {
+  try {
+    r.layer = layerStep(pen.document(), name);
+  } catch (const std::exception&) {
+    pen.miss("the sheet's own layer");
+  }
+}
+
 std::string refusal(const SheetInput& in) {
   const SheetBoxes& b = in.boxes;
   if (std::string why = layerNameRefusal(b.layerName); !why.empty()) return why;
@@ -202,11 +210,7 @@ std::string scaleRefusal(const std::string& vScale) {
 SheetResult drawRoadSheet(cad::Document& doc, const SheetInput& in) {
   SheetResult r;
   Pen pen(doc, r.missed);
-  try {
-    r.layer = layerStep(doc, in.boxes.layerName);
-  } catch (const std::exception&) {
-    pen.miss("the sheet's own layer");
-  }
+  sheetLayer(pen, in.boxes.layerName, r);
   // A table of one chainage (or of its heading only) is not drawn; the layer step stays.
   if (in.rows.size() < 2) return r;
   r.drawn = true;
