@@ -61,21 +61,23 @@ void closeLastRow(forms::FlexGrid& g, std::string_view startFrl) {
 
 }  // namespace
 
-void layOutGradeGrid(forms::FlexGrid& g) {
-  g.setCols(kGradeCols);
+void layOutHeadedGrid(forms::FlexGrid& g, int cols, const char* const* headings, const int* widths) {
+  g.setCols(cols);
   g.setRows(2);
   g.setFixedRows(1);
   g.setFixedCols(1);
-  for (int c = 0; c < kGradeCols; ++c) {
-    g.setTextMatrix(0, c, kHeadings[c]);
-    g.setColWidth(c, kWidths[c]);
+  for (int c = 0; c < cols; ++c) {
+    g.setTextMatrix(0, c, headings[c]);
+    g.setColWidth(c, widths[c]);
     g.setCellFontBold(0, c, true);
     g.setCellAlignment(0, c, forms::AlignCenterCenter);
   }
-  g.setTextMatrix(1, gcol::SNo, "1");
+  g.setTextMatrix(1, 0, "1");
   g.setRow(1);
-  g.setCol(gcol::Chn);
+  g.setCol(1);
 }
+
+void layOutGradeGrid(forms::FlexGrid& g) { layOutHeadedGrid(g, kGradeCols, kHeadings, kWidths); }
 
 std::vector<GradePoint> readGradePoints(dao::Recordset& frl) {
   std::vector<GradePoint> out;

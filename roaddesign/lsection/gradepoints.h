@@ -46,7 +46,10 @@ struct GradePoint {
 
 // --- the grid ---------------------------------------------------------------------------------
 
-// Headings (bold, centred) and widths; row 1 numbered 1 and current in the chainage column.
+// A grid of one heading row and a numbering column: bold centred headings, the given widths,
+// one empty row numbered "1" and the cell right of its number current.
+void layOutHeadedGrid(forms::FlexGrid& g, int cols, const char* const* headings, const int* widths);
+// The grade-point grid laid out so: row 1 current in the chainage column.
 void layOutGradeGrid(forms::FlexGrid& g);
 // The stored grade points, in stored order.
 std::vector<GradePoint> readGradePoints(dao::Recordset& frl);

@@ -32,22 +32,6 @@ float single(const std::string& text) { return static_cast<float>(vb::Val(text))
 
 bool hasChainage(const std::string& chn) { return !vb::Trim(chn).empty(); }
 
-void layOut(forms::FlexGrid& g, int cols, const char* const* headings, const int* widths) {
-  g.setCols(cols);
-  g.setRows(2);
-  g.setFixedRows(1);
-  g.setFixedCols(1);
-  for (int c = 0; c < cols; ++c) {
-    g.setTextMatrix(0, c, headings[c]);
-    g.setColWidth(c, widths[c]);
-    g.setCellFontBold(0, c, true);
-    g.setCellAlignment(0, c, forms::AlignCenterCenter);
-  }
-  g.setTextMatrix(1, 0, "1");
-  g.setRow(1);
-  g.setCol(1);
-}
-
 // The points of the curve at one apex, appended to `out`.
 struct Curve {
   std::string chn;  // apex chainage as the apex grid shows it
@@ -249,9 +233,9 @@ std::string overlapRefusal(const std::vector<PointRow>& rows) {
 
 // --- the grid -------------------------------------------------------------------------------------
 
-void layOutApexGrid(forms::FlexGrid& g) { layOut(g, kApexCols, kApexHeadings, kApexWidths); }
+void layOutApexGrid(forms::FlexGrid& g) { layOutHeadedGrid(g, kApexCols, kApexHeadings, kApexWidths); }
 
-void layOutPointGrid(forms::FlexGrid& g) { layOut(g, kPointCols, kPointHeadings, kPointWidths); }
+void layOutPointGrid(forms::FlexGrid& g) { layOutHeadedGrid(g, kPointCols, kPointHeadings, kPointWidths); }
 
 void fillApexGrid(forms::FlexGrid& g, const std::vector<ApexCells>& apexes) {
   g.setRows(1);
