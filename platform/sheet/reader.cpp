@@ -174,7 +174,9 @@ std::optional<double> fileNumber(std::string_view v) {
   if (!v.empty() && v.front() == '+') v.remove_prefix(1);
   double d = 0;
   const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-  if (ec != std::errc() || end != v.data() + v.size() || v.empty()) return std::nullopt;
+  // "inf" and "nan" parse, but no spreadsheet stores them as a number (it cannot hold one): such a
+  // value is kept as the text it is, as any other value that is no number.
+  if (ec != std::errc() || end != v.data() + v.size() || v.empty() || !std::isfinite(d)) return std::nullopt;
   return d;
 }
 

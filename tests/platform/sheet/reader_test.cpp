@@ -175,4 +175,28 @@ TEST(sheet_Reader, DamagedCellsAreRefusedWithTheCell) {
   EXPECT_EQ(sheet::XlsxReader(dir / "empty.xlsx").activeSheet().value("A1").type, ValueType::Text);
 }
 
+TEST(sheet_Reader, AValueThatIsNoFiniteNumberIsKeptAsItsText) {
+  // Every reader of a sheet turns numbers into texts by a pattern, which no infinite number has.
+  TempDir dir;
+  sheet_test::writeZip(dir / "odd.xlsx",
+                       sheet_test::minimalWorkbook({{"S",
+                                                     "<row r=\"1\"><c r=\"A1\"><v>-inf</v></c>"
+                                                     "<c r=\"B1\"><v>NaN</v></c><c r=\"C1\"><v>1e400</v></c>"
+                                                     "<c r=\"D1\"><v>-1.5e3</v></c></row>"}}));
+  const sheet::SheetData data = sheet::XlsxReader(dir / "odd.xlsx").activeSheet();
+  const struct {
+    const char* cell;
+    ValueType type;
+    const char* text;
+  } cases[] = {{"A1", ValueType::Text, "-inf"},
+               {"B1", ValueType::Text, "NaN"},
+               {"C1", ValueType::Text, "1e400"},
+               {"D1", ValueType::Number, "-1500"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    EXPECT_EQ(data.value(c.cell).type, c.type);
+    EXPECT_EQ(data.value(c.cell).asText(), c.text);
+  }
+}
+
 }  // namespace
