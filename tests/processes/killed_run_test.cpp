@@ -175,8 +175,10 @@ class KilledRun : public ::testing::TestWithParam<LongWrite> {
   void check(const KillPoint& k, const Killed& what) {
     SCOPED_TRACE("killed " + k.describe());
     for (const std::string& f : filesUnder(killed.run)) {
-      // A database the run did not touch (a template) is the fixture's.
-      if (isDatabase(f) &&
+      // A database the run did not touch (a template) is the fixture's. One inside a hidden draft
+      // of a new project may be cut off in its copying: the draft is never offered as a project
+      // and the next start removes it (checked below), so only what stands outside drafts counts.
+      if (isDatabase(f) && f.find("/.new-project-") == std::string::npos &&
           (bytesOf(killed.run / f) != bytesOf(fixture.run / f) || fs::exists(killed.run / (f + "-wal")))) {
         EXPECT_EQ(integrity(killed.run / f), "ok") << f;
       }
