@@ -62,12 +62,7 @@ void drawSetUp(Pen& pen, const CanalSheetBoxes& b, const SheetFrame& f) {
                    {"SURFACE LEVELS", -0.4, -8.5},
                    {"CHAINAGE", -0.4, -9.7},
                    {"Rem.", -0.4, -11.1}});
-  datumStub(pen);
-  pointDisplay(pen);
-  const double yTop = f.y(f.top);
-  const int background = colourOf(b.colours[2], kBackgroundFallback);
-  gridLines(pen, f.n, f.hScale, yTop, kBandYs, background);
-  levelLines(pen, LevelGrid{f.datum, f.top, f.vScale}, f.xEnd(), background);
+  const double yTop = sheetBackground(pen, b, f, kBandYs);
   bandLines(pen, f.xEnd(), kBandYs);
   frame(pen, -5, -14, f.xEnd() + 16, yTop + 16);
 }

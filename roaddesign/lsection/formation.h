@@ -41,6 +41,11 @@ struct SheetFrame {
 // levels, with the datum at most maxBelow metres under its bottom (chooseDatum); the scales, a
 // horizontal scale of 0 drawn at 1000 (r.hScaleSet).
 void frameLevelsAndScales(const CommonSheetBoxes& b, float maxBelow, SheetFrame& f, SheetResult& r);
+// What both sheets draw first under their bands: the datum stub, the point display, the grid of
+// chainage lines down through the bands and the level lines, in the background colour of the
+// boxes. Gives the grid's top.
+double sheetBackground(Pen& pen, const CommonSheetBoxes& b, const SheetFrame& f,
+                       const std::vector<double>& bandYs);
 // A sheet's first step: its own layer (layerStep), named in r.layer; when the layer cannot be
 // made the pen notes it as missed.
 void sheetLayer(Pen& pen, const std::string& name, SheetResult& r);

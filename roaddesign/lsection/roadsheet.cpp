@@ -76,12 +76,7 @@ void drawSetUp(Pen& pen, const SheetBoxes& b, const SheetFrame& f) {
                    {"SURFACE LEVELS", -0.4, -4.4238, groundColour},
                    {"VERTICAL ALIGNMENT", -0.4, -5.4},
                    {"CHAINAGE", -0.4, -6.6}});
-  datumStub(pen);
-  pointDisplay(pen);
-  const double yTop = f.y(f.top);
-  const int background = colourOf(b.colours[2], kBackgroundFallback);
-  gridLines(pen, f.n, f.hScale, yTop, kBandYs, background);
-  levelLines(pen, LevelGrid{f.datum, f.top, f.vScale}, f.xEnd(), background);
+  const double yTop = sheetBackground(pen, b, f, kBandYs);
   std::vector<double> bands = kBandYs;
   bands.push_back(kAlignmentDivide);
   bandLines(pen, f.xEnd(), bands);
@@ -166,6 +161,17 @@ void drawScaleAndTitle(Pen& pen, const SheetBoxes& b, const SheetFrame& f, bool 
 }
 
 }  // namespace
+
+double sheetBackground(Pen& pen, const CommonSheetBoxes& b, const SheetFrame& f,
+                       const std::vector<double>& bandYs) {
+  datumStub(pen);
+  pointDisplay(pen);
+  const double yTop = f.y(f.top);
+  const int background = colourOf(b.colours[2], kBackgroundFallback);
+  gridLines(pen, f.n, f.hScale, yTop, bandYs, background);
+  levelLines(pen, LevelGrid{f.datum, f.top, f.vScale}, f.xEnd(), background);
+  return yTop;
+}
 
 void frameLevelsAndScales(const CommonSheetBoxes& b, float maxBelow, SheetFrame& f, SheetResult& r) {
   std::string to = b.toChn;

@@ -10,6 +10,7 @@
 #include "roaddesign/lsection/gradepoints.h"
 #include "shared/dbkeys/dbkeys.h"
 #include "shared/numbers/vb.h"
+#include "tests/roaddesign/lsection/project_db.h"
 
 namespace fs = std::filesystem;
 
@@ -18,15 +19,8 @@ namespace {
 using lsection::GradePoint;
 using namespace lsection::gcol;
 
-class GradePointDb : public ::testing::Test {
+class GradePointDb : public lsection_test::ProjectDb {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(tmp.isValid());
-    const fs::path path = fs::path(tmp.path().toStdString()) / "Road.mdb";
-    fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / "Rod.mdb", path);
-    db = dao::Database::open(path,
-                             dbkeys::password(dbkeys::Key::Project, fs::path(ROAD_PROGRAM_DIR) / "none.ini"));
-  }
   // A chainage with formation level 50, and its centre reading unless told.
   void section(const std::string& chn, bool centre = true) {
     auto ls = db.openTable("LSect");
@@ -57,9 +51,6 @@ class GradePointDb : public ::testing::Test {
     if (rs.eof()) return std::nullopt;
     return rs.get("Frl").toFloat();
   }
-
-  QTemporaryDir tmp;
-  dao::Database db;
 };
 
 // A grid of grade-point rows: chainage and F.R.L. texts.

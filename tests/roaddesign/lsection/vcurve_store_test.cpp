@@ -11,6 +11,7 @@
 #include "roaddesign/lsection/vcurve.h"
 #include "shared/dbkeys/dbkeys.h"
 #include "shared/numbers/vb.h"
+#include "tests/roaddesign/lsection/project_db.h"
 
 namespace fs = std::filesystem;
 
@@ -20,15 +21,8 @@ using lsection::PointKind;
 using lsection::PointRow;
 namespace pcol = lsection::pcol;
 
-class CurveDb : public ::testing::Test {
+class CurveDb : public lsection_test::ProjectDb {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(tmp.isValid());
-    const fs::path path = fs::path(tmp.path().toStdString()) / "Road.mdb";
-    fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / "Rod.mdb", path);
-    db = dao::Database::open(path,
-                             dbkeys::password(dbkeys::Key::Project, fs::path(ROAD_PROGRAM_DIR) / "none.ini"));
-  }
   // A chainage with formation level 50, its centre and a left reading.
   void section(const std::string& chn) {
     db.execute("Insert Into LSect (Chn, Grl, Frl) Values (?, 40, 50)", {chn});
@@ -46,9 +40,6 @@ class CurveDb : public ::testing::Test {
     for (const PointRow& p : lsection::readStoredPoints(db)) out.push_back(lsection::remarkOf(p));
     return out;
   }
-
-  QTemporaryDir tmp;
-  dao::Database db;
 };
 
 // A design point at `chn` with final level `final`.
