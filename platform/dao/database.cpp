@@ -1,6 +1,7 @@
 #include "platform/dao/database.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <regex>
 #include <unordered_map>
@@ -261,8 +262,10 @@ void atomically(sqlite3* db, F&& body) {
 
 std::shared_ptr<Connection> connect(const std::filesystem::path& file, std::string_view password, int flags,
                                     bool exclusive) {
+  static std::atomic<std::uint64_t> serials{0};
   auto c = std::make_shared<Connection>();
   c->path = file;
+  c->serial = ++serials;
   int rc = sqlite3_open_v2(file.c_str(), &c->db, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = c->db ? sqlite3_errmsg(c->db) : sqlite3_errstr(rc);
@@ -638,5 +641,14 @@ void Database::rollback() {
 }
 
 int Database::transactionDepth() const { return c_ ? c_->txDepth : 0; }
+
+ChangeMark Database::changeMark() {
+  Connection& c = conn();
+  // Another connection's commit moves the epoch on when polled; this connection's row changes
+  // move rowChanges (the hook) or the epoch (what the hook does not see: whole-table deletes,
+  // rollbacks, inserters, definitions). Both only grow, so their sum moves whenever either does.
+  c.poll();
+  return {c.serial, c.epoch + c.rowChanges};
+}
 
 }  // namespace dao

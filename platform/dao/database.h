@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,6 +41,15 @@ enum class OpenMode {
 // letter case.
 class Inserter;
 class RowValues;
+
+// A mark of what a database holds, taken on one connection (Database::changeMark). Two marks are
+// equal only when taken on the same connection with no change of rows in between; a default mark
+// equals none taken.
+struct ChangeMark {
+  std::uint64_t connection = 0;
+  std::uint64_t changes = 0;
+  friend bool operator==(const ChangeMark&, const ChangeMark&) = default;
+};
 
 class Database {
  public:
@@ -96,6 +106,14 @@ class Database {
   void commitTrans();
   void rollback();
   int transactionDepth() const;
+
+  // The mark of what the file holds now. It moves on with every change of rows made through this
+  // connection (one later undone too) and with every commit of another connection to the file (
+  // another program, or this one through a connection of its own); it stays while nothing is
+  // written, and across this connection's own commit. So a mark taken before a read, equal to one
+  // taken later, says that what was read is still what is stored. Inside a transaction that
+  // holds the file for writing, nobody else can move it until the commit.
+  ChangeMark changeMark();
 
  private:
   friend class Inserter;

@@ -33,6 +33,7 @@ struct Connection {
   std::uint64_t schemaEpoch = 1;
   std::unordered_map<std::string, std::uint64_t> tableGen;  // lower-case table name
   std::uint64_t rowChanges = 0;                             // row changes the hook has seen
+  std::uint64_t serial = 0;  // tells this connection from every other one of the process
   std::int64_t dataVersion = -1;
   Stmt dataVersionStmt;
   int txDepth = 0;

@@ -508,6 +508,88 @@ TEST_F(DaoTest, TwoConnectionsSeeEachOthersCommittedRows) {
   EXPECT_EQ(mine.get("Chn").toText(), "00-000");
 }
 
+// The change mark moves with every change of rows, this connection's or another's, and with
+// nothing else: a save uses it to know that what it read is still what is stored.
+TEST_F(DaoTest, TheChangeMarkMovesWithEveryChangeOfRowsAndWithNothingElse) {
+  db.execute("Insert Into CSect (Chn, Side, Oft, Grl) Values ('00-000', 'C', 0, 100)");
+  db.execute("Insert Into CSect (Chn, Side, Oft, Grl) Values ('00-020', 'C', 0, 101)");
+  Database other = Database::open(dir / "Road.mdb", kPw);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"a query", [&] { db.openQuery("Select * From CSect").recordCount(); }, false},
+      {"another connection's read", [&] { other.openTable("CSect").recordCount(); }, false},
+      {"an empty transaction committed",
+       [&] {
+         Transaction t(db);
+         t.commit();
+       },
+       false},
+      {"an update that matches nothing", [&] { db.execute("Update CSect Set Grl = 1 Where Chn = 'none'"); },
+       false},
+      {"a statement's update", [&] { db.execute("Update CSect Set Grl = 99 Where Chn = '00-000'"); }, true},
+      {"a cursor's edit",
+       [&] {
+         Recordset rs = db.openTable("CSect");
+         rs.edit();
+         rs.set("Grl", 98);
+         rs.update();
+       },
+       true},
+      {"a row added and committed in a transaction",
+       [&] {
+         Transaction t(db);
+         db.execute("Insert Into CSect (Chn, Side, Oft) Values ('00-040', 'C', 0)");
+         t.commit();
+       },
+       true},
+      {"a change rolled back",
+       [&] {
+         Transaction t(db);
+         db.execute("Update CSect Set Grl = 5 Where Chn = '00-020'");
+       },
+       true},
+      {"an inserter's rows",
+       [&] {
+         Transaction t(db);
+         {
+           Inserter in = db.inserter("CSect", {"Chn", "Side", "Oft"});
+           in.set(0, "00-060");
+           in.set(1, "C");
+           in.set(2, 0.0);
+           in.add();
+         }
+         t.commit();
+       },
+       true},
+      {"every row deleted", [&] { db.execute("Delete * From CSect"); }, true},
+      {"another connection's commit",
+       [&] { other.execute("Insert Into CSect (Chn, Side, Oft) Values ('00-080', 'C', 0)"); }, true},
+      {"another connection's change rolled back",
+       [&] {
+         Transaction t(other);
+         other.execute("Insert Into CSect (Chn, Side, Oft) Values ('00-100', 'C', 0)");
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ChangeMark before = db.changeMark();
+    c.act();
+    EXPECT_EQ(db.changeMark() != before, c.moves);
+    EXPECT_EQ(db.changeMark(), db.changeMark()) << "taking the mark changes nothing";
+  }
+  Transaction t(db);
+  const ChangeMark held = db.changeMark();
+  t.commit();
+  EXPECT_EQ(db.changeMark(), held) << "this connection's own commit";
+  EXPECT_NE(other.changeMark(), held) << "marks of two connections never match";
+  EXPECT_NE(ChangeMark{}, held);
+}
+
 TEST_F(DaoTest, AReplacedDatabaseFileNeverTakesBackTheOldJournal) {
   namespace fs = std::filesystem;
   db.execute("Insert Into CSect (Chn, Side, Oft) Values ('00-100', 'C', 0)");
