@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsqlcipher-dev sqlcipher libsodium-dev
+  libsqlcipher-dev sqlcipher libssl-dev libsodium-dev
   libdxflib-dev libxlsxwriter-dev libminizip-dev libpugixml-dev zlib1g-dev
   hershey-fonts-data fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev

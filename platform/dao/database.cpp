@@ -6,6 +6,7 @@
 #include <regex>
 #include <unordered_map>
 
+#include "platform/dao/detail/pagecipher.h"
 #include "platform/dao/detail/recordset_impl.h"
 #include "platform/dao/detail/rowsource.h"
 #include "platform/sys/sys.h"
@@ -274,6 +275,7 @@ std::shared_ptr<Connection> connect(const std::filesystem::path& file, std::stri
     throw Error(err::kFileNotFound, "Could not open '" + file.string() + "' (" + msg + ").");
   }
   sqlite3_extended_result_codes(c->db, 1);
+  detail::usePageCipher();
   sqlite3_key(c->db, password.data(), static_cast<int>(password.size()));
   sqlite3_busy_timeout(c->db, kBusyMs);
   detail::addRowSource(c->db);

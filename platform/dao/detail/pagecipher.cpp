@@ -1,0 +1,381 @@
+#include "platform/dao/detail/pagecipher.h"
+
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
+#include <openssl/rand.h>
+
+#include <array>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+
+namespace dao::detail {
+
+namespace {
+
+// The engine's table of crypto callbacks, member for member as the installed engine (SQLCipher
+// 3.4.1) lays it out. The engine ships no header with it, so it is declared here; its layout
+// changed between engine versions (4.x added algorithm arguments and dropped members), which is
+// why the table is installed only when the engine reports the version below.
+struct ProviderTable {
+  int (*activate)(void* ctx);
+  int (*deactivate)(void* ctx);
+  const char* (*get_provider_name)(void* ctx);
+  int (*add_random)(void* ctx, void* buffer, int length);
+  int (*random)(void* ctx, void* buffer, int length);
+  int (*hmac)(void* ctx, unsigned char* hmac_key, int key_sz, unsigned char* in, int in_sz,
+              unsigned char* in2, int in2_sz, unsigned char* out);
+  int (*kdf)(void* ctx, const unsigned char* pass, int pass_sz, unsigned char* salt, int salt_sz,
+             int workfactor, int key_sz, unsigned char* key);
+  int (*cipher)(void* ctx, int mode, unsigned char* key, int key_sz, unsigned char* iv, unsigned char* in,
+                int in_sz, unsigned char* out);
+  int (*set_cipher)(void* ctx, const char* cipher_name);
+  const char* (*get_cipher)(void* ctx);
+  int (*get_key_sz)(void* ctx);
+  int (*get_iv_sz)(void* ctx);
+  int (*get_block_sz)(void* ctx);
+  int (*get_hmac_sz)(void* ctx);
+  int (*ctx_copy)(void* target_ctx, void* source_ctx);
+  int (*ctx_cmp)(void* c1, void* c2);
+  int (*ctx_init)(void** ctx);
+  int (*ctx_free)(void** ctx);
+  int (*fips_status)(void* ctx);
+  const char* (*get_provider_version)(void* ctx);
+};
+// The engine copies and frees the table by this size.
+static_assert(sizeof(ProviderTable) == 20 * sizeof(void*));
+
+constexpr std::string_view kEngineVersion = "3.4.1";
+
+}  // namespace
+
+}  // namespace dao::detail
+
+extern "C" {
+// The engine's provider interface (exported by the library, declared in no installed header).
+int sqlcipher_register_provider(void* provider);
+void* sqlcipher_get_provider(void);
+void* sqlcipher_malloc(int size);
+}
+
+namespace dao::detail {
+
+namespace {
+
+// The algorithms, fetched once. Fetched algorithm objects are read-only and safe to share
+// between threads; everything else lives in each connection's contexts.
+struct Algorithms {
+  EVP_CIPHER* aes = nullptr;  // AES-256-CBC, the engine's default cipher
+  EVP_MAC* hmac = nullptr;
+  EVP_MD* sha1 = nullptr;
+  int macSize = 0;
+  bool ok = false;
+};
+
+std::string_view engineVersion() {
+  static const std::string version = [] {
+    std::string v;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &s, nullptr) == SQLITE_OK &&
+          sqlite3_step(s) == SQLITE_ROW) {
+        if (const unsigned char* t = sqlite3_column_text(s, 0)) v = reinterpret_cast<const char*>(t);
+      }
+      sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(db);
+    return v;
+  }();
+  return version;
+}
+
+const Algorithms& algorithms() {
+  static const Algorithms a = [] {
+    Algorithms r;
+    if (engineVersion() != kEngineVersion) return r;
+    r.aes = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    r.hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    r.sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    if (r.sha1) r.macSize = EVP_MD_get_size(r.sha1);
+    r.ok = r.aes && r.hmac && r.sha1 && r.macSize > 0;
+    return r;
+  }();
+  return a;
+}
+
+constexpr int kOk = SQLITE_OK;
+constexpr int kError = SQLITE_ERROR;
+
+// A key a context was last set up with, so that the next page with the same key only sets the
+// IV (or restarts the MAC) instead of expanding the key again.
+class KeptKey {
+ public:
+  bool same(const unsigned char* key, int size) const {
+    return size_ == size && size > 0 && CRYPTO_memcmp(bytes_.data(), key, static_cast<size_t>(size)) == 0;
+  }
+  void keep(const unsigned char* key, int size) {
+    forget();
+    if (size > 0 && static_cast<size_t>(size) <= bytes_.size()) {
+      std::memcpy(bytes_.data(), key, static_cast<size_t>(size));
+      size_ = size;
+    }
+  }
+  void forget() {
+    OPENSSL_cleanse(bytes_.data(), bytes_.size());
+    size_ = 0;
+  }
+
+ private:
+  std::array<unsigned char, EVP_MAX_KEY_LENGTH> bytes_{};
+  int size_ = 0;
+};
+
+// One context of a connection (the engine keeps one for reading and one for writing).
+struct PageContext {
+  const EVP_CIPHER* cipher = nullptr;             // the shared AES-256-CBC, or `ownCipher`
+  EVP_CIPHER* ownCipher = nullptr;                // another cipher named by the connection
+  EVP_CIPHER_CTX* crypt[2] = {nullptr, nullptr};  // [0] decrypts, [1] encrypts
+  KeptKey cryptKey[2];
+  EVP_MAC_CTX* mac = nullptr;
+  KeptKey macKey;
+  // Random bytes drawn from the crypto library in one call and handed out a page's IV at a
+  // time: a draw costs a lock and a system call whatever its size. They belong to this context
+  // alone and are never copied, so no two pages get the same bytes. (A connection is not
+  // carried into a forked child, so a child never hands out its parent's bytes.)
+  std::array<unsigned char, 4096> pool{};
+  size_t poolUsed = 4096;
+
+  void dropContexts() {
+    for (int i = 0; i < 2; ++i) {
+      EVP_CIPHER_CTX_free(crypt[i]);
+      crypt[i] = nullptr;
+      cryptKey[i].forget();
+    }
+    EVP_MAC_CTX_free(mac);
+    mac = nullptr;
+    macKey.forget();
+  }
+  void setCipher(const EVP_CIPHER* c, EVP_CIPHER* owned) {
+    dropContexts();
+    EVP_CIPHER_free(ownCipher);
+    ownCipher = owned;
+    cipher = c;
+  }
+  ~PageContext() {
+    setCipher(nullptr, nullptr);
+    OPENSSL_cleanse(pool.data(), pool.size());
+  }
+};
+
+PageContext* context(void* ctx) { return static_cast<PageContext*>(ctx); }
+
+int activate(void*) { return kOk; }
+int deactivate(void*) { return kOk; }
+const char* providerName(void*) { return kPageCipherName; }
+const char* providerVersion(void*) { return OpenSSL_version(OPENSSL_VERSION); }
+int fipsStatus(void*) { return 0; }
+
+int addRandom(void*, void* buffer, int length) {
+  RAND_add(buffer, length, 0);
+  return kOk;
+}
+
+int randomBytes(void* ctx, void* buffer, int length) {
+  if (length <= 0) return kOk;
+  PageContext& c = *context(ctx);
+  const size_t n = static_cast<size_t>(length);
+  if (n > c.pool.size()) return RAND_bytes(static_cast<unsigned char*>(buffer), length) == 1 ? kOk : kError;
+  if (c.pool.size() - c.poolUsed < n) {
+    if (RAND_bytes(c.pool.data(), static_cast<int>(c.pool.size())) != 1) return kError;
+    c.poolUsed = 0;
+  }
+  std::memcpy(buffer, c.pool.data() + c.poolUsed, n);
+  OPENSSL_cleanse(c.pool.data() + c.poolUsed, n);
+  c.poolUsed += n;
+  return kOk;
+}
+
+// HMAC-SHA1 of `in` followed by `in2` under the key. The engine does not look at the result
+// code, so a failure leaves a MAC of zeros, which no page carries: the page is refused.
+int pageMac(void* ctx, unsigned char* key, int keySize, unsigned char* in, int inSize, unsigned char* in2,
+            int in2Size, unsigned char* out) {
+  PageContext& c = *context(ctx);
+  const Algorithms& a = algorithms();
+  bool ok = true;
+  if (!c.mac) {
+    c.mac = EVP_MAC_CTX_new(a.hmac);
+    char digest[] = "SHA1";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                 OSSL_PARAM_construct_end()};
+    ok = c.mac && EVP_MAC_CTX_set_params(c.mac, params) == 1;
+    if (!ok) {
+      EVP_MAC_CTX_free(c.mac);
+      c.mac = nullptr;
+    }
+  }
+  if (ok) {
+    const bool sameKey = c.macKey.same(key, keySize);
+    ok = EVP_MAC_init(c.mac, sameKey ? nullptr : key, sameKey ? 0 : static_cast<size_t>(keySize), nullptr) ==
+         1;
+    if (ok && !sameKey) c.macKey.keep(key, keySize);
+  }
+  size_t written = 0;
+  ok = ok && EVP_MAC_update(c.mac, in, static_cast<size_t>(inSize)) == 1 &&
+       EVP_MAC_update(c.mac, in2, static_cast<size_t>(in2Size)) == 1 &&
+       EVP_MAC_final(c.mac, out, &written, static_cast<size_t>(a.macSize)) == 1 &&
+       written == static_cast<size_t>(a.macSize);
+  if (ok) return kOk;
+  c.macKey.forget();
+  std::memset(out, 0, static_cast<size_t>(a.macSize));
+  return kError;
+}
+
+int deriveKey(void*, const unsigned char* pass, int passSize, unsigned char* salt, int saltSize,
+              int iterations, int keySize, unsigned char* key) {
+  return PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(pass), passSize, salt, saltSize, iterations,
+                           algorithms().sha1, keySize, key) == 1
+             ? kOk
+             : kError;
+}
+
+// Sets a context of the given direction up for one page: the cipher and the key once, then
+// only the IV for each page while the key stays the same.
+bool startPage(PageContext& c, int encrypt, const unsigned char* key, const unsigned char* iv) {
+  EVP_CIPHER_CTX*& x = c.crypt[encrypt];
+  KeptKey& kept = c.cryptKey[encrypt];
+  if (!x) {
+    x = EVP_CIPHER_CTX_new();
+    if (!x || EVP_CipherInit_ex2(x, c.cipher, nullptr, nullptr, encrypt, nullptr) != 1 ||
+        EVP_CIPHER_CTX_set_padding(x, 0) != 1)
+      return false;
+    kept.forget();
+  }
+  // The whole key of the cipher is used whatever size the engine passes, as the engine's own
+  // callbacks do.
+  const int keySize = EVP_CIPHER_get_key_length(c.cipher);
+  const bool sameKey = kept.same(key, keySize);
+  if (EVP_CipherInit_ex2(x, nullptr, sameKey ? nullptr : key, iv, encrypt, nullptr) != 1) return false;
+  if (!sameKey) kept.keep(key, keySize);
+  return true;
+}
+
+int pageCipher(void* ctx, int mode, unsigned char* key, int, unsigned char* iv, unsigned char* in, int inSize,
+               unsigned char* out) {
+  PageContext& c = *context(ctx);
+  const int encrypt = mode ? 1 : 0;
+  int n = 0, last = 0;
+  if (startPage(c, encrypt, key, iv) && EVP_CipherUpdate(c.crypt[encrypt], out, &n, in, inSize) == 1 &&
+      EVP_CipherFinal_ex(c.crypt[encrypt], out + n, &last) == 1 && n + last == inSize)
+    return kOk;
+  // Start the next page from a new context.
+  EVP_CIPHER_CTX_free(c.crypt[encrypt]);
+  c.crypt[encrypt] = nullptr;
+  c.cryptKey[encrypt].forget();
+  return kError;
+}
+
+int setCipher(void* ctx, const char* name) {
+  PageContext& c = *context(ctx);
+  const Algorithms& a = algorithms();
+  if (EVP_CIPHER_is_a(a.aes, name)) {
+    c.setCipher(a.aes, nullptr);
+    return kOk;
+  }
+  EVP_CIPHER* other = EVP_CIPHER_fetch(nullptr, name, nullptr);
+  if (!other) return kError;
+  c.setCipher(other, other);
+  return kOk;
+}
+
+const char* cipherName(void* ctx) { return EVP_CIPHER_get0_name(context(ctx)->cipher); }
+int keySize(void* ctx) { return EVP_CIPHER_get_key_length(context(ctx)->cipher); }
+int ivSize(void* ctx) { return EVP_CIPHER_get_iv_length(context(ctx)->cipher); }
+int blockSize(void* ctx) { return EVP_CIPHER_get_block_size(context(ctx)->cipher); }
+int macSize(void*) { return algorithms().macSize; }
+
+// Copies the cipher choice; the target keeps its own contexts and random bytes.
+int copyContext(void* target, void* source) {
+  PageContext& t = *context(target);
+  const PageContext& s = *context(source);
+  if (t.cipher == s.cipher) return kOk;
+  if (!s.ownCipher) {
+    t.setCipher(s.cipher, nullptr);
+    return kOk;
+  }
+  if (EVP_CIPHER_up_ref(s.ownCipher) != 1) return kError;
+  t.setCipher(s.ownCipher, s.ownCipher);
+  return kOk;
+}
+
+// 1 when both contexts use the same cipher.
+int sameContext(void* c1, void* c2) {
+  const EVP_CIPHER* a = context(c1)->cipher;
+  const EVP_CIPHER* b = context(c2)->cipher;
+  return a == b || (a && b && EVP_CIPHER_is_a(a, EVP_CIPHER_get0_name(b))) ? 1 : 0;
+}
+
+int newContext(void** ctx) {
+  auto* c = new (std::nothrow) PageContext;
+  if (!c) return SQLITE_NOMEM;
+  c->cipher = algorithms().aes;
+  *ctx = c;
+  return kOk;
+}
+
+int freeContext(void** ctx) {
+  delete context(*ctx);
+  *ctx = nullptr;
+  return kOk;
+}
+
+void fill(ProviderTable& p) {
+  p.activate = activate;
+  p.deactivate = deactivate;
+  p.get_provider_name = providerName;
+  p.add_random = addRandom;
+  p.random = randomBytes;
+  p.hmac = pageMac;
+  p.kdf = deriveKey;
+  p.cipher = pageCipher;
+  p.set_cipher = setCipher;
+  p.get_cipher = cipherName;
+  p.get_key_sz = keySize;
+  p.get_iv_sz = ivSize;
+  p.get_block_sz = blockSize;
+  p.get_hmac_sz = macSize;
+  p.ctx_copy = copyContext;
+  p.ctx_cmp = sameContext;
+  p.ctx_init = newContext;
+  p.ctx_free = freeContext;
+  p.fips_status = fipsStatus;
+  p.get_provider_version = providerVersion;
+}
+
+}  // namespace
+
+bool pageCipherAvailable() { return algorithms().ok; }
+
+void usePageCipher() {
+  if (!pageCipherAvailable()) return;
+  // The engine makes, replaces and frees its table under this mutex (as the first connection
+  // is keyed and the last one closed); holding it, no connection can be keyed meanwhile. The
+  // table is set only while the engine has none: a keyed connection copies the table into its
+  // two contexts one after the other, and must not get one of each.
+  sqlite3_mutex* m = sqlite3_mutex_alloc(SQLITE_MUTEX_STATIC_MASTER);
+  sqlite3_mutex_enter(m);
+  if (!sqlcipher_get_provider()) {
+    // The engine frees the table itself (when the last keyed connection closes), so it is taken
+    // from the engine's allocator.
+    if (auto* p = static_cast<ProviderTable*>(sqlcipher_malloc(static_cast<int>(sizeof(ProviderTable))))) {
+      fill(*p);
+      sqlcipher_register_provider(p);
+    }
+  }
+  sqlite3_mutex_leave(m);
+}
+
+}  // namespace dao::detail

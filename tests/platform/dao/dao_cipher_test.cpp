@@ -1,0 +1,298 @@
+// The layer's page cipher against the engine's own: files written by either read with the other,
+// a wrong key or a changed byte is refused, and the engine's attach, export and rekey keep files
+// the engine's own cipher reads. The engine's own cipher is the `sqlcipher` program, a process
+// that never takes the layer's.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dao/database.h"
+#include "platform/dao/detail/pagecipher.h"
+#include "temp_folder.h"
+
+using namespace dao;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPw = "s3cret";
+constexpr int kPage = 1024;   // the engine's page size
+constexpr int kReserve = 48;  // at each page's end: IV (16), MAC (20), unused (12)
+constexpr const char* kRawKey = "x'5bd1c4d00e7f3a9e6f1d2c48b0a7e3f91c2d4e6f8a0b1c3d5e7f9a1b3c5d7e9f'";
+
+// Rows enough for a few hundred pages, the same whoever makes them.
+std::string fillSql(int from, int to) {
+  return "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(from) +
+         " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(to) +
+         ") INSERT INTO T SELECT i, printf('point %06d %s', i, substr('abcdefghijklmnopqrstuvwxyz', 1 + i % "
+         "26)), "
+         "i * 0.125 - 7 FROM n";
+}
+constexpr const char* kCreateSql = "CREATE TABLE T (id INTEGER PRIMARY KEY, t TEXT, x REAL)";
+constexpr const char* kListSql = "SELECT printf('%d|%s|%!.17g', id, t, x) FROM T ORDER BY id";
+
+// A text as an SQL literal.
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+std::vector<std::string> listHere(Database& db) {
+  std::vector<std::string> out;
+  db.forEachRow(kListSql, {}, [&](const QueryRow& r) {
+    out.push_back(r.get(0).toText());
+    return true;
+  });
+  return out;
+}
+
+std::string firstText(Database& db, const char* sql) {
+  std::string out;
+  db.forEachRow(sql, {}, [&](const QueryRow& r) {
+    out = r.get(0).toText();
+    return false;
+  });
+  return out;
+}
+
+// The engine's own program: `script` (after the key) run on `file`; its output and whether it
+// ended without an error.
+struct ProgramRun {
+  bool ok = false;
+  std::string out;
+};
+ProgramRun engineProgram(const TempFolder& dir, const fs::path& file, const std::string& key,
+                         const std::string& script) {
+  const fs::path in = dir / "script.sql";
+  std::ofstream(in) << "PRAGMA key = " << quoted(key) << ";\n" << script << "\n";
+  const std::string cmd = "sqlcipher -batch -bail '" + file.string() + "' < '" + in.string() + "' 2>&1";
+  ProgramRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  r.ok = pclose(p) == 0;
+  return r;
+}
+std::vector<std::string> listThere(const TempFolder& dir, const fs::path& file, const std::string& key) {
+  ProgramRun r = engineProgram(dir, file, key, std::string(kListSql) + ";");
+  EXPECT_TRUE(r.ok) << r.out;
+  return lines(r.out);
+}
+
+Database makeHere(const fs::path& file, int rows) {
+  Database db = Database::create(file, kPw);
+  db.execute(kCreateSql);
+  db.beginTrans();
+  db.execute(fillSql(1, rows));
+  db.commitTrans();
+  return db;
+}
+
+class PageCipher : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(detail::pageCipherAvailable()) << "the engine is not the one the cipher was written for";
+  }
+  TempFolder dir;
+};
+
+TEST_F(PageCipher, FilesWrittenHereAndByTheEnginesOwnCipherReadWithTheOther) {
+  const fs::path file = dir / "here.mdb";
+  std::vector<std::string> written;
+  {
+    Database db = makeHere(file, 3000);
+    EXPECT_EQ(firstText(db, "PRAGMA cipher_provider"), detail::kPageCipherName);
+    db.execute("UPDATE T SET t = t || ' changed' WHERE id % 5 = 0");
+    written = listHere(db);
+    db.close();
+  }
+  ASSERT_EQ(written.size(), 3000u);
+
+  // The engine's own cipher reads every page (the check reads them all, each MAC checked) and
+  // the same rows; then changes some pages and adds others.
+  ProgramRun check = engineProgram(dir, file, kPw, "PRAGMA cipher_provider;\nPRAGMA integrity_check;");
+  ASSERT_TRUE(check.ok) << check.out;
+  EXPECT_EQ(lines(check.out), (std::vector<std::string>{"openssl", "ok"}));
+  EXPECT_EQ(listThere(dir, file, kPw), written);
+  ProgramRun change =
+      engineProgram(dir, file, kPw, "UPDATE T SET x = -x WHERE id % 7 = 0;\n" + fillSql(3001, 3500) + ";");
+  ASSERT_TRUE(change.ok) << change.out;
+  const std::vector<std::string> changed = listThere(dir, file, kPw);
+  ASSERT_EQ(changed.size(), 3500u);
+
+  // Read here again, after every connection was closed (the callbacks are installed anew).
+  Database db = Database::open(file, kPw);
+  EXPECT_EQ(firstText(db, "PRAGMA cipher_provider"), detail::kPageCipherName);
+  EXPECT_EQ(firstText(db, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(listHere(db), changed);
+
+  // A file the engine's own cipher made from the start (its first page too).
+  const fs::path there = dir / "there.mdb";
+  ProgramRun make = engineProgram(dir, there, kPw, std::string(kCreateSql) + ";\n" + fillSql(1, 2000) + ";");
+  ASSERT_TRUE(make.ok) << make.out;
+  const std::vector<std::string> made = listThere(dir, there, kPw);
+  ASSERT_EQ(made.size(), 2000u);
+  Database other = Database::open(there, kPw);
+  EXPECT_EQ(firstText(other, "PRAGMA cipher_provider"), detail::kPageCipherName);
+  EXPECT_EQ(listHere(other), made);
+}
+
+TEST_F(PageCipher, WrongKeyIsRefusedEitherWay) {
+  const fs::path here = dir / "here.mdb", there = dir / "there.mdb";
+  makeHere(here, 500).close();
+  ASSERT_TRUE(engineProgram(dir, there, kPw, std::string(kCreateSql) + ";\n" + fillSql(1, 500) + ";").ok);
+  for (const fs::path& file : {here, there}) {
+    SCOPED_TRACE(file.filename().string());
+    try {
+      Database::open(file, "s3creT");
+      ADD_FAILURE() << "opened with a wrong password";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.number(), err::kBadPassword);
+    }
+    ProgramRun wrong = engineProgram(dir, file, "s3creT", "SELECT count(*) FROM T;");
+    EXPECT_FALSE(wrong.ok);
+    EXPECT_NE(wrong.out.find("not a database"), std::string::npos) << wrong.out;
+  }
+}
+
+// A byte changed anywhere a page's MAC covers (its encrypted contents, its IV, the MAC itself)
+// makes reading that page an error, never other data.
+TEST_F(PageCipher, ChangedByteInAPageIsAnErrorNeverData) {
+  const fs::path pristine = dir / "pristine.mdb";
+  makeHere(pristine, 3000).close();
+  const auto pages = static_cast<long>(fs::file_size(pristine) / kPage);
+  ASSERT_GT(pages, 100);
+  const long mid = pages / 2, last = pages - 1;  // 0-based
+  struct Case {
+    const char* what;
+    long offset;
+  };
+  const Case cases[] = {
+      {"first page's contents", 100},
+      {"a middle page's contents", mid * kPage + 300},
+      {"a middle page's IV", (mid + 1) * kPage - kReserve + 5},
+      {"a middle page's MAC", (mid + 1) * kPage - kReserve + 16 + 7},
+      {"the last page's first byte", last * kPage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir / "changed.mdb";
+    fs::copy_file(pristine, file, fs::copy_options::overwrite_existing);
+    {
+      std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekg(c.offset);
+      char b = 0;
+      f.read(&b, 1);
+      b = static_cast<char>(b ^ 0x10);
+      f.seekp(c.offset);
+      f.write(&b, 1);
+    }
+    bool refused = false;
+    try {
+      Database db = Database::open(file, kPw);
+      listHere(db);
+      firstText(db, "PRAGMA integrity_check");
+    } catch (const Error&) {
+      refused = true;
+    }
+    EXPECT_TRUE(refused);
+  }
+}
+
+// The first field of every row of a query on a connection of the engine's own interface.
+std::vector<std::string> column(sqlite3* db, const char* sql) {
+  std::vector<std::string> out;
+  sqlite3_stmt* s = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), SQLITE_OK) << sql;
+  while (sqlite3_step(s) == SQLITE_ROW)
+    out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+  sqlite3_finalize(s);
+  return out;
+}
+
+// What the engine does with a key besides opening (attach with a key, export into the attached
+// file, rekey), done on connections keyed here, leaves files the engine's own cipher reads.
+TEST_F(PageCipher, AttachExportAndRekeyLeaveFilesTheEnginesOwnCipherReads) {
+  const fs::path plain = dir / "plain.db", copy = dir / "copy.mdb";
+  sqlite3* db = nullptr;
+  auto exec = [&](const std::string& sql) {
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
+    EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (msg ? msg : "");
+    sqlite3_free(msg);
+  };
+  ASSERT_EQ(sqlite3_open_v2(plain.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+            SQLITE_OK);
+  exec(kCreateSql);
+  exec(fillSql(1, 2500));
+  const std::vector<std::string> rows = column(db, kListSql);
+  ASSERT_EQ(rows.size(), 2500u);
+  detail::usePageCipher();
+  exec("ATTACH DATABASE " + quoted(copy.string()) + " AS enc KEY " + quoted(kRawKey));
+  EXPECT_EQ(column(db, "PRAGMA enc.cipher_provider"), std::vector<std::string>{detail::kPageCipherName});
+  exec("SELECT sqlcipher_export('enc')");
+  exec("DETACH DATABASE enc");
+  sqlite3_close_v2(db);
+  EXPECT_EQ(listThere(dir, copy, kRawKey), rows);
+
+  // Written under the old key, rekeyed (every page written again under the new one), written
+  // again.
+  ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  detail::usePageCipher();
+  exec("PRAGMA key = " + quoted(kRawKey));
+  EXPECT_EQ(column(db, "PRAGMA cipher_provider"), std::vector<std::string>{detail::kPageCipherName});
+  exec("UPDATE T SET x = x + 0.5 WHERE id % 11 = 0");
+  exec("PRAGMA rekey = 'another secret'");
+  exec("UPDATE T SET t = upper(t) WHERE id % 3 = 0");
+  const std::vector<std::string> rekeyed = column(db, kListSql);
+  sqlite3_close_v2(db);
+  ASSERT_EQ(rekeyed.size(), 2500u);
+  EXPECT_NE(rekeyed, rows);
+  EXPECT_EQ(listThere(dir, copy, "another secret"), rekeyed);
+  EXPECT_FALSE(engineProgram(dir, copy, kRawKey, "SELECT count(*) FROM T;").ok);
+}
+
+// Connections on several threads at once each keep their own contexts: every file they write
+// reads whole with the engine's own cipher.
+TEST_F(PageCipher, FilesWrittenOnSeveralThreadsAtOnceReadWithTheEnginesOwnCipher) {
+  constexpr int kThreads = 4;
+  std::vector<std::vector<std::string>> written(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      Database db = makeHere(dir / ("t" + std::to_string(t) + ".mdb"), 1500 + 100 * t);
+      db.execute("UPDATE T SET x = x * 3 WHERE id % 4 = " + std::to_string(t));
+      written[t] = listHere(db);
+      db.close();
+    });
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) {
+    SCOPED_TRACE(t);
+    const fs::path file = dir / ("t" + std::to_string(t) + ".mdb");
+    EXPECT_EQ(lines(engineProgram(dir, file, kPw, "PRAGMA integrity_check;").out),
+              std::vector<std::string>{"ok"});
+    EXPECT_EQ(listThere(dir, file, kPw), written[t]);
+  }
+}
+
+}  // namespace
