@@ -12,6 +12,13 @@
 #include <string>
 #include <string_view>
 
+extern "C" {
+// The engine's provider interface (exported by the library, declared in no installed header).
+int sqlcipher_register_provider(void* provider);
+void* sqlcipher_get_provider(void);
+void* sqlcipher_malloc(int size);
+}
+
 namespace dao::detail {
 
 namespace {
@@ -49,21 +56,6 @@ struct ProviderTable {
 static_assert(sizeof(ProviderTable) == 20 * sizeof(void*));
 
 constexpr std::string_view kEngineVersion = "3.4.1";
-
-}  // namespace
-
-}  // namespace dao::detail
-
-extern "C" {
-// The engine's provider interface (exported by the library, declared in no installed header).
-int sqlcipher_register_provider(void* provider);
-void* sqlcipher_get_provider(void);
-void* sqlcipher_malloc(int size);
-}
-
-namespace dao::detail {
-
-namespace {
 
 // The algorithms, fetched once. Fetched algorithm objects are read-only and safe to share
 // between threads; everything else lives in each connection's contexts.
@@ -200,7 +192,7 @@ int randomBytes(void* ctx, void* buffer, int length) {
 }
 
 // HMAC-SHA1 of `in` followed by `in2` under the key. The engine does not look at the result
-// code, so a failure leaves a MAC of zeros, which no page carries: the page is refused.
+// code, so a failure leaves a MAC of zeros: the page does not check and is refused.
 int pageMac(void* ctx, unsigned char* key, int keySize, unsigned char* in, int inSize, unsigned char* in2,
             int in2Size, unsigned char* out) {
   PageContext& c = *context(ctx);
@@ -263,6 +255,8 @@ bool startPage(PageContext& c, int encrypt, const unsigned char* key, const unsi
   return true;
 }
 
+// One page encrypted (mode 1) or decrypted (mode 0) in place of the engine's own, which makes a
+// context for it and frees it again.
 int pageCipher(void* ctx, int mode, unsigned char* key, int, unsigned char* iv, unsigned char* in, int inSize,
                unsigned char* out) {
   PageContext& c = *context(ctx);
