@@ -1,5 +1,6 @@
 #include "platform/forms/controls.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -11,8 +12,11 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
+#include <QtMath>
 #include <algorithm>
+#include <deque>
 
 #include "platform/forms/keys.h"
 #include "platform/forms/qtcolor.h"
@@ -283,7 +287,36 @@ void OptionButton::setValue(bool v) {
 
 // --- ComboBox --------------------------------------------------------------------------------
 
-ComboBox::ComboBox(Style style, QWidget* parent) : Control<QComboBox>(parent), style_(style) {
+namespace {
+
+// The widest of `texts` as QFontMetrics::boundingRect measures them in `font` (-1 for none). The
+// last lists measured are kept with their font, so that the boxes of one range (From and To, with
+// the same entries) and both size hints of a box measure a list once; a text equal to the one
+// before it is not measured again.
+int widestText(const QFont& font, const QStringList& texts) {
+  struct Measured {
+    QFont font;
+    qreal dpi;
+    QStringList texts;
+    int width;
+  };
+  static std::deque<Measured> kept;
+  const QFontMetrics fm(font);
+  const qreal dpi = fm.fontDpi();
+  for (const Measured& m : kept)
+    if (m.dpi == dpi && m.font == font && m.texts == texts) return m.width;
+  int width = -1;
+  for (qsizetype i = 0; i < texts.size(); ++i)
+    if (i == 0 || texts[i] != texts[i - 1]) width = std::max(width, fm.boundingRect(texts[i]).width());
+  kept.push_front({font, dpi, texts, width});
+  if (kept.size() > 2) kept.pop_back();
+  return width;
+}
+
+}  // namespace
+
+ComboBox::ComboBox(Style style, QWidget* parent)
+    : Control<QComboBox>(parent), style_(style), ownModel_(QComboBox::model()) {
   setEditable(style != DropDownList);
   setInsertPolicy(QComboBox::NoInsert);
   QObject::connect(this, &QComboBox::currentIndexChanged, [this](int i) {
@@ -356,6 +389,67 @@ void ComboBox::clear() {
 }
 long ComboBox::itemData(int i) const { return QComboBox::itemData(i).toLongLong(); }
 void ComboBox::setItemData(int i, long v) { QComboBox::setItemData(i, QVariant::fromValue<qlonglong>(v)); }
+
+// QComboBox keeps its size once measured: the size hint until the box is first shown (a box that
+// adjusts to its contents on first show) or its font or style changes, the minimum size until its
+// style changes. The same moments are kept here; only the measuring differs.
+bool ComboBox::sizedByQt() const {
+  if (!sizedByQt_ && (sizeAdjustPolicy() != AdjustToContentsOnFirstShow || minimumContentsLength() != 0 ||
+                      view()->iconSize().isValid() || QComboBox::model() != ownModel_))
+    sizedByQt_ = true;
+  return sizedByQt_;
+}
+QSize ComboBox::sizeHint() const {
+  if (sizedByQt()) return QComboBox::sizeHint();
+  if (!sizeHint_.isValid()) sizeHint_ = fittedSize();
+  return sizeHint_;
+}
+QSize ComboBox::minimumSizeHint() const {
+  // Only a change of style renews the minimum size, whoever measured it.
+  if (!minimumSizeHint_.isValid())
+    minimumSizeHint_ = sizedByQt() ? QComboBox::minimumSizeHint() : fittedSize();
+  return minimumSizeHint_;
+}
+void ComboBox::showEvent(QShowEvent* e) {
+  if (!shownOnce_) sizeHint_ = QSize();
+  shownOnce_ = true;
+  QComboBox::showEvent(e);
+}
+void ComboBox::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::StyleChange) sizeHint_ = minimumSizeHint_ = QSize();
+  if (e->type() == QEvent::FontChange) sizeHint_ = QSize();
+  QComboBox::changeEvent(e);
+}
+// The size QComboBox gives a box that fits its entries: the widest entry (with its icon, if it
+// has one), the placeholder, the font's height, then the style's frame and arrow around them.
+QSize ComboBox::fittedSize() const {
+  const QFontMetrics fm = fontMetrics();
+  const QSize icon = iconSize();
+  bool hasIcon = false;
+  int width = -1;
+  if (count() == 0) {
+    width = 7 * fm.horizontalAdvance(u'x');
+  } else {
+    QStringList plain;
+    plain.reserve(count());
+    for (int i = 0; i < count(); ++i) {
+      QString text = itemText(i);
+      if (itemIcon(i).isNull()) {
+        plain.push_back(std::move(text));
+      } else {
+        hasIcon = true;
+        width = std::max(width, fm.boundingRect(text).width() + icon.width() + 4);
+      }
+    }
+    width = std::max(width, widestText(font(), plain));
+  }
+  if (!placeholderText().isEmpty()) width = std::max(width, fm.boundingRect(placeholderText()).width());
+  QSize size(width, std::max(qCeil(QFontMetricsF(fm).height()), 14) + 2);
+  if (hasIcon) size.setHeight(std::max(size.height(), icon.height() + 2));
+  QStyleOptionComboBox opt;
+  initStyleOption(&opt);
+  return QWidget::style()->sizeFromContents(QStyle::CT_ComboBox, &opt, size, this);
+}
 
 // --- ListBox ---------------------------------------------------------------------------------
 

@@ -183,9 +183,29 @@ class ComboBox : public Control<QComboBox> {
   std::function<void()> onClick;   // the selected entry changed
   std::function<void()> onChange;  // the text of an editable combo changed
 
+  // The box fits its entries as a QComboBox does (the widest entry's text measured with the box's
+  // font, the sizes kept and renewed at the same moments), but a list of entries is measured once
+  // for both sizes and for every box showing the same list in the same font: a window with a
+  // From and a To box over a long road's chainages opens without measuring each entry four times.
+  // A box given another size policy, a minimum contents length, an icon size or another model is
+  // sized by QComboBox itself from then on (its size measured afresh when next asked).
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
  private:
+  bool sizedByQt() const;
+  QSize fittedSize() const;
+
   Style style_;
   int lastIndex_ = -1;
+  const QAbstractItemModel* ownModel_ = nullptr;
+  mutable bool sizedByQt_ = false;
+  bool shownOnce_ = false;
+  mutable QSize sizeHint_, minimumSizeHint_;  // invalid: to be measured when next asked
 };
 
 // --- ListBox ---------------------------------------------------------------------------------

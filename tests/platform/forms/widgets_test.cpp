@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -486,6 +488,128 @@ TEST(Controls, ComboTakesManyEntriesAtOnceAsOneByOne) {
       EXPECT_EQ(clicks % 2, 0);
     }
   }
+}
+
+// A box sizes itself as a plain QComboBox of the same entries does, at every moment Qt measures
+// or keeps its sizes: before and after the first show, entries added after it, fonts and styles
+// changed, icons and a placeholder, and configurations that hand the sizing back to Qt.
+TEST(Controls, ComboFitsItsEntriesAsQtWould) {
+  QStringList chainages;
+  for (int m = 0; m < 10000 * 20; m += 20)
+    chainages << QString::asprintf("%03d-%03d", m / 1000, m % 1000) + (m % 1000 == 500 ? ".5" : "");
+  const QStringList mixed = {"a", "", "Wide entry WWW", "iii", "iii", "\u00c9tage 3", "x y", "10-000.25"};
+  std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion")), windows(QStyleFactory::create("Windows"));
+  ASSERT_TRUE(fusion && windows);
+  QPixmap pixmap(20, 30);
+  pixmap.fill(Qt::red);
+  QFont big = QApplication::font();
+  big.setPointSize(big.pointSize() + 7);
+  big.setBold(true);
+
+  using Act = std::function<void(QComboBox&)>;
+  const Act add = [&](QComboBox& b) { b.addItems(chainages); };
+  const Act addMixed = [&](QComboBox& b) { b.addItems(mixed); };
+  const Act addWider = [](QComboBox& b) { b.addItem("a much wider entry than any chainage"); };
+  const Act show = [](QComboBox& b) { b.show(); };
+  const Act hide = [](QComboBox& b) { b.hide(); };
+  const Act bigFont = [&](QComboBox& b) { b.setFont(big); };
+  const Act styleWindows = [&](QComboBox& b) { b.setStyle(windows.get()); };
+  const Act styleFusion = [&](QComboBox& b) { b.setStyle(fusion.get()); };
+  const Act icon = [&](QComboBox& b) { b.setItemIcon(2, QIcon(pixmap)); };
+  const Act placeholder = [](QComboBox& b) { b.setPlaceholderText("a placeholder wider than the rest"); };
+  const Act clear = [](QComboBox& b) { b.clear(); };
+  const Act toContents = [](QComboBox& b) { b.setSizeAdjustPolicy(QComboBox::AdjustToContents); };
+  const Act minLength = [](QComboBox& b) { b.setMinimumContentsLength(30); };
+  const Act iconSize = [](QComboBox& b) { b.setIconSize(QSize(40, 40)); };
+  struct Step {
+    Act act;
+    bool compare;  // ask both sizes after the step (asking is itself what makes Qt keep them)
+  };
+  struct Case {
+    const char* name;
+    forms::ComboBox::Style style;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"empty box", forms::ComboBox::DropDownCombo, {{show, true}, {addMixed, true}}},
+      {"chainages, shown", forms::ComboBox::DropDownCombo, {{add, false}, {show, true}, {addWider, true}}},
+      {"chainages, asked before the show",
+       forms::ComboBox::DropDownCombo,
+       {{add, true}, {addWider, true}, {show, true}, {hide, false}, {show, true}}},
+      {"entries added between asking and showing",
+       forms::ComboBox::DropDownList,
+       {{addMixed, true}, {add, false}, {show, true}}},
+      {"mixed texts", forms::ComboBox::DropDownList, {{addMixed, false}, {show, true}}},
+      {"simple combo", forms::ComboBox::SimpleCombo, {{addMixed, false}, {show, true}}},
+      {"font changed after the show",
+       forms::ComboBox::DropDownCombo,
+       {{add, false}, {show, true}, {bigFont, true}, {addWider, true}}},
+      {"font changed before the show",
+       forms::ComboBox::DropDownCombo,
+       {{addMixed, true}, {bigFont, false}, {show, true}}},
+      {"style changed",
+       forms::ComboBox::DropDownCombo,
+       {{addMixed, false}, {show, true}, {styleWindows, true}, {add, true}, {styleFusion, true}}},
+      {"an entry with an icon",
+       forms::ComboBox::DropDownList,
+       {{addMixed, false}, {icon, false}, {show, true}}},
+      {"placeholder",
+       forms::ComboBox::DropDownList,
+       {{addMixed, true}, {placeholder, true}, {show, true}, {placeholder, true}}},
+      {"emptied after the show",
+       forms::ComboBox::DropDownCombo,
+       {{add, false}, {show, true}, {clear, true}, {styleWindows, true}}},
+      {"adjusting to its contents: Qt sizes it",
+       forms::ComboBox::DropDownCombo,
+       {{addMixed, false}, {show, true}, {toContents, true}, {add, true}, {clear, true}}},
+      {"a minimum contents length: Qt sizes it",
+       forms::ComboBox::DropDownCombo,
+       {{addMixed, false}, {minLength, false}, {show, true}}},
+      {"an icon size: Qt sizes it",
+       forms::ComboBox::DropDownList,
+       {{addMixed, false}, {icon, false}, {show, true}, {iconSize, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    forms::ComboBox box(c.style);
+    QComboBox qt;  // configured as the box configures itself
+    qt.setEditable(c.style != forms::ComboBox::DropDownList);
+    qt.setInsertPolicy(QComboBox::NoInsert);
+    int step = 0;
+    for (const Step& s : c.steps) {
+      ++step;
+      s.act(box);
+      s.act(qt);
+      QApplication::processEvents();
+      if (!s.compare) continue;
+      EXPECT_EQ(box.sizeHint(), qt.sizeHint()) << "step " << step;
+      EXPECT_EQ(box.minimumSizeHint(), qt.minimumSizeHint()) << "step " << step;
+      if (qt.isVisible()) {
+        EXPECT_EQ(box.size(), qt.size()) << "step " << step;
+      }
+    }
+  }
+
+  // Boxes of the same entries in different fonts, and the same box's list measured in turn for
+  // both sizes, are each measured in their own font.
+  std::vector<std::unique_ptr<forms::ComboBox>> boxes;
+  std::vector<std::unique_ptr<QComboBox>> plain;
+  for (const QFont& f : {QApplication::font(), big, QApplication::font()}) {
+    boxes.push_back(std::make_unique<forms::ComboBox>());
+    plain.push_back(std::make_unique<QComboBox>());
+    plain.back()->setEditable(true);
+    for (QComboBox* b : {static_cast<QComboBox*>(boxes.back().get()), plain.back().get()}) {
+      b->setFont(f);
+      b->addItems(chainages);
+      b->show();
+    }
+  }
+  QApplication::processEvents();
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_EQ(boxes[i]->sizeHint(), plain[i]->sizeHint()) << i;
+    EXPECT_EQ(boxes[i]->minimumSizeHint(), plain[i]->minimumSizeHint()) << i;
+  }
+  EXPECT_GT(boxes[1]->sizeHint().width(), boxes[0]->sizeHint().width()) << "the big font measured anew";
 }
 
 TEST(Controls, SortedListPlacesEntriesAsTextIgnoringCaseWithEqualsAfterEachOther) {
