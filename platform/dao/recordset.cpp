@@ -1121,34 +1121,51 @@ EditMode Recordset::editMode() const { return impl().editMode(); }
 
 const std::vector<FieldDef>& QueryRow::fields() const { return columns_.fields; }
 
+// A row's fields are read through the engine's value of the field: one call into the engine
+// (which takes the connection's lock) a field, however many reads of it follow. The row is read
+// on the thread that steps it.
 Value QueryRow::get(int i) const {
   detail::checkQueryField(i, columns_.fields);
+  sqlite3_value* v = sqlite3_column_value(s_, i);
   // Read as the whole query's rows are read when they are kept: a blob is read as its text.
-  switch (const int type = sqlite3_column_type(s_, i)) {
+  switch (const int type = sqlite3_value_type(v)) {
     case SQLITE_NULL:
       return {};
     case SQLITE_INTEGER:
-      return columns_.value(i, type, sqlite3_column_int64(s_, i), 0, {});
+      return columns_.value(i, type, sqlite3_value_int64(v), 0, {});
     case SQLITE_FLOAT:
-      return columns_.value(i, type, 0, sqlite3_column_double(s_, i), {});
+      return columns_.value(i, type, 0, sqlite3_value_double(v), {});
     default: {
-      auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
-      const auto len = static_cast<size_t>(sqlite3_column_bytes(s_, i));
+      auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      const auto len = static_cast<size_t>(sqlite3_value_bytes(v));
       return columns_.value(i, SQLITE_TEXT, 0, 0, p ? std::string_view(p, len) : std::string_view());
     }
   }
 }
 
+bool QueryRow::number(int i, float& out) const {
+  detail::checkQueryField(i, columns_.fields);
+  sqlite3_value* v = sqlite3_column_value(s_, i);
+  const int type = sqlite3_value_type(v);
+  if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) return false;
+  const Value n = type == SQLITE_INTEGER ? columns_.value(i, type, sqlite3_value_int64(v), 0, {})
+                                         : columns_.value(i, type, 0, sqlite3_value_double(v), {});
+  if (!n.isNumber()) return false;
+  out = n.toFloat();
+  return true;
+}
+
 bool QueryRow::text(int i, std::string_view& out) const {
   detail::checkQueryField(i, columns_.fields);
-  switch (sqlite3_column_type(s_, i)) {
+  sqlite3_value* v = sqlite3_column_value(s_, i);
+  switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
       return false;
     default: {
-      auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
-      const auto len = static_cast<size_t>(sqlite3_column_bytes(s_, i));
+      auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      const auto len = static_cast<size_t>(sqlite3_value_bytes(v));
       out = p ? std::string_view(p, len) : std::string_view();
       return true;
     }

@@ -108,6 +108,10 @@ class QueryRow {
   // The text field `index` holds, as get would give it but without a copy (valid until the
   // next row); false when the field holds no text (Null or a number).
   bool text(int index, std::string_view& out) const;
+  // The number field `index` holds, as get(index).toFloat() gives it (a Single field its 32-bit
+  // value, a number too large for one Error(kOverflow)), without making a text or a copy: false,
+  // with `out` untouched, when get gives no number there (Null, a text, a Yes/No field).
+  bool number(int index, float& out) const;
 
  private:
   friend class Database;

@@ -249,6 +249,13 @@ bool rangeIsMostOfTheRoad(dao::Database& db, const std::string& from, const std:
   return !n.eof() && n.get(0).toInt() != 0;
 }
 
+// A stored number of the row (storedNumber of the field), read straight from the engine when the
+// field holds a number.
+float storedNumberAt(const dao::QueryRow& row, int field) {
+  float n;
+  return row.number(field, n) ? n : storedNumber(row.get(field));
+}
+
 // Reads CSect rows into the chainages' lists. In `inIndexOrder` mode the rows come in index
 // order and are all taken. Otherwise they come as stored, and add() refuses (false) a row it
 // cannot place exactly where the index would: a chainage whose rows are not together, or two
@@ -302,8 +309,8 @@ class ReadingsReader {
       r.side = sideText.empty() ? ' ' : sys::upperAscii(sideText[0]);
     }
     r.oft = storedNumber(oft);
-    r.grl = storedNumber(cs.get(3));
-    r.frl = storedNumber(cs.get(4));
+    r.grl = storedNumberAt(cs, 3);
+    r.frl = storedNumberAt(cs, 4);
     current_->push_back(r);
     if (!inIndexOrder_) {
       lastSide_ = std::move(side);

@@ -1,6 +1,7 @@
 // Database files, field types, statements, queries, table definitions and transactions.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -340,6 +341,51 @@ TEST_F(DaoTest, RowsVisitedOneByOneReadAsTheQuerysKeptRows) {
               db.forEachRow("Select * From T Where Txt = ?", {}, [](const QueryRow&) { return true; });
             }),
             err::kInvalidArgument);
+}
+
+// A number read from a visited row is what get gives as a single-precision number, on every
+// stored type and through expressions; fields holding no number (Null, texts, blobs, Yes/No) are
+// left to get, and a number too large for single precision fails as toFloat fails.
+TEST_F(DaoTest, NumbersReadFromVisitedRowsAsGetGivesThem) {
+  const std::int64_t past53Bits = (std::int64_t{1} << 53) + (std::int64_t{1} << 29) + 1;
+  const std::vector<std::vector<Value>> rows = {
+      {"12.5", 1.5f, 2.25, 3, 70000, 200, true},
+      {Value(), Value(), Value(), Value(), Value(), Value(), Value()},
+      {"", 0.1f, 1e300, -1, -2147483647 - 1, 0, false},
+      {"7", "abc", "12.5", 32767, 5, 255, -1},
+      {"Q", past53Bits, past53Bits, -32768, 16777217, 1, 1},
+      {"x", -0.0f, 1e-310, 0, 0, 0, 0},
+  };
+  for (const auto& r : rows)
+    db.execute("Insert Into T (Txt, Sgl, Dbl, Int, Lng, Byt, YN) Values (?, ?, ?, ?, ?, ?, ?)", r);
+  for (const char* sql :
+       {"Select * From T",
+        "Select Sgl * 2, Dbl / 3, Int + 0.5, Lng * 1, 1e39, -1e39, x'4142', (Select count(*) From T), "
+        "YN, Txt + 0 From T"}) {
+    SCOPED_TRACE(sql);
+    long numbers = 0;
+    db.forEachRow(sql, {}, [&](const QueryRow& row) {
+      for (int i = 0; i < static_cast<int>(row.fields().size()); ++i) {
+        SCOPED_TRACE(i);
+        const Value v = row.get(i);
+        float want = 0, got = -7;
+        const int wantError = v.isNumber() ? errorNumber([&] { want = v.toFloat(); }) : 0;
+        bool read = false;
+        EXPECT_EQ(errorNumber([&] { read = row.number(i, got); }), wantError);
+        if (wantError != 0) continue;
+        EXPECT_EQ(read, v.isNumber());
+        if (read) {
+          EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))
+              << got << " " << want;
+          ++numbers;
+        } else {
+          EXPECT_EQ(got, -7) << "left untouched";
+        }
+      }
+      return true;
+    });
+    EXPECT_GT(numbers, 20);
+  }
 }
 
 struct JetTypeCase {
