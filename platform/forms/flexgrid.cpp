@@ -43,12 +43,8 @@ void FlexGrid::resizeCells(std::vector<Cell>& cells, size_t count) {
   cells.resize(count);
 }
 
-void FlexGrid::checkRow(int r) const {
-  if (r < 0 || r >= rows_) throw Error(kErrInvalidRow, "Invalid Row value");
-}
-void FlexGrid::checkCol(int c) const {
-  if (c < 0 || c >= cols_) throw Error(kErrInvalidCol, "Invalid Col value");
-}
+void FlexGrid::badRow() { throw Error(kErrInvalidRow, "Invalid Row value"); }
+void FlexGrid::badCol() { throw Error(kErrInvalidCol, "Invalid Col value"); }
 
 void FlexGrid::notify(unsigned changes) {
   if (!redraw_) {
@@ -168,12 +164,6 @@ const std::string& FlexGrid::text() const { return textMatrix(row_, col_); }
 
 void FlexGrid::setText(std::string_view s) {
   forFill([&](Cell& cell) { cell.text.assign(s); });
-}
-
-const std::string& FlexGrid::textMatrix(int r, int c) const {
-  checkRow(r);
-  checkCol(c);
-  return at(r, c).text;
 }
 
 void FlexGrid::setTextMatrix(int r, int c, std::string_view s) {

@@ -135,7 +135,11 @@ class FlexGrid {
   // --- text ----------------------------------------------------------------------------
   const std::string& text() const;   // current cell
   void setText(std::string_view s);  // current cell (whole selection with FillStyle::Repeat)
-  const std::string& textMatrix(int r, int c) const;
+  const std::string& textMatrix(int r, int c) const {
+    checkRow(r);
+    checkCol(c);
+    return at(r, c).text;
+  }
   void setTextMatrix(int r, int c, std::string_view s);
 
   // --- formats of the current cell (setters honour fillStyle()) ------------------------
@@ -236,8 +240,17 @@ class FlexGrid {
   Cell& at(int r, int c) { return cells_[static_cast<size_t>(r) * cols_ + c]; }
   const Cell& at(int r, int c) const { return cells_[static_cast<size_t>(r) * cols_ + c]; }
   static void resizeCells(std::vector<Cell>& cells, size_t count);
-  void checkRow(int r) const;
-  void checkCol(int c) const;
+  // Inline: a check and a batch read and write cells many thousands of times.
+  void checkRow(int r) const {
+    if (r < 0 || r >= rows_) [[unlikely]]
+      badRow();
+  }
+  void checkCol(int c) const {
+    if (c < 0 || c >= cols_) [[unlikely]]
+      badCol();
+  }
+  [[noreturn]] static void badRow();
+  [[noreturn]] static void badCol();
   void notify(unsigned changes);
   void moveCurrent(int r, int c, int r2, int c2);
   template <class F>

@@ -148,6 +148,21 @@ bool fixedDigits(double ax, int decimals, std::uint64_t& whole, std::uint64_t& f
   if (!(ax < 1e15)) return false;
   // Below 1E-8, 15 digits give at most 1E-8, which rounds to 0 at up to 6 decimals.
   if (ax < 1e-8) return decimals <= 6;
+  // Where |x| * 10^decimals is below 10^14, the 15 digits reach past the last decimal and
+  // differ from |x| by at most 5E-15 of it. When the product (within 2^-53 of itself of the
+  // exact one) lies further than 1E-13 of itself from a half, the digits round at the last
+  // decimal to the product's nearest whole number: one multiplication. Values that close to a
+  // half take the exact digits below.
+  if (const double scaled = ax * static_cast<double>(kPow10[decimals]); scaled < 1e14) {
+    const auto below = static_cast<std::uint64_t>(scaled);    // floor: scaled >= 0
+    const double part = scaled - static_cast<double>(below);  // exact: scaled < 2^52
+    if (std::fabs(part - 0.5) > scaled * 1e-13) {
+      const std::uint64_t n = below + (part > 0.5 ? 1 : 0);
+      whole = n / kPow10[decimals];
+      fraction = n % kPow10[decimals];
+      return true;
+    }
+  }
   std::uint64_t d = 0;
   int e10 = 0;
   if (!detail::significantDigits(ax, 15, d, e10)) return false;

@@ -312,6 +312,18 @@ std::vector<double> awkwardValues() {
       const double x = (static_cast<double>(n) + 0.5) / std::pow(10.0, d);
       v.insert(v.end(), {x, std::nextafter(x, 0.0), std::nextafter(x, 1e300)});
     }
+  // Near-halves a few parts in 10^15 to 10^12 of themselves away, both sides, small and large:
+  // where a product's distance from a half decides between one multiplication and the exact
+  // digits, and where the 15 digits round onto the half.
+  std::mt19937_64 nearRng(5601);
+  std::uniform_int_distribution<long> digits13(0, 9999999999999l);
+  for (int d = 0; d <= 8; ++d)
+    for (int k = 0; k < 60; ++k) {
+      const long n = k < 30 ? k * 37 : digits13(nearRng) >> (k % 30);
+      const double half = (static_cast<double>(n) + 0.5) / std::pow(10.0, d);
+      for (double apart = 1e-15; apart < 2e-12; apart *= 1.5)
+        v.insert(v.end(), {half * (1 + apart), half * (1 - apart)});
+    }
   // Nines that carry into the next whole number: 9.9995, 99.99995, ...
   for (int whole = 1; whole <= 15; ++whole)
     for (int dec = 1; dec <= 8; ++dec) {
