@@ -1,6 +1,8 @@
 #include "shared/conv/varnok.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/forms/keys.h"
 #include "shared/conv/chainage.h"
@@ -105,9 +107,15 @@ float clsVarnokG2::rTod(float radians) const {
   return d;
 }
 
-std::string clsVarnokG2::Frmt(float v) const { return v == 0 ? "--" : vb::Format(v, "#0.0##"); }
+// The grid's level format, written for every level, depth and area of a check.
+static const vb::NumberFormat& levelFormat() {
+  static const vb::NumberFormat format("#0.0##");
+  return format;
+}
+
+std::string clsVarnokG2::Frmt(float v) const { return v == 0 ? "--" : levelFormat()(v); }
 std::string clsVarnokG2::Fm2(float v) const { return vb::Format(v, "#0.0#"); }
-std::string clsVarnokG2::Fm3(float v) const { return vb::Format(v, "#0.0##"); }
+std::string clsVarnokG2::Fm3(float v) const { return levelFormat()(v); }
 
 std::string clsVarnokG2::Fm5(float& v) const {
   float k = std::nearbyint(v * 200.0f);
@@ -136,8 +144,14 @@ float clsVarnokG2::Rond(float x, float step) const {
   if (x == 0) return 0;
   float inv = 1.0f / step;
   float k = vb::Round(x * inv, 0);
-  int d = static_cast<int>(vb::BareText(step).size()) - 1;
-  return vb::Round(k / inv, d);
+  // The decimals of the step's text; one step serves a whole section, so the last is kept.
+  thread_local float lastStep = 0;  // never a step's: 0 returns above
+  thread_local int lastDigits = 0;
+  if (std::bit_cast<std::uint32_t>(step) != std::bit_cast<std::uint32_t>(lastStep)) {
+    lastDigits = static_cast<int>(vb::BareText(step).size()) - 1;
+    lastStep = step;
+  }
+  return vb::Round(k / inv, lastDigits);
 }
 
 std::int16_t clsVarnokG2::tXtN(std::int16_t key, const std::string& text) const {

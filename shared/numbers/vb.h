@@ -116,6 +116,24 @@ std::string BareText(double x);
 
 std::string Format(double value, std::string_view pattern);
 
+namespace detail {
+struct NumberPattern;
+}
+// One number pattern read once, for a text written many thousands of times (the grid's levels
+// and depths): NumberFormat(pattern)(value) is Format(value, pattern), without looking the
+// pattern up on every call.
+class NumberFormat {
+ public:
+  explicit NumberFormat(std::string_view pattern);
+  ~NumberFormat();
+  NumberFormat(const NumberFormat&) = delete;
+  NumberFormat& operator=(const NumberFormat&) = delete;
+  std::string operator()(double value) const;
+
+ private:
+  const detail::NumberPattern* pattern_;
+};
+
 struct Date {
   int year = 1899;
   int month = 12;

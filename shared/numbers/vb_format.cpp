@@ -15,7 +15,7 @@
 #include "shared/numbers/vb_detail.h"
 
 namespace vb {
-namespace {
+namespace detail {
 
 struct Token {
   enum Kind { Literal, IntDigit, Point, DecDigit } kind;
@@ -32,6 +32,13 @@ struct NumberPattern {
   bool percent = false;
   bool plain = false;  // digit placeholders and at most one point, nothing else
 };
+
+}  // namespace detail
+
+namespace {
+
+using detail::NumberPattern;
+using detail::Token;
 
 NumberPattern parse(std::string_view p) {
   NumberPattern np;
@@ -213,9 +220,9 @@ std::string two(int v) {
 // each pattern is read once.
 static const NumberPattern& parsed(std::string_view pattern) {
   using Entry = std::pair<std::string, NumberPattern>;
-  thread_local std::deque<Entry> cache;
   thread_local const Entry* last = nullptr;  // runs of one pattern are the rule
   if (last != nullptr && last->first == pattern) return last->second;
+  thread_local std::deque<Entry> cache;
   for (const Entry& e : cache)
     if (e.first == pattern) {
       last = &e;
@@ -350,15 +357,34 @@ std::string formatGeneral(double value, std::string_view pattern) {
 
 }  // namespace detail
 
+namespace {
+
+std::string formatWith(double value, const NumberPattern& np) {
+  char buf[64];
+  if (const size_t n = formatPlain(value, np, buf); n > 0) return std::string(buf, n);
+  return formatPattern(value, np);
+}
+
+}  // namespace
+
 std::string Format(double value, std::string_view pattern) {
   // The old run time never held an infinite or undefined number: the arithmetic that would make
   // one failed with Overflow. Ours does not fail there, so the text of such a value fails here.
   if (!std::isfinite(value)) throw Overflow();
   if (pattern.empty()) return CStr(value);
-  const NumberPattern& np = parsed(pattern);
-  char buf[64];
-  if (const size_t n = formatPlain(value, np, buf); n > 0) return std::string(buf, n);
-  return formatPattern(value, np);
+  return formatWith(value, parsed(pattern));
+}
+
+// An empty pattern is kept as the pattern of CStr.
+NumberFormat::NumberFormat(std::string_view pattern)
+    : pattern_(pattern.empty() ? nullptr : new NumberPattern(parse(pattern))) {}
+
+NumberFormat::~NumberFormat() { delete pattern_; }
+
+std::string NumberFormat::operator()(double value) const {
+  if (!std::isfinite(value)) throw Overflow();
+  if (pattern_ == nullptr) return CStr(value);
+  return formatWith(value, *pattern_);
 }
 
 std::string Format(const Date& dt, std::string_view pattern) {

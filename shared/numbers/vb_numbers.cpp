@@ -264,12 +264,9 @@ std::optional<double> plainDecimal(std::string_view s) {
   return v == 0 ? 0.0 : v;
 }
 
-}  // namespace
-
-double Val(std::string_view text) {
-  // The marks of an empty cell ("--", "-") and the empty text: no number.
-  if (text.size() <= 2 && (text.empty() || text == "-" || text == "--")) return 0;
-  if (auto v = plainDecimal(text)) return *v;
+// Val of a text that is not a plain decimal: blanks dropped, "&H" / "&O", exponents, trailing
+// text. Kept out of line so that the plain reading stays small.
+[[gnu::noinline]] double generalVal(std::string_view text) {
   std::string s;
   s.reserve(text.size());
   for (char c : text)
@@ -281,6 +278,15 @@ double Val(std::string_view text) {
   auto n = scanDecimal(s, false);
   if (!n) return 0;
   return toDouble(n->c);
+}
+
+}  // namespace
+
+double Val(std::string_view text) {
+  // The marks of an empty cell ("--", "-") and the empty text: no number.
+  if (text.size() <= 2 && (text.empty() || text == "-" || text == "--")) return 0;
+  if (auto v = plainDecimal(text)) return *v;
+  return generalVal(text);
 }
 
 double CDbl(std::string_view text) {

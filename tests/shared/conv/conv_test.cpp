@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "shared/conv/chainage.h"
@@ -173,6 +177,32 @@ TEST(Varnok, RondRoundsToTheStepInSinglePrecision) {
       {0.75f, 0.5f, 1},
   };
   for (const auto& c : cases) EXPECT_EQ(objG2().Rond(c.x, c.step), c.expected) << c.x << " / " << c.step;
+}
+
+// Rond keeps the decimals of the last step's text: runs of one step and changes of step, on
+// many levels, give what working the decimals out afresh gives.
+TEST(Varnok, RondGivesTheSameWithTheStepKeptOrWorkedOutAgain) {
+  auto afresh = [](float x, float step) {
+    if (step == 0 || x == 0) return step == 0 ? x : 0.0f;
+    const float inv = 1.0f / step;
+    const float k = vb::Round(x * inv, 0);
+    return vb::Round(k / inv, static_cast<int>(vb::BareText(step).size()) - 1);
+  };
+  const float steps[] = {0.005f, 0.01f,   0.001f, 0.05f,  0.1f, 0.5f,  1,
+                         10,     0.0025f, 0.25f,  0.002f, 0,    -0.0f, 0.02f};
+  std::mt19937 rng(56);
+  std::uniform_real_distribution<float> level(-50.0f, 1500.0f);
+  std::uniform_int_distribution<size_t> pick(0, std::size(steps) - 1);
+  std::uniform_int_distribution<int> run(1, 40);
+  for (int changes = 0; changes < 5000; ++changes) {
+    const float step = steps[pick(rng)];
+    for (int n = run(rng); n > 0; --n) {
+      const float x = level(rng);
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(objG2().Rond(x, step)),
+                std::bit_cast<std::uint32_t>(afresh(x, step)))
+          << x << " / " << step;
+    }
+  }
 }
 
 TEST(Varnok, NumberFormats) {

@@ -421,10 +421,13 @@ TEST(VbFormat, DirectDigitsWriteWhatTheGeneralFormattingWrites) {
                                  "#0.000000000000000",
                                  "0.0000000000000000",
                                  "#0.00000000"};
+  // The grid's levels are written through a pattern read once.
+  const vb::NumberFormat level("#0.0##");
   size_t k = 0;
   for (double x : values) {
     for (const char* p : everyValue)
       ASSERT_EQ(vb::Format(x, p), vb::detail::formatGeneral(x, p)) << x << " " << p;
+    ASSERT_EQ(level(x), vb::Format(x, "#0.0##")) << x;
     const char* p = rotated[k++ % std::size(rotated)];
     ASSERT_EQ(vb::Format(x, p), vb::detail::formatGeneral(x, p)) << x << " " << p;
   }
