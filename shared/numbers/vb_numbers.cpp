@@ -160,10 +160,44 @@ void dropLeadZero(std::string& s) {
     s.erase(1, 1);
 }
 
+// The 15 digits of a double that is (nearly) a decimal of up to six places from 1E-4 to 1E9,
+// as an offset or level rounded to its shown decimals is: that decimal, written straight.
+// With k the nearest whole number to |x| * 10^6, the decimal k / 10^6 has at most 15 digits,
+// and it is what the 15 digits round to when it lies closer to |x| than half a unit of the
+// 15th digit, which is more than 5E-16 of |x|. The product is within 2^-53 of itself of the
+// exact one, so a distance up to 3E-16 of the product is safely inside. Gives the length, 0
+// where it does not apply.
+size_t shortDecimal(double x, bool leadZero, char* buf) {
+  const double ax = std::fabs(x);
+  if (!(ax < 1e9)) return 0;
+  const double y = ax * 1e6;
+  const auto k = static_cast<std::uint64_t>(y + 0.5);
+  const double kd = static_cast<double>(k);  // exact: below 2^53
+  if (k < 100 || std::fabs(y - kd) > y * 3e-16) return 0;
+  const std::uint64_t whole = k / 1000000, fraction = k % 1000000;
+  char* p = buf;
+  if (x < 0) *p++ = '-';
+  if (whole != 0)
+    p = std::to_chars(p, p + 20, whole).ptr;
+  else if (leadZero)
+    *p++ = '0';
+  if (fraction != 0) {
+    *p++ = '.';
+    char* const decimals = p;
+    p += 6;
+    std::uint64_t f = fraction;
+    for (char* q = p; q > decimals; f /= 10) *--q = static_cast<char>('0' + f % 10);
+    while (p[-1] == '0') --p;
+  }
+  return static_cast<size_t>(p - buf);
+}
+
 // What "%.*G" writes where it writes no exponent (the rounded value's decimal exponent from -4
 // to digits - 1), from the digits the exact binary value rounds to, into buf (48 characters):
 // no printing at all. Gives the length, 0 where it does not apply.
 size_t plainSignificant(double x, int digits, bool leadZero, char* buf) {
+  if (digits == 15)
+    if (const size_t n = shortDecimal(x, leadZero, buf); n > 0) return n;
   std::uint64_t d = 0;
   int e10 = 0;
   if (!detail::significantDigits(std::fabs(x), digits, d, e10) || e10 < -4 || e10 >= digits) return 0;

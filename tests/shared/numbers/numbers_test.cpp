@@ -379,6 +379,16 @@ TEST(VbText, PlainTextsAreWhatTheLibraryPrintsWithSevenOrFifteenDigits) {
   for (int k = 0; k < 200000; ++k) values.push_back(unit(rng) * std::pow(10.0, decade(rng)));
   for (int d = 0; d <= 8; ++d)  // halves at every place
     for (long n = 0; n < 1000; n += 3) values.push_back((static_cast<double>(n) + 0.5) / std::pow(10.0, d));
+  // Decimals of up to seven places (offsets and levels rounded to their shown decimals), their
+  // neighbours, and near-misses a few parts in 10^16 of themselves away, small to 1E9.
+  std::uniform_int_distribution<std::uint64_t> decimalDigits(1, 999999999999999ull);
+  for (int k = 0; k < 40000; ++k) {
+    const int d = k % 8;
+    const double x = static_cast<double>(decimalDigits(rng) >> (k % 40)) / std::pow(10.0, d);
+    values.insert(values.end(), {x, std::nextafter(x, 0.0), std::nextafter(x, 1e300)});
+    for (double apart = 1e-16; apart < 2e-15; apart *= 1.4)
+      values.insert(values.end(), {x * (1 + apart), x * (1 - apart)});
+  }
   const size_t n = values.size();
   for (size_t k = 0; k < n; ++k) values.push_back(-values[k]);
   auto bare = [](std::string s) {
@@ -394,6 +404,7 @@ TEST(VbText, PlainTextsAreWhatTheLibraryPrintsWithSevenOrFifteenDigits) {
     ASSERT_EQ(vb::BareText(f), f == 0 ? "0" : bare(ref)) << x;
     std::snprintf(ref, sizeof ref, "%.15G", x);
     ASSERT_EQ(vb::CStr(x), x == 0 ? "0" : ref) << x;
+    ASSERT_EQ(vb::BareText(x), x == 0 ? "0" : bare(ref)) << x;
   }
 }
 
