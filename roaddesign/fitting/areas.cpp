@@ -180,82 +180,107 @@ bool plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
     areaText.resize(copy.size());
     values.resize(copy.size());
 
-    for (int r = 1; r < rows; ++r) {
-      const double grl = number(r, 2);
-      const double frl = number(r, 3);
-      const float G = single(grl);
-      const float F = single(frl);
-      for (int c = 5; c < cols; ++c) g.setTextMatrix(r, c, "");
-      if (G < F) {
-        g.setTextMatrix(r, 4, g2.Frmt(F - G));
-        g.setTextMatrix(r, 5, "-");
+    // Each row's cells from Cuting on are emptied before it is worked out. Its Cuting is written
+    // at once, and every cell after it again by the last loop: the emptying is left out and made
+    // only when a failure (a level too large for a single) ends the calculation before that loop.
+    const bool deferred = cols >= 6;
+    int emptiedRows = 0;      // the rows whose cells after Cuting stand emptied
+    bool cutingOpen = false;  // the last of them has its Cuting emptied and not yet written
+    try {
+      for (int r = 1; r < rows; ++r) {
+        const double grl = number(r, 2);
+        const double frl = number(r, 3);
+        const float G = single(grl);
+        const float F = single(frl);
+        if (deferred) {
+          emptiedRows = r;
+          cutingOpen = true;
+        } else {
+          for (int c = 5; c < cols; ++c) g.setTextMatrix(r, c, "");
+        }
+        if (G < F) {
+          g.setTextMatrix(r, 4, g2.Frmt(F - G));
+          g.setTextMatrix(r, 5, "-");
+        }
+        if (G > F) {
+          g.setTextMatrix(r, 5, g2.Frmt(G - F));
+          g.setTextMatrix(r, 4, "-");
+        }
+        if (F == 0 || G == F) {
+          g.setTextMatrix(r, 4, "-");
+          g.setTextMatrix(r, 5, "-");
+        } else if (deferred && !(G < F) && !(G > F)) {
+          g.setTextMatrix(r, 5, "");  // levels that do not compare
+        }
+        cutingOpen = false;
+        auto& row = copy[static_cast<size_t>(r)];
+        auto& rowValues = values[static_cast<size_t>(r)];
+        for (int c = 0; c < kInGrid; ++c) {
+          const size_t k = static_cast<size_t>(c);
+          row[k] = c < cols ? std::string_view(g.textMatrix(r, c)) : std::string_view();
+          rowValues[k] = c == 0   ? 0.0
+                         : c == 1 ? number(r, 1)
+                         : c == 2 ? grl
+                         : c == 3 ? frl
+                                  : cellValue(row[k]);
+        }
+        areaText[static_cast<size_t>(r)].clear();  // the Area cell was just cleared
+        rowValues[kInGrid] = 0;
       }
-      if (G > F) {
-        g.setTextMatrix(r, 5, g2.Frmt(G - F));
-        g.setTextMatrix(r, 4, "-");
-      }
-      if (F == 0 || G == F) {
-        g.setTextMatrix(r, 4, "-");
-        g.setTextMatrix(r, 5, "-");
-      }
-      auto& row = copy[static_cast<size_t>(r)];
-      auto& rowValues = values[static_cast<size_t>(r)];
-      for (int c = 0; c < kInGrid; ++c) {
-        const size_t k = static_cast<size_t>(c);
-        row[k] = c < cols ? std::string_view(g.textMatrix(r, c)) : std::string_view();
-        rowValues[k] = c == 0 ? 0.0 : c == 1 ? number(r, 1) : c == 2 ? grl : c == 3 ? frl : cellValue(row[k]);
-      }
-      areaText[static_cast<size_t>(r)].clear();  // the Area cell was just cleared
-      rowValues[kInGrid] = 0;
-    }
 
-    auto value = [&](int r, int c) { return values[static_cast<size_t>(r)][static_cast<size_t>(c)]; };
-    for (int r = 2; r < rows; ++r) {
-      const std::string_view side = copy[static_cast<size_t>(r)][0];
-      int p = 0;
-      float w = 0;
-      if (side == "Left") {
-        p = r - 1;
-        w = single((value(r, 1) - value(p, 1)) / 2);
-      } else if (side == "Right" && copy[static_cast<size_t>(r - 1)][0] != "Right") {
-        p = 1;
-        w = single(value(r, 1) / 2);
-      } else if (side == "Right") {
-        p = r - 1;
-        w = single((value(r, 1) - value(p, 1)) / 2);
-      } else {
-        continue;
+      auto value = [&](int r, int c) { return values[static_cast<size_t>(r)][static_cast<size_t>(c)]; };
+      for (int r = 2; r < rows; ++r) {
+        const std::string_view side = copy[static_cast<size_t>(r)][0];
+        int p = 0;
+        float w = 0;
+        if (side == "Left") {
+          p = r - 1;
+          w = single((value(r, 1) - value(p, 1)) / 2);
+        } else if (side == "Right" && copy[static_cast<size_t>(r - 1)][0] != "Right") {
+          p = 1;
+          w = single(value(r, 1) / 2);
+        } else if (side == "Right") {
+          p = r - 1;
+          w = single((value(r, 1) - value(p, 1)) / 2);
+        } else {
+          continue;
+        }
+        const bool left = side == "Left";
+        const float fp = single(value(p, 4)), fr = single(value(r, 4));
+        const float cp = single(value(p, 5)), cr = single(value(r, 5));
+        float area = 0;
+        if (fp != 0 || fr != 0) {
+          const float strip = (fp + fr) * w;
+          (left ? fillL : fillR) += strip;
+          area = strip;
+        }
+        if (cp != 0 || cr != 0) {
+          const float strip = (cp + cr) * w;
+          (left ? cutL : cutR) += strip;
+          area = strip;
+        }
+        std::string& text = areaText[static_cast<size_t>(r)];
+        if (area != 0) {
+          text = vb::CStr(area);
+          values[static_cast<size_t>(r)][6] = vb::Val(text);
+        } else {
+          text.assign(1, '0');
+          values[static_cast<size_t>(r)][6] = 0;
+        }
       }
-      const bool left = side == "Left";
-      const float fp = single(value(p, 4)), fr = single(value(r, 4));
-      const float cp = single(value(p, 5)), cr = single(value(r, 5));
-      float area = 0;
-      if (fp != 0 || fr != 0) {
-        const float strip = (fp + fr) * w;
-        (left ? fillL : fillR) += strip;
-        area = strip;
-      }
-      if (cp != 0 || cr != 0) {
-        const float strip = (cp + cr) * w;
-        (left ? cutL : cutR) += strip;
-        area = strip;
-      }
-      std::string& text = areaText[static_cast<size_t>(r)];
-      if (area != 0) {
-        text = vb::CStr(area);
-        values[static_cast<size_t>(r)][6] = vb::Val(text);
-      } else {
-        text.assign(1, '0');
-        values[static_cast<size_t>(r)][6] = 0;
-      }
-    }
 
-    labels.lblFL = g2.Frmt(fillL);
-    labels.lblFR = g2.Frmt(fillR);
-    labels.lblFT = g2.Frmt(fillL + fillR);
-    labels.lblCL = g2.Frmt(cutL);
-    labels.lblCR = g2.Frmt(cutR);
-    labels.lblCT = g2.Frmt(cutL + cutR);
+      labels.lblFL = g2.Frmt(fillL);
+      labels.lblFR = g2.Frmt(fillR);
+      labels.lblFT = g2.Frmt(fillL + fillR);
+      labels.lblCL = g2.Frmt(cutL);
+      labels.lblCR = g2.Frmt(cutR);
+      labels.lblCT = g2.Frmt(cutL + cutR);
+    } catch (...) {
+      for (int r = 1; r <= emptiedRows; ++r)
+        for (int c = 6; c < cols; ++c) g.setTextMatrix(r, c, "");
+      if (cutingOpen) g.setTextMatrix(emptiedRows, 5, "");
+      throw;
+    }
 
     // The grid holds the copy's texts of Side to Cuting already; only what changes is written.
     for (int r = 1; r < rows; ++r) {

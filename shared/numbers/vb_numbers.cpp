@@ -314,13 +314,48 @@ std::optional<double> plainDecimal(std::string_view s) {
   return toDouble(n->c);
 }
 
-}  // namespace
-
-double Val(std::string_view text) {
+// Val of every text the quick reading below leaves: the marks of an empty cell, long
+// decimals, and the general reading.
+[[gnu::noinline]] double otherVal(std::string_view text) {
   // The marks of an empty cell ("--", "-") and the empty text: no number.
   if (text.size() <= 2 && (text.empty() || text == "-" || text == "--")) return 0;
   if (auto v = plainDecimal(text)) return *v;
   return generalVal(text);
+}
+
+// A plain decimal of at most 19 digits, leading zeros counted, that make at most 2^53 (nearly
+// every cell): the division of plainDecimal, with less to count. False for anything else.
+bool quickDecimal(std::string_view s, double& value) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const char* const first = p;
+  std::uint64_t whole = 0;
+  for (unsigned d = 0; p != end && (d = static_cast<unsigned char>(*p) - 48u) < 10; ++p)
+    whole = whole * 10 + d;
+  const char* const point = p;
+  const char* fraction = p;
+  if (p != end && *p == '.') {
+    fraction = ++p;
+    for (unsigned d = 0; p != end && (d = static_cast<unsigned char>(*p) - 48u) < 10; ++p)
+      whole = whole * 10 + d;
+  }
+  const long count = (point - first) + (p - fraction);
+  if (p != end || count == 0 || count > 19 || whole > (1ull << 53)) return false;
+  const double v = static_cast<double>(whole) / kPow10[p - fraction];
+  value = negative && whole != 0 ? -v : v;  // no negative zero from text
+  return true;
+}
+
+}  // namespace
+
+double Val(std::string_view text) {
+  double v = 0;
+  if (quickDecimal(text, v)) return v;
+  return otherVal(text);
 }
 
 double CDbl(std::string_view text) {

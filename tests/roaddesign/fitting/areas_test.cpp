@@ -215,6 +215,29 @@ TEST_F(PlainArea, RewritesTheGridInOneFormat) {
   EXPECT_EQ(column(grid, 7), (S{"-", "-", "-", "-"}));
 }
 
+// A level beyond single precision ends the calculation with Overflow at its row: the rows before
+// it have their heights and their cells after Cuting emptied, its own cells from Cuting on are
+// empty, and the rows after it are as they were; the message is shown and the grid shown again.
+TEST_F(PlainArea, ALevelTooLargeEndsTheCalculationAtItsRow) {
+  for (const char* tooLarge : {"1E39", "-1E39"}) {
+    fillGrid(grid, {{"Centr", "0", "100.0", "101.0"},
+                    {"Left", "3.0", "100.5", "100.9"},
+                    {"Left", "6.0", "101.2", "100.8"},
+                    {"Left", "9.0", tooLarge, "100.7"},
+                    {"Left", "12.0", "101.6", "100.6"}});
+    for (int r = 1; r < grid.rows(); ++r)
+      for (int c = 4; c < 8; ++c) grid.setTextMatrix(r, c, "old" + std::to_string(c));
+    ui.messages.clear();
+    EXPECT_FALSE(cmdcal(grid, panels, labels, ui, datum)) << tooLarge;
+    EXPECT_EQ(ui.messages, (S{"Overflow"}));
+    EXPECT_TRUE(grid.visible());
+    EXPECT_EQ(column(grid, 4), (S{"1.0", "0.4", "-", "old4", "old4"})) << tooLarge;
+    EXPECT_EQ(column(grid, 5), (S{"-", "-", "0.4", "", "old5"})) << tooLarge;
+    EXPECT_EQ(column(grid, 6), (S{"", "", "", "", "old6"})) << tooLarge;
+    EXPECT_EQ(column(grid, 7), (S{"", "", "", "", "old7"})) << tooLarge;
+  }
+}
+
 TEST_F(PlainArea, SecondRunChangesNothing) {
   fillGrid(grid, {{"Centr", "0", "100.0004", "101.2"},
                   {"Left", "2.5", "100.61234", "100.95"},
