@@ -1,7 +1,10 @@
 #include "roaddesign/section/sectionio.h"
 
 #include <strings.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "shared/numbers/vb.h"
 
@@ -178,8 +181,10 @@ void readLayers(SectionTables& t, const std::string& chn, StoredSection& s) {
 }  // namespace
 
 std::optional<StoredSection> storedSection(SectionTables& t, const std::string& chn) {
+  const dao::ChangeMark mark = t.db.changeMark();
   if (!sectionExists(t, chn)) return std::nullopt;
   StoredSection s;
+  s.readAt = mark;
   s.lsect = readRow(t.lsect);
   readReadings(t, chn, s);
   readLayers(t, chn, s);
@@ -187,8 +192,10 @@ std::optional<StoredSection> storedSection(SectionTables& t, const std::string& 
 }
 
 std::optional<StoredSection> readSection(SectionTables& t, const std::string& chn) {
+  const dao::ChangeMark mark = t.db.changeMark();
   if (!sectionExists(t, chn)) return std::nullopt;
   StoredSection s;
+  s.readAt = mark;
   s.lsect = readRow(t.lsect);
   readReadings(t, chn, s);
   bool hasCentre = false;
@@ -241,6 +248,38 @@ void storeRows(SectionTables& t, const SectionToStore& s) {
   }
 }
 
+// Whether nothing has been written since `loaded` was read, so that it is the section as stored:
+// the database's mark has not moved since.
+bool storedAsRead(SectionTables& t, const std::optional<StoredSection>& loaded) {
+  return loaded && loaded->readAt != dao::ChangeMark{} && loaded->readAt == t.db.changeMark();
+}
+
+// The section as `storeRows` has just stored it, inside the caller's transaction. The LSect and
+// NLay rows are read back; the readings are the ones just written, put in the order the readings
+// query gives (by side, then offset, then as added) without reading them back where that order
+// is certain: sides of capital letters only (whose order letter case does not change) and no NaN
+// (which is not stored as a number). Other readings are read back.
+std::optional<StoredSection> storedNow(SectionTables& t, const SectionToStore& s) {
+  const bool plain = std::all_of(s.readings.begin(), s.readings.end(), [](const Reading& r) {
+    for (char c : r.side)
+      if (c < 'A' || c > 'Z') return false;
+    return !std::isnan(r.oft) && !std::isnan(r.grl) && !std::isnan(r.frl) && !std::isnan(r.area);
+  });
+  if (!plain) return storedSection(t, s.chn);
+  const dao::ChangeMark mark = t.db.changeMark();
+  if (!sectionExists(t, s.chn)) return std::nullopt;
+  StoredSection now;
+  now.readAt = mark;
+  now.lsect = readRow(t.lsect);
+  now.readings = s.readings;
+  std::stable_sort(now.readings.begin(), now.readings.end(), [](const Reading& a, const Reading& b) {
+    if (a.side != b.side) return a.side < b.side;
+    return a.oft < b.oft;
+  });
+  readLayers(t, s.chn, now);
+  return now;
+}
+
 // Whether the stored section differs from the loaded one in what `s` writes.
 bool changedUnder(const std::optional<StoredSection>& loaded, const std::optional<StoredSection>& stored,
                   const SectionToStore& s) {
@@ -280,10 +319,10 @@ StoreOutcome storeSection(SectionTables& t, const SectionToStore& s, GuardedStor
   // and the write.
   dao::Transaction tx(t.db, g.wait);
   try {
-    if (g.loaded && changedUnder(*g.loaded, storedSection(t, s.chn), s))
+    if (g.loaded && !storedAsRead(t, *g.loaded) && changedUnder(*g.loaded, storedSection(t, s.chn), s))
       return StoreOutcome::ChangedElsewhere;
     storeRows(t, s);
-    g.now = storedSection(t, s.chn);
+    g.now = storedNow(t, s);
     tx.commit();
   } catch (...) {
     cancelEdits(t);

@@ -47,6 +47,9 @@ struct StoredSection {
   std::vector<Reading> readings;  // in the order of the index CSO: centre, left, right
   std::optional<FieldMap> nlay;   // the NLay row, when there is one
   bool centreAdded = false;       // the centre reading was missing and has been stored now
+  // The database's change mark taken before the section was read: while the database still
+  // shows it, nothing has been written since and the section is stored as it was read.
+  dao::ChangeMark readAt;
 
   // The LSect value of a column (Null when the row has no such column).
   dao::Value field(std::string_view name) const;
@@ -95,8 +98,10 @@ void storeSection(SectionTables& t, const SectionToStore& s);
 // stored), the stored section is compared with it inside the transaction: when something the
 // save would write over (an LSect or NLay column it writes, a reading) has changed since,
 // nothing is written and ChangedElsewhere comes back. A change elsewhere in the rows is kept by
-// the save and lets it go on. Once stored, `now` holds
-// the section as stored.
+// the save and lets it go on. The stored section is read for the comparison only when something
+// has been written since `loaded` was read (the database's change mark has moved on: a write of
+// this connection, or another connection's commit). Once stored, `now` holds the section as
+// stored.
 enum class StoreOutcome { Stored, ChangedElsewhere };
 struct GuardedStore {
   std::chrono::milliseconds wait{0};

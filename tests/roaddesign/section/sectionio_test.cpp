@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -211,6 +212,106 @@ TEST_F(SectionStore, AGuardedSaveWritesOverNoChangeMadeSinceTheLoad) {
       g.loaded = nullptr;
       EXPECT_EQ(road::storeSection(t, save, g), road::StoreOutcome::Stored);
       EXPECT_EQ(road::storedSection(t, "01-220")->readings, save.readings);
+    }
+  }
+}
+
+// The save reads the stored section back for its comparison only when something was written to
+// the project since the load: by this program's own connection or by another connection's commit.
+// A loaded section altered by hand shows which: a save that reads back finds it differs from what
+// is stored and refuses; a save that trusts the load stores.
+TEST_F(SectionStore, AGuardedSaveReadsTheSectionBackOnlyWhenSomethingWasWrittenSinceTheLoad) {
+  const road::SectionToStore save{"01-220", {{"Chn", "01-220"}, {"Frl", 101.0f}}, {{"C", 0, 100, 101}}, {}};
+  enum class Writer { None, ThisConnection, AnotherConnection, AnotherRolledBack };
+  struct Case {
+    const char* what;
+    Writer writer;
+    const char* change;
+    road::StoreOutcome outcome;  // of the save of the section as loaded
+    bool readsBack;
+  };
+  const char* otherSection = "UPDATE LSect SET LCOft = 6 WHERE Chn = '01-200'";
+  const char* thisSection = "UPDATE CSect SET Frl = 102 WHERE Chn = '01-220' AND Side = 'L'";
+  const Case cases[] = {
+      {"nothing written", Writer::None, nullptr, road::StoreOutcome::Stored, false},
+      {"another program's write rolled back", Writer::AnotherRolledBack, thisSection,
+       road::StoreOutcome::Stored, false},
+      {"this program wrote another section", Writer::ThisConnection, otherSection, road::StoreOutcome::Stored,
+       true},
+      {"another program wrote another section", Writer::AnotherConnection, otherSection,
+       road::StoreOutcome::Stored, true},
+      {"this program wrote this section", Writer::ThisConnection, thisSection,
+       road::StoreOutcome::ChangedElsewhere, true},
+      {"another program wrote this section", Writer::AnotherConnection, thisSection,
+       road::StoreOutcome::ChangedElsewhere, true},
+  };
+  for (const Case& c : cases) {
+    for (bool altered : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (altered ? ", the loaded section altered" : ""));
+      auto t = tables();
+      road::storeSection(t, {"01-220",
+                             {{"Chn", "01-220"}, {"Frl", 100.5f}, {"LCOft", 0.0f}},
+                             {{"C", 0, 100, 100.5f}, {"L", 3, 99, 100.45f}},
+                             {}});
+      std::optional<road::StoredSection> loaded = road::readSection(t, "01-220");
+      ASSERT_TRUE(loaded);
+      if (altered) loaded->readings[1].frl = 50;
+      // The other program stays open until the save is done (its closing writes its journal back
+      // into the file, which counts as a write too).
+      dao::Database other = openDb(dir);
+      if (c.writer == Writer::ThisConnection) db.execute(c.change);
+      if (c.writer == Writer::AnotherConnection || c.writer == Writer::AnotherRolledBack) {
+        other.beginTrans();
+        other.execute(c.change);
+        if (c.writer == Writer::AnotherConnection)
+          other.commitTrans();
+        else
+          other.rollback();
+      }
+      road::GuardedStore g;
+      g.loaded = &loaded;
+      EXPECT_EQ(road::storeSection(t, save, g),
+                altered && c.readsBack ? road::StoreOutcome::ChangedElsewhere : c.outcome);
+      other.close();
+    }
+  }
+}
+
+// After a save, the section as stored (what the next save compares with) is the one a read gives,
+// whatever order the readings came in; readings whose stored order is not plain are read back.
+TEST_F(SectionStore, TheSectionAsStoredAfterASaveIsWhatAReadGives) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<Reading> readings;
+  };
+  const Case cases[] = {
+      {"in the grid's order", {{"C", 0, 100}, {"L", 3, 99}, {"L", 1.5f, 98}, {"R", 2, 97}, {"R", 1, 96}}},
+      {"the right side first", {{"R", 1, 96, 0, 0.5f, true}, {"C", 0, 100}, {"L", 1, 99}}},
+      {"one offset twice, kept as added", {{"L", 3, 99}, {"C", 0, 100}, {"L", 3, 98}, {"L", 3, 97}}},
+      {"negative offsets and a negative zero",
+       {{"L", 2, 99}, {"L", -0.0f, 98}, {"C", 0, 100}, {"L", -2, 97}}},
+      {"sides in small letters", {{"l", 3, 99}, {"C", 0, 100}, {"L", 1, 98}, {"c", 1, 97}, {"R", 2, 96}}},
+      {"sides that are not letters", {{"_", 3, 99}, {"C", 0, 100}, {"", 1, 98}, {"1", 1, 97}}},
+      {"a level that is not a number", {{"C", 0, 100}, {"L", 1, nan}}},
+      {"no readings", {}},
+  };
+  for (const Case& c : cases) {
+    for (bool withLayers : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (withLayers ? ", with layers" : ""));
+      auto t = tables();
+      road::SectionToStore s{"01-220", {{"Chn", "01-220"}, {"Frl", 101.0f}}, c.readings, std::nullopt};
+      if (withLayers) s.nlay = std::vector<std::pair<std::string, dao::Value>>{{"L0", true}, {"L0h", 0.25f}};
+      const std::optional<road::StoredSection> loaded = road::readSection(t, "01-220");
+      road::GuardedStore g;
+      g.loaded = &loaded;
+      ASSERT_EQ(road::storeSection(t, s, g), road::StoreOutcome::Stored);
+      const std::optional<road::StoredSection> read = road::storedSection(t, "01-220");
+      ASSERT_TRUE(read && g.now);
+      EXPECT_EQ(g.now->readings, read->readings);
+      EXPECT_EQ(g.now->lsect, read->lsect);
+      EXPECT_EQ(g.now->nlay, read->nlay);
+      EXPECT_EQ(g.now->readAt, db.changeMark()) << "stored as now, for the next save to trust";
     }
   }
 }
