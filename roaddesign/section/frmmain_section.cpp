@@ -425,11 +425,10 @@ bool saveSection(frmMain& w, bool withLayers) {
   }
   try {
     road::SectionTables t = tables();
-    if (road::sectionExists(t, chn)) {
-      Answer a = w.AskUser
-                     ? forms::ui().msgBox(chn + " Chainage is allready exists! Do you want to overwrite?",
-                                          Buttons::YesNoCancel, forms::Icon::None, "Verify")
-                     : Answer::Yes;
+    // Only a user is asked; a batch saves over the stored section without looking for it first.
+    if (w.AskUser && road::sectionExists(t, chn)) {
+      Answer a = forms::ui().msgBox(chn + " Chainage is allready exists! Do you want to overwrite?",
+                                    Buttons::YesNoCancel, forms::Icon::None, "Verify");
       if (a == Answer::No)
         chn = road::freeDuplicateName(t, chn);
       else if (a != Answer::Yes)
