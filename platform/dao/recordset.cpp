@@ -1148,10 +1148,17 @@ bool QueryRow::number(int i, float& out) const {
   sqlite3_value* v = sqlite3_column_value(s_, i);
   const int type = sqlite3_value_type(v);
   if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) return false;
-  const Value n = type == SQLITE_INTEGER ? columns_.value(i, type, sqlite3_value_int64(v), 0, {})
-                                         : columns_.value(i, type, 0, sqlite3_value_double(v), {});
-  if (!n.isNumber()) return false;
-  out = n.toFloat();
+  // What QueryColumns::value makes of the number, then Value::toFloat: a Yes/No field gives no
+  // number, a Single field its 32-bit value, any other field the number as a double.
+  const FieldType t = columns_.typed[i] ? columns_.fields[i].type : FieldType::Double;
+  if (t == FieldType::YesNo) return false;
+  if (type == SQLITE_INTEGER) {
+    const std::int64_t n = sqlite3_value_int64(v);
+    out = t == FieldType::Single ? static_cast<float>(n) : Value(static_cast<double>(n)).toFloat();
+  } else {
+    const double d = sqlite3_value_double(v);
+    out = t == FieldType::Single ? static_cast<float>(d) : Value(d).toFloat();
+  }
   return true;
 }
 
