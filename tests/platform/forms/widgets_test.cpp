@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -580,7 +581,13 @@ TEST(Controls, ComboFitsItsEntriesAsQtWould) {
       ++step;
       s.act(box);
       s.act(qt);
-      QApplication::processEvents();
+      // A box adjusting to its contents resizes itself from a 20 ms timer that each box starts
+      // when its entries change; wait past it so that both boxes have had theirs, however long
+      // the second one's step took.
+      QElapsedTimer settle;
+      settle.start();
+      do QApplication::processEvents(QEventLoop::AllEvents, 5);
+      while (settle.elapsed() < 40);
       if (!s.compare) continue;
       EXPECT_EQ(box.sizeHint(), qt.sizeHint()) << "step " << step;
       EXPECT_EQ(box.minimumSizeHint(), qt.minimumSizeHint()) << "step " << step;
