@@ -193,6 +193,14 @@ void frmFRL::cmdEdit_Click() { Enb(); }
 
 bool frmFRL::cmdSave_Click() {
   try {
+    // A cell no grade line can hold is shown and named; nothing is stored.
+    if (const lsection::GradeRefusal why = lsection::gradeRowsRefusal(*MSFG); why.row > 0) {
+      MSFG->setRow(why.row);
+      MSFG->setCol(why.col);
+      forms::ui().msgBox(why.message + " Nothing was saved.");
+      MSFG->setFocus();
+      return false;
+    }
     lsection::storeGradePoints(road::DbRoad, lsection::gradePointsToStore(*MSFG));
   } catch (const std::exception& e) {
     // Nothing was stored; the grid stays open for the mend.
@@ -260,7 +268,8 @@ void frmFRL::MSFG_KeyDown(int& KeyCode, int /*Shift*/) {
 
 void frmFRL::MSFG_KeyPress(int& KeyAscii) {
   try {
-    lsection::gradeKeyPress(*MSFG, KeyAscii, editMode_, txtFRL->text());
+    const std::string why = lsection::gradeKeyPress(*MSFG, KeyAscii, editMode_, txtFRL->text());
+    if (!why.empty()) forms::ui().msgBox(why + " Mend it and press Enter again.");
   } catch (const std::exception& e) {
     showError(e);
   }

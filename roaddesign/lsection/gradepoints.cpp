@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/forms/keys.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/isn.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -32,8 +33,27 @@ void emptyRow(forms::FlexGrid& g, int r) {
   for (int c = gcol::Chn; c < kGradeCols; ++c) g.setTextMatrix(r, c, "");
 }
 
-// Enter in the last column of the last row: the row's formation level, then a new row.
-void closeLastRow(forms::FlexGrid& g, std::string_view startFrl) {
+std::string rowCell(int r, const char* column) { return "Row " + std::to_string(r) + ", " + column; }
+
+// Why Enter cannot work out row r's level: a chainage that is none, or a level, given or worked
+// out, that no road can have. Empty chainages pass, as Save passes over their rows.
+std::string closeRefusal(const forms::FlexGrid& g, std::string_view startFrl) {
+  const int r = g.row();
+  for (int at : {r - 1, r}) {
+    if (at < 1) continue;
+    const std::string& chn = g.textMatrix(at, gcol::Chn);
+    if (chn.empty()) continue;
+    if (road::Checked c = road::checkChainage(chn, rowCell(at, "Chainage")); !c.ok()) return c.refusal;
+  }
+  if (r == 1) return road::checkNumber(startFrl, road::Field::Level, "Starting F.R.L.").refusal;
+  return road::checkNumber(g.textMatrix(r - 1, gcol::Frl), road::Field::Level, rowCell(r - 1, "F.R.L."))
+      .refusal;
+}
+
+// Enter in the last column of the last row: the row's formation level, then a new row; or the
+// refusal, with the grid as it was.
+std::string closeLastRow(forms::FlexGrid& g, std::string_view startFrl) {
+  if (std::string why = closeRefusal(g, startFrl); !why.empty()) return why;
   const int r = g.row();
   if (r == 1) {
     g.setTextMatrix(r, gcol::Frl, vb::CStr(static_cast<float>(vb::Val(startFrl))));
@@ -49,6 +69,13 @@ void closeLastRow(forms::FlexGrid& g, std::string_view startFrl) {
     level = level * 10;
     level = level + f1;
     const float dist = span * 1000;
+    // A slope may be any number (a pick writes a distance per metre of rise there); the level
+    // it gives must still be one.
+    if (!road::inRange(level, road::Field::Level))
+      return road::checkValue(level, std::isfinite(level) ? vb::CStr(level) : "beyond every number",
+                              road::Field::Level,
+                              rowCell(r, "F.R.L.") + ", from the slope of row " + std::to_string(r - 1))
+          .refusal;
     g.setTextMatrix(r, gcol::Frl, vb::CStr(level));
     g.setTextMatrix(r, gcol::Dist, vb::CStr(dist));
   }
@@ -57,6 +84,7 @@ void closeLastRow(forms::FlexGrid& g, std::string_view startFrl) {
   g.setTextMatrix(added, gcol::SNo, std::to_string(added));
   g.setRow(added);
   g.setCol(gcol::Chn);
+  return {};
 }
 
 }  // namespace
@@ -126,24 +154,25 @@ void gradeKeyDown(forms::FlexGrid& g, int keyCode, bool editMode) {
   }
 }
 
-void gradeKeyPress(forms::FlexGrid& g, int keyAscii, bool editMode, std::string_view startFrl) {
-  if (!editMode) return;
+std::string gradeKeyPress(forms::FlexGrid& g, int keyAscii, bool editMode, std::string_view startFrl) {
+  if (!editMode) return {};
   if (keyAscii >= 44 && keyAscii <= 58) {
     const std::string& t = g.text();
-    if (keyAscii == '.' && t.find('.') != std::string::npos) return;
+    if (keyAscii == '.' && t.find('.') != std::string::npos) return {};
     g.setText(t + static_cast<char>(keyAscii));
-    return;
+    return {};
   }
-  if (keyAscii != forms::ascii::Return) return;
+  if (keyAscii != forms::ascii::Return) return {};
   const int last = kGradeCols - 1;
-  if (g.col() != last)
+  if (g.col() != last) {
     g.setCol(g.col() + 1);
-  else if (g.row() != g.rows() - 1) {
+  } else if (g.row() != g.rows() - 1) {
     g.setRow(g.row() + 1);
     g.setCol(gcol::Chn);
   } else {
-    closeLastRow(g, startFrl);
+    return closeLastRow(g, startFrl);
   }
+  return {};
 }
 
 void insertGradeRow(forms::FlexGrid& g) {
@@ -160,6 +189,22 @@ void deleteGradeRow(forms::FlexGrid& g) {
   }
   for (int r = g.row() + 1; r < g.rows(); ++r) copyRow(g, r, r - 1);
   g.setRows(g.rows() - 1);
+}
+
+GradeRefusal gradeRowsRefusal(const forms::FlexGrid& g) {
+  for (int r = 1; r < g.rows(); ++r) {
+    const std::string& chn = g.textMatrix(r, gcol::Chn);
+    if (chn.empty()) continue;
+    if (road::Checked c = road::checkChainage(chn, rowCell(r, "Chainage")); !c.ok())
+      return {r, gcol::Chn, c.refusal};
+    const std::string& slope = g.textMatrix(r, gcol::Slope);
+    if (road::Checked c = road::checkNumber(slope, road::Field::Single, rowCell(r, "Slope")); !c.ok())
+      return {r, gcol::Slope, c.refusal};
+    const std::string& frl = g.textMatrix(r, gcol::Frl);
+    if (road::Checked c = road::checkNumber(frl, road::Field::Level, rowCell(r, "F.R.L.")); !c.ok())
+      return {r, gcol::Frl, c.refusal};
+  }
+  return {};
 }
 
 std::vector<GradePoint> gradePointsToStore(const forms::FlexGrid& g) {
@@ -233,6 +278,20 @@ std::string orderRefusal(const std::vector<GradePoint>& points) {
   return {};
 }
 
+std::string storedRefusal(const std::vector<GradePoint>& points) {
+  for (size_t i = 0; i < points.size(); ++i) {
+    const std::string where = "Saved grade point " + std::to_string(i + 1);
+    road::Checked c = road::checkChainage(points[i].chn, where + ", Chainage");
+    if (c.ok()) {
+      const float frl = points[i].frl;
+      c = road::checkValue(frl, std::isfinite(frl) ? vb::CStr(frl) : "beyond every number",
+                           road::Field::Level, where + ", F.R.L.");
+    }
+    if (!c.ok()) return c.refusal + " Nothing is attached. Mend the grid, save and attach again.";
+  }
+  return {};
+}
+
 AttachResult attachGradePoints(dao::Database& db) {
   const std::vector<std::string> chainages = lsectChainages(db);
   if (chainages.empty()) return {kNoSections, false};
@@ -240,6 +299,7 @@ AttachResult attachGradePoints(dao::Database& db) {
   const std::vector<GradePoint> stored = readGradePoints(frl);
   frl.close();
   if (stored.empty()) return {kNoGradePoints, false};
+  if (std::string why = storedRefusal(stored); !why.empty()) return {why, false};
   if (std::string why = orderRefusal(stored); !why.empty()) return {why, false};
   std::vector<fitting::DesignPoint> points;
   points.reserve(stored.size());

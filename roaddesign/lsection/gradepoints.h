@@ -63,9 +63,11 @@ void fillGradeGrid(forms::FlexGrid& g, const std::vector<GradePoint>& points);
 void gradeKeyDown(forms::FlexGrid& g, int keyCode, bool editMode);
 // Characters 44 to 58 (",", "-", ".", "/", digits, ":") are appended, "." once a cell; Enter
 // moves right, then to the next row; in the last column of the last row it works out the row's
-// formation level (row 1 takes `startFrl`, a number text) and opens a numbered row. A chainage
-// too large for the number range throws vb::Overflow.
-void gradeKeyPress(forms::FlexGrid& g, int keyAscii, bool editMode, std::string_view startFrl);
+// formation level (row 1 takes `startFrl`, a number text) and opens a numbered row. Returns why
+// that Enter was refused, the grid unchanged, else empty: a chainage of the row or the row above
+// that is no chainage, or a level (the starting one, the row above's, the one worked out) that no
+// road can have. A chainage too large for the number range throws vb::Overflow.
+std::string gradeKeyPress(forms::FlexGrid& g, int keyAscii, bool editMode, std::string_view startFrl);
 
 // A row opened at the current row, the rows below moved down (their numbers stay where they are).
 void insertGradeRow(forms::FlexGrid& g);
@@ -73,6 +75,14 @@ void insertGradeRow(forms::FlexGrid& g);
 void deleteGradeRow(forms::FlexGrid& g);
 
 // --- save ---------------------------------------------------------------------------------------
+
+// The first cell of the rows Save stores that Save refuses, and why: a chainage that is no
+// chainage, a slope no single holds, a level no road can have. Row 0 when every row is sound.
+struct GradeRefusal {
+  int row = 0, col = 0;
+  std::string message;
+};
+GradeRefusal gradeRowsRefusal(const forms::FlexGrid& g);
 
 // The rows Save stores: those with a chainage, but a row repeating the chainage and level texts of
 // the row last taken.
@@ -113,6 +123,10 @@ void writeLevels(dao::Database& db, const std::vector<LevelWrite>& writes);
 // The message refusing grade points whose chainage lies before the previous one's, naming the
 // first such row (rows numbered from 1 in stored order); empty when they are in order.
 std::string orderRefusal(const std::vector<GradePoint>& points);
+
+// The message refusing saved grade points of which one has a chainage that is no chainage or a
+// level no road can have (saved before Save refused them), naming the first; empty when sound.
+std::string storedRefusal(const std::vector<GradePoint>& points);
 
 // The attach of the stored grade points. `message` is what to show (empty on success, which
 // says nothing); `stored` whether levels were written.

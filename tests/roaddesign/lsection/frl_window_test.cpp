@@ -2,6 +2,7 @@
 // Attach, the way in from the longitudinal-section window and back to the main window.
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -334,6 +335,151 @@ TEST_F(FrlWindow, AnAttachShowsInTheTableAndInTheMainWindow) {
   EXPECT_FALSE(forms::isLoaded<frmFRL>());
   EXPECT_EQ(m.txtChn->text(), "00-050");
   EXPECT_EQ(vb::Val(m.MSFG->textMatrix(1, 3)), 100.5) << "the attached level is on screen";
+}
+
+// Values no grade line can hold, typed through the grid's keys and the starting level box: Enter
+// refuses to close the row (the grid as it was) and Save refuses the grid (the table as it was),
+// each naming the cell and the value. A text without a number still reads 0, and a slope may be
+// any number as long as the level it gives is one.
+TEST_F(FrlWindow, EnterAndSaveRefuseWhatNoGradeLineCanHold) {
+  const std::string level = "is not a level (from -10,000 to 10,000 m).";
+  const std::string enter = " Mend it and press Enter again.";
+  struct Case {
+    const char* what;
+    const char* startFrl;
+    std::string keys;     // typed from row 1, column 1 in edit mode
+    std::string refusal;  // of the last Enter; empty: none
+    Rows want;            // the grid afterwards
+  };
+  const Case cases[] = {
+      {"a starting level of 1e39 would be inf", "1e39", "00-000\r\r2\r\r\r",
+       "Starting F.R.L.: \"1e39\" " + level + enter, Rows{{"1", "00-000", "", "2", "", ""}}},
+      {"a starting level without a number is 0", "abc", "00-000\r\r2\r\r\r", "",
+       Rows{{"1", "00-000", "", "2", "0", ""}, {"2", "", "", "", "", ""}}},
+      {"NaN is no number either", "NaN", "00-000\r\r2\r\r\r", "",
+       Rows{{"1", "00-000", "", "2", "0", ""}, {"2", "", "", "", "", ""}}},
+      {"a chainage of twenty digits", "100", "00-000\r\r2\r\r\r12345678901234567890\r\r\r\r\r",
+       "Row 2, Chainage: \"12345678901234567890\" is not a chainage (like 02-540)." + enter,
+       Rows{{"1", "00-000", "", "2", "100", ""}, {"2", "12345678901234567890", "", "", "", ""}}},
+      {"a chainage of kilometres beyond any road", "100",
+       "00-000\r\r2\r\r\r12345678901234567890-000\r\r\r\r\r",
+       "Row 2, Chainage: \"12345678901234567890-000\" is not a chainage (from 00-000 to 9999-999.999)." +
+           enter,
+       Rows{{"1", "00-000", "", "2", "100", ""}, {"2", "12345678901234567890-000", "", "", "", ""}}},
+      {"a chainage of colons", "100", "::\r\r\r\r\r",
+       "Row 1, Chainage: \"::\" is not a chainage (like 02-540)." + enter, Rows{{"1", "::", "", "", "", ""}}},
+      {"a chainage of a comma", "100", ",\r\r\r\r\r",
+       "Row 1, Chainage: \",\" is not a chainage (like 02-540)." + enter, Rows{{"1", ",", "", "", "", ""}}},
+      {"a chainage of a point", "100", ".\r\r\r\r\r",
+       "Row 1, Chainage: \".\" is not a chainage (like 02-540)." + enter, Rows{{"1", ".", "", "", "", ""}}},
+      {"a slope of 99999999 over 100 m gives a level of 1.000001E+08", "100",
+       "00-000\r\r99999999\r\r\r00-100\r\r\r\r\r",
+       "Row 2, F.R.L., from the slope of row 1: \"1.000001E+08\" " + level + enter,
+       Rows{{"1", "00-000", "", "99999999", "100", ""}, {"2", "00-100", "", "", "", ""}}},
+      {"the same slope over no distance keeps the level", "100", "00-000\r\r99999999\r\r\r00-000\r\r\r\r\r",
+       "",
+       Rows{{"1", "00-000", "", "99999999", "100", ""},
+            {"2", "00-000", "0", "", "100", ""},
+            {"3", "", "", "", "", ""}}},
+  };
+  openProject("P", fourRows());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forms::unload<frmFRL>();
+    frmFRL& w = forms::get<frmFRL>();
+    w.show();
+    w.cmdEdit->press();
+    w.txtFRL->setText(c.startFrl);
+    w.MSFG->setFocus();
+    forms::ScriptedUi s;
+    if (!c.refusal.empty()) s.expect(c.refusal);
+    forms::sim::typeText(w.MSFG, c.keys);
+    EXPECT_EQ(gradeRows(*w.MSFG), c.want);
+  }
+
+  // Save: the first cell the grade line cannot hold is named and made current; nothing is stored
+  // and the grid stays open for the mend.
+  struct SaveCase {
+    std::vector<GradePoint> grid;
+    int row, col;
+    std::string refusal;
+  };
+  const SaveCase saves[] = {
+      {{{"00-000", 1, 100}, {"::", 1, 101}},
+       2,
+       lsection::gcol::Chn,
+       "Row 2, Chainage: \"::\" is not a chainage (like 02-540)."},
+      {{{"00-000", 1, 100}, {"99-99999", 1, 101}},
+       2,
+       lsection::gcol::Chn,
+       "Row 2, Chainage: \"99-99999\" is not a chainage (like 02-540)."},
+      {{{"00-000", 1, 100}, {"00-100", 1, 1e30f}},
+       2,
+       lsection::gcol::Frl,
+       "Row 2, F.R.L.: \"1E+30\" " + level},
+      {{{"00-000", 1, 5e20f}}, 1, lsection::gcol::Frl, "Row 1, F.R.L.: \"5E+20\" " + level},
+  };
+  const std::vector<GradePoint> before{{"00-000", 0, 90}};
+  for (const SaveCase& c : saves) {
+    SCOPED_TRACE(c.refusal);
+    frmFRL& w = open(before);
+    w.show();
+    w.cmdEdit->press();
+    lsection::fillGradeGrid(*w.MSFG, c.grid);
+    forms::ScriptedUi s;
+    s.expect(c.refusal + " Nothing was saved.");
+    w.cmdSave->press();
+    EXPECT_TRUE(w.editMode());
+    EXPECT_EQ(std::make_pair(w.MSFG->row(), w.MSFG->col()), std::make_pair(c.row, c.col));
+    EXPECT_EQ(stored(), before);
+  }
+  // A level typed as 1e39 straight into the cell, and a slope beyond a single.
+  frmFRL& w = open(before);
+  w.show();
+  w.cmdEdit->press();
+  lsection::fillGradeGrid(*w.MSFG, {{"00-000", 1, 100}});
+  forms::ScriptedUi s;
+  w.MSFG->setTextMatrix(1, lsection::gcol::Slope, "1e39");
+  s.expect(
+      "Row 1, Slope: \"1e39\" is not a number the project can store (at most 3.4E+38 either way). Nothing "
+      "was saved.");
+  w.cmdSave->press();
+  w.MSFG->setTextMatrix(1, lsection::gcol::Slope, "99999999");
+  w.MSFG->setTextMatrix(1, lsection::gcol::Frl, "1e39");
+  s.expect("Row 1, F.R.L.: \"1e39\" " + level + " Nothing was saved.");
+  w.cmdSave->press();
+  EXPECT_EQ(stored(), before);
+  // The slope itself may be any number: only this grid reads it back.
+  w.MSFG->setTextMatrix(1, lsection::gcol::Frl, "abc");
+  w.cmdSave->press();
+  EXPECT_FALSE(w.editMode());
+  EXPECT_EQ(stored(), (std::vector<GradePoint>{{"00-000", 99999999.0f, 0}}));
+}
+
+// Grade points saved before Save refused them are not attached: the project keeps its levels.
+TEST_F(FrlWindow, AttachRefusesSavedGradePointsNoRoadCanHave) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    std::vector<GradePoint> saved;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {{{"00-000", 0, 100}, {"00-100", 0, inf}},
+       "Saved grade point 2, F.R.L.: \"beyond every number\" is not a level (from -10,000 to 10,000 m)."},
+      {{{"00-000", 0, 5e20f}, {"00-100", 0, 101}},
+       "Saved grade point 1, F.R.L.: \"5E+20\" is not a level (from -10,000 to 10,000 m)."},
+      {{{"00-000", 0, 100}, {":", 0, 101}},
+       "Saved grade point 2, Chainage: \":\" is not a chainage (like 02-540)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    frmFRL& w = open(c.saved);
+    const std::vector<std::string> before = levels();
+    forms::ScriptedUi s;
+    s.expect(c.refusal + " Nothing is attached. Mend the grid, save and attach again.");
+    w.cmdAttach->press();
+    EXPECT_EQ(levels(), before);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+// The numbers a road's fields can hold: one table of ranges for every window and reader that
+// takes a typed or imported number, and the one check of a text against it.
+//
+// A text is read as the windows read it: its leading number, and a text without one as 0 (an
+// empty box, "abc", "NaN" and "inf" read 0 and pass wherever 0 lies in the range). What is
+// refused is a number the field cannot mean: beyond its range, or too large to read at all.
+// The refusal names where the text stands (a box, a row and column, a file's line and column)
+// and the text itself; the caller adds what the refusal stops ("Nothing was saved.").
+//
+//   const road::Checked c = road::checkNumber(txtFRL->text(), road::Field::Level, "Starting F.R.L.");
+//   if (!c.ok()) { forms::ui().msgBox(c.refusal + " Nothing was saved."); return; }
+//   const float level = static_cast<float>(c.value);
+//
+// Units: chainages, levels, depths and heights in metres; bearings in decimal degrees; a scale
+// is the denominator n of 1:n.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace road {
+
+enum class Field {
+  Chainage,     // 0 to below 10,000 km (the chainage text 9999-999.999 and its decimals)
+  Level,        // a reduced level: -10,000 to 10,000 m, every road on earth with room to spare,
+                // and where a single still keeps the millimetre
+  DepthHeight,  // a depth of cutting or height of bank, the difference of two such levels
+  Bearing,      // 0 to less than 360 degrees, clockwise from north
+  Scale,        // 1 (full size) or more; a scale below 1 would draw larger than full size
+  Single,       // any number a single-precision field can store
+};
+
+// A field's range: `least` to `most`, `most` itself taken only when `mostTaken`.
+struct FieldRange {
+  double least = 0, most = 0;
+  bool mostTaken = true;
+  const char* says = "";  // what the refusal says the field holds ("a level (from ... m)")
+};
+const FieldRange& rangeOf(Field f);
+
+// Whether a value lies in the field's range (a NaN never does).
+bool inRange(double value, Field f);
+
+struct Checked {
+  double value = 0;     // the number read (0 when refused)
+  std::string refusal;  // why it is refused, or empty
+  bool ok() const { return refusal.empty(); }
+};
+
+// The leading number of `text`, refused when beyond the field's range or too large to read.
+// For Field::Chainage the text is read as metres (see checkChainage for chainage texts).
+Checked checkNumber(std::string_view text, Field f, std::string_view where);
+
+// A value worked out from others (a level from a grade), shown by `shown`, against the range.
+Checked checkValue(double value, std::string_view shown, Field f, std::string_view where);
+
+// A chainage text ("02-540", "02-540.5", "02-540X"), its metres below 1000, read as metres and
+// held to the chainage range.
+Checked checkChainage(std::string_view text, std::string_view where);
+
+}  // namespace road

@@ -1,0 +1,114 @@
+// The ranges of the fields and the one check of a typed or imported text against them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "shared/conv/fieldrange.h"
+
+namespace {
+
+using road::Field;
+
+struct NumberCase {
+  const char* text;
+  Field field;
+  bool taken;
+  double value;  // when taken
+};
+
+TEST(FieldRange, NumbersAreReadByTheirLeadingNumberAndHeldToTheirFieldsRange) {
+  const NumberCase cases[] = {
+      // Levels, depths and heights: a text without a leading number is 0, and 0 is taken.
+      {"101.25", Field::Level, true, 101.25},
+      {"  -430.5m", Field::Level, true, -430.5},
+      {"abc", Field::Level, true, 0},
+      {"NaN", Field::Level, true, 0},
+      {"inf", Field::Level, true, 0},
+      {"", Field::Level, true, 0},
+      {"10000", Field::Level, true, 10000},
+      {"-10000", Field::Level, true, -10000},
+      {"10000.01", Field::Level, false, 0},
+      {"-99999999", Field::Level, false, 0},
+      {"1e39", Field::Level, false, 0},
+      {"1e400", Field::Level, false, 0},  // beyond every number: refused, not thrown
+      {"-1e40", Field::DepthHeight, false, 0},
+      {"2.5", Field::DepthHeight, true, 2.5},
+      // Bearings: 0 up to, not including, 360.
+      {"0", Field::Bearing, true, 0},
+      {"359.9999", Field::Bearing, true, 359.9999},
+      {"360", Field::Bearing, false, 0},
+      {"720", Field::Bearing, false, 0},
+      {"99999999999", Field::Bearing, false, 0},
+      {"-0.5", Field::Bearing, false, 0},
+      // Scales: 1:1 is full size; anything below it is larger.
+      {"1", Field::Scale, true, 1},
+      {"100000", Field::Scale, true, 100000},
+      {"0.999", Field::Scale, false, 0},
+      {"1e-6", Field::Scale, false, 0},
+      // Any number a single holds.
+      {"99999999", Field::Single, true, 99999999},
+      {"-3e38", Field::Single, true, -3e38},
+      {"1e39", Field::Single, false, 0},
+      // Chainages read as metres.
+      {"1250m", Field::Chainage, true, 1250},
+      {"9999999.999", Field::Chainage, true, 9999999.999},
+      {"1e40", Field::Chainage, false, 0},
+  };
+  for (const NumberCase& c : cases) {
+    const road::Checked r = road::checkNumber(c.text, c.field, "Box");
+    EXPECT_EQ(r.ok(), c.taken) << c.text << ": " << r.refusal;
+    if (c.taken) {
+      EXPECT_DOUBLE_EQ(r.value, c.value) << c.text;
+    }
+  }
+}
+
+TEST(FieldRange, TheRefusalNamesThePlaceTheTextAndTheRange) {
+  EXPECT_EQ(road::checkNumber("-99999999", Field::Level, "Line 3, G.L.").refusal,
+            "Line 3, G.L.: \"-99999999\" is not a level (from -10,000 to 10,000 m).");
+  EXPECT_EQ(road::checkNumber("720", Field::Bearing, "Row 2, F.B.").refusal,
+            "Row 2, F.B.: \"720\" is not a bearing (from 0 to less than 360 degrees).");
+  EXPECT_EQ(road::checkValue(5e20, "5E+20", Field::Level, "Row 2, F.R.L.").refusal,
+            "Row 2, F.R.L.: \"5E+20\" is not a level (from -10,000 to 10,000 m).");
+  EXPECT_FALSE(road::checkValue(std::nan(""), "NaN", Field::Single, "x").ok());
+}
+
+struct ChainageCase {
+  const char* text;
+  bool taken;
+  double metres;
+};
+
+TEST(FieldRange, ChainagesMustBeChainageTextsWithinTheChainageRange) {
+  const ChainageCase cases[] = {
+      {"02-540", true, 2540},
+      {" 02-540.5 ", true, 2540.5},
+      {"02-540X", true, 2540},
+      {"00-000", true, 0},
+      {"9999-999.999", true, 9999999.999},
+      {"10000-000", false, 0},
+      {"12345678901234567890-000", false, 0},
+      {"12345678901234567890", false, 0},  // no kilometres and metres
+      {"99-99999", false, 0},              // metres carry into the kilometres
+      {"02-1000", false, 0},
+      {"::", false, 0},
+      {",", false, 0},
+      {".", false, 0},
+      {"", false, 0},
+      {"2-5", false, 0},  // fewer than three metre digits
+  };
+  for (const ChainageCase& c : cases) {
+    const road::Checked r = road::checkChainage(c.text, "Row 1, Chainage");
+    EXPECT_EQ(r.ok(), c.taken) << c.text << ": " << r.refusal;
+    if (c.taken) {
+      EXPECT_DOUBLE_EQ(r.value, c.metres) << c.text;
+    }
+  }
+  EXPECT_EQ(road::checkChainage("::", "Row 2, Chainage").refusal,
+            "Row 2, Chainage: \"::\" is not a chainage (like 02-540).");
+  EXPECT_EQ(road::checkChainage("12345678901234567890-000", "Apex Chainage").refusal,
+            "Apex Chainage: \"12345678901234567890-000\" is not a chainage (from 00-000 to 9999-999.999).");
+}
+
+}  // namespace
