@@ -8,6 +8,7 @@
 #include "platform/dao/error.h"
 #include "platform/dao/fields.h"
 #include "shared/conv/chainage.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/varnok.h"
 #include "shared/csv/csv.h"
 #include "shared/numbers/vb.h"
@@ -39,15 +40,47 @@ std::vector<std::string> fieldsOf(const std::string& line) {
   }
 }
 
-// The chainage text of an import line's first field.
-std::string chainageOf(const std::string& field) {
-  if (road::isChainageText(field)) return field;
-  float metres = static_cast<float>(vb::Val(field));
-  // Far beyond any road the formatter's metres run into exponent form.
-  const std::string text = std::isfinite(metres) ? road::objG2().FToS(metres) : std::string();
-  if (!road::isChainageText(text))
-    throw std::range_error("the chainage " + field + " is beyond the numbers a chainage can hold");
-  return text;
+// The chainage text of an import line's first field: a chainage text as it stands, else its
+// leading number of metres as the chainage formatter writes it; empty with `why` set when it is
+// no chainage of a road.
+std::string chainageOf(const std::string& field, const std::string& where, std::string& why) {
+  if (road::isChainageText(vb::Trim(field))) {
+    why = road::checkChainage(field, where).refusal;
+    return why.empty() ? field : std::string();
+  }
+  const road::Checked c = road::checkNumber(field, road::Field::Chainage, where);
+  if (!c.ok()) {
+    why = c.refusal;
+    return {};
+  }
+  float metres = static_cast<float>(c.value);
+  return road::objG2().FToS(metres);
+}
+
+// What each value of an import line must be: the levels, depths and heights of a road, and
+// VRB. a number its field holds. Dist is not stored, Rem is text.
+struct ColumnField {
+  int col;
+  const char* heading;
+  road::Field field;
+};
+constexpr ColumnField kImportChecks[] = {
+    {GL, "G.L.", road::Field::Level},       {CBL, "CBL.", road::Field::Level},
+    {FSL, "FSL.", road::Field::Level},      {TBL, "TBL.", road::Field::Level},
+    {Dep, "Dep", road::Field::DepthHeight}, {Hgt, "Hgt", road::Field::DepthHeight},
+    {VRB, "VRB.", road::Field::Single},
+};
+
+// Why a line's values cannot be imported, naming the first that is refused.
+std::string valuesRefusal(const CanalRow& row, const std::string& line) {
+  for (const ColumnField& c : kImportChecks) {
+    const std::string& cell = row[static_cast<size_t>(c.col)];
+    if (cell.empty()) continue;
+    // Columns of the table are the file's fields less the row number.
+    const std::string where = line + ", column " + std::to_string(c.col) + " (" + c.heading + ")";
+    if (road::Checked v = road::checkNumber(cell, c.field, where); !v.ok()) return v.refusal;
+  }
+  return {};
 }
 
 std::string rowName(size_t index, const CanalRow& row) {
@@ -119,15 +152,16 @@ CanalImport importCanalLines(std::vector<std::string> lines) {
       return out;
     }
     CanalRow row;
-    try {
-      row[Chn] = chainageOf(fields[0]);
-    } catch (const std::exception& e) {
-      out.rows.clear();
-      out.refusal = where + ": " + describe(e) + ". Nothing was imported.";
-      return out;
-    }
+    std::string why;
+    row[Chn] = chainageOf(fields[0], where + ", column 1 (Chn.)", why);
     row[Row] = std::to_string(out.rows.size() + 1);
     for (size_t f = 1; f < fields.size(); ++f) row[f + 1] = fields[f];
+    if (why.empty()) why = valuesRefusal(row, where);
+    if (!why.empty()) {
+      out.rows.clear();
+      out.refusal = why + " Nothing was imported.";
+      return out;
+    }
     out.rows.push_back(std::move(row));
   }
   return out;

@@ -32,9 +32,11 @@ struct CanalImport {
 // it is cut at every "," (no quoting), a last empty field not counted. Field 1 is the chainage:
 // a chainage text ("01-250", "01-250X") as it stands, else its leading number of metres as the
 // chainage formatter writes it ("1250m" gives 01-250 with two kilometre digits). Fields 2 to 10
-// go unchanged into columns 2 to 10. A line of more than ten fields, or whose chainage is no
-// number a chainage can hold, refuses the whole import. A byte-order mark before the first line
-// is no part of it.
+// go unchanged into columns 2 to 10. A line of more than ten fields, a chainage that is no
+// chainage of a road, or a value no road can have (G.L., CBL., FSL. and TBL. as levels, Dep and
+// Hgt as depths and heights, VRB. beyond a single; shared/conv/fieldrange.h) refuses the whole
+// import, naming the line, the column and the value; a value without a leading number reads 0 and
+// passes. A byte-order mark before the first line is no part of it.
 CanalImport importCanalLines(std::vector<std::string> lines);
 
 // The line Canl.csv holds for a table row: the texts of columns 1 to 10 from the first that is

@@ -150,9 +150,18 @@ TEST(CanalImport, ALineItCannotTakeRefusesTheWholeFile) {
     const char* starts;
   } cases[] = {
       {{"1250,0,1", "1260,1,2,3,4,5,6,7,8,9,10"}, "Line 2 holds 11 fields, more than the ten"},
-      {{"h", "1250,0,1", "1e999,0"}, "Line 3: "},
-      {{"1e39,0"}, "Line 1: the chainage 1e39 is beyond"},
-      {{"99999999999999999999,0"}, "Line 1: the chainage 99999999999999999999 is beyond"},
+      {{"h", "1250,0,1", "1e999,0"}, "Line 3, column 1 (Chn.): \"1e999\" is not a chainage (from 00-000"},
+      {{"1e39,0"}, "Line 1, column 1 (Chn.): \"1e39\" is not a chainage (from 00-000"},
+      {{"99999999999999999999,0"}, "Line 1, column 1 (Chn.): \"99999999999999999999\" is not a chainage"},
+      {{"01-1250,0"}, "Line 1, column 1 (Chn.): \"01-1250\" is not a chainage (like 02-540)."},
+      // One rule for the levels, depths and heights of every line, and VRB. as its field holds.
+      {{"1250,0,100", "1260,0,-99999999"}, "Line 2, column 3 (G.L.): \"-99999999\" is not a level"},
+      {{"1250,0,100,1e40"}, "Line 1, column 4 (CBL.): \"1e40\" is not a level"},
+      {{"1250,0,100,99,10001"}, "Line 1, column 5 (FSL.): \"10001\" is not a level"},
+      {{"1250,0,100,99,100,-1e5"}, "Line 1, column 6 (TBL.): \"-1e5\" is not a level"},
+      {{"1250,0,100,99,100,102,-1e40"}, "Line 1, column 7 (Dep): \"-1e40\" is not a depth or height"},
+      {{"1250,0,100,99,100,102,1,1e9"}, "Line 1, column 8 (Hgt): \"1e9\" is not a depth or height"},
+      {{"1250,0,100,99,100,102,1,1,1e39"}, "Line 1, column 9 (VRB.): \"1e39\" is not a number the project"},
   };
   for (const Case& c : cases) {
     const CanalImport in = importCanalLines(c.lines);
@@ -160,6 +169,10 @@ TEST(CanalImport, ALineItCannotTakeRefusesTheWholeFile) {
     EXPECT_TRUE(in.refusal.ends_with("Nothing was imported.")) << in.refusal;
     EXPECT_TRUE(in.rows.empty());
   }
+  // A value without a leading number reads 0, the window's "no level", and passes; so does a
+  // level at the very bound, and VRB. of any single.
+  const CanalImport zero = importCanalLines({"1250,1e40,NaN,inf,abc,-10000,abc,,99999999,1e39"});
+  EXPECT_TRUE(zero.refusal.empty()) << zero.refusal;
   const CanalImport ten = importCanalLines({"1250,1,2,3,4,5,6,7,8,remark,"});
   EXPECT_TRUE(ten.refusal.empty());
   EXPECT_EQ(ten.rows.at(0)[Rem], "remark");

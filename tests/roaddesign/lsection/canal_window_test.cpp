@@ -299,6 +299,53 @@ TEST_F(CanalWindow, GetDataFileFillsTheTableOrLeavesItAsItWas) {
   EXPECT_EQ(w.MSFGS->rows(), 1);
 }
 
+// A file holding a level, depth or height no road can have is refused whole at Get Data File,
+// naming its line, column and value; the table stays as it was, so a Save after it stores the
+// project's own rows again and nothing of the file.
+TEST_F(CanalWindow, GetDataFileRefusesValuesNoCanalCanHave) {
+  frmLSect2& w = open();
+  const Texts before = rowTexts(*w.MSFGS, 1, 0, 10);
+  const std::string project = "Select Chn, Grl, Frl, RNum, RNum1, Rem1, Rem2, RNum2 From LSect Order By Chn";
+  {
+    forms::ScriptedUi s;
+    w.cmdSave->press();  // the table as the project has it
+  }
+  const std::string stored = storedText(project);
+  struct Case {
+    const char* file;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"1250,0,101.5\r\n1270,20,-99999999\r\n",
+       "Line 2, column 3 (G.L.): \"-99999999\" is not a level (from -10,000 to 10,000 m)."},
+      {"1250,0,101.5,1e40\r\n",
+       "Line 1, column 4 (CBL.): \"1e40\" is not a level (from -10,000 to 10,000 m)."},
+      {"1250,0,101.5,99,100,102,-1e40\r\n",
+       "Line 1, column 7 (Dep): \"-1e40\" is not a depth or height (from -10,000 to 10,000 m)."},
+      {"Chainage,Dist,GL\r\n99999999999999999999,0,100\r\n",
+       "Line 2, column 1 (Chn.): \"99999999999999999999\" is not a chainage (from 00-000 to 9999-999.999)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    const fs::path file = writeCsv("levels.csv", c.file);
+    forms::ScriptedUi s;
+    s.answerOpenFile(file);
+    s.expect("levels.csv: " + c.refusal + " Nothing was imported.");
+    w.cmdData->press();
+    EXPECT_EQ(rowTexts(*w.MSFGS, 1, 0, 10), before);
+  }
+  forms::ScriptedUi s;
+  w.cmdSave->press();
+  EXPECT_EQ(storedText(project), stored);
+  // What reads 0 is the window's "no level": taken, and stored as 0.
+  const fs::path zeros = writeCsv("zeros.csv", "1250,0,NaN,inf,101,abc,abc\r\n");
+  s.answerOpenFile(zeros);
+  w.cmdData->press();
+  EXPECT_EQ(rowTexts(*w.MSFGS, 1, 0, 7), (Texts{"1", "01-250", "0", "NaN", "inf", "101", "abc", "abc"}));
+  w.cmdSave->press();
+  EXPECT_EQ(storedText("Select Grl, Frl, RNum, RNum1, Rem1 From LSect Where Chn = '01-250'"), "0 0 101 0 0;");
+}
+
 TEST_F(CanalWindow, SaveStoresRefillsTheMainListAndReloadsTheShownSectionOnClose) {
   connectLSectWindow();
   dir = openProject("P", mixed());
