@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/sys/text.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -159,6 +160,19 @@ int markDuplicateChainage(forms::FlexGrid& g) {
     }
   }
   return 0;
+}
+
+std::string foreBearingRefusal(const forms::FlexGrid& g, int r) {
+  return road::checkNumber(g.textMatrix(r, kFB), road::Field::Bearing, "Row " + std::to_string(r) + ", F.B.")
+      .refusal;
+}
+
+BearingRefusal foreBearingsRefusal(const forms::FlexGrid& g) {
+  for (int r = 1; r < g.rows(); ++r) {
+    if (g.textMatrix(r, kChainage).empty()) continue;
+    if (std::string why = foreBearingRefusal(g, r); !why.empty()) return {r, std::move(why)};
+  }
+  return {};
 }
 
 std::vector<StoredApex> apexesToStore(const forms::FlexGrid& g, bool fixWidth, std::string_view roadWidth) {

@@ -77,6 +77,17 @@ bool startSingleApex(forms::FlexGrid& g);
 // without a chainage are not stored and not compared.
 int markDuplicateChainage(forms::FlexGrid& g);
 
+// Why row r's "F.B." is no fore bearing: a number of 360 or more (a bearing runs from 0 to below
+// 360; an empty or non-numeric text reads 0 and is one); empty when it is one.
+std::string foreBearingRefusal(const forms::FlexGrid& g, int r);
+// Save's check of the fore bearings of the rows it stores (those with a chainage): the first row
+// whose "F.B." is none, and why; row 0 when all are.
+struct BearingRefusal {
+  int row = 0;
+  std::string message;
+};
+BearingRefusal foreBearingsRefusal(const forms::FlexGrid& g);
+
 // The apexes Save stores: every row with a chainage, in grid order, with its left and right
 // widths (metres): half the road width each when the width is fixed, else the numbers of the
 // "Deflect." and "Included" cells (where keyboard entry puts the half widths).

@@ -49,7 +49,17 @@ void enterChainage(forms::FlexGrid& g, int r) {
   }
 }
 
-void enter(forms::FlexGrid& g, const ApexKeyContext& k) {
+// Why the fore bearings Enter on row r's "F.B." works from are none: this row's, and the one
+// above's that its back bearing comes from.
+std::string bearingsRefusal(const forms::FlexGrid& g, int r) {
+  for (int at : {r - 1, r}) {
+    if (at < 1) continue;
+    if (std::string why = foreBearingRefusal(g, at); !why.empty()) return why;
+  }
+  return {};
+}
+
+std::string enter(forms::FlexGrid& g, const ApexKeyContext& k) {
   const int r = g.row();
   const bool lastRow = r == g.rows() - 1;
   const double w = vb::Val(k.roadWidth);
@@ -69,6 +79,7 @@ void enter(forms::FlexGrid& g, const ApexKeyContext& k) {
       break;
     }
     case kFB:
+      if (std::string why = bearingsRefusal(g, r); !why.empty()) return why;
       if (r == 1) {
         g.setTextMatrix(r, kBB, "--");
       } else {
@@ -120,6 +131,7 @@ void enter(forms::FlexGrid& g, const ApexKeyContext& k) {
     default:
       break;
   }
+  return {};
 }
 
 // The characters a column takes besides "." (which every column takes once).
@@ -139,18 +151,18 @@ void apexKeyDown(forms::FlexGrid& g, int keyCode, const ApexKeyContext& k) {
     g.setFontSize(section::nextFontSize(g.fontSize()));
 }
 
-void apexKeyPress(forms::FlexGrid& g, int keyAscii, const ApexKeyContext& k) {
-  if (!k.editMode) return;
+std::string apexKeyPress(forms::FlexGrid& g, int keyAscii, const ApexKeyContext& k) {
+  if (!k.editMode) return {};
   if (keyAscii == forms::ascii::Back) {
-    if (angleColumn(g.col())) return;
+    if (angleColumn(g.col())) return {};
     std::string t = g.text();
     if (dropLastCharacter(t)) g.setText(t);
-    return;
+    return {};
   }
   if (keyAscii == '.') {
     if (g.text().find('.') == std::string::npos) g.setText(g.text() + ".");
   } else if (keyAscii == forms::ascii::Return) {
-    enter(g, k);
+    if (std::string why = enter(g, k); !why.empty()) return why;
   } else if (takes(g.col(), keyAscii)) {
     std::string t = g.text();
     appendCharacter(t, keyAscii);
@@ -159,6 +171,7 @@ void apexKeyPress(forms::FlexGrid& g, int keyAscii, const ApexKeyContext& k) {
   // "s" in a chainage cell repeats the chainage above; row 1 has none above it.
   if ((keyAscii == 's' || keyAscii == 'S') && g.col() == kChainage && g.row() > 1)
     g.setText(g.textMatrix(g.row() - 1, kChainage));
+  return {};
 }
 
 }  // namespace plan

@@ -27,7 +27,9 @@ struct ApexKeyContext {
 void apexKeyDown(forms::FlexGrid& g, int keyCode, const ApexKeyContext& k);
 
 // Key-press (character code): Backspace, ".", the characters each column takes, Enter, and "s"
-// in a chainage cell (the chainage of the row above; nothing in row 1).
-void apexKeyPress(forms::FlexGrid& g, int keyAscii, const ApexKeyContext& k);
+// in a chainage cell (the chainage of the row above; nothing in row 1). Returns why the key was
+// refused, the grid unchanged, else empty: Enter in "F.B." on a fore bearing of 360 or more, or
+// below a row whose fore bearing is (foreBearingRefusal).
+std::string apexKeyPress(forms::FlexGrid& g, int keyAscii, const ApexKeyContext& k);
 
 }  // namespace plan

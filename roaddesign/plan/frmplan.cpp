@@ -289,6 +289,14 @@ bool frmPlan::cmdSave_Click() {
       MSFG->setFocus();
       return false;
     }
+    // A fore bearing of 360 or more is none: named, and nothing is stored.
+    if (const plan::BearingRefusal why = plan::foreBearingsRefusal(*MSFG); why.row > 0) {
+      MSFG->setRow(why.row);
+      MSFG->setCol(plan::kFB);
+      forms::ui().msgBox(why.message + " Nothing was saved.");
+      MSFG->setFocus();
+      return false;
+    }
     plan::storePlan(road::DbRoad, road::RsPlan,
                     plan::apexesToStore(*MSFG, chkFix[0].value() == 1, txtRoadWidth->text()));
   } catch (const std::exception& e) {
@@ -387,7 +395,9 @@ void frmPlan::MSFG_KeyDown(int& KeyCode, int /*Shift*/) {
 
 void frmPlan::MSFG_KeyPress(int& KeyAscii) {
   try {
-    plan::apexKeyPress(*MSFG, KeyAscii, {editMode_, txtRoadWidth->text(), chkFix[0].value() == 1});
+    const std::string why =
+        plan::apexKeyPress(*MSFG, KeyAscii, {editMode_, txtRoadWidth->text(), chkFix[0].value() == 1});
+    if (!why.empty()) forms::ui().msgBox(why + " Mend it and press Enter again.");
   } catch (const std::exception& e) {
     showError(e);
   }

@@ -290,6 +290,69 @@ TEST_F(PlanWindow, ADuplicateChainageIsMarkedAndNothingIsStoredUntilItIsMended) 
   EXPECT_EQ(storedPlan(), (Texts{"1|00-000|30|0|0", "2|00-500|100|70|110", "3|01-300|60|0|0"}));
 }
 
+// A fore bearing runs from 0 to below 360: Enter in "F.B." refuses 360 or more (the row's own,
+// or the one above that its back bearing comes from) and works nothing out; Save refuses it too,
+// naming the row, and stores nothing. An empty fore bearing still reads 0.
+TEST_F(PlanWindow, AForeBearingOf360OrMoreIsRefusedAtEnterAndAtSave) {
+  const std::string bearing = "is not a bearing (from 0 to less than 360 degrees).";
+  struct Case {
+    const char* what;
+    int row;
+    const char* above;  // row 1's F.B. (row 2 only)
+    const char* typed;  // into the row's F.B.
+    std::string refusal;
+    Texts want;  // the row afterwards
+  };
+  const Case cases[] = {
+      {"99999999999 on row 1", 1, "", "99999999999", "Row 1, F.B.: \"99999999999\" " + bearing,
+       Texts{"1", "1", "00-000", "500.", "99999999999", "-", "-", "-"}},
+      {"720 on row 2", 2, "30", "720", "Row 2, F.B.: \"720\" " + bearing,
+       Texts{"2", "2", "00-500", "750.", "720", "210", "70.00", "110.00"}},
+      {"exactly 360", 2, "30", "360", "Row 2, F.B.: \"360\" " + bearing,
+       Texts{"2", "2", "00-500", "750.", "360", "210", "70.00", "110.00"}},
+      {"720 above, then 100", 2, "720", "100", "Row 1, F.B.: \"720\" " + bearing,
+       Texts{"2", "2", "00-500", "750.", "100", "210", "70.00", "110.00"}},
+      {"359.5 is a bearing", 2, "30", "359.5", "",
+       Texts{"2", "2", "00-500", "750.", "359.5", "210", "30.5", "149.5"}},
+      {"an empty F.B. reads 0", 2, "30", "", "", Texts{"2", "2", "00-500", "750.", "", "210", "30", "150"}},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forms::ScriptedUi s;
+    forms::unload<frmPlan>();
+    frmPlan& w = forms::get<frmPlan>();
+    w.cmdEdit->press();
+    if (c.row == 2) w.MSFG->setTextMatrix(1, plan::kFB, c.above);
+    w.MSFG->setTextMatrix(c.row, plan::kFB, "");
+    at(w, c.row, plan::kFB);
+    if (!c.refusal.empty()) s.expect(c.refusal + " Mend it and press Enter again.");
+    keys(w, std::string(c.typed) + "\r");
+    EXPECT_EQ(row(w, c.row), c.want);
+    EXPECT_EQ(w.MSFG->col(), c.refusal.empty() ? plan::kBB : plan::kFB);
+    w.cmdCancel->press();
+  }
+
+  forms::ScriptedUi s;
+  forms::unload<frmPlan>();
+  frmPlan& w = forms::get<frmPlan>();
+  const Texts stored = storedPlan();
+  w.cmdEdit->press();
+  w.MSFG->setTextMatrix(2, plan::kFB, "400");
+  at(w, 1, plan::kApex);
+  s.expect("Row 2, F.B.: \"400\" " + bearing + " Nothing was saved.");
+  EXPECT_FALSE(w.cmdSave_Click());
+  EXPECT_TRUE(w.editMode());
+  EXPECT_EQ(std::make_pair(w.MSFG->row(), w.MSFG->col()), std::make_pair(2, plan::kFB));
+  EXPECT_EQ(storedPlan(), stored);
+  // A row without a chainage is not stored, whatever its F.B.; an empty F.B. is stored as 0.
+  w.MSFG->setTextMatrix(2, plan::kFB, "");
+  w.MSFG->setRows(5);
+  w.MSFG->setTextMatrix(4, plan::kFB, "720");
+  EXPECT_TRUE(w.cmdSave_Click());
+  EXPECT_EQ(storedPlan(), (Texts{"1|00-000|30|0|0", "2|00-500|0|70|110", "3|01-250|60|0|0"}));
+}
+
 TEST_F(PlanWindow, AFailedSaveLeavesTheTableAsItWasAndStaysInEditMode) {
   forms::ScriptedUi s;
   frmPlan& w = open();
