@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/sys/text.h"
 #include "shared/numbers/vb.h"
@@ -51,6 +53,84 @@ void measure(std::vector<CenVertex>& v, bool withZ) {
     a = bearing(dx, dy, a);
     v[i].ang = a;
   }
+}
+
+namespace {
+
+// The surveyed points by square cells of kNearSurvey metres, for the nearness of a vertex.
+class NearIndex {
+ public:
+  explicit NearIndex(const std::vector<SurveyPoint>& points) : pts_(points) {
+    for (size_t i = 0; i < points.size(); ++i) cells_[key(cell(points[i].x), cell(points[i].y))].push_back(i);
+  }
+  // Whether a surveyed point other than one at (x, y) itself lies within kNearSurvey of it.
+  bool near(double x, double y) const {
+    const std::int64_t cx = cell(x), cy = cell(y);
+    for (std::int64_t i = cx - 1; i <= cx + 1; ++i)
+      for (std::int64_t j = cy - 1; j <= cy + 1; ++j) {
+        const auto it = cells_.find(key(i, j));
+        if (it == cells_.end()) continue;
+        for (size_t k : it->second) {
+          const SurveyPoint& p = pts_[k];
+          if (p.x == x && p.y == y) continue;
+          if (std::hypot(p.x - x, p.y - y) <= kNearSurvey) return true;
+        }
+      }
+    return false;
+  }
+
+ private:
+  static std::int64_t cell(double v) {
+    const double c = std::floor(v / kNearSurvey);
+    return c > 1e15 ? std::int64_t(1e15) : c < -1e15 ? std::int64_t(-1e15) : static_cast<std::int64_t>(c);
+  }
+  // Cells that share a key only share a list: the distance is measured all the same.
+  static std::uint64_t key(std::int64_t i, std::int64_t j) {
+    return static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(j);
+  }
+  const std::vector<SurveyPoint>& pts_;
+  std::unordered_map<std::uint64_t, std::vector<size_t>> cells_;
+};
+
+std::string metresText(double m) { return vb::Format(m, "#,##0.0##") + " m"; }
+
+}  // namespace
+
+std::string centreLineQuestion(const std::vector<CenVertex>& cen, const std::vector<SurveyPoint>& surveyed) {
+  if (cen.size() < 2) return {};
+  std::vector<double> legs;
+  legs.reserve(cen.size() - 1);
+  double length = 0;
+  for (size_t i = 1; i < cen.size(); ++i) {
+    legs.push_back(cen[i].dst);
+    length += cen[i].dst;
+  }
+  // The lower median: a mistyped vertex makes two long legs, which must not make it the measure.
+  std::vector<double> sorted = legs;
+  const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>((sorted.size() - 1) / 2);
+  std::nth_element(sorted.begin(), middle, sorted.end());
+  const double median = *middle;
+  std::string doubts;
+  for (size_t i = 0; i < legs.size(); ++i) {
+    if (!(legs[i] > kLongLeg && legs[i] > kOutOfProportion * median)) continue;
+    doubts = "its leg from point " + vb::CStr(cen[i].srno) + " to point " + vb::CStr(cen[i + 1].srno) +
+             " is " + metresText(legs[i]) + " long, where half its legs are " + metresText(median) +
+             " long or less";
+    break;
+  }
+  if (!surveyed.empty()) {
+    const NearIndex index(surveyed);
+    for (const CenVertex& v : cen) {
+      if (index.near(v.x, v.y)) continue;
+      if (!doubts.empty()) doubts += "; ";
+      doubts += "point " + vb::CStr(v.srno) + " (x " + vb::CStr(v.x) + ", y " + vb::CStr(v.y) +
+                ") lies more than " + metresText(kNearSurvey) + " from every other surveyed point";
+      break;
+    }
+  }
+  if (doubts.empty()) return {};
+  return "The centre line may hold a mistyped coordinate: " + doubts + ". The road would be " +
+         metresText(length) + " long. Make it all the same?";
 }
 
 std::vector<MidPoint> pointsAlong(const std::vector<CenVertex>& cen, double interval, bool withVertices,

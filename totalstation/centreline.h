@@ -46,6 +46,16 @@ double segmentLength(double dx, double dy, double dz, bool withZ);
 // Fills dst and ang of every vertex from the one before (the first gets 0 and 0).
 void measure(std::vector<CenVertex>& vertices, bool withZ);
 
+// A centre line a mistyped coordinate may have made (an easting of -99999 makes a road of a
+// thousand kilometres): a leg longer than kLongLeg metres and more than kOutOfProportion times the
+// median of its legs, or a vertex with no other surveyed point within kNearSurvey metres in plan
+// (the levels come from the surveyed points round it). The question, to be answered before
+// anything is made, naming the first such leg (its points and length) and the first such point,
+// and the road's length; empty when neither is found. `measured` has its dst filled (measure).
+inline constexpr double kLongLeg = 1000, kOutOfProportion = 100, kNearSurvey = 1000;
+std::string centreLineQuestion(const std::vector<CenVertex>& measured,
+                               const std::vector<SurveyPoint>& surveyed);
+
 // The most points along a centre line: a road of 1,000 km at one point a metre. More comes from
 // a mistyped coordinate or interval, and would fill the memory before anything is stored.
 inline constexpr std::size_t kMostPointsAlong = 1'000'000;

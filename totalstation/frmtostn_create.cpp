@@ -104,6 +104,10 @@ void frmTostn::cmdCreate_Click() {
                               0, 0});
   }
   measure(cen, chkZ->value() == 1);
+  // A mistyped coordinate would make a road of a thousand times the size: asked before anything
+  // is made.
+  if (const std::string doubt = centreLineQuestion(cen, s.points); !doubt.empty())
+    if (forms::ui().msgBox(doubt, forms::Buttons::YesNo, forms::Icon::Question) != forms::Answer::Yes) return;
 
   frmFront& front = forms::get<frmFront>();
   front.showModeless();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "totalstation/offsetpoints.h"
 
@@ -118,6 +119,54 @@ TEST(CentreLine, MorePointsThanARoadCanHaveAreRefusedBeforeAnyIsMade) {
   const std::vector<MidPoint> mid(4);
   EXPECT_EQ(offsetPoints(mid, {"L1.00", "R1.00", "X1.00"}, 12).size(), 12u);
   EXPECT_THROW(offsetPoints(mid, {"L1.00", "R1.00", "X1.00"}, 11), std::runtime_error);
+}
+
+// A centre line that a mistyped coordinate may have made is put as a question before anything
+// is made; a sound one, long straights among short legs too, is not.
+TEST(CentreLine, AMistypedCoordinateIsAskedAboutBeforeTheRoadIsMade) {
+  // A corridor surveyed every 10 m along y = 0 .. 500, at x = 490 .. 510.
+  std::vector<SurveyPoint> survey;
+  for (int y = 0; y <= 500; y += 10)
+    for (int x = 490; x <= 510; x += 10)
+      survey.push_back(SurveyPoint{double(survey.size() + 1), double(x), double(y), 100, "", 0, 0});
+  auto numbered = [](std::vector<std::array<double, 3>> xyz) {
+    std::vector<CenVertex> v = line(std::move(xyz), false);
+    for (size_t i = 0; i < v.size(); ++i) v[i].srno = double(i + 1);
+    return v;
+  };
+  struct Case {
+    const char* what;
+    std::vector<CenVertex> cen;
+    std::string question;  // "" none; a text ending in "*" is a beginning
+  };
+  const Case cases[] = {
+      {"a line along the survey", numbered({{500, 0, 0}, {500, 20, 0}, {500, 40, 0}, {501, 500, 0}}), ""},
+      {"a line of one leg", numbered({{500, 0, 0}, {500, 500, 0}}), ""},
+      {"a leg long but under a kilometre", numbered({{500, 0, 0}, {500, 2, 0}, {500, 4, 0}, {500, 500, 0}}),
+       ""},
+      {"an easting of -99999",
+       numbered({{500, 0, 0}, {500, 20, 0}, {-99999, 40, 0}, {500, 60, 0}, {500, 80, 0}}),
+       "The centre line may hold a mistyped coordinate: its leg from point 2 to point 3 is 100,499.002 m "
+       "long, "
+       "where half its legs are 20.0 m long or less; point 3 (x -99999, y 40) lies more than 1,000.0 m from "
+       "every other surveyed point. The road would be 201,038.004 m long. Make it all the same?"},
+      {"a point off the survey on legs in proportion", numbered({{500, 0, 0}, {500, 400, 0}, {2500, 400, 0}}),
+       "The centre line may hold a mistyped coordinate: point 3 (x 2500, y 400) lies more than 1,000.0 m*"},
+      {"a jump of a hundred times the other legs",
+       numbered({{500, 0, 0}, {500, 10, 0}, {500, 20, 0}, {500, 30, 0}, {500, 1031, 0}, {500, 1041, 0}}),
+       "The centre line may hold a mistyped coordinate: its leg from point 4 to point 5 is 1,001.0 m long, "
+       "where "
+       "half its legs are 10.0 m long or less. The road would be 1,041.0 m long. Make it all the same?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string q = centreLineQuestion(c.cen, survey);
+    if (!c.question.empty() && c.question.back() == '*') {
+      EXPECT_TRUE(q.starts_with(c.question.substr(0, c.question.size() - 1))) << q;
+    } else {
+      EXPECT_EQ(q, c.question);
+    }
+  }
 }
 
 TEST(OffsetPoints, AtRightAnglesToTheBearing) {

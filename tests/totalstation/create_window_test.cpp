@@ -86,6 +86,36 @@ TEST_F(CreateWindow, MakesTheProjectFolder) {
   EXPECT_EQ(w->MSFG[2].textMatrix(1, 0), "00-000");
 }
 
+// One mistyped easting of a centre-line point would make a road of 100 km out of 60 m: the
+// question names the point and the leg, and No makes nothing.
+TEST_F(CreateWindow, AMistypedCentreLinePointIsAskedAboutAndNoMakesNothing) {
+  std::string typo = survey();
+  // Point 59 is the centre-line point at y = 30 ("59,100,30,...").
+  const size_t at = typo.find("\n59,100,30,");
+  ASSERT_NE(at, std::string::npos);
+  typo.replace(at, 11, "\n59,-99999,30,");
+  forms::ScriptedUi s;
+  s.answerOpenFile(file("typo.csv", typo));
+  w->btnFlselect->press();
+  w->cboRem->setText("CL");
+  w->txtFName->setText("NH4");
+  w->chkZ->setValue(0);  // lengths in plan
+  const auto lsect = column(prog.path() / "Rd.mdb", "LSect", "Chn");
+  const long cen = rows("Cen");
+  s.answer(
+      "The centre line may hold a mistyped coordinate: its leg from point 50 to point 59 is 100,099.0 m "
+      "long, "
+      "where half its legs are 5.0 m long or less; point 59 (x -99999, y 30) lies more than 1,000.0 m from "
+      "every other surveyed point. The road would be 200,248.0 m long. Make it all the same?",
+      forms::Answer::No);
+  w->cmdCreate->press();
+  EXPECT_FALSE(fs::exists(home.path() / "Road" / "NH4"));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(rows("Cen"), cen);
+  EXPECT_EQ(rows("Offset"), 0);
+  EXPECT_EQ(column(prog.path() / "Rd.mdb", "LSect", "Chn"), lsect);
+}
+
 // A run its engines refuse stops with their message: nothing stored, no folder, the windows back.
 // Here an interval mistyped far too small would make millions of points along 60 m.
 TEST_F(CreateWindow, ARefusedRunStopsWithNoFolderAndTheWindowsBack) {
