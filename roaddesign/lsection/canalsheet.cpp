@@ -115,43 +115,14 @@ void drawScaleAndTitle(Pen& pen, const CanalSheetBoxes& b, const SheetFrame& f, 
   titleBlock(pen, t);
 }
 
-// The most ten-metre intervals, and whole-metre level lines, one sheet holds; the furthest
-// chainage and level from 0 a sheet holds in whole metres (32-bit).
-constexpr double kMostLines = 32767;
-constexpr double kFurthest = 2147483647;
-
-bool beyond(double metres) { return !(std::fabs(metres) <= kFurthest); }
-
 // Why the rows' chainages or the level labels would make a sheet beyond all measure (a mistyped
 // chainage or level of an imported file), or empty.
 std::string spanRefusal(const CanalSheetInput& in) {
-  const road::clsVarnokG2& g2 = road::objG2();
-  const std::string nothing = ": nothing was drawn. Check the table's ";
-  double first = 0, last = 0;
-  bool any = false;
-  try {
-    for (const CanalRow& row : in.rows) {
-      std::string chn = row[Chn];
-      if (vb::Trim(chn).empty()) continue;
-      const double at = static_cast<float>(g2.StoF(chn));
-      if (beyond(at))
-        return "The chainage " + chn + " lies beyond the chainages a sheet holds" + nothing + "chainages.";
-      if (!any) first = at;
-      last = at;
-      any = true;
-    }
-    std::string to = in.boxes.toChn;
-    const double toChn = static_cast<float>(g2.StoF(to));
-    if (beyond(toChn))
-      return "The To chainage " + to + " lies beyond the chainages a sheet holds" + nothing + "range.";
-    last = std::max(last, toChn);
-  } catch (const std::exception& e) {
-    return "A chainage cannot be read as metres (" + std::string(e.what()) + ")" + nothing + "chainages.";
-  }
-  if (!any) return {};
-  if (std::fabs(std::round((last - first) / 10)) > kMostLines)
-    return "From " + vb::Trim(in.rows.front()[Chn]) + " the chainages run over more than " +
-           vb::Format(kMostLines, "#,##0") + " intervals of 10 m" + nothing + "chainages.";
+  std::vector<std::string> chns;
+  chns.reserve(in.rows.size());
+  for (const CanalRow& row : in.rows) chns.push_back(row[Chn]);
+  if (std::string why = chainageSpanRefusal(chns, in.boxes.toChn, false); !why.empty()) return why;
+  const std::string nothing = ": nothing was drawn. Check the ";
   double bottom = 0, top = 0;
   try {
     bottom = std::round(vb::Val(in.boxes.minLevel)) - 10;
@@ -159,9 +130,10 @@ std::string spanRefusal(const CanalSheetInput& in) {
   } catch (const std::exception& e) {
     return "The lowest or highest level cannot be read (" + std::string(e.what()) + ")" + nothing + "levels.";
   }
-  if (beyond(bottom) || beyond(top) || top - bottom > kMostLines)
+  if (beyondSheet(bottom) || beyondSheet(top) || top - bottom > kMostLines)
     return "From Min. RL " + in.boxes.minLevel + " to Max. RL " + in.boxes.maxLevel +
-           " the levels run over more than " + vb::Format(kMostLines, "#,##0") + " m" + nothing + "levels.";
+           " the levels run over more than " + vb::Format(static_cast<double>(kMostLines), "#,##0") + " m" +
+           nothing + "levels.";
   return {};
 }
 

@@ -259,6 +259,12 @@ void frmLSect::drawParts() {
     s = g2.StoF(from);
     t = g2.StoF(to);
     part = vb::Val(cboPart->text());
+    // A part that starts past the project's last chainage holds no row, so the parts end there
+    // whatever the To box says (a mistyped one would run through millions of empty parts).
+    if (const int last = cboToChn->listCount() - 1; last >= 0) {
+      std::string lastChn = cboToChn->list(last);
+      t = std::min(t, g2.StoF(lastChn));
+    }
   } catch (const std::exception& e) {
     forms::ui().msgBox(describe(e));
     return;

@@ -205,7 +205,12 @@ std::string refusal(const SheetInput& in) {
   if (std::string why = scaleRefusal(b.vScale); !why.empty()) return why;
   if (vb::Val(b.minLevel) == 32000)
     return "No level was found in the table (Min. RL 32000.000): there is nothing to draw.";
-  return {};
+  // The grid runs to the To chainage when that lies beyond the table: a mistyped one would ask
+  // for millions of lines.
+  std::vector<std::string> chns;
+  chns.reserve(in.rows.size());
+  for (const TableRow& row : in.rows) chns.push_back(row[Chn]);
+  return chainageSpanRefusal(chns, b.toChn, true);
 }
 
 std::string scaleRefusal(const std::string& vScale) {

@@ -92,7 +92,9 @@ struct SheetResult {
 };
 
 // Why the window's boxes cannot be drawn, or empty: a layer name a drawing cannot hold, a
-// vertical scale of 0 or less, a table without any level ("Min. RL" 32000.000).
+// vertical scale of 0 or less, a table without any level ("Min. RL" 32000.000), a grid from the
+// first row on to the last or the To chainage of more intervals than a sheet holds
+// (chainageSpanRefusal).
 std::string refusal(const SheetInput& in);
 // The part of `refusal` that is the vertical scale's (the text of its box).
 std::string scaleRefusal(const std::string& vScale);

@@ -6,6 +6,7 @@
 
 #include "platform/cad/entities.h"
 #include "platform/sys/text.h"
+#include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
 namespace lsection {
@@ -151,6 +152,50 @@ float chooseDatum(float typed, float bottom, float maxBelow) {
 }
 
 long intervals(long start, long end) { return static_cast<long>(vb::Round((end - start) / 10.0)); }
+
+bool beyondSheet(double metres) { return !(std::fabs(metres) <= kFurthest); }
+
+std::string chainageSpanRefusal(const std::vector<std::string>& chns, const std::string& toChn, bool tens) {
+  const road::clsVarnokG2& g2 = road::objG2();
+  const std::string nothing = ": nothing was drawn. Check the ";
+  std::string firstText, lastText;
+  double first = 0, last = 0;
+  try {
+    for (const std::string& text : chns) {
+      std::string chn = text;
+      if (vb::Trim(chn).empty()) continue;
+      const double at = static_cast<float>(g2.StoF(chn));
+      if (beyondSheet(at))
+        return "The chainage " + chn + " lies beyond the chainages a sheet holds" + nothing +
+               "table's chainages.";
+      if (firstText.empty()) {
+        first = at;
+        firstText = chn;
+      }
+      last = at;
+      lastText = chn;
+    }
+    std::string to = toChn;
+    const double toAt = static_cast<float>(g2.StoF(to));
+    if (beyondSheet(toAt))
+      return "The To chainage " + to + " lies beyond the chainages a sheet holds" + nothing + "range.";
+    if (toAt > last) {
+      last = toAt;
+      lastText = to;
+    }
+  } catch (const std::exception& e) {
+    return "A chainage cannot be read as metres (" + std::string(e.what()) + ")" + nothing +
+           "table's chainages.";
+  }
+  if (firstText.empty()) return {};
+  double start = vb::Round(first);
+  if (tens) start = vb::Round(start / 10) * 10;
+  if (std::fabs(vb::Round((vb::Round(last) - start) / 10)) > kMostLines)
+    return "From " + firstText + " to " + lastText + " the chainages run over more than " +
+           vb::Format(static_cast<double>(kMostLines), "#,##0") + " intervals of 10 m" + nothing +
+           "To chainage and the table's chainages.";
+  return {};
+}
 
 double gridEnd(long intervals, double hScale) { return intervals / hScale * 1000; }
 

@@ -94,6 +94,17 @@ float chooseDatum(float typed, float bottom, float maxBelow);
 // The number of 10-metre intervals from `start` to `end` (whole metres), halves to even, and the
 // X of the grid's right end at 1:`hScale`.
 long intervals(long start, long end);
+// The most 10-metre intervals, and whole-metre level lines, one sheet holds; the furthest
+// chainage or level from 0 a sheet holds, metres.
+inline constexpr long kMostLines = 32767;
+inline constexpr double kFurthest = 2147483647;
+bool beyondSheet(double metres);  // further from 0 than kFurthest, or not a number
+// Why a sheet's grid cannot run from the first of the rows' chainages `chns` (texts, blank ones
+// left out) to the last of them or the To chainage `toChn`, whichever lies further: a chainage
+// that cannot be read as metres or lies beyond kFurthest, or more than kMostLines intervals (a
+// mistyped chainage thousands of kilometres on); else empty. `tens`: the grid starts at the first
+// chainage rounded to tens of metres, as the road's sheet does.
+std::string chainageSpanRefusal(const std::vector<std::string>& chns, const std::string& toChn, bool tens);
 double gridEnd(long intervals, double hScale);
 
 // A chainage as the band rows write it: whole kilometres "#00", "/", metres "000", the

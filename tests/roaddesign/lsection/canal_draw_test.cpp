@@ -331,7 +331,7 @@ TEST(CanalSheetRefusal, BoxesTheSheetCannotTake) {
       {"no canal level", [](CanalSheetInput& in) { in.boxes.minLevel = "32000.000"; }, "No level was found"},
       {"a mistyped chainage thousands of kilometres on",
        [](CanalSheetInput& in) { in.rows[2][Chn] = "12500-000"; },
-       "From 01-250 the chainages run over more than 32,767 intervals of 10 m"},
+       "From 01-250 to 12500-000 the chainages run over more than 32,767 intervals of 10 m"},
       {"a To chainage beyond the number range", [](CanalSheetInput& in) { in.boxes.toChn = "1e400-000"; },
        "A chainage cannot be read as metres"},
       {"one chainage text of the rows far beyond any road",

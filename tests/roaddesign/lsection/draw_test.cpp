@@ -415,10 +415,14 @@ TEST_F(LSectDraw, RefusedBeforeTheDrawingIsTouched) {
       {"vertical scale below 0", [&] { w.txtVScale->setText("-100"); }, "Enter a vertical scale above 0*"},
       {"no level in the table", [&] { w.lblMn->setCaption("32000.000"); },
        "No level was found in the table*"},
+      {"a mistyped To chainage thousands of kilometres on", [&] { w.cboToChn->setText("99999-000"); },
+       "From 01-250 to 99999-000 the chainages run over more than 32,767 intervals of 10 m: nothing was "
+       "drawn.*"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     w.cboFrChn->setText("01-250");
+    w.cboToChn->setText("01-290");
     w.txtVScale->setText("100");
     w.lblMn->setCaption("95.500");
     c.set();
@@ -428,6 +432,42 @@ TEST_F(LSectDraw, RefusedBeforeTheDrawingIsTouched) {
   }
   EXPECT_EQ(readText(dir_ / "LRod.dxf"), before);
   for (const auto& d : cad::application().documents()) EXPECT_FALSE(d->layers().find("G-01-250-01-290"));
+}
+
+// The grid runs from the first row, rounded to tens of metres, to the last row or the To chainage,
+// whichever lies further; one sheet holds at most 32,767 intervals of 10 m.
+TEST(RoadSheetRefusal, AGridOfMoreIntervalsThanASheetHoldsIsRefused) {
+  struct Case {
+    const char* what;
+    const char *first, *last, *to;
+    const char* starts;
+  } cases[] = {
+      {"the table's own range", "01-250", "01-290", "01-290", ""},
+      {"a To chainage at the bound", "01-250", "01-290", "328-920", ""},
+      {"a To chainage one interval on", "01-250", "01-290", "328-930",
+       "From 01-250 to 328-930 the chainages run over more than 32,767 intervals of 10 m"},
+      {"a mistyped To chainage", "01-250", "01-290", "99999-000",
+       "From 01-250 to 99999-000 the chainages run over more than 32,767 intervals of 10 m"},
+      {"a mistyped last row", "01-250", "12500-000", "01-290", "From 01-250 to 12500-000 the chainages run"},
+      {"the grid starts at 01-240 (01-245 rounded to tens)", "01-245", "01-290", "328-915",
+       "From 01-245 to 328-915 the chainages run"},
+      {"a To chainage beyond the number range", "01-250", "01-290", "1e400-000",
+       "A chainage cannot be read as metres"},
+      {"a To chainage beyond what a sheet holds", "01-250", "01-290", "9999999999-000",
+       "The To chainage 9999999999-000 lies beyond the chainages a sheet holds"},
+  };
+  for (const Case& c : cases) {
+    lsection::SheetInput in;
+    in.boxes.minLevel = "95.500";
+    in.boxes.toChn = c.to;
+    in.rows.resize(3);
+    in.rows[0][lsection::tcol::Chn] = c.first;
+    in.rows[1][lsection::tcol::Chn] = "01-270";
+    in.rows[2][lsection::tcol::Chn] = c.last;
+    const std::string why = lsection::refusal(in);
+    EXPECT_TRUE(why.starts_with(c.starts)) << c.what << ": " << why;
+    EXPECT_EQ(why.empty(), std::string(c.starts).empty()) << c.what;
+  }
 }
 
 // A table of one chainage, or of its heading only, is not drawn; the layer step has been made.
@@ -593,6 +633,21 @@ TEST_F(LSectDraw, PartWiseRangesFollowTheLapAndTheLastChainage) {
   for (const auto& l : road::AcadDoc->layers()) layers.push_back(l->name);
   EXPECT_NE(std::find(layers.begin(), layers.end(), "G-00-950-01-550"), layers.end());
   EXPECT_EQ(std::find(layers.begin(), layers.end(), "G-01-500-02-050"), layers.end());
+}
+
+// Parts that would start past the project's last chainage hold no row: a mistyped To chainage
+// ends the parts there, with nothing to say.
+TEST_F(LSectDraw, PartWiseEndsAtTheProjectsLastChainageWhateverTheToBox) {
+  frmLSect& w = open(road());
+  w.chkKmwise->setValue(1);
+  w.cboToChn->setText("99999-000");
+  {
+    forms::ScriptedUi s;
+    w.cmdDrawLSect->press();
+  }
+  EXPECT_EQ(w.cboFrChn->text(), "02-000");
+  EXPECT_EQ(w.cboToChn->text(), "02-540");
+  EXPECT_TRUE(sheetOn(*saved(), "G-02-000-02-540").text("L-SECTION"));
 }
 
 bool haveEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0; }
