@@ -263,8 +263,14 @@ void frmHorCurve::cmdcal_Click() {
     plan::CurveInput in{txtRadius->text(), txtFB1->text(),     txtFB2->text(),
                         txtV->text(),      txtApexChn->text(), chkLsFormula->value() == 1};
     const plan::CurveDesign d = plan::designCurve(in);
-    if (!d.deviationText.empty()) lblAngle->setCaption(d.deviationText);
+    lblAngle->setCaption(d.deviationText);
     if (!d.ok()) {
+      // The results of an earlier calculation do not belong beside the boxes refused: they are
+      // emptied, and Design Table asks for a calculation.
+      for (Label* l :
+           {lblLc, lblLs, lblS, lblTs, lblEs, lblK, lblXc, lblYc, lblThita, lblDc, lblSC, lblEC, lblNC})
+        l->setCaption("");
+      current_ = false;
       forms::ui().msgBox(plan::refusalMessage(d.refusal));
       switch (d.refusal) {
         case plan::CurveRefusal::Speed:

@@ -150,7 +150,7 @@ TEST_F(CurveWindow, WorkedExampleCalculatedHandedOverSavedAndShownAgain) {
   EXPECT_FALSE(forms::isLoaded<frmPlan>()) << "the plan window read for the seeding is closed again";
 }
 
-TEST_F(CurveWindow, RefusedCalculationsKeepTheResultsAndFocusTheBox) {
+TEST_F(CurveWindow, RefusedCalculationsEmptyTheResultsAndFocusTheBox) {
   forms::ScriptedUi s;
   openPlanProject(kWorkedPlan);
   struct Case {
@@ -160,7 +160,7 @@ TEST_F(CurveWindow, RefusedCalculationsKeepTheResultsAndFocusTheBox) {
     forms::TextBox* frmHorCurve::*focus;
   };
   const std::vector<Case> cases{
-      {"9.99", "250", "40", "Radius is invalid...", "60", &frmHorCurve::txtRadius},
+      {"9.99", "250", "40", "Radius is invalid...", "", &frmHorCurve::txtRadius},
       {"150", "250", "0.4", "Velocity is invalid...", "60", &frmHorCurve::txtV},
       {"150", "190", "40", "Deviation Angle is invalid...", "0", &frmHorCurve::txtFB1},
       {"150", "10", "40", "Deviation Angle is invalid...", "180", &frmHorCurve::txtFB1},
@@ -171,6 +171,8 @@ TEST_F(CurveWindow, RefusedCalculationsKeepTheResultsAndFocusTheBox) {
   };
   frmHorCurve::designTableHook() = [](const plan::CurveHandOver&) { ADD_FAILURE() << "handed over"; };
   for (const Case& c : cases) s.expect(c.message).expect("Press Calculate 1st...");
+  s.expect("Transition Length is too long for this Deviation Angle, Increase the Radius...")
+      .expect("Press Calculate 1st...");
   open(s, [&](frmHorCurve& w) {
     calculate(w, "150", "40");
     for (const Case& c : cases) {
@@ -178,12 +180,23 @@ TEST_F(CurveWindow, RefusedCalculationsKeepTheResultsAndFocusTheBox) {
       type(w.txtFB2, c.fore);
       calculate(w, c.radius, c.speed);
       EXPECT_EQ(w.lblAngle->caption(), c.angle);
-      EXPECT_EQ(results(w), kWorkedResults);
-      EXPECT_EQ(w.design().radius, 150.0f);
+      EXPECT_EQ(results(w), Texts(kWorkedResults.size()));
       EXPECT_EQ(w.focusWidget(), w.*c.focus);
       w.cmdDesign->press();
       type(w.txtFB2, "250");
+      calculate(w, "150", "40");
+      EXPECT_EQ(results(w), kWorkedResults);
     }
+    // Ticking "Check Ls=2.15*V*V/R also" alone makes 20 km/h on 20 m turn more in its transitions
+    // than the deviation: no box changed, yet the last results are gone and not handed over.
+    w.chkLsFormula->setValue(0);
+    calculate(w, "20", "20");
+    EXPECT_TRUE(w.designCurrent());
+    w.chkLsFormula->setValue(1);
+    w.cmdcal->press();
+    EXPECT_EQ(w.lblAngle->caption(), "60");
+    EXPECT_EQ(results(w), Texts(kWorkedResults.size()));
+    w.cmdDesign->press();
     // The least radius, on a speed whose transitions fit.
     w.chkLsFormula->setValue(0);
     calculate(w, "10", "10");
