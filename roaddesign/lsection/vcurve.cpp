@@ -166,8 +166,17 @@ std::vector<ApexCells> apexCells(const std::vector<GradeRow>& rows) {
   return out;
 }
 
+std::string firstApexRefusal(const std::vector<ApexCells>& apexes) {
+  if (apexes.empty() || vb::CLng(vb::Val(apexes.front().lvc)) <= 0) return {};
+  return "Apex 1 (" + apexes.front().chn +
+         ") starts the grade line: no grade comes into it, so it takes no vertical curve. Empty its Lvc. "
+         "and design again.";
+}
+
 Design design(int interval, const std::vector<ApexCells>& apexes) {
   if (interval < 1) throw std::invalid_argument(kIntervalRefusal);
+  // Half of such a curve would lie before the grade line begins, on a grade no stretch has.
+  if (std::string why = firstApexRefusal(apexes); !why.empty()) throw std::invalid_argument(why);
   Design out;
   int counter = 1, curves = 0;
   // The outgoing grade is the next apex's grade; the last apex keeps the one read before, its

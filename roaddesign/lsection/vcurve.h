@@ -83,10 +83,13 @@ struct Design {
   std::string overlap;  // names the two apexes whose points overlap; empty when none do
 };
 
+// The message refusing a curve length at the first apex, naming it; empty when it has none.
+std::string firstApexRefusal(const std::vector<ApexCells>& apexes);
+
 // The points of every apex at the curve interval `interval` (whole metres): a grade point row for
 // an apex without a curve length, the curve's points for one with. Throws std::invalid_argument
-// (kIntervalRefusal) for an interval below 1, and vb::Overflow for a chainage beyond the number
-// range.
+// (kIntervalRefusal) for an interval below 1 or (firstApexRefusal) for a curve at the first apex,
+// and vb::Overflow for a chainage beyond the number range.
 Design design(int interval, const std::vector<ApexCells>& apexes);
 
 // The message refusing point rows whose chainage lies before the row above's (overlapping

@@ -196,6 +196,13 @@ TEST_F(CurveWindow, DesignFillsThePointGridOrSaysWhyNot) {
        1 + 1 + 31 + 31},
       {"a chainage beyond the number range: the grid stays",
        [](frmCurve& f) { f.MSFG1->setTextMatrix(3, acol::Chn, "1E400"); }, "Overflow", 1 + 1 + 31 + 31},
+      {"a curve at the first apex: the grid stays",
+       [](frmCurve& f) {
+         typeLengths(f, {"60", "", ""});
+       },
+       "Apex 1 (00-900) starts the grade line: no grade comes into it, so it takes no vertical curve. Empty "
+       "its Lvc. and design again.",
+       1 + 1 + 31 + 31},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -196,6 +196,34 @@ TEST(VerticalCurveDesign, AnIntervalBelowOneMetreIsRefused) {
   }
 }
 
+// A curve at the first apex would lie half before the grade line: refused, naming the apex. One
+// at the last apex stays on its incoming grade.
+TEST(VerticalCurveDesign, ACurveAtTheFirstApexIsRefusedAndOneAtTheLastStaysOnItsGrade) {
+  for (const char* lvc : {"40", "0.6"}) {
+    SCOPED_TRACE(lvc);
+    auto a = workedLine("");
+    a[0].lvc = lvc;
+    try {
+      lsection::design(5, a);
+      ADD_FAILURE() << "designed";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(),
+                   "Apex 1 (00-900) starts the grade line: no grade comes into it, so it takes no vertical "
+                   "curve. Empty its Lvc. and design again.");
+    }
+  }
+  for (const char* none : {"", "0", "0.4", "-20"}) {
+    auto a = workedLine("");
+    a[0].lvc = none;
+    EXPECT_EQ(lsection::design(5, a).rows.size(), 3u) << none;
+  }
+  auto a = workedLine("");
+  a[2].lvc = "20";
+  const std::vector<PointRow> last = curveRows(lsection::design(5, a), 1);
+  ASSERT_EQ(last.size(), 5u);
+  for (const PointRow& p : last) EXPECT_EQ(p.cells[pcol::Yn], "0.000") << p.cells[pcol::Chn];
+}
+
 TEST(VerticalCurveDesign, OverlappingCurvesAreNamed) {
   const auto a = apexes(
       {{"00-000", "--", "100"}, {"00-050", "50", "101"}, {"00-100", "50", "100"}, {"00-200", "100", "101"}},
