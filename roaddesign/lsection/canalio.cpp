@@ -222,16 +222,23 @@ CanalSave saveCanal(dao::Database& db, dao::Recordset& lsect, const std::vector<
       lsect.update();
     }
     at = rows.size();
-    // The file follows the rows: written whole before they are committed, so a failed write
-    // stores nothing and a failed store leaves the old file.
-    road::writeWholeFile(csvFile, text);
+    // The file follows the rows: written beside before they are committed, so a failed write
+    // stores nothing, and put in place only after the commit, so a failed commit leaves the old
+    // file beside the old rows.
+    road::FileBeside file(csvFile, text);
     t.commit();
+    out.stored = static_cast<int>(store.size());
+    try {
+      file.place();
+    } catch (const std::exception& e) {
+      out.fileError =
+          describe(e) + " The rows were saved in the project; the file still holds the lines saved before.";
+    }
   } catch (const std::exception& e) {
     out.refusal = (at < rows.size() ? rowName(at, rows[at]) + ": " : std::string()) + describe(e) +
                   " Nothing was saved.";
     return out;
   }
-  out.stored = static_cast<int>(store.size());
   return out;
 }
 

@@ -44,18 +44,20 @@ CanalImport importCanalLines(std::vector<std::string> lines);
 std::string canalLine(const CanalRow& row);
 
 struct CanalSave {
-  std::string refusal;  // why nothing was stored (the row named), else empty
-  int stored = 0;       // LSect rows added or changed
+  std::string refusal;    // why nothing was stored (the row named), else empty
+  std::string fileError;  // the rows are stored, but Canl.csv could not be put in place
+  int stored = 0;         // LSect rows added or changed
 };
 
 // Stores the rows that have a chainage into LSect through `lsect` (a table cursor on it): a
 // chainage found on the index "Chn" gets the values of its non-empty cells over its canal
 // columns, a new one is added. G.L., CBL., FSL., TBL. and VRB. are stored as numbers, Dep and Hgt
 // as the plain text of their numbers ("--" and "1.50" as "0" and "1.5"), Rem as it stands; Dist
-// is not stored. Then `csvFile` is written whole with the rows' lines (CR LF). One transaction:
-// a row the table cannot take (a text beyond the field's 25 characters), or a failed write,
-// leaves LSect and the file as they were. Throws nothing but what the database cannot report
-// as a refusal.
+// is not stored. `csvFile` gets the rows' lines (CR LF), written beside it before the commit and
+// renamed into place after it. One transaction: a row the table cannot take (a text beyond the
+// field's 25 characters), a failed write or a failed commit leaves LSect and the file as they
+// were; a rename that fails after the commit keeps the old file and says so in `fileError`.
+// Throws nothing but what the database cannot report as a refusal.
 CanalSave saveCanal(dao::Database& db, dao::Recordset& lsect, const std::vector<CanalRow>& rows,
                     const std::filesystem::path& csvFile);
 

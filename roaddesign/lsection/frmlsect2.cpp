@@ -31,6 +31,9 @@ namespace {
 constexpr const char* kNoData = "There is no Data Entry...";
 constexpr const char* kCsvFilter = "Comma Separated Files (*.csv)|*.csv";
 constexpr const char* kAnyCsv = "*.csv";
+constexpr const char* kSaveAndShow =
+    "The imported rows have no levels in the window yet: press Save, then Show them (From Chn. and To Chn.), "
+    "then Draw L-Section.";
 
 }  // namespace
 
@@ -137,6 +140,7 @@ void frmLSect2::cmdShow_Click() {
       if (p != shown) pbr1->setValue(shown = p);
     });
     lsection::fillCanalGrid(*MSFGS, t.rows, false);
+    imported_ = false;
     MinRL = t.minRL;
     MaxRL = t.maxRL;
     showLevels(MinRL, MaxRL);
@@ -162,6 +166,7 @@ void frmLSect2::cmdData_Click() {
     return;
   }
   lsection::fillCanalGrid(*MSFGS, in.rows, false);
+  imported_ = true;
 }
 
 void frmLSect2::cmdSave_Click() {
@@ -173,6 +178,7 @@ void frmLSect2::cmdSave_Click() {
   }
   if (forms::isLoaded<frmMain>()) forms::get<frmMain>().fillChainageList();
   if (s.stored > 0 && onStored) onStored();
+  if (!s.fileError.empty()) forms::ui().msgBox(s.fileError);
 }
 
 namespace {
@@ -192,6 +198,12 @@ lsection::CanalSheetInput snapshot(frmLSect2& w) {
 }  // namespace
 
 void frmLSect2::cmdDrawLSect_Click() {
+  // The import leaves the level labels as they were: imported rows reach them by Save and Show.
+  const double minLevel = vb::Val(lblMn->caption());
+  if (imported_ && (vb::Trim(lblMn->caption()).empty() || minLevel == 32000)) {
+    forms::ui().msgBox(kSaveAndShow);
+    return;
+  }
   const lsection::CanalSheetInput in = snapshot(*this);
   if (const std::string why = lsection::canalRefusal(in); !why.empty()) {
     forms::ui().msgBox(why);

@@ -40,6 +40,7 @@ class frmLSect2 : public LSectWindow {
 
  private:
   void showLevels(float minRL, float maxRL);
+  bool imported_ = false;  // the table holds an import, not yet shown from the project
 };
 
 // Joins the window to the key "a" on the main window's L-Sect button; called once at start-up

@@ -28,20 +28,33 @@ void appendCsvLine(std::string& out, std::span<const std::string> cells) {
   out += "\r\n";
 }
 
-void writeWholeFile(const std::filesystem::path& file, std::string_view text) {
-  const std::filesystem::path part = sys::partFile(file);
+FileBeside::FileBeside(const std::filesystem::path& file, std::string_view text)
+    : file_(file), part_(sys::partFile(file)) {
+  std::ofstream out(part_, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) {
+    std::error_code ec;
+    std::filesystem::remove(part_, ec);
+    throw sys::FileError(75, "The file " + file_.string() + " could not be written.");
+  }
+}
+
+FileBeside::~FileBeside() {
+  if (placed_) return;
   std::error_code ec;
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) ec = std::make_error_code(std::errc::io_error);
-  }
-  if (!ec) std::filesystem::rename(part, file, ec);
-  if (ec) {
-    std::filesystem::remove(part, ec);
-    throw sys::FileError(75, "The file " + file.string() + " could not be written.");
-  }
+  std::filesystem::remove(part_, ec);
+}
+
+void FileBeside::place() {
+  std::error_code ec;
+  std::filesystem::rename(part_, file_, ec);
+  if (ec) throw sys::FileError(75, "The file " + file_.string() + " could not be written.");
+  placed_ = true;
+}
+
+void writeWholeFile(const std::filesystem::path& file, std::string_view text) {
+  FileBeside(file, text).place();
 }
 
 }  // namespace road

@@ -24,4 +24,22 @@ void appendCsvLine(std::string& out, std::span<const std::string> cells);
 // file.
 void writeWholeFile(const std::filesystem::path& file, std::string_view text);
 
+// The same in two steps, for a file that goes with a store of rows: the content is written
+// beside the target at once (throwing sys::FileError when it cannot be), and put in place by
+// place() once the rows are committed. Dropped without place(), the part file goes and the target
+// stays as it was.
+class FileBeside {
+ public:
+  FileBeside(const std::filesystem::path& file, std::string_view text);
+  ~FileBeside();
+  FileBeside(const FileBeside&) = delete;
+  FileBeside& operator=(const FileBeside&) = delete;
+  // Renames the part over the target; throws sys::FileError naming the target when it cannot.
+  void place();
+
+ private:
+  std::filesystem::path file_, part_;
+  bool placed_ = false;
+};
+
 }  // namespace road

@@ -291,6 +291,38 @@ TEST_F(CanalSaveTest, ARefusedRowOrAFailedWriteLeavesLSectAndTheFileAsTheyWere) 
   EXPECT_EQ(readFile(dir / "Canl.csv"), "before\r\n");
 }
 
+// The file is put in place only once the rows are committed: a commit the database refuses
+// leaves both as they were, and a file that cannot be put in place after the commit says so.
+TEST_F(CanalSaveTest, TheFileFollowsTheCommitOfTheRows) {
+  writeFile(dir / "Canl.csv", "before\r\n");
+  const std::vector<CanalRow> rows = {row({"1", "01-500", "", "100", "99", "100.5"})};
+  dao::Database& db = road::DbRoad;
+  // A new LSect row leaves a reference to no row, which the database only checks at the commit.
+  db.execute("PRAGMA foreign_keys = ON");
+  db.execute("CREATE TABLE Kept(id INTEGER PRIMARY KEY)");
+  db.execute("CREATE TABLE Held(k INTEGER REFERENCES Kept(id) DEFERRABLE INITIALLY DEFERRED)");
+  db.execute("CREATE TRIGGER hold AFTER INSERT ON LSect BEGIN INSERT INTO Held VALUES (1); END");
+  const CanalSave refused = saveCanal(db, road::RsLSect, rows, dir / "Canl.csv");
+  EXPECT_TRUE(refused.refusal.ends_with("Nothing was saved.")) << refused.refusal;
+  EXPECT_EQ(refused.stored, 0);
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(readFile(dir / "Canl.csv"), "before\r\n");
+  EXPECT_FALSE(fs::exists(sys::partFile(dir / "Canl.csv")));
+
+  db.execute("DROP TRIGGER hold");
+  // A folder in the file's place: the rows are committed, the rename fails and is reported.
+  fs::rename(dir / "Canl.csv", dir / "kept.csv");
+  fs::create_directories(dir / "Canl.csv" / "inside");
+  const CanalSave placed = saveCanal(db, road::RsLSect, rows, dir / "Canl.csv");
+  EXPECT_TRUE(placed.refusal.empty()) << placed.refusal;
+  EXPECT_EQ(placed.stored, 1);
+  EXPECT_EQ(count(), 3);
+  EXPECT_TRUE(
+      placed.fileError.starts_with("The file " + (dir / "Canl.csv").string() + " could not be written."))
+      << placed.fileError;
+  EXPECT_FALSE(fs::exists(sys::partFile(dir / "Canl.csv")));
+}
+
 TEST_F(CanalSaveTest, AHeadingOnlyTableEmptiesTheFileAndASavedFileImportsBack) {
   writeFile(dir / "Canl.csv", "before\r\n");
   ASSERT_TRUE(saveCanal(road::DbRoad, road::RsLSect, {}, dir / "Canl.csv").refusal.empty());

@@ -425,6 +425,44 @@ TEST_F(CanalWindow, ARefusedSaveStoresNothingAndAHeadingOnlyTableEmptiesTheFile)
   EXPECT_FALSE(told) << "nothing was stored";
 }
 
+// Imported rows reach the level labels only through Save and Show; Draw right after the import
+// says so, and draws once they have.
+TEST_F(CanalWindow, DrawAfterAnImportAsksForSaveAndShowFirst) {
+  frmLSect2& w = open({{"00-000", Fields{{"Grl", 100.0f}}, {{"C", 0, 100, 0}}}});
+  fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / "rod1.dxf", dir / "LRod.dxf");
+  const fs::path file = writeCsv("canal.csv",
+                                 "Chn,Dist,GL,CBL,FSL,TBL\r\n"
+                                 "1250,0,101.5,99.2,100.7,102\r\n"
+                                 "1270,20,101,99,100.5,101.8\r\n"
+                                 "1290,20,100.5,98.8,100.3,101.5\r\n");
+  const char* ask =
+      "The imported rows have no levels in the window yet: press Save, then Show them (From Chn. and To "
+      "Chn.), then Draw L-Section.";
+  {
+    forms::ScriptedUi s;
+    s.answerOpenFile(file);
+    w.cmdData->press();
+    ASSERT_EQ(w.MSFGS->rows(), 4);
+    s.expect(ask);
+    w.cmdDrawLSect->press();
+    w.cmdSave->press();
+    s.expect(ask);
+    w.cmdDrawLSect->press();
+    EXPECT_TRUE(s.scriptDone());
+  }
+  EXPECT_EQ(road::AcadDoc, nullptr) << "nothing drawn";
+  w.cboFrChn->setText("01-250");
+  w.cboToChn->setText("01-290");
+  {
+    forms::ScriptedUi s;
+    w.cmdShow->press();
+    EXPECT_EQ(w.lblMn->caption(), "98.800");
+    w.cmdDrawLSect->press();
+  }
+  auto drawn = cad::Document::load(dir / "LRod.dxf");
+  EXPECT_TRUE(drawn->layers().find("G-01-250-01-290"));
+}
+
 TEST_F(CanalWindow, DrawLSectDrawsTheTableIntoLRodAndSavesIt) {
   frmLSect2& w = open();
   fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / "rod1.dxf", dir / "LRod.dxf");
