@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
   forms::QtUi qtUi;
   forms::setAppTitle("Carvelo - Road Design");
   road::startDrawingWindow();
+  // The polyline the grade-point and plan picks read, drawn as in the CAD program they assume.
+  road::addPolylineCommand();
   road::connectChooserAndMainWindow();
   road::connectStatementWindow();
   connectQueryWindow();

@@ -1,5 +1,6 @@
 #include "shared/drawingwindow/drawing_window_host.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -7,6 +8,8 @@
 
 #include "platform/cad/document.h"
 #include "platform/cad/view/drawing_window.h"
+#include "platform/forms/ui.h"
+#include "shared/project/acad.h"
 
 namespace road {
 
@@ -29,8 +32,14 @@ cad::DrawingWindow* drawingWindow() { return window().data(); }
 void showDrawingWindow() {
   cad::DrawingWindow* w = window().data();
   if (!w || !cad::application().visible()) return;
+  // A window of the program waiting for the user asked for the drawing: it stays in front.
+  QWidget* asker = QApplication::activeModalWidget();
   if (w->isHidden()) w->QWidget::show();
   w->raise();
+  if (asker && asker != w && asker->isVisible()) {
+    asker->raise();
+    asker->activateWindow();
+  }
 }
 
 std::string saveDrawing(cad::Document& doc) {
@@ -67,6 +76,32 @@ void addDrawingCommand(const QString& caption, const QKeySequence& key, std::fun
   shortcut->setContext(Qt::WindowShortcut);
   QObject::connect(button, &QPushButton::clicked, w, [run] { run(); });
   QObject::connect(shortcut, &QShortcut::activated, w, [run] { run(); });
+}
+
+}  // namespace road
+
+namespace road {
+
+void drawPolyline(const std::vector<double>& xy) {
+  cad::DrawingWindow* w = window().data();
+  if (!ConAcad()) return;
+  AcadMS->addLightWeightPolyline(xy);
+  const std::string saveError = saveDrawing(*AcadDoc);
+  // The view stays where the user drew.
+  if (w) w->refresh();
+  if (!saveError.empty()) forms::ui().msgBox(saveError);
+}
+
+void addPolylineCommand() {
+  addDrawingCommand("Polyline", QKeySequence(Qt::Key_P), [] {
+    cad::DrawingWindow* w = window().data();
+    if (!w) return;
+    w->beginPolyline([](const std::vector<cad::Point3>& vertices) {
+      std::vector<double> xy;
+      for (const cad::Point3& v : vertices) xy.insert(xy.end(), {v.x, v.y});
+      drawPolyline(xy);
+    });
+  });
 }
 
 }  // namespace road

@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace cad {
 class Document;
@@ -24,6 +25,7 @@ void startDrawingWindow();
 // The window, or null before startDrawingWindow.
 cad::DrawingWindow* drawingWindow();
 // Shows the window again and raises it when the application is visible; nothing before start.
+// A modal window of the program whose command drew stays on top of it, with the focus.
 void showDrawingWindow();
 // The end of a command that drew: the drawing saved to its file (an earlier file is kept when the
 // save fails), then regenerated and shown. saveDrawing gives the message of a failed save
@@ -34,4 +36,13 @@ void showDrawing(cad::Document& doc);
 // Adds a command to the window's command bar, run by its button or its key; nothing before start.
 void addDrawingCommand(const QString& caption, const QKeySequence& key, std::function<void()> run);
 
+// The "Polyline" command (key P) of the command bar, for polylines a pick reads: the polyline the
+// user draws in the window (cad::DrawingWindow::beginPolyline) becomes a light-weight polyline on
+// the current layer of the drawing shown, and the drawing is saved at once (saveDrawing). The
+// drawing is bound first as a command that draws binds it (road::ConAcad: read again when its
+// file changed on disk); a failed binding or save is told in a message.
+void addPolylineCommand();
+// The end of that command: the vertices (x0, y0, x1, y1, ...) drawn into the current drawing,
+// which is then saved.
+void drawPolyline(const std::vector<double>& xy);
 }  // namespace road

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFontMetricsF>
 #include <QGraphicsItemGroup>
@@ -11,9 +12,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRubberBand>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/cad/aci.h"
@@ -187,7 +191,11 @@ QStringList DrawingWindow::shownLines(const MText& t) {
 
 DrawingWindow::DrawingWindow(QWidget* parent) : QWidget(parent) {
   setWindowTitle("Drawing");
-  resize(1000, 700);
+  // Within the 1,280 x 720 the programs' windows keep to on a 1366 x 768 screen, title bar and
+  // borders included.
+  resize(1000, 640);
+  // Shown by a command that draws, the window leaves the focus with the window that asked.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   scene_ = new QGraphicsScene(this);
   view_ = new QGraphicsView(scene_, this);
   view_->setBackgroundBrush(kBackground);
@@ -264,8 +272,10 @@ void DrawingWindow::refresh() {
 }
 
 void DrawingWindow::build() {
+  sketch_ = nullptr;
   scene_->clear();
   items_.clear();
+  drawSketch();
   if (!doc_) return;
   const Document& doc = *doc_;
   double pdsize = 0;
@@ -424,6 +434,26 @@ void DrawingWindow::build() {
   for (const auto& h : selected_) highlight(h);
 }
 
+// The polyline under way: its vertices and the segment to the cursor, over the drawing.
+void DrawingWindow::drawSketch() {
+  if (mode_ != Mode::Polyline || vertices_.empty()) {
+    if (sketch_) sketch_->setPath({});
+    return;
+  }
+  if (!sketch_) {
+    sketch_ = scene_->addPath(QPainterPath());
+    QPen pen(kHighlight);
+    pen.setCosmetic(true);
+    pen.setWidth(0);
+    sketch_->setPen(pen);
+    sketch_->setZValue(1e6);
+  }
+  QPainterPath path(QPointF(vertices_[0].x, vertices_[0].y));
+  for (size_t i = 1; i < vertices_.size(); ++i) path.lineTo(vertices_[i].x, vertices_[i].y);
+  if (cursor_) path.lineTo(cursor_->x, cursor_->y);
+  sketch_->setPath(path);
+}
+
 std::vector<std::string> DrawingWindow::shownHandles() const {
   std::vector<std::string> out;
   for (const auto& [h, it] : items_) out.push_back(h);
@@ -501,6 +531,7 @@ void DrawingWindow::highlight(const std::string& handle) {
 }
 
 bool DrawingWindow::runPick(Document& doc, std::string_view prompt, Mode mode) {
+  if (mode_ == Mode::Polyline) endPolyline(false);
   if (&doc != doc_)
     show(&doc);
   else
@@ -568,7 +599,104 @@ void DrawingWindow::finishPick(bool ok) {
 
 void DrawingWindow::closeEvent(QCloseEvent* ev) {
   finishPick(false);
+  if (mode_ == Mode::Polyline) endPolyline(false);
   QWidget::closeEvent(ev);
+}
+
+// The first time the window shows, it opens centred over the window it was opened from (over
+// the screen when there is none), inside the screen, as the programs' windows do.
+void DrawingWindow::showEvent(QShowEvent* ev) {
+  QWidget::showEvent(ev);
+  if (placed_ || !isWindow()) return;
+  placed_ = true;
+  QWidget* opener = QApplication::activeWindow();
+  if (opener == this || (opener && !opener->isVisible())) opener = nullptr;
+  const QScreen* s = opener ? opener->screen() : screen();
+  if (!s) return;
+  const QRect room = s->availableGeometry();
+  QRect r(QPoint(0, 0), frameGeometry().size());
+  r.moveCenter(opener ? opener->frameGeometry().center() : room.center());
+  r.moveLeft(std::clamp(r.left(), room.left(), std::max(room.left(), room.right() - r.width() + 1)));
+  r.moveTop(std::clamp(r.top(), room.top(), std::max(room.top(), room.bottom() - r.height() + 1)));
+  move(r.topLeft());
+}
+
+bool DrawingWindow::event(QEvent* ev) {
+  if (ev->type() == QEvent::WindowBlocked) workBesideModal();
+  return QWidget::event(ev);
+}
+
+// A modal window of the program blocks every other window, this one too; made that window's
+// transient child (for the toolkit's modality only: a plain window gets no stacking rule from
+// it), this window is no longer blocked by it. A modal message, question or file dialog still
+// blocks it: the command that asks is in the middle of its work.
+void DrawingWindow::workBesideModal() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == this || qobject_cast<QDialog*>(modal)) return;
+  QWindow* mine = windowHandle();
+  QWindow* theirs = modal->windowHandle();
+  if (!mine || !theirs) return;
+  for (QWindow* p = theirs; p; p = p->transientParent())
+    if (p == mine) return;  // a window opened from this one
+  mine->setTransientParent(theirs);
+}
+
+Point3 DrawingWindow::clickedPoint(QPoint viewportPos) const {
+  Point3 p = toDrawing(viewportPos);
+  const double pixel = 1 / std::max(1e-12, std::fabs(view_->transform().m11()));
+  const double e = std::floor(std::log10(pixel));
+  if (!std::isfinite(e)) return p;
+  // Divided by a power of ten, not multiplied by its inverse, so 2.3 comes out as 2.3.
+  const double k = std::pow(10.0, std::fabs(e));
+  auto tidy = [&](double v) { return e < 0 ? std::round(v * k) / k : std::round(v / k) * k; };
+  p.x = tidy(p.x);
+  p.y = tidy(p.y);
+  return p;
+}
+
+bool DrawingWindow::beginPolyline(std::function<void(const std::vector<Point3>&)> done) {
+  if (mode_ != Mode::Idle || loop_ || !doc_) return false;
+  mode_ = Mode::Polyline;
+  vertices_.clear();
+  cursor_.reset();
+  tooFew_ = false;
+  polylineDone_ = std::move(done);
+  raise();
+  activateWindow();
+  view_->setFocus();
+  showPolylinePrompt();
+  return true;
+}
+
+void DrawingWindow::endPolyline(bool ok) {
+  if (mode_ != Mode::Polyline) return;
+  if (ok && vertices_.size() < 2) {
+    tooFew_ = true;
+    showPolylinePrompt();
+    return;
+  }
+  mode_ = Mode::Idle;
+  std::vector<Point3> vertices;
+  vertices.swap(vertices_);
+  cursor_.reset();
+  auto done = std::move(polylineDone_);
+  polylineDone_ = nullptr;
+  prompt_->clear();
+  drawSketch();
+  if (ok && done) done(vertices);
+}
+
+void DrawingWindow::showPolylinePrompt() {
+  const double pixel = 1 / std::max(1e-12, std::fabs(view_->transform().m11()));
+  const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(pixel))), 0, 6);
+  QString text =
+      QString("Polyline: %1 %2.").arg(vertices_.size()).arg(vertices_.size() == 1 ? "vertex" : "vertices");
+  if (tooFew_) text += " A polyline needs two vertices at least.";
+  text += " Click the next vertex";
+  if (cursor_)
+    text += QString(" (%1, %2)").arg(cursor_->x, 0, 'f', decimals).arg(cursor_->y, 0, 'f', decimals);
+  text += "; Backspace takes the last one back, Enter ends, Esc cancels.";
+  prompt_->setText(text);
 }
 
 bool DrawingWindow::eventFilter(QObject* obj, QEvent* ev) {
@@ -582,11 +710,23 @@ bool DrawingWindow::eventFilter(QObject* obj, QEvent* ev) {
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(ev);
       if (k->key() == Qt::Key_Escape) {
-        if (mode_ != Mode::Idle) selected_.clear(), finishPick(false);
+        if (mode_ == Mode::Polyline)
+          endPolyline(false);
+        else if (mode_ != Mode::Idle)
+          selected_.clear(), finishPick(false);
         return true;
       }
       if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Space) {
         if (mode_ == Mode::Select) finishPick(true);
+        if (mode_ == Mode::Polyline) endPolyline(true);
+        return true;
+      }
+      if (k->key() == Qt::Key_Backspace) {
+        if (mode_ == Mode::Polyline && !vertices_.empty()) {
+          vertices_.pop_back();
+          drawSketch();
+          showPolylinePrompt();
+        }
         return true;
       }
       if (k->key() == Qt::Key_Home || k->key() == Qt::Key_E) {
@@ -617,6 +757,12 @@ bool DrawingWindow::eventFilter(QObject* obj, QEvent* ev) {
     }
     case QEvent::MouseButtonPress: {
       if (obj != view_->viewport()) return false;
+      // Worked in, the window comes to the front with the keys (what a window manager does, also
+      // where there is none).
+      if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+      }
       auto* m = static_cast<QMouseEvent*>(ev);
       pressPos_ = m->position().toPoint();
       lastPan_ = pressPos_;
@@ -626,6 +772,10 @@ bool DrawingWindow::eventFilter(QObject* obj, QEvent* ev) {
       }
       if (m->button() == Qt::RightButton && mode_ == Mode::Select) {
         finishPick(true);
+        return true;
+      }
+      if (m->button() == Qt::RightButton && mode_ == Mode::Polyline) {
+        endPolyline(true);
         return true;
       }
       if (m->button() == Qt::LeftButton) pressed_ = true;
@@ -646,6 +796,17 @@ bool DrawingWindow::eventFilter(QObject* obj, QEvent* ev) {
         band_->setGeometry(QRect(pressPos_, p).normalized());
         band_->show();
       }
+      if (mode_ == Mode::Polyline) {
+        // A drag pans the view; the vertex is given by a click.
+        if (pressed_ && (p - pressPos_).manhattanLength() > 4) {
+          pressed_ = false;
+          panning_ = true;
+          lastPan_ = p;
+        }
+        cursor_ = clickedPoint(p);
+        drawSketch();
+        showPolylinePrompt();
+      }
       return false;
     }
     case QEvent::MouseButtonRelease: {
@@ -661,6 +822,11 @@ bool DrawingWindow::eventFilter(QObject* obj, QEvent* ev) {
       if (mode_ == Mode::Point) {
         picked_ = toDrawing(p);
         finishPick(true);
+      } else if (mode_ == Mode::Polyline) {
+        vertices_.push_back(clickedPoint(p));
+        tooFew_ = false;
+        drawSketch();
+        showPolylinePrompt();
       } else if (mode_ == Mode::Select) {
         band_->hide();
         auto add = [&](const std::string& h) {

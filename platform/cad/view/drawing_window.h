@@ -12,12 +12,23 @@
 // the cursor, a drag selects the entities wholly inside the window dragged, Enter (or Space, or
 // the right button) ends the selection and Esc cancels it. A pick asked while a modal window of
 // the program is open takes the input for its time (the window is modal itself until it ends).
+//
+// The window takes the mouse and keys beside a modal window of the program (a window waiting for
+// the user, not a message or a question): the user views, zooms, pans and draws in the drawing
+// while that window waits, as beside a separate CAD program.
+//
+// The polyline command (beginPolyline): each left click adds a vertex, Backspace takes the last
+// one back, Enter, Space or the right button ends it (two vertices at least) and Esc cancels;
+// the prompt line shows the vertices so far and the cursor's drawing coordinates. A click gives
+// the drawing point to the precision a pixel has at the zoom (0.01 where a pixel is 0.01 to
+// 0.1 units), so vertices read back as the user saw them.
 
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -27,6 +38,7 @@
 class QEventLoop;
 class QRubberBand;
 class QGraphicsItem;
+class QGraphicsPathItem;
 
 namespace cad {
 
@@ -70,6 +82,15 @@ class DrawingWindow : public QWidget, public Picker, public ApplicationListener 
   std::optional<Point3> getPoint(Document& doc, std::string_view prompt) override;
   std::optional<std::vector<Entity*>> selectEntities(Document& doc, std::string_view prompt) override;
 
+  // Starts the polyline command; `done` gets the vertices when the user ends it (never when
+  // cancelled). False, and nothing started, while no drawing is shown or a pick or another
+  // polyline is under way. A pick asked meanwhile cancels the polyline.
+  bool beginPolyline(std::function<void(const std::vector<Point3>&)> done);
+  bool drawingPolyline() const { return mode_ == Mode::Polyline; }
+  const std::vector<Point3>& polylineVertices() const { return vertices_; }
+  // The drawing point a click at `viewportPos` gives (see above).
+  Point3 clickedPoint(QPoint viewportPos) const;
+
   void visibleChanged(bool visible) override;
   void activeDocumentChanged(Document* doc) override;
   void regenerated(Document& doc) override;
@@ -78,17 +99,24 @@ class DrawingWindow : public QWidget, public Picker, public ApplicationListener 
   void pickStarted();
 
  protected:
+  bool event(QEvent* ev) override;
   bool eventFilter(QObject* obj, QEvent* ev) override;
   void closeEvent(QCloseEvent* ev) override;
+  void showEvent(QShowEvent* ev) override;
 
  private:
-  enum class Mode { Idle, Point, Select };
+  enum class Mode { Idle, Point, Select, Polyline };
   void build();
   void finishPick(bool ok);
   // Shows `doc` with the prompt and waits for the user to finish a pick; true when accepted.
   bool runPick(Document& doc, std::string_view prompt, Mode mode);
   std::string entityAt(QPoint viewportPos) const;
   void highlight(const std::string& handle);
+  // Lets the window take input beside the modal window that blocks it (see above).
+  void workBesideModal();
+  void endPolyline(bool ok);
+  void showPolylinePrompt();
+  void drawSketch();
 
   QGraphicsView* view_;
   QGraphicsScene* scene_;
@@ -107,6 +135,12 @@ class DrawingWindow : public QWidget, public Picker, public ApplicationListener 
   bool pressed_ = false;
   bool attached_ = false;
   bool fitPending_ = false;
+  bool placed_ = false;
+  std::vector<Point3> vertices_;
+  std::optional<Point3> cursor_;
+  std::function<void(const std::vector<Point3>&)> polylineDone_;
+  bool tooFew_ = false;
+  QGraphicsPathItem* sketch_ = nullptr;
 };
 
 }  // namespace cad

@@ -18,7 +18,9 @@
 #include "roaddesign/lsection/gradepoints.h"
 #include "roaddesign/section/project.h"
 #include "saved_sheet.h"
+#include "shared/drawingwindow/drawing_window_host.h"
 #include "shared/project/acad.h"
+#include "tests/support/drawing_input.h"
 
 namespace fs = std::filesystem;
 
@@ -241,6 +243,46 @@ TEST_F(FrlPick, WithoutItsDrawingNeitherOperationAsksAnything) {
   forms::sim::pressKey(w->cmdcal, forms::key::Return, forms::CtrlMask);
   EXPECT_TRUE(s.prompts().empty());
   EXPECT_TRUE(picker.prompts().empty());
+}
+
+// The user draws the polyline in the program's drawing window over the drawn section (a stray
+// vertex taken back with Backspace): it is saved into LRod.dxf at once, on the current layer, and
+// the pick then selects it there by a click.
+TEST_F(FrlPick, APolylineDrawnInTheDrawingWindowIsSavedAndPicked) {
+  ASSERT_TRUE(road::ConAcad("LRod", road::PrjPath));
+  road::AcadDoc->handleToObject(polyline)->erase();  // the one written by another program
+  road::startDrawingWindow();
+  road::addPolylineCommand();
+  cad::DrawingWindow& dw = *road::drawingWindow();
+  dw.QWidget::show();
+  drawinginput::zoomTo(dw, 50, 12.5, 2.3);
+  QPushButton* command = drawinginput::commandButton(dw, "Polyline");
+  ASSERT_NE(command, nullptr);
+  command->click();
+  ASSERT_TRUE(dw.drawingPolyline());
+  for (auto [x, y] : {std::pair{5.0, 2.3}, {10.0, 2.8}, {14.0, 5.0}}) drawinginput::clickAt(dw, x, y);
+  drawinginput::key(dw, Qt::Key_Backspace);
+  for (auto [x, y] : {std::pair{15.0, 2.8}, {20.0, 1.8}}) drawinginput::clickAt(dw, x, y);
+  const std::string layer = road::AcadDoc->activeLayer().name;
+  drawinginput::key(dw, Qt::Key_Return);
+  EXPECT_FALSE(dw.drawingPolyline());
+
+  auto saved = cad::Document::load(dir / "LRod.dxf");
+  cad::ModelSpace& ms = saved->modelSpace();
+  ASSERT_EQ(ms.item(ms.count() - 1).kind(), cad::EntityKind::LwPolyline);
+  const auto& drawn = static_cast<const cad::LwPolyline&>(ms.item(ms.count() - 1));
+  EXPECT_EQ(drawn.coordinates(), (std::vector<double>{5, 2.3, 10, 2.8, 15, 2.8, 20, 1.8}));
+  EXPECT_EQ(drawn.layer(), layer);
+  EXPECT_EQ(saved->handleToObject(polyline), nullptr) << "the drawing saved whole";
+
+  // The pick, its selection made in the drawing window: a click on the first leg, then Enter.
+  drawinginput::pickWhenAsked(dw, {{7.5, 2.55}});
+  answerPick("95", "01-250", "1000");
+  s.expect(kDone);
+  w->cmdPick->press();
+  EXPECT_EQ(gradeRows(*w->MSFG), kPicked);
+  EXPECT_EQ(w->lstPL->list(0), "1.300, 97.300");
+  delete road::drawingWindow();
 }
 
 }  // namespace

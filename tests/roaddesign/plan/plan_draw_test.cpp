@@ -17,8 +17,10 @@
 #include "roaddesign/plan/frmplan.h"
 #include "roaddesign/plan/plandraw.h"
 #include "roaddesign/section/project.h"
+#include "shared/drawingwindow/drawing_window_host.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/acad.h"
+#include "tests/support/drawing_input.h"
 #include "tests/support/ezdxf_audit.h"
 
 namespace fs = std::filesystem;
@@ -587,6 +589,39 @@ TEST_F(PolylineBearings, CtrlEnterOnSetAndDrawTakesTheLegsBearingsAndRoundedLeng
   forms::sim::pressKey(w.cmdSet, forms::key::Return, forms::CtrlMask);
   EXPECT_EQ(column(w, plan::kDist), (Texts{"--", "12", "14"})) << "12.5 and 13.5";
   EXPECT_EQ(column(w, plan::kChainage), (Texts{"00-000", "00-012", "00-026"}));
+}
+
+// The alignment drawn in the program's drawing window, then read by "Get PLine" with its
+// selection made there by a click on the leg and Enter.
+TEST_F(PolylineBearings, GetPLineReadsAnAlignmentDrawnInTheDrawingWindow) {
+  forms::ScriptedUi s;
+  frmPlan& w = withPolylines({});
+  ASSERT_TRUE(road::ConAcad("LRod", road::PrjPath));
+  road::startDrawingWindow();
+  road::addPolylineCommand();
+  cad::DrawingWindow& dw = *road::drawingWindow();
+  dw.QWidget::show();
+  drawinginput::zoomTo(dw, 5, 0, 50);
+  QPushButton* command = drawinginput::commandButton(dw, "Polyline");
+  ASSERT_NE(command, nullptr);
+  command->click();
+  drawinginput::clickAt(dw, 0, 0);
+  drawinginput::clickAt(dw, 0, 100);
+  drawinginput::key(dw, Qt::Key_Return);
+  const auto lrod = saved();
+  const cad::Entity& drawn = lrod->modelSpace().item(lrod->modelSpace().count() - 1);
+  ASSERT_EQ(drawn.kind(), cad::EntityKind::LwPolyline);
+  EXPECT_EQ(static_cast<const cad::LwPolyline&>(drawn).coordinates(), (std::vector<double>{0, 0, 0, 100}));
+
+  w.cmdEdit->press();
+  drawinginput::pickWhenAsked(dw, {{0, 50}});
+  s.answerInput(kStartPrompt, "00-000").expect("All Bearings are Calculated.");
+  w.Command1->press();
+  EXPECT_TRUE(s.scriptDone());
+  ASSERT_EQ(w.MSFG->rows(), 3);
+  EXPECT_EQ(rowTexts(*w.MSFG, 1, 1, 4), (Texts{"1", "00-000", "--", "0"}));
+  EXPECT_EQ(rowTexts(*w.MSFG, 2, 1, 5), (Texts{"2", "00-100", "100", "", "180"}));
+  delete road::drawingWindow();
 }
 
 TEST_F(PolylineBearings, CancelNothingSelectedAndNoDrawingLeaveTheGrid) {
