@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -65,8 +66,19 @@ static QString breakableText(std::string_view text) {
 
 static QString titleOr(std::string_view t) { return qs(t.empty() ? std::string_view(appTitle()) : t); }
 
-Answer QtUi::msgBox(std::string_view text, Buttons buttons, Icon icon, std::string_view title) {
-  QMessageBox box(activeParent());
+int titleBarWidth(const QString& title) {
+  QFont f = QApplication::font();
+  f.setPointSizeF(f.pointSizeF() * 1.25);
+  f.setBold(true);
+  // The window's icon at the left, minimise, maximise and close at the right, with their gaps.
+  constexpr int kIconAndButtons = 4 * 28 + 16;
+  return QFontMetrics(f).horizontalAdvance(title) + kIconAndButtons;
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(std::string_view text, Buttons buttons, Icon icon,
+                                            std::string_view title, QWidget* parent) {
+  auto made = std::make_unique<QMessageBox>(parent);
+  QMessageBox& box = *made;
   box.setWindowTitle(titleOr(title));
   box.setText(breakableText(text));
   switch (icon) {
@@ -103,7 +115,17 @@ Answer QtUi::msgBox(std::string_view text, Buttons buttons, Icon icon, std::stri
   box.setStandardButtons(b);
   // Closing the box answers its cancel button, or No / OK when it has none.
   if (buttons == Buttons::YesNo) box.setEscapeButton(QMessageBox::No);
-  const int r = box.exec();
+  // The box takes the width of its layout: a row as wide as the title bar needs.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(
+        new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+        grid->rowCount(), 0, 1, grid->columnCount());
+  return made;
+}
+
+Answer QtUi::msgBox(std::string_view text, Buttons buttons, Icon icon, std::string_view title) {
+  const std::unique_ptr<QMessageBox> box = makeMessageBox(text, buttons, icon, title, activeParent());
+  const int r = box->exec();
   switch (r) {
     case QMessageBox::Ok:
       return Answer::OK;

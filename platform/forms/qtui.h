@@ -4,7 +4,13 @@
 //   forms::setAppTitle("Carvelo");
 #pragma once
 
+#include <QString>
+#include <memory>
+
 #include "platform/forms/ui.h"
+
+class QMessageBox;
+class QWidget;
 
 namespace forms {
 
@@ -37,6 +43,16 @@ class QtUi : public Ui {
  private:
   Ui* previous_;
 };
+
+// The box msgBox shows, made but not shown: at least as wide as the title bar needs to show the
+// whole title (QMessageBox sizes itself to the message alone, and a window manager's larger title
+// font then cut a short message's title to "Car...ign").
+std::unique_ptr<QMessageBox> makeMessageBox(std::string_view text, Buttons buttons, Icon icon,
+                                            std::string_view title, QWidget* parent = nullptr);
+// The width a title bar needs for `title` whole beside the window's icon and its three buttons,
+// measured in a title font a size larger and bold than the programs' own (what window managers
+// commonly use).
+int titleBarWidth(const QString& title);
 
 // The Qt form of a "Desc|*.a;*.b|..." filter: "Desc (*.a *.b);;...".
 std::string qtFilter(std::string_view filter);

@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
@@ -25,8 +26,10 @@
 #include "fieldbook/frmsplash.h"
 #include "fieldbook/mdltools.h"
 #include "platform/cad/application.h"
+#include "platform/cad/view/drawing_window.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/gridview.h"
+#include "platform/forms/qtui.h"
 #include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/window.h"
 #include "roaddesign/fitting/frmfront.h"
@@ -354,6 +357,52 @@ TEST_F(EveryWindow, OfTheConverterFitsTheScreenAndShowsItsTexts) {
   }
   expectFits<tostavi::frmFront>("frmFront");
   forms::installUi(before);
+}
+
+// --- beside the programs' windows: message boxes and the drawing window ---------------------
+
+// However short the message, a message box is as wide as its whole title needs in a window
+// manager's title bar (a font a size larger and bold, the window's icon and three buttons).
+TEST_F(EveryWindow, AMessageBoxShowsItsWholeTitle) {
+  forms::useProgramLook();
+  QFont titleFont = forms::programFont();
+  titleFont.setPointSizeF(10);
+  titleFont.setBold(true);
+  const struct {
+    const char *text, *title;
+  } cases[] = {{"Invalid Offset", "Carvelo - Road Design"},
+               {"1st Enter Field Book Data...", "Lendrik - Level Field Book"},
+               {"OK", "Tostavi - Total Station Converter"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const auto box = forms::makeMessageBox(c.text, forms::Buttons::OK, forms::Icon::None, c.title);
+    box->show();
+    QApplication::processEvents();
+    const int needs = QFontMetrics(titleFont).horizontalAdvance(c.title) + 4 * 24;
+    EXPECT_GE(box->width(), needs);
+    EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()));
+  }
+}
+
+// The drawing window opens within the bound the programs' windows keep, centred over the window
+// that was in front when it first showed.
+TEST_F(EveryWindow, TheDrawingWindowOpensWithinTheBoundOverTheWindowThatShowedIt) {
+  QWidget opener;
+  opener.resize(600, 400);
+  opener.move(260, 160);
+  opener.show();
+  opener.activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), &opener);
+  cad::DrawingWindow drawing;
+  drawing.QWidget::show();
+  QApplication::processEvents();
+  const QRect outer = drawing.frameGeometry();
+  EXPECT_LE(outer.width(), kMaxWidth);
+  EXPECT_LE(outer.height(), kMaxHeight);
+  EXPECT_TRUE(drawing.screen()->availableGeometry().contains(outer));
+  const QPoint off = outer.center() - opener.frameGeometry().center();
+  EXPECT_LE(off.manhattanLength(), 4) << off.x() << ", " << off.y();
 }
 
 }  // namespace
