@@ -9,15 +9,19 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QtMath>
 #include <algorithm>
 #include <deque>
 
+#include "platform/forms/gridview.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/qtcolor.h"
 #include "platform/forms/window.h"
@@ -593,6 +597,65 @@ void ListBox::setTopIndex(int i) {
 Frame::Frame(std::string_view caption, QWidget* parent) : Control<QGroupBox>(parent) {
   setCaption(caption);
   setAutoFillBackground(true);
+}
+
+void Frame::updateGridsUnder(const QRect& was) {
+  QWidget* parent = parentWidget();
+  if (!parent || isWindow()) return;
+  for (QObject* o : parent->children())
+    if (auto* grid = dynamic_cast<FlexGridView*>(o))
+      if (grid->geometry().intersects(geometry()) || grid->geometry().intersects(was))
+        grid->viewport()->update();
+}
+
+void Frame::moveEvent(QMoveEvent* e) {
+  Control<QGroupBox>::moveEvent(e);
+  updateGridsUnder(QRect(e->oldPos(), size()));
+}
+
+void Frame::resizeEvent(QResizeEvent* e) {
+  Control<QGroupBox>::resizeEvent(e);
+  updateGridsUnder(QRect(pos(), e->oldSize()));
+}
+
+void Frame::showEvent(QShowEvent* e) {
+  Control<QGroupBox>::showEvent(e);
+  updateGridsUnder(geometry());
+  QWidget* focus = window()->focusWidget();
+  if (focus && !isAncestorOf(focus)) focusBefore_ = focus;
+}
+
+bool Frame::canTakeFocus(const QWidget* w) const {
+  return w && w->window() == window() && !isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+         w->focusPolicy() != Qt::NoFocus;
+}
+
+void Frame::hideEvent(QHideEvent* e) {
+  Control<QGroupBox>::hideEvent(e);
+  updateGridsUnder(geometry());
+  QWidget* win = window();
+  QWidget* focus = win->focusWidget();
+  // Only a frame closed on its own (not hidden with its window) that holds the focus.
+  if (!isHidden() || !focus || !isAncestorOf(focus)) return;
+  if (canTakeFocus(focusBefore_)) {
+    focusBefore_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  // The control may show again once the handler that closed the frame has finished (a frame
+  // that stood in for the grid): the window holds the focus until then.
+  win->setFocus(Qt::OtherFocusReason);
+  QTimer::singleShot(0, this, [this, win, before = focusBefore_] {
+    if (win->focusWidget() != win) return;  // the handler gave the focus a place of its own
+    if (canTakeFocus(before)) {
+      before->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+    for (QWidget* w : win->findChildren<QWidget*>())
+      if (auto* grid = dynamic_cast<FlexGridView*>(w); grid && canTakeFocus(grid)) {
+        static_cast<QWidget*>(grid)->setFocus(Qt::OtherFocusReason);
+        return;
+      }
+  });
 }
 
 Shape::Shape(QWidget* parent) : Control<QWidget>(parent) {

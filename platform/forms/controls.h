@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QObject>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -256,11 +257,28 @@ class ListBox : public Control<QListWidget> {
 // --- Frame -----------------------------------------------------------------------------------
 // Hiding or disabling a frame hides or disables everything in it. A frame paints its background,
 // so one that stands over other controls (a panel over a grid) hides them.
+// A frame that closes while the focus is in it gives the focus back to where it was before the
+// frame opened, or else to the window's grid: never on to the next box in the tab order, which
+// would select that box's text for the next key to replace. Over a grid, an opened frame leaves
+// no reading cut in half beside it (see FlexGridView).
 class Frame : public Control<QGroupBox> {
  public:
   explicit Frame(std::string_view caption = {}, QWidget* parent = nullptr);
   std::string caption() const { return ss(title()); }
   void setCaption(std::string_view s) { setTitle(qs(s)); }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  bool canTakeFocus(const QWidget* w) const;
+  // A grid beside the frame draws the cells the frame covers in part without their texts: it
+  // draws them again as the frame opens, closes or moves.
+  void updateGridsUnder(const QRect& was);
+  QPointer<QWidget> focusBefore_;
 };
 
 // --- Shape -------------------------------------------------------------------------------------

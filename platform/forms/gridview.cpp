@@ -257,6 +257,27 @@ void FlexGridView::paintEvent(QPaintEvent*) {
       if (cs[i] == c) return xs[i];
     return c < (cs.empty() ? 0 : cs.front()) ? -100000 : 100000;
   };
+  // Opaque controls over the grid (a frame opened over it): a cell they cover in part shows no
+  // text, so that no reading shows cut beside them.
+  std::vector<QRect> covers;
+  if (QWidget* parent = parentWidget()) {
+    bool above = false;
+    for (QObject* o : parent->children()) {
+      if (o == this) {
+        above = true;
+        continue;
+      }
+      auto* w = qobject_cast<QWidget*>(o);
+      if (!above || !w || !w->isVisible() || !w->autoFillBackground() || w->isWindow()) continue;
+      const QRect r(viewport()->mapFrom(parent, w->geometry().topLeft()), w->size());
+      if (r.intersects(area)) covers.push_back(r);
+    }
+  }
+  auto cutByCover = [&covers](const QRect& cell) {
+    for (const QRect& c : covers)
+      if (c.intersects(cell) && !c.contains(cell)) return true;
+    return false;
+  };
   const CellRange sel = selection();
   const QColor gridLine = palette().color(QPalette::Mid);
   for (size_t i = 0; i < rs.size(); ++i) {
@@ -292,7 +313,7 @@ void FlexGridView::paintEvent(QPaintEvent*) {
       p.setPen(gridLine);
       p.drawRect(cell.adjusted(0, 0, -1, -1));
       const std::string& t = textMatrix(r, c);
-      if (!t.empty()) {
+      if (!t.empty() && !cutByCover(cell)) {
         const QFont f = cellFont(r, c);
         p.setFont(f);
         p.setPen(fg);

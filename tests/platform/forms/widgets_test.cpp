@@ -322,6 +322,38 @@ TEST_F(WindowsTest, AFrameOverAGridHidesTheGridsTexts) {
   EXPECT_EQ(ink, 0);
 }
 
+// A frame opened over part of a grid: the cells it covers in part show no text beside it (no
+// "0.300" left of a frame over "100.300"), the cells clear of it keep theirs, and once the frame
+// closes every cell shows its text again.
+TEST_F(WindowsTest, AFrameOverPartOfAGridLeavesNoCutTextBesideIt) {
+  forms::Window w;
+  auto* grid = new forms::FlexGridView(12, 3, 1, 0, w.body());
+  grid->setGeometry(0, 0, 300, 240);
+  for (int c = 0; c < 3; ++c) grid->setColWidth(c, 100 * 15);  // 100 pixels
+  for (int r = 1; r < 12; ++r)
+    for (int c = 0; c < 3; ++c) grid->setTextMatrix(r, c, "100.300");
+  auto* frame = new forms::Frame("Settings", w.body());
+  frame->setGeometry(180, 40, 120, 160);  // over the right of the middle column's numbers
+  w.resize(300, 240);
+  w.show();
+  grid->flush();
+  QApplication::processEvents();
+  // Dark pixels (text, not the light grid lines) in columns x0..x1 over the frame's rows.
+  auto ink = [&](int x0, int x1) {
+    const QImage shot = w.body()->grab().toImage();
+    int n = 0;
+    for (int y = 60; y < 190; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (shot.pixelColor(x, y).lightness() < 100) ++n;
+    return n;
+  };
+  EXPECT_GT(ink(2, 98), 0) << "the column clear of the frame shows its readings";
+  EXPECT_EQ(ink(102, 178), 0) << "the column the frame covers in part shows none of them cut";
+  frame->hide();
+  QApplication::processEvents();
+  EXPECT_GT(ink(102, 178), 0) << "shown again once the frame closed";
+}
+
 // A column set narrower than its heading or a number it shows widens to them; a column of no
 // width stays hidden; a text cell keeps the width set.
 TEST_F(WindowsTest, GridColumnsWidenToTheirHeadingsAndNumbers) {

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "fixture.h"
+#include "platform/forms/testing/keys_sim.h"
 #include "platform/forms/testing/scripted_ui.h"
 #include "roaddesign/fitting/gridops.h"
 #include "roaddesign/section/frmmain.h"
@@ -685,6 +686,46 @@ TEST_F(SectionEditing, LayerFrame) {
   w.cmdLyrCancel_Click();
   EXPECT_TRUE(w.fraLayer->isHidden());
   EXPECT_EQ(w.txtLyrWR[2].text(), "4");
+}
+
+// The frames that open over the window give the focus back when they close: to the control the
+// user was in before (the Layers button, the grid), never to the chainage box with its text
+// selected, where the next key ("c" to check) would replace the chainage.
+TEST_F(SectionEditing, AClosedFrameGivesTheFocusBackAndTheNextKeyKeepsTheChainage) {
+  forms::ScriptedUi s;
+  frmMain& w = open();
+  w.show();
+  w.activateWindow();
+  edit(w, "01-020");
+  QApplication::processEvents();
+  ASSERT_TRUE(w.isActiveWindow());
+  struct Case {
+    const char* what;
+    forms::CommandButton* opener;
+    std::function<void()> open;
+    forms::CommandButton* ok;
+  };
+  const Case cases[] = {
+      {"Layers, OK", w.cmdLayer, [&] { w.cmdLayer->press(); }, w.cmdLyrOK},
+      {"Layers, Cancel", w.cmdLayer, [&] { w.cmdLayer->press(); }, w.cmdLyrCancel},
+      {"Settings, OK", nullptr, [&] { w.mnuSettings_Click(); }, w.cmdOK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget* before = c.opener ? static_cast<QWidget*>(c.opener) : static_cast<QWidget*>(w.MSFG);
+    before->setFocus();
+    ASSERT_EQ(w.focusWidget(), before);
+    c.open();
+    c.ok->setFocus();  // clicked
+    ASSERT_EQ(w.focusWidget(), c.ok);
+    c.ok->press();
+    QApplication::processEvents();
+    EXPECT_EQ(w.focusWidget(), before);
+    if (before == w.MSFG) s.expect("Left road width is not valid or zero");  // "c" checks
+    forms::sim::typeText(QApplication::focusWidget(), "c");
+    QApplication::processEvents();
+    EXPECT_EQ(w.txtChn->text(), "01-020");
+  }
 }
 
 // A loaded section with its panels and layers, grabbed when SECTION_SCREENSHOT names a file.
