@@ -158,8 +158,8 @@ void frmRls::cmdShow_Click() {
                                          {cboFrChn->text(), cboToChn->text(), chkOft->value() == 1},
                                          [this](int percent) { pbr1->setValue(percent); });
     if (!table.fromFound) {
-      MSFG->setVisible(true);
       pbr1->setVisible(false);
+      MSFG->setVisible(true);
       forms::ui().msgBox("No Records or wrong from chainage...");
       return;
     }
@@ -189,8 +189,10 @@ void frmRls::cmdShow_Click() {
     MSFG->setRedraw(true);
     forms::ui().msgBox(describe(e));
   }
-  MSFG->setVisible(true);
+  // The bar goes before the grid comes back: a moment with both shown lays the window out to
+  // hold both, and it would stay that much taller, off its centre.
   pbr1->setVisible(false);
+  MSFG->setVisible(true);
 }
 
 void frmRls::cmdExcel_KeyPress(int& KeyAscii) {
@@ -208,8 +210,8 @@ void frmRls::cmdExcel_Click() {
     texts.push_back(std::move(line));
     pbr1->setValue(i * 100 / rows);
   }
-  MSFG->setVisible(true);
   pbr1->setVisible(false);
+  MSFG->setVisible(true);
 
   sheet::Workbook book;
   book.setTitle(kTableTitle);

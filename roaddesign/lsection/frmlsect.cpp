@@ -152,8 +152,8 @@ frmLSect::Fill frmLSect::fill(bool quiet) {
   pbr1->setVisible(true);
   MSFGS->setVisible(false);
   auto showAgain = [this] {
-    MSFGS->setVisible(true);
     pbr1->setVisible(false);
+    MSFGS->setVisible(true);
   };
   try {
     int shown = 0;

@@ -147,8 +147,8 @@ void frmLSect2::cmdShow_Click() {
   } catch (const std::exception& e) {
     forms::ui().msgBox(describe(e));
   }
-  MSFGS->setVisible(true);
   pbr1->setVisible(false);
+  MSFGS->setVisible(true);
 }
 
 void frmLSect2::cmdData_Click() {

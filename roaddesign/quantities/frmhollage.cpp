@@ -188,8 +188,8 @@ void frmHollage::cmdExport_Click() {
   report.projectName = forms::isLoaded<frmMain>() ? forms::get<frmMain>().txPName->text() : std::string();
   report.closingEmptyLine = false;
   report.rows = quantities::haulageReportRows(*MSFG);
-  MSFG->setVisible(true);
   pbr1->setVisible(false);
+  MSFG->setVisible(true);
   road::writeCsvReport(road::PrjPath, "Lead", rangeFrom_, "TO", rangeTo_, report,
                        ". You can see this file in Excel by double clicking in window explorer");
 }

@@ -163,8 +163,8 @@ void frmLaying::cmdOK_Click() {
 
 void frmLaying::showGridAgain() {
   MSFG->setRedraw(true);
-  MSFG->setVisible(true);
   pbr1->setVisible(false);
+  MSFG->setVisible(true);
 }
 
 void frmLaying::cmdCorrect_Click() {

@@ -264,8 +264,8 @@ void frmStmt::formUnload(bool& cancel) {
 
 void frmStmt::showGridAgain() {
   MSFGS->setRedraw(true);
-  MSFGS->setVisible(true);
   pbr1->setVisible(false);
+  MSFGS->setVisible(true);
 }
 
 void frmStmt::cmdShow_Click() {

@@ -124,8 +124,8 @@ void frmStmtLyr::cmdExp_Click() {
     report.rows.push_back(std::move(line));
     pbr1->setValue(100 * r / rows);
   }
-  MSFG->setVisible(true);
   pbr1->setVisible(false);
+  MSFG->setVisible(true);
   road::writeCsvReport(road::PrjPath, "LayersQty", from, "to", to, report);
 }
 

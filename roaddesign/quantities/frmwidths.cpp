@@ -67,8 +67,8 @@ void frmWidths::formLoad() {
 
 void frmWidths::showGridAgain() {
   MSFG->setRedraw(true);
-  MSFG->setVisible(true);
   pbr1->setVisible(false);
+  MSFG->setVisible(true);
 }
 
 void frmWidths::cmdShow_Click() {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QThread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -403,6 +405,39 @@ TEST_F(EveryWindow, TheDrawingWindowOpensWithinTheBoundOverTheWindowThatShowedIt
   EXPECT_TRUE(drawing.screen()->availableGeometry().contains(outer));
   const QPoint off = outer.center() - opener.frameGeometry().center();
   EXPECT_LE(off.manhattanLength(), 4) << off.x() << ", " << off.y();
+}
+
+// The level-book window keeps the size and place it opened at: neither its first Show of a table
+// nor what it measures afterwards makes it grow off its centre.
+TEST_F(EveryWindow, TheLevelBookWindowKeepsItsFirstSizeAndPlace) {
+  forms::QuietUi quiet;
+  forms::Ui* before = forms::installUi(&quiet);
+  openProject("NH4", longRoad(), {}, "NH4 Widening");
+  frmMain& m = forms::get<frmMain>();
+  m.show();
+  QApplication::processEvents();
+  forms::QtUi shown;         // places the window over the main window as the program does
+  forms::installUi(&quiet);  // and no message shows on screen
+  levelbooks::frmRls& w = forms::get<levelbooks::frmRls>();
+  shown.showModeless(w);
+  QApplication::processEvents();
+  const QRect first = w.frameGeometry();
+  auto settle = [] {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 100) {
+      QApplication::processEvents();
+      QThread::msleep(5);
+    }
+  };
+  settle();
+  EXPECT_EQ(w.frameGeometry(), first) << "as it opened";
+  w.cmdShow->press();
+  settle();
+  ASSERT_GT(w.MSFG->rows(), 3);
+  EXPECT_EQ(w.frameGeometry(), first) << "after Show";
+  forms::unload<levelbooks::frmRls>();
+  forms::installUi(before);
 }
 
 }  // namespace
