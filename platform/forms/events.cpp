@@ -112,8 +112,10 @@ int keyAsciiOf(const QKeyEvent& e) {
   if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return 0;
   const QString t = e.text();
   if (t.isEmpty()) return 0;
+  // Keys whose text is a control character type nothing; Delete's text is the character 127,
+  // and the key reaches its handlers as a key down only.
   const int c = t.at(0).unicode();
-  return c >= 32 ? c : 0;
+  return c >= 32 && c != 127 ? c : 0;
 }
 
 static bool usable(QWidget* w) { return w && w->isVisible() && w->isEnabled(); }

@@ -96,6 +96,8 @@ void pressKey(QWidget* w, int keyCode, int shift) {
       text = ".";
     else if (qk == Qt::Key_Space)
       text = " ";
+    else if (qk == Qt::Key_Delete)
+      text = QChar(0x7f);  // as a keyboard gives it
   }
   send(w, qk, mods, text);
 }

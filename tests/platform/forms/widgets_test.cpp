@@ -732,9 +732,12 @@ TEST_F(WindowsTest, GridKeysReachTheHandlersWithTheirCodesAndNeverEditTheCell) {
   w.MSFG->setCol(1);
   forms::sim::pressKey(w.MSFG, forms::key::F8);
   forms::sim::pressKey(w.MSFG, forms::key::letter('c'), forms::CtrlMask);
+  // Delete gives the character 127 as its text: a key down, and nothing typed.
+  forms::sim::pressKey(w.MSFG, forms::key::Delete);
   forms::sim::typeText(w.MSFG, "1.+A\r");
   EXPECT_EQ(downs[0], std::make_pair(forms::key::F8, 0));
   EXPECT_EQ(downs[1], std::make_pair(forms::key::letter('c'), forms::CtrlMask));
+  EXPECT_EQ(downs[2], std::make_pair(forms::key::Delete, 0));
   EXPECT_EQ(presses, (std::vector<int>{forms::ascii::CtrlC, '1', '.', '+', 'A', forms::ascii::Return}));
   EXPECT_EQ(w.MSFG->text(), "") << "typing reaches the handlers only";
 }

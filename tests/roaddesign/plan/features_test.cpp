@@ -285,6 +285,34 @@ TEST_F(FeaturesWindow, TypingWorksInEditModeOnlyWhileDeleteAndDoubleClickWorkInE
   EXPECT_TRUE(s.scriptDone());
 }
 
+// Delete empties a cell as a keyboard gives it (its text is the character 127), and what is
+// typed after it is all the cell holds, on screen and once saved.
+TEST_F(FeaturesWindow, DeleteThenTypingStoresOnlyWhatWasTyped) {
+  forms::ScriptedUi s;
+  frmOthers& w = open();
+  w.cmdEdit->press();
+  const struct {
+    int tab, col;
+    const char* typed;
+  } cells[] = {{0, 3, "Pipe"}, {0, 4, "9"},    {0, 5, "3"},  {0, 6, "new"},
+               {1, 3, "Neem"}, {1, 4, "-2.5"}, {1, 5, "old"}};
+  for (const auto& c : cells) {
+    SCOPED_TRACE(std::to_string(c.tab) + " " + std::to_string(c.col));
+    forms::FlexGridView& g = w.MSFG[c.tab];
+    g.setRow(1);
+    g.setCol(c.col);
+    forms::sim::pressKey(&g, forms::key::Delete);
+    EXPECT_EQ(g.textMatrix(1, c.col), "");
+    forms::sim::typeText(&g, c.typed);
+    EXPECT_EQ(g.textMatrix(1, c.col), c.typed);
+  }
+  ASSERT_TRUE(w.cmdSave_Click());
+  const Texts stored = storedOthr();
+  for (const char* row : {"2|1|00-100|1|Pipe|9|new|3", "3|1|00-150|3|Neem|-2.5|old|"})
+    EXPECT_NE(std::find(stored.begin(), stored.end(), row), stored.end())
+        << row << " in " << ::testing::PrintToString(stored);
+}
+
 TEST_F(FeaturesWindow, ExportWritesTheCurrentTabWholeWithItsMessage) {
   forms::ScriptedUi s;
   frmOthers& w = open();
