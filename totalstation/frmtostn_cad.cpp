@@ -25,9 +25,6 @@ namespace {
 
 constexpr const char* kDrawingFilter = "Drawing (*.dxf)|*.dxf";
 constexpr const char* kComplete = "Complete. (Geting Given Centerline data.)";
-// The drawing window ends a selection on Enter, Space or the right button and drops it on Esc.
-constexpr const char* kPickPrompt =
-    "Select objects, then Enter, Space or the right button to end (Esc cancels): ";
 
 // A new selection set named "SS" and the first number the drawing accepts, filled on screen; the
 // 3-D polylines picked, in the set's order. `progress` is told the share of entities handled.
@@ -39,7 +36,7 @@ std::vector<Polyline> pickPolylines(cad::Document& doc,
     if (!doc.selectionSets().find(name)) set = &doc.selectionSets().add(name);
   }
   if (!set) return {};
-  set->selectOnScreen(kPickPrompt);
+  set->selectOnScreen(cad::kSelectPrompt);
   std::vector<cad::Entity*> picked = set->entities();
   std::vector<Polyline> lines;
   for (size_t i = 0; i < picked.size(); ++i) {

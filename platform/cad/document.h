@@ -187,6 +187,11 @@ class ModelSpace {
   mutable size_t erasedCount_ = 0;
 };
 
+// The prompt of a selection on screen: the drawing window ends one on Enter, Space or the right
+// button and drops it on Esc.
+inline constexpr const char* kSelectPrompt =
+    "Select objects, then Enter, Space or the right button to end (Esc cancels): ";
+
 class SelectionSet {
  public:
   SelectionSet(Document& d, std::string name) : doc_(d), name_(std::move(name)) {}
@@ -197,7 +202,7 @@ class SelectionSet {
   void clear() { handles_.clear(); }
   // Lets the user pick entities on screen through the installed picker; a cancelled pick selects
   // nothing. The picked entities are added to the set in the order they were picked.
-  void selectOnScreen(std::string_view prompt = "Select objects: ");
+  void selectOnScreen(std::string_view prompt = kSelectPrompt);
   // The entities still in the drawing, in the set's order.
   std::vector<Entity*> entities() const;
 

@@ -26,9 +26,6 @@ using forms::CommandButton;
 namespace {
 
 constexpr const char* kHelpFile = "FRLHELP.KZT";
-// The drawing window ends a selection on Enter, Space or the right button and drops it on Esc.
-constexpr const char* kPickPrompt =
-    "Select objects, then Enter, Space or the right button to end (Esc cancels): ";
 constexpr const char* kDatumPrompt = "Enter Datum Value..";
 
 void showError(const std::exception& e) { forms::ui().msgBox(e.what()); }
@@ -51,7 +48,7 @@ class ScopedSelection {
   ScopedSelection(const ScopedSelection&) = delete;
   ScopedSelection& operator=(const ScopedSelection&) = delete;
   std::vector<cad::Entity*> pick() {
-    set_->selectOnScreen(kPickPrompt);
+    set_->selectOnScreen(cad::kSelectPrompt);
     return set_->entities();
   }
 

@@ -126,7 +126,7 @@ void frmPlan::PlnBrg() {
     const std::string name = "SS" + std::to_string(n);
     if (doc.selectionSets().find(name)) continue;
     cad::SelectionSet& set = doc.selectionSets().add(name);
-    set.selectOnScreen();
+    set.selectOnScreen(cad::kSelectPrompt);
     picked = set.entities();
     doc.selectionSets().remove(name);
     break;

@@ -409,19 +409,36 @@ std::string takeOwnLayer(cad::Document& doc, std::string_view name, const std::v
   return taken;
 }
 
+namespace {
+
+// A text of the bearing row's cell (0 to 6) as the row writes it.
+std::string bearingCellText(size_t cell, const std::string& text) {
+  // The fore bearing is always an angle; the back bearing, deflection and included angle are
+  // when they read as one other than 0 (headings and "-" stay).
+  if (cell == 3) return DMS(text);
+  if (cell > 3 && vb::Val(text) != 0) return DMS(vb::CStr(vb::Val(text)));
+  return text;
+}
+
+}  // namespace
+
 void bearingRow(cad::ModelSpace& ms, double x, double y, const std::array<std::string, 7>& texts, double s) {
   const double f = static_cast<float>(s / 0.2);
   static constexpr double kBorders[8] = {0, 1.1, 3.1, 4.2, 6.2, 8.2, 10.2, 12.2};
-  for (size_t i = 0; i < 7; ++i) {
-    std::string t = texts[i];
-    if (i == 3)
-      t = DMS(t);
-    else if (i > 3 && vb::Val(t) != 0)
-      t = DMS(vb::CStr(vb::Val(t)));
-    ms.addText(t, {x + 0.15 + kBorders[i] * f, y - 0.35 * f, 0}, s);
-  }
+  for (size_t i = 0; i < 7; ++i)
+    ms.addText(bearingCellText(i, texts[i]), {x + 0.15 + kBorders[i] * f, y - 0.35 * f, 0}, s);
   for (double b : kBorders) ms.addLightWeightPolyline({x + b * f, y, x + b * f, y - 0.5 * f});
   ms.addLightWeightPolyline({x, y - 0.5 * f, x + 61 * s, y - 0.5 * f});
+}
+
+void fixedBearingRow(cad::ModelSpace& ms, double x, double y, const std::array<std::string, 7>& texts,
+                     double s) {
+  static constexpr double kTexts[7] = {0.25, 2.15, 6.5, 9.7, 13.6, 17.6, 21.6};
+  static constexpr double kBorders[8] = {0, 2, 6.25, 9.2, 13.2, 17.2, 21.3, 25};
+  constexpr double kHeight = 0.8;
+  for (size_t i = 0; i < 7; ++i) ms.addText(bearingCellText(i, texts[i]), {x + kTexts[i], y - 0.6, 0}, s);
+  for (double b : kBorders) ms.addLightWeightPolyline({x + b, y, x + b, y - kHeight});
+  ms.addLightWeightPolyline({x, y - kHeight, x + kBorders[7], y - kHeight});
 }
 
 std::string kilometreSlashMetres(std::string_view chainage, int decimals) {

@@ -106,6 +106,11 @@ std::string takeOwnLayer(cad::Document& doc, std::string_view name, const std::v
 // and included angle as degree texts of their leading numbers when those are not 0), the eight
 // cell borders and the bottom border. Row height 0.5 s / 0.2.
 void bearingRow(cad::ModelSpace& ms, double x, double y, const std::array<std::string, 7>& texts, double s);
+// The same row in cells of fixed sizes, 25 units wide and 0.8 high, s only the text height: texts
+// 0.6 below y at x + 0.25, 2.15, 6.5, 9.7, 13.6, 17.6 and 21.6; borders at x, x + 2, 6.25, 9.2,
+// 13.2, 17.2, 21.3 and 25.
+void fixedBearingRow(cad::ModelSpace& ms, double x, double y, const std::array<std::string, 7>& texts,
+                     double s);
 
 // A chainage text as kilometres "/" metres ("#00" and "000" followed by up to `decimals` further
 // decimals), the metres rounded to those decimals first, so that 2999.7 m at 0 decimals is 03/000

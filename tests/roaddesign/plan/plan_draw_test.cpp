@@ -366,6 +366,33 @@ TEST_F(PlanDrawing, TheBearingStatementAndTheApexLabels) {
   EXPECT_EQ(names, (Texts{"1"}));
 }
 
+// The bearing row in fixed cells, as a drawing holds it once saved and read again: the text size
+// is the texts' height only, the degree texts as in the scaled row.
+TEST_F(PlanDrawing, TheFixedBearingRowAsSavedAndReadBack) {
+  auto doc = cad::Document::load(fs::path(ROAD_PROGRAM_DIR) / "rod1.dxf");
+  const size_t before = all<cad::Entity>(*doc).size();
+  plan::fixedBearingRow(doc->modelSpace(), 10, 20, {"2", "02-640", "100.", "180", "225.5", "0", "-"}, 0.4);
+  doc->saveAs(dir / "row.dxf");
+  const auto back = cad::Document::load(dir / "row.dxf");
+  ASSERT_EQ(all<cad::Entity>(*back).size(), before + 7 + 9);
+
+  const struct {
+    const char* text;
+    double x;
+  } cells[] = {{"2", 10.25},        {"02-640", 12.15}, {"100.", 16.5}, {"180%%d0'", 19.7},
+               {"225%%d30'", 23.6}, {"0", 27.6},       {"-", 31.6}};
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.text);
+    const cad::Text* t = text(*back, c.text);
+    ASSERT_NE(t, nullptr);
+    EXPECT_AT((Xy{t->insertion.x, t->insertion.y}), c.x, 19.4);
+    EXPECT_NEAR(t->height, 0.4, 1e-9);
+  }
+  for (double b : {0.0, 2.0, 6.25, 9.2, 13.2, 17.2, 21.3, 25.0})
+    EXPECT_TRUE(hasLine(*back, {10 + b, 20}, {10 + b, 19.2})) << "border at " << b;
+  EXPECT_TRUE(hasLine(*back, {10, 19.2}, {35, 19.2})) << "the bottom border";
+}
+
 TEST(ApexLabel, TheMetresAreRoundedToTheLabelsDecimalsBeforeTheKilometresAreSplitOff) {
   const struct {
     const char* chainage;
@@ -561,6 +588,7 @@ TEST_F(PolylineBearings, GetPLineMakesARowAVertex) {
   s.answerInput(kStartPrompt, "00-000").expect("All Bearings are Calculated.");
   w.Command1->press();
   EXPECT_TRUE(s.scriptDone());
+  EXPECT_EQ(picker.prompts(), (Texts{cad::kSelectPrompt})) << "the prompt says how the pick ends";
   EXPECT_EQ(w.MSFG->rows(), 3);
   EXPECT_EQ(rowTexts(*w.MSFG, 1, 0, 5), (Texts{"1", "1", "00-000", "--", "0", "-"}))
       << "B.B. keeps what it held";
