@@ -569,6 +569,9 @@ void Fit::insertCorner(float xk, float zk) {
 }
 
 void Fit::groundTest(SideTemplate& s) {
+  // The centre takes its level without a crossing test: its segment start is the empty row
+  // above it.
+  if (cur_ == 1) return;
   const float g = curG(), z = curZ();
   if (g > z && s.state == 'F') {
     meetPoint();
@@ -585,7 +588,7 @@ void Fit::groundTest(SideTemplate& s) {
 
 void Fit::fitSides() {
   vars_.SideLetter = 'L';
-  cur_ = side_[0].refRow + 1;
+  cur_ = firstFittedReading();
   while (cur_ < t_.rowCount()) {
     prevPoint();
     if (t_[cur_].side == "Right") {

@@ -98,6 +98,9 @@ class Fit {
   // Centre on the ground, no existing carriageway: the reading whose ground gives side i's
   // ground grade from the centre (0 for none).
   virtual int groundGradeReading(int i) const;
+  // The first reading the pass over the sides fits: the one after the left reference reading (the
+  // existing carriageway's edge, else the centre, whose level the Check keeps).
+  virtual int firstFittedReading() const { return side_[0].refRow + 1; }
   void fitSides();
 
   // fitting routines

@@ -138,6 +138,11 @@ bool MedianFit::widthsAndMirror() {
   return true;
 }
 
+// Without a left existing carriageway the pass starts at the centre reading itself, which so takes
+// the carriageway's level at its offset 0: the centre level on a carriageway, the carriageway
+// edge's level on a side without one.
+int MedianFit::firstFittedReading() const { return side_[0].refRow == 1 ? 1 : side_[0].refRow + 1; }
+
 // A negative carriageway has no camber to lay; a carriageway of no width is a template without
 // one (its camber keeps the percent box).
 bool MedianFit::carriagewayChecks() {

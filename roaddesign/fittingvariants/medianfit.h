@@ -103,6 +103,7 @@ class MedianFit : private fitting::Fit {
   void percentFromHeights() override;
   int groundGradeReading(int i) const override;
   double shoulderSlope(int i) const override;
+  int firstFittedReading() const override;
 
   fitting::AreaLabels* labels_;
   fitting::DatumHook fndDtm_;

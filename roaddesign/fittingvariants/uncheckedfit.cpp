@@ -517,9 +517,10 @@ void UncheckedFit::crsSeg() {
 
 void UncheckedFit::pointLoop() {
   vars_.SideLetter = 'L';
-  // The centre keeps its design level: the loop starts beyond it (or beyond the left existing
-  // carriageway).
-  cur_ = std::max(side_[0].ExIdx + 1, 2);
+  // The loop starts at the centre reading (or beyond the left existing carriageway), which so
+  // takes the carriageway's level at its offset 0: the centre level on a carriageway, the
+  // carriageway edge's level on a side without one.
+  cur_ = side_[0].ExIdx + 1;
   while (cur_ < t_.rowCount()) {
     pass();
     ++cur_;
@@ -567,6 +568,9 @@ void UncheckedFit::rightEntry() {
 
 // Flips the side's marker where the ground passes the design line, inserting the crossing.
 void UncheckedFit::crossingTest(int i, bool groundAbove, bool groundBelow) {
+  // The centre takes its level without a crossing test: its segment start is the empty row
+  // above it.
+  if (cur_ == 1) return;
   UncheckedSide& s = side_[static_cast<size_t>(i)];
   if (s.FC == 'F' && groundAbove) {
     crsSeg();

@@ -335,5 +335,29 @@ TEST(EnginesAgree, FlatSectionsAsWorkedByHand) {
   }
 }
 
+// Both variants start their pass at the centre reading: on a side without a carriageway the
+// centre so takes the carriageway edge's level, 0.1 below the centre F.R.L. in height mode, and
+// the shoulder beyond it starts from there. (The Check keeps the centre's level: its pass starts
+// after the centre.)
+TEST(VariantsStartAtTheCentre, ASideWithoutCarriagewayTakesTheEdgeLevelAtTheCentre) {
+  const Section s{"NoCarriageway", levelGround("101"), [](fitting::Panels& p) {
+                    p.txtCamWt = {"0", "0"};
+                    p.txtCamHt = p.txtCamber = {"0.1", "0.1"};
+                  }};
+  for (const Engine& e : kEngines) {
+    if (std::string(e.name) == "Check") continue;
+    SCOPED_TRACE(e.name);
+    const Outcome o = e.run(s);
+    std::vector<std::string> rows;
+    for (const Outcome::Row& r : o.rows)
+      rows.push_back(r.side + " " + vb::CStr(r.offset) + " " + vb::CStr(r.frl) + (r.inserted ? " *" : ""));
+    // The centre and the shoulder at the edge level; the formation edge at 5, the fill slope
+    // 2 : 1 meeting the ground at 6.8.
+    EXPECT_EQ(rows, (std::vector<std::string>{"Centr 0 100.9", "Left 2 100.9", "Left 5 100.9 *", "Left 6 100.4",
+                                              "Left 6.8 100 *", "Left 12 0", "Right 2 100.9", "Right 5 100.9 *",
+                                              "Right 6 100.4", "Right 6.8 100 *", "Right 12 0"}));
+  }
+}
+
 }  // namespace
 }  // namespace fittingvariants
