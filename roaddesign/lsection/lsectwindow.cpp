@@ -117,6 +117,7 @@ QHBoxLayout* LSectWindow::buildParts(QVBoxLayout* side) {
   for (const char* s : {"500", "1000"}) cboPart->addItem(s);
   cboPart->setText("1000");
   cboPart->setMaximumWidth(80);
+  parts->addWidget(cboPart);
   return parts;
 }
 

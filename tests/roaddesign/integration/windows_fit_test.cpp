@@ -155,13 +155,49 @@ std::vector<std::string> cutTexts(QWidget& w) {
   return out;
 }
 
+// The pairs of visible controls of `w` that lie over one another, one line each. A control and
+// what it holds (a frame and its controls, a tab strip and its pages) do not count, nor does a
+// frame opened over the rest (`opened`) against what lies under it.
+std::vector<std::string> overlappingControls(QWidget& w, const QWidget* opened) {
+  struct Placed {
+    QWidget* c;
+    QRect r;
+  };
+  std::vector<Placed> shown;
+  for (QWidget* c : w.findChildren<QWidget*>()) {
+    if (!dynamic_cast<forms::KeyHandlers*>(c) || dynamic_cast<forms::Window*>(c) || !c->isVisibleTo(&w))
+      continue;
+    shown.push_back({c, QRect(c->mapTo(&w, QPoint(0, 0)), c->size())});
+  }
+  auto name = [](const QWidget* c) {
+    std::string n = c->metaObject()->className();
+    if (auto* l = qobject_cast<const QLabel*>(c)) n += " \"" + text(l->text()) + "\"";
+    if (auto* b = qobject_cast<const QAbstractButton*>(c)) n += " \"" + text(b->text()) + "\"";
+    if (auto* g = qobject_cast<const QGroupBox*>(c)) n += " \"" + text(g->title()) + "\"";
+    return n;
+  };
+  auto within = [](const QWidget* c, const QWidget* f) { return f && (c == f || f->isAncestorOf(c)); };
+  std::vector<std::string> out;
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t k = i + 1; k < shown.size(); ++k) {
+      const Placed &a = shown[i], &b = shown[k];
+      if (a.c->isAncestorOf(b.c) || b.c->isAncestorOf(a.c)) continue;
+      if (within(a.c, opened) != within(b.c, opened)) continue;
+      if (a.r.intersects(b.r))
+        out.push_back(name(a.c) + " and " + name(b.c) + " overlap at (" +
+                      std::to_string(a.r.intersected(b.r).x()) + ", " +
+                      std::to_string(a.r.intersected(b.r).y()) + ")");
+    }
+  return out;
+}
+
 // Shows the window as the programs do, then checks its size and texts; then each frame of it
 // that is hidden is opened alone and checked with the window around it.
 void expectFits(forms::Window& w, const std::string& name) {
   SCOPED_TRACE(name);
   if (!w.isVisible()) w.show();
   QApplication::processEvents();
-  auto check = [&](const std::string& state) {
+  auto check = [&](const std::string& state, const QWidget* opened = nullptr) {
     QApplication::processEvents();
     const QRect outer = w.frameGeometry();
     const QSize frame = outer.size() - w.size();
@@ -171,6 +207,7 @@ void expectFits(forms::Window& w, const std::string& name) {
     EXPECT_TRUE(w.screen()->availableGeometry().contains(outer)) << state;
     for (const std::string& cut : cutTexts(w))
       ADD_FAILURE() << state << " (window " << w.width() << " x " << w.height() << "): " << cut;
+    for (const std::string& both : overlappingControls(w, opened)) ADD_FAILURE() << state << ": " << both;
   };
   check("as it opens");
   for (QGroupBox* f : w.findChildren<QGroupBox*>()) {
@@ -180,7 +217,7 @@ void expectFits(forms::Window& w, const std::string& name) {
     QString name = f->title();
     for (QAbstractButton* b : f->findChildren<QAbstractButton*>())
       if (name.isEmpty()) name = b->text();
-    check("with \"" + text(name) + "\" open");
+    check("with \"" + text(name) + "\" open", f);
     f->hide();
   }
 }
