@@ -5,8 +5,10 @@
 #include <openssl/evp.h>
 #include <openssl/params.h>
 #include <openssl/rand.h>
+#include <pthread.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <string>
@@ -22,38 +24,6 @@ void* sqlcipher_malloc(int size);
 namespace dao::detail {
 
 namespace {
-
-// The engine's table of crypto callbacks, member for member as the installed engine (SQLCipher
-// 3.4.1) lays it out. The engine ships no header with it, so it is declared here; its layout
-// changed between engine versions (4.x added algorithm arguments and dropped members), which is
-// why the table is installed only when the engine reports the version below.
-struct ProviderTable {
-  int (*activate)(void* ctx);
-  int (*deactivate)(void* ctx);
-  const char* (*get_provider_name)(void* ctx);
-  int (*add_random)(void* ctx, void* buffer, int length);
-  int (*random)(void* ctx, void* buffer, int length);
-  int (*hmac)(void* ctx, unsigned char* hmac_key, int key_sz, unsigned char* in, int in_sz,
-              unsigned char* in2, int in2_sz, unsigned char* out);
-  int (*kdf)(void* ctx, const unsigned char* pass, int pass_sz, unsigned char* salt, int salt_sz,
-             int workfactor, int key_sz, unsigned char* key);
-  int (*cipher)(void* ctx, int mode, unsigned char* key, int key_sz, unsigned char* iv, unsigned char* in,
-                int in_sz, unsigned char* out);
-  int (*set_cipher)(void* ctx, const char* cipher_name);
-  const char* (*get_cipher)(void* ctx);
-  int (*get_key_sz)(void* ctx);
-  int (*get_iv_sz)(void* ctx);
-  int (*get_block_sz)(void* ctx);
-  int (*get_hmac_sz)(void* ctx);
-  int (*ctx_copy)(void* target_ctx, void* source_ctx);
-  int (*ctx_cmp)(void* c1, void* c2);
-  int (*ctx_init)(void** ctx);
-  int (*ctx_free)(void** ctx);
-  int (*fips_status)(void* ctx);
-  const char* (*get_provider_version)(void* ctx);
-};
-// The engine copies and frees the table by this size.
-static_assert(sizeof(ProviderTable) == 20 * sizeof(void*));
 
 constexpr std::string_view kEngineVersion = "3.4.1";
 
@@ -102,6 +72,21 @@ const Algorithms& algorithms() {
 constexpr int kOk = SQLITE_OK;
 constexpr int kError = SQLITE_ERROR;
 
+// How many times this process is a forked child of the one that first made a context. A child
+// inherits its parent's contexts with their random bytes; a connection used on both sides would
+// otherwise hand the same bytes out twice (the same IV on two different pages).
+std::atomic<unsigned> forkGeneration{0};
+
+void onForkInChild() { forkGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+void countForks() {
+  static const bool registered = [] {
+    pthread_atfork(nullptr, nullptr, onForkInChild);
+    return true;
+  }();
+  (void)registered;
+}
+
 // A key a context was last set up with, so that the next page with the same key only sets the
 // IV (or restarts the MAC) instead of expanding the key again.
 class KeptKey {
@@ -136,10 +121,11 @@ struct PageContext {
   KeptKey macKey;
   // Random bytes drawn from the crypto library in one call and handed out a page's IV at a
   // time: a draw costs a lock and a system call whatever its size. They belong to this context
-  // alone and are never copied, so no two pages get the same bytes. (A connection is not
-  // carried into a forked child, so a child never hands out its parent's bytes.)
+  // alone and are never copied, so no two pages get the same bytes; a forked child drops what
+  // it inherited (`poolGeneration` behind `forkGeneration`) and draws its own.
   std::array<unsigned char, 4096> pool{};
   size_t poolUsed = 4096;
+  unsigned poolGeneration = 0;
 
   void dropContexts() {
     for (int i = 0; i < 2; ++i) {
@@ -181,6 +167,12 @@ int randomBytes(void* ctx, void* buffer, int length) {
   PageContext& c = *context(ctx);
   const size_t n = static_cast<size_t>(length);
   if (n > c.pool.size()) return RAND_bytes(static_cast<unsigned char*>(buffer), length) == 1 ? kOk : kError;
+  if (const unsigned generation = forkGeneration.load(std::memory_order_relaxed);
+      c.poolGeneration != generation) {
+    OPENSSL_cleanse(c.pool.data(), c.pool.size());
+    c.poolUsed = c.pool.size();
+    c.poolGeneration = generation;
+  }
   if (c.pool.size() - c.poolUsed < n) {
     if (RAND_bytes(c.pool.data(), static_cast<int>(c.pool.size())) != 1) return kError;
     c.poolUsed = 0;
@@ -257,14 +249,21 @@ bool startPage(PageContext& c, int encrypt, const unsigned char* key, const unsi
 
 // One page encrypted (mode 1) or decrypted (mode 0) in place of the engine's own, which makes a
 // context for it and frees it again.
+//
+// The engine does not look at the result, and `out` is its one page buffer for reading and
+// writing: a failure that left it as it was would hand the pager the page read before, or
+// write the last page read, unencrypted, into the file. So a failure leaves zeros, which the
+// engine takes for a damaged page.
 int pageCipher(void* ctx, int mode, unsigned char* key, int, unsigned char* iv, unsigned char* in, int inSize,
                unsigned char* out) {
   PageContext& c = *context(ctx);
   const int encrypt = mode ? 1 : 0;
   int n = 0, last = 0;
-  if (startPage(c, encrypt, key, iv) && EVP_CipherUpdate(c.crypt[encrypt], out, &n, in, inSize) == 1 &&
+  if (inSize >= 0 && startPage(c, encrypt, key, iv) &&
+      EVP_CipherUpdate(c.crypt[encrypt], out, &n, in, inSize) == 1 &&
       EVP_CipherFinal_ex(c.crypt[encrypt], out + n, &last) == 1 && n + last == inSize)
     return kOk;
+  if (inSize > 0) std::memset(out, 0, static_cast<size_t>(inSize));
   // Start the next page from a new context.
   EVP_CIPHER_CTX_free(c.crypt[encrypt]);
   c.crypt[encrypt] = nullptr;
@@ -313,6 +312,7 @@ int sameContext(void* c1, void* c2) {
 }
 
 int newContext(void** ctx) {
+  countForks();
   auto* c = new (std::nothrow) PageContext;
   if (!c) return SQLITE_NOMEM;
   c->cipher = algorithms().aes;
@@ -352,6 +352,15 @@ void fill(ProviderTable& p) {
 }  // namespace
 
 bool pageCipherAvailable() { return algorithms().ok; }
+
+const ProviderTable& pageCipherCallbacks() {
+  static const ProviderTable table = [] {
+    ProviderTable t{};
+    fill(t);
+    return t;
+  }();
+  return table;
+}
 
 void usePageCipher() {
   if (!pageCipherAvailable()) return;

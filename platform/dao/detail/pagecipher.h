@@ -16,6 +16,38 @@
 
 namespace dao::detail {
 
+// The engine's table of crypto callbacks, member for member as the installed engine (SQLCipher
+// 3.4.1) lays it out. The engine ships no header with it, so it is declared here; its layout
+// changed between engine versions (4.x added algorithm arguments and dropped members), which is
+// why the table is installed only when the engine reports that version.
+struct ProviderTable {
+  int (*activate)(void* ctx);
+  int (*deactivate)(void* ctx);
+  const char* (*get_provider_name)(void* ctx);
+  int (*add_random)(void* ctx, void* buffer, int length);
+  int (*random)(void* ctx, void* buffer, int length);
+  int (*hmac)(void* ctx, unsigned char* hmac_key, int key_sz, unsigned char* in, int in_sz,
+              unsigned char* in2, int in2_sz, unsigned char* out);
+  int (*kdf)(void* ctx, const unsigned char* pass, int pass_sz, unsigned char* salt, int salt_sz,
+             int workfactor, int key_sz, unsigned char* key);
+  int (*cipher)(void* ctx, int mode, unsigned char* key, int key_sz, unsigned char* iv, unsigned char* in,
+                int in_sz, unsigned char* out);
+  int (*set_cipher)(void* ctx, const char* cipher_name);
+  const char* (*get_cipher)(void* ctx);
+  int (*get_key_sz)(void* ctx);
+  int (*get_iv_sz)(void* ctx);
+  int (*get_block_sz)(void* ctx);
+  int (*get_hmac_sz)(void* ctx);
+  int (*ctx_copy)(void* target_ctx, void* source_ctx);
+  int (*ctx_cmp)(void* c1, void* c2);
+  int (*ctx_init)(void** ctx);
+  int (*ctx_free)(void** ctx);
+  int (*fips_status)(void* ctx);
+  const char* (*get_provider_version)(void* ctx);
+};
+// The engine copies and frees the table by this size.
+static_assert(sizeof(ProviderTable) == 20 * sizeof(void*));
+
 // What a connection using these callbacks reports for "PRAGMA cipher_provider".
 inline constexpr const char* kPageCipherName = "openssl-kept";
 
@@ -29,5 +61,8 @@ void usePageCipher();
 // Whether this engine takes these callbacks (its version is the one they were written for and
 // the crypto library has the algorithms).
 bool pageCipherAvailable();
+
+// The callbacks themselves, for a test that calls one as the engine would.
+const ProviderTable& pageCipherCallbacks();
 
 }  // namespace dao::detail

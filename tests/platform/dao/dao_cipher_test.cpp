@@ -1,12 +1,19 @@
 // The layer's page cipher against the engine's own: files written by either read with the other,
 // a wrong key or a changed byte is refused, and the engine's attach, export and rekey keep files
 // the engine's own cipher reads. The engine's own cipher is the `sqlcipher` program, a process
-// that never takes the layer's.
+// that never takes the layer's; an update of the engine that changes its callback table or its
+// file format fails these tests. Where that program is not installed, the tests that need it
+// are skipped with a message.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,7 +123,19 @@ class PageCipher : public ::testing::Test {
   TempFolder dir;
 };
 
-TEST_F(PageCipher, FilesWrittenHereAndByTheEnginesOwnCipherReadWithTheOther) {
+// Tests that read and write files with the engine's own program as well.
+class PageCipherAndEngineProgram : public PageCipher {
+ protected:
+  void SetUp() override {
+    PageCipher::SetUp();
+    if (std::system("command -v sqlcipher >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "The engine's own program `sqlcipher` is not installed (Debian package sqlcipher, "
+                      "scripts/install-deps.sh installs it): the files of the page cipher are not "
+                      "checked against the engine's own.";
+  }
+};
+
+TEST_F(PageCipherAndEngineProgram, FilesWrittenHereAndByTheEnginesOwnCipherReadWithTheOther) {
   const fs::path file = dir / "here.mdb";
   std::vector<std::string> written;
   {
@@ -157,7 +176,7 @@ TEST_F(PageCipher, FilesWrittenHereAndByTheEnginesOwnCipherReadWithTheOther) {
   EXPECT_EQ(listHere(other), made);
 }
 
-TEST_F(PageCipher, WrongKeyIsRefusedEitherWay) {
+TEST_F(PageCipherAndEngineProgram, WrongKeyIsRefusedEitherWay) {
   const fs::path here = dir / "here.mdb", there = dir / "there.mdb";
   makeHere(here, 500).close();
   ASSERT_TRUE(engineProgram(dir, there, kPw, std::string(kCreateSql) + ";\n" + fillSql(1, 500) + ";").ok);
@@ -232,7 +251,7 @@ std::vector<std::string> column(sqlite3* db, const char* sql) {
 
 // What the engine does with a key besides opening (attach with a key, export into the attached
 // file, rekey), done on connections keyed here, leaves files the engine's own cipher reads.
-TEST_F(PageCipher, AttachExportAndRekeyLeaveFilesTheEnginesOwnCipherReads) {
+TEST_F(PageCipherAndEngineProgram, AttachExportAndRekeyLeaveFilesTheEnginesOwnCipherReads) {
   const fs::path plain = dir / "plain.db", copy = dir / "copy.mdb";
   sqlite3* db = nullptr;
   auto exec = [&](const std::string& sql) {
@@ -274,7 +293,7 @@ TEST_F(PageCipher, AttachExportAndRekeyLeaveFilesTheEnginesOwnCipherReads) {
 
 // Connections on several threads at once each keep their own contexts: every file they write
 // reads whole with the engine's own cipher.
-TEST_F(PageCipher, FilesWrittenOnSeveralThreadsAtOnceReadWithTheEnginesOwnCipher) {
+TEST_F(PageCipherAndEngineProgram, FilesWrittenOnSeveralThreadsAtOnceReadWithTheEnginesOwnCipher) {
   constexpr int kThreads = 4;
   std::vector<std::vector<std::string>> written(kThreads);
   std::vector<std::thread> threads;
@@ -293,6 +312,92 @@ TEST_F(PageCipher, FilesWrittenOnSeveralThreadsAtOnceReadWithTheEnginesOwnCipher
               std::vector<std::string>{"ok"});
     EXPECT_EQ(listThere(dir, file, kPw), written[t]);
   }
+}
+
+std::string bytesOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The IVs of the pages of `image` that are not in `before` as they are.
+std::vector<std::string> newIvs(const std::string& image, const std::string& before) {
+  std::vector<std::string> out;
+  for (size_t at = 0; at + kPage <= image.size(); at += kPage)
+    if (at + kPage > before.size() || before.compare(at, kPage, image, at, kPage) != 0)
+      out.push_back(image.substr(at + kPage - kReserve, 16));
+  return out;
+}
+
+// A connection carried into a forked child and written on both sides: the child never hands out
+// the random bytes it inherited, so no IV is written twice.
+TEST_F(PageCipher, ParentAndForkedChildWritingOneConnectionNeverRepeatAnIv) {
+  const fs::path file = dir / "forked.mdb", childImage = dir / "child.mdb";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+            SQLITE_OK);
+  auto exec = [&](const std::string& sql) {
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  };
+  detail::usePageCipher();
+  ASSERT_TRUE(exec("PRAGMA key = " + quoted(kRawKey)));
+  ASSERT_TRUE(exec(kCreateSql));
+  ASSERT_TRUE(exec(fillSql(1, 300)));
+  ASSERT_EQ(column(db, "PRAGMA cipher_provider"), std::vector<std::string>{detail::kPageCipherName});
+  const std::string before = bytesOf(file);
+
+  // The same change on each side, one after the other: both rewrite the same pages in the same
+  // order, drawing as many random bytes.
+  const std::string change = "UPDATE T SET x = x + 1";
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    std::error_code ec;
+    const bool ok = exec(change) && fs::copy_file(file, childImage, ec) && !ec;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_TRUE(exec(change));
+  EXPECT_EQ(column(db, "SELECT x FROM T WHERE id = 8"), std::vector<std::string>{"-4.0"});
+  sqlite3_close_v2(db);
+
+  std::vector<std::string> ivs = newIvs(bytesOf(childImage), before);
+  const size_t inChild = ivs.size();
+  for (std::string& iv : newIvs(bytesOf(file), before)) ivs.push_back(std::move(iv));
+  ASSERT_GE(inChild, 5u);
+  ASSERT_GE(ivs.size(), 2 * inChild);
+  std::sort(ivs.begin(), ivs.end());
+  EXPECT_EQ(std::adjacent_find(ivs.begin(), ivs.end()), ivs.end()) << "an IV is written twice";
+}
+
+// A page the cipher cannot do leaves zeros in the engine's page buffer (the engine does not look
+// at the result), never what the buffer held before: the page read before, or a page read in
+// plain text that would be written to the file. The next page is done as usual.
+TEST_F(PageCipher, PageThatFailsLeavesZerosAndTheNextPageIsDone) {
+  const detail::ProviderTable& p = detail::pageCipherCallbacks();
+  void* ctx = nullptr;
+  ASSERT_EQ(p.ctx_init(&ctx), SQLITE_OK);
+  unsigned char key[32], iv[16];
+  for (int i = 0; i < 32; ++i) key[i] = static_cast<unsigned char>(7 * i + 1);
+  for (int i = 0; i < 16; ++i) iv[i] = static_cast<unsigned char>(200 - i);
+  constexpr int kUsable = kPage - kReserve;
+  std::vector<unsigned char> plain(kUsable), encrypted(kUsable), back(kUsable);
+  for (int i = 0; i < kUsable; ++i) plain[i] = static_cast<unsigned char>(i % 251);
+
+  for (const int mode : {1, 0}) {
+    SCOPED_TRACE(mode ? "encrypting" : "decrypting");
+    std::vector<unsigned char> out(kUsable, 0xA5);  // what the buffer held
+    // Not a whole number of cipher blocks.
+    constexpr int kOdd = kUsable - 8;
+    EXPECT_NE(p.cipher(ctx, mode, key, 32, iv, plain.data(), kOdd, out.data()), SQLITE_OK);
+    EXPECT_TRUE(std::all_of(out.begin(), out.begin() + kOdd, [](unsigned char b) { return b == 0; }));
+  }
+  ASSERT_EQ(p.cipher(ctx, 1, key, 32, iv, plain.data(), kUsable, encrypted.data()), SQLITE_OK);
+  EXPECT_NE(encrypted, plain);
+  ASSERT_EQ(p.cipher(ctx, 0, key, 32, iv, encrypted.data(), kUsable, back.data()), SQLITE_OK);
+  EXPECT_EQ(back, plain);
+  p.ctx_free(&ctx);
 }
 
 }  // namespace
