@@ -1,8 +1,10 @@
 #include "roaddesign/plan/curve.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
 
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -140,6 +142,58 @@ CurveDesign designCurve(const CurveInput& in) {
   d.apex = single(road::objG2().StoF(chn));
   d.chainages = curveChainages(d.apex, e);
   return d;
+}
+
+namespace {
+
+std::string named(const char* caption, const std::string& text) {
+  return std::string(caption) + " \"" + text + "\"";
+}
+
+}  // namespace
+
+CurveBoxesRefusal curveBoxesRefusal(const CurveInput& in) {
+  const std::string radius = named("Radius of Curve(Rc)", in.radius);
+  const std::string speed = named("Design Speed (V) Km/hr.", in.speed);
+  CurveDesign d;
+  try {
+    // A radius or speed too large to calculate with is refused as Calculate's trap refuses it.
+    if (vb::Val(in.radius) > std::numeric_limits<float>::max())
+      return {CurveBox::Radius, radius + ": " + refusalMessage(CurveRefusal::Radius)};
+  } catch (const std::exception&) {
+    return {CurveBox::Radius, radius + ": " + refusalMessage(CurveRefusal::Radius)};
+  }
+  try {
+    // The apex chainage is checked on its own below.
+    CurveInput boxes = in;
+    boxes.apexChainage.clear();
+    d = designCurve(boxes);
+  } catch (const std::exception&) {
+    // Beyond the number ranges: the speed when it alone is, else the radius it was worked with.
+    try {
+      designRate(vb::CLng(vb::Val(in.speed)));
+    } catch (const std::exception&) {
+      return {CurveBox::Speed, speed + ": " + refusalMessage(CurveRefusal::Speed)};
+    }
+    return {CurveBox::Radius, radius + ": " + refusalMessage(CurveRefusal::Radius)};
+  }
+  switch (d.refusal) {
+    case CurveRefusal::Radius:
+    case CurveRefusal::Transition:
+      return {CurveBox::Radius, radius + ": " + refusalMessage(d.refusal)};
+    case CurveRefusal::Speed:
+      return {CurveBox::Speed, speed + ": " + refusalMessage(d.refusal)};
+    case CurveRefusal::Deviation:
+      return {CurveBox::Bearings, named("Back Bearing of Previous Line", in.backBearing) + ", " +
+                                      named("Fore Bearing of Next Line", in.foreBearing) + ": " +
+                                      refusalMessage(d.refusal)};
+    case CurveRefusal::None:
+      break;
+  }
+  if (!vb::Trim(in.apexChainage).empty())
+    if (road::Checked c = road::checkChainage(in.apexChainage, "Apex Chainage"); !c.ok())
+      return {CurveBox::ApexChainage, c.refusal};
+  return {};
 }
 
 std::string superElevationText(std::string_view speedText, std::string_view radiusText) {

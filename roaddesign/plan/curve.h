@@ -106,6 +106,21 @@ struct CurveDesign {
 // Throws vb::Overflow for a speed or radius beyond the number ranges.
 CurveDesign designCurve(const CurveInput& in);
 
+// --- what Save refuses ----------------------------------------------------------------------
+
+// The boxes a refusal names.
+enum class CurveBox { None, Radius, Bearings, Speed, ApexChainage };
+struct CurveBoxesRefusal {
+  CurveBox box = CurveBox::None;
+  std::string message;  // the box's caption, its text and why; empty when nothing is refused
+};
+// What Calculate refuses of the boxes (its own message, a radius or speed beyond the number
+// ranges too), named by its box and text, and an apex chainage that is no chainage (an empty one
+// Calculate fills in). None when Calculate would take them.
+CurveBoxesRefusal curveBoxesRefusal(const CurveInput& in);
+inline constexpr const char* kCalculateFirst =
+    "The results shown are not worked out from the boxes as they stand: press Calculate first.";
+
 // --- the hand-over to the setting-out tables --------------------------------------------------
 
 // Super-elevation e = V² / 225R x 100 (percent) of the speed and radius texts, "#0.0##"; "7"

@@ -151,7 +151,11 @@ void frmHorCurve::wireHandlers() {
   cmdRec.bind(&CommandButton::onClick, [this](int Index) { cmdRec_Click(Index); });
   for (TextBox* t : {txtFB1, txtFB2, txtNCam, txtRadius, txtV}) numericKeys(t);
   // What the last calculation was made from: a change asks for a new one before a hand-over.
-  for (TextBox* t : {txtRadius, txtFB1, txtFB2, txtV, txtApexChn}) t->onChange = [this] { current_ = false; };
+  for (TextBox* t : {txtRadius, txtFB1, txtFB2, txtV, txtApexChn})
+    t->onChange = [this] {
+      current_ = false;
+      shownUnchanged_ = false;
+    };
 }
 
 void frmHorCurve::formLoad() {
@@ -233,8 +237,9 @@ void frmHorCurve::ShowRec() {
     lblDc->setCaption(r.Dc);
     lblLc->setCaption(r.Lc);
     lblK->setCaption(r.K);
-    // Another curve is on screen: the last calculation is not its.
+    // Another curve is on screen: the last calculation is not its, and it saves as it is shown.
     current_ = false;
+    shownUnchanged_ = true;
   } catch (const std::exception& e) {
     showError(e);
   }
@@ -259,6 +264,8 @@ void frmHorCurve::Dsb() {
 }
 
 void frmHorCurve::cmdcal_Click() {
+  // The results on screen are this calculation's from here on, or none.
+  shownUnchanged_ = false;
   try {
     plan::CurveInput in{txtRadius->text(), txtFB1->text(),     txtFB2->text(),
                         txtV->text(),      txtApexChn->text(), chkLsFormula->value() == 1};
@@ -340,6 +347,35 @@ plan::CurveRecordTexts frmHorCurve::shownTexts() const {
 
 void frmHorCurve::cmdSave_Click() {
   try {
+    // A record saved as it was shown saves as before; anything else must be what Calculate takes,
+    // with the results worked out from the boxes as they stand.
+    if (!shownUnchanged_) {
+      plan::CurveBoxesRefusal why =
+          plan::curveBoxesRefusal({txtRadius->text(), txtFB1->text(), txtFB2->text(), txtV->text(),
+                                   txtApexChn->text(), chkLsFormula->value() == 1});
+      if (why.box == plan::CurveBox::None && !current_) why = {plan::CurveBox::None, plan::kCalculateFirst};
+      if (!why.message.empty()) {
+        forms::ui().msgBox(why.message + " Nothing was saved.");
+        switch (why.box) {
+          case plan::CurveBox::Radius:
+            txtRadius->setFocus();
+            break;
+          case plan::CurveBox::Bearings:
+            txtFB1->setFocus();
+            break;
+          case plan::CurveBox::Speed:
+            txtV->setFocus();
+            break;
+          case plan::CurveBox::ApexChainage:
+            txtApexChn->setFocus();
+            break;
+          case plan::CurveBox::None:
+            cmdcal->setFocus();
+            break;
+        }
+        return;
+      }
+    }
     Dsb();
     const bool add = newRecord_ || road::RsHCur.recordCount() == 0;
     plan::writeCurveRecord(road::RsHCur, shownTexts(), add);

@@ -72,6 +72,8 @@ class frmHorCurve : public forms::Window {
 
   bool newRecord_ = false;
   bool current_ = false;
+  // The boxes and results are the record's as shown: no box changed, no calculation since.
+  bool shownUnchanged_ = false;
   plan::CurveDesign design_;
   plan::CurveInput input_;
 };

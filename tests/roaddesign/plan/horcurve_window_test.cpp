@@ -205,6 +205,86 @@ TEST_F(CurveWindow, RefusedCalculationsEmptyTheResultsAndFocusTheBox) {
   });
 }
 
+// Save stores what Calculate takes, with the results worked out from the boxes as they stand:
+// a box Calculate refuses, an apex chainage that is no chainage, or results of other boxes are
+// named and nothing is stored, the window staying in edit mode on the box. A record saved as it
+// was shown, a seeded one too, saves as before.
+TEST_F(CurveWindow, SaveRefusesWhatCalculateRefusesAndResultsNotWorkedOut) {
+  forms::ScriptedUi s;
+  openPlanProject(kWorkedPlan);
+  const std::string none = " Nothing was saved.";
+  const std::string radius = "Radius of Curve(Rc) \"";
+  using Act = std::function<void(frmHorCurve&)>;
+  struct Case {
+    const char* what;
+    Act act;              // after Edit on the seeded record
+    std::string refusal;  // empty: saved
+    forms::TextBox* frmHorCurve::*focus;
+  };
+  auto typed = [](forms::TextBox* frmHorCurve::*box, std::string text, bool calc = false) {
+    return [box, text, calc](frmHorCurve& w) {
+      (w.*box)->setText(text);  // pasted: the key filter passes Ctrl+V
+      if (calc) w.cmdcal->press();
+    };
+  };
+  const Case cases[] = {
+      {"radius abc", typed(&frmHorCurve::txtRadius, "abc"), radius + "abc\": Radius is invalid...",
+       &frmHorCurve::txtRadius},
+      {"radius 0", typed(&frmHorCurve::txtRadius, "0"), radius + "0\": Radius is invalid...",
+       &frmHorCurve::txtRadius},
+      {"radius -300", typed(&frmHorCurve::txtRadius, "-300"), radius + "-300\": Radius is invalid...",
+       &frmHorCurve::txtRadius},
+      {"radius NaN", typed(&frmHorCurve::txtRadius, "NaN"), radius + "NaN\": Radius is invalid...",
+       &frmHorCurve::txtRadius},
+      {"radius 1e39", typed(&frmHorCurve::txtRadius, "1e39"), radius + "1e39\": Radius is invalid...",
+       &frmHorCurve::txtRadius},
+      {"speed 1e10 after Calculate's Overflow", typed(&frmHorCurve::txtV, "1e10", true),
+       "Design Speed (V) Km/hr. \"1e10\": Velocity is invalid...", &frmHorCurve::txtV},
+      {"straights in line", typed(&frmHorCurve::txtFB2, "190"),
+       "Back Bearing of Previous Line \"10\", Fore Bearing of Next Line \"190\": Deviation Angle is "
+       "invalid...",
+       &frmHorCurve::txtFB1},
+      {"apex chainage abc, calculated", typed(&frmHorCurve::txtApexChn, "abc", true),
+       "Apex Chainage: \"abc\" is not a chainage (like 02-540).", &frmHorCurve::txtApexChn},
+      {"apex chainage 99-99999, calculated", typed(&frmHorCurve::txtApexChn, "99-99999", true),
+       "Apex Chainage: \"99-99999\" is not a chainage (like 02-540).", &frmHorCurve::txtApexChn},
+      {"a radius typed after Calculate",
+       [](frmHorCurve& w) {
+         calculate(w, "150", "40");
+         type(w.txtRadius, "200");
+       },
+       plan::kCalculateFirst, nullptr},
+      {"a radius typed without Calculate", typed(&frmHorCurve::txtRadius, "150"), plan::kCalculateFirst,
+       nullptr},
+      {"the seeded record as shown", [](frmHorCurve&) {}, "", nullptr},
+      {"a calculation of the boxes as they stand", [](frmHorCurve& w) { calculate(w, "150", "40"); }, "",
+       nullptr},
+  };
+  open(s, [&](frmHorCurve& w) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      w.cmdRec[0].press();
+      const Texts before = storedCurves();
+      w.cmdEdit->press();
+      if (c.focus == &frmHorCurve::txtV) s.expect("Overflow");  // Calculate's own refusal
+      if (!c.refusal.empty()) s.expect(c.refusal + none);
+      c.act(w);
+      w.cmdSave->press();
+      if (c.refusal.empty()) {
+        EXPECT_FALSE(w.editMode());
+        continue;
+      }
+      EXPECT_TRUE(w.editMode());
+      if (c.focus) {
+        EXPECT_EQ(w.focusWidget(), w.*c.focus);
+      }
+      EXPECT_EQ(storedCurves(), before);
+      w.cmdCancel->press();
+    }
+  });
+  EXPECT_EQ(storedCurves(), (Texts{"1|00-540|441.846|638.154|621.858|150|10|250|40|60|22.933|4.38"}));
+}
+
 TEST_F(CurveWindow, DesignTableHandsOverOnlyTheCurveCalculatedOnScreen) {
   forms::ScriptedUi s;
   openPlanProject(kFourApexes);
@@ -349,6 +429,7 @@ TEST_F(CurveWindow, NewCurveNumberedAboveTheHighestOrAsTyped) {
     w.cmdRec[0].press();
     w.cmdEdit->press();
     type(w.txtRadius, "120");
+    w.cmdcal->press();
     w.cmdSave->press();
     w.cmdEdit->press();
     type(w.txtRadius, "130");
