@@ -143,6 +143,7 @@ std::string canalRefusal(const CanalSheetInput& in) {
   // The same boxes refuse a canal sheet as a road sheet.
   SheetInput road;
   road.boxes.layerName = in.boxes.layerName;
+  road.boxes.hScale = in.boxes.hScale;
   road.boxes.vScale = in.boxes.vScale;
   road.boxes.minLevel = in.boxes.minLevel;
   if (std::string why = refusal(road); !why.empty()) return why;

@@ -275,7 +275,7 @@ void frmLSect::drawParts() {
     return;
   }
   // A scale no part can be drawn at is refused before the boxes move to the first part.
-  if (const std::string why = lsection::scaleRefusal(txtVScale->text()); !why.empty()) {
+  if (const std::string why = lsection::scaleRefusal(cboHScale->text(), txtVScale->text()); !why.empty()) {
     forms::ui().msgBox(why);
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "roaddesign/lsection/formation.h"
 #include "roaddesign/lsection/sheet.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -202,7 +203,7 @@ void sheetLayer(Pen& pen, const std::string& name, SheetResult& r) {
 std::string refusal(const SheetInput& in) {
   const SheetBoxes& b = in.boxes;
   if (std::string why = layerNameRefusal(b.layerName); !why.empty()) return why;
-  if (std::string why = scaleRefusal(b.vScale); !why.empty()) return why;
+  if (std::string why = scaleRefusal(b.hScale, b.vScale); !why.empty()) return why;
   if (vb::Val(b.minLevel) == 32000)
     return "No level was found in the table (Min. RL 32000.000): there is nothing to draw.";
   // The grid runs to the To chainage when that lies beyond the table: a mistyped one would ask
@@ -213,8 +214,29 @@ std::string refusal(const SheetInput& in) {
   return chainageSpanRefusal(chns, b.toChn, true);
 }
 
-std::string scaleRefusal(const std::string& vScale) {
-  if (!(vb::Val(vScale) > 0)) return "Enter a vertical scale above 0 (Ver. Scale 1:).";
+std::string scaleRefusal(const std::string& hScale, const std::string& vScale) {
+  const std::string nothing = " Nothing was drawn.";
+  double v = 0;
+  try {
+    v = vb::Val(vScale);
+  } catch (const std::exception&) {
+    return road::checkNumber(vScale, road::Field::Scale, "Ver. Scale 1:").refusal + nothing;
+  }
+  if (!(v > 0))
+    return "Enter a vertical scale above 0 (Ver. Scale 1:). It follows the horizontal scale: typing a "
+           "horizontal scale sets it to a tenth of that.";
+  // A horizontal scale that reads 0 is drawn at 1:1000; below 1:1 either scale would draw the
+  // section larger than full size.
+  double h = 0;
+  try {
+    h = vb::Val(hScale);
+  } catch (const std::exception&) {
+    h = -1;
+  }
+  if (h != 0 && !road::inRange(h, road::Field::Scale))
+    return road::checkNumber(hScale, road::Field::Scale, "Hor. Scale 1:").refusal + nothing;
+  if (road::Checked c = road::checkNumber(vScale, road::Field::Scale, "Ver. Scale 1:"); !c.ok())
+    return c.refusal + nothing;
   return {};
 }
 

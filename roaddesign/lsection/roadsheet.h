@@ -92,12 +92,14 @@ struct SheetResult {
 };
 
 // Why the window's boxes cannot be drawn, or empty: a layer name a drawing cannot hold, a
-// vertical scale of 0 or less, a table without any level ("Min. RL" 32000.000), a grid from the
-// first row on to the last or the To chainage of more intervals than a sheet holds
-// (chainageSpanRefusal).
+// vertical scale of 0 or less, a scale below 1, a table without any level ("Min. RL" 32000.000),
+// a grid from the first row on to the last or the To chainage of more intervals than a sheet
+// holds (chainageSpanRefusal).
 std::string refusal(const SheetInput& in);
-// The part of `refusal` that is the vertical scale's (the text of its box).
-std::string scaleRefusal(const std::string& vScale);
+// The part of `refusal` that is the scales' (the texts of their boxes): a vertical scale of 0 or
+// less, or either scale below 1 (larger than full size); a horizontal scale that reads 0 passes
+// (it is drawn at 1:1000).
+std::string scaleRefusal(const std::string& hScale, const std::string& vScale);
 
 // Draws the sheet into `doc` on a layer of its own (which becomes current); nothing is saved.
 // The input must pass `refusal`.

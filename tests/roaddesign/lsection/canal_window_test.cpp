@@ -2,6 +2,7 @@
 // opening fill and Show, its controls, Get Data File, Save and Draw L-Section.
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -495,6 +496,20 @@ TEST_F(CanalWindow, DrawLSectDrawsTheTableIntoLRodAndSavesIt) {
   }
   EXPECT_EQ(texts, 4 * 7);
   EXPECT_EQ(dashed, 1);
+
+  // A scale below 1:1 is refused before the drawing is touched.
+  const std::string drawn = readFile(dir / "LRod.dxf");
+  for (auto [h, v, box] :
+       {std::tuple{"1000", "0.5", "Ver. Scale 1:: \"0.5\""}, {"0.5", "100", "Hor. Scale 1:: \"0.5\""}}) {
+    w.cboHScale->setText(h);
+    w.txtVScale->setText(v);
+    forms::ScriptedUi s;
+    s.expect(std::string(box) + " is not a scale that can be drawn*");
+    w.cmdDrawLSect->press();
+  }
+  EXPECT_EQ(readFile(dir / "LRod.dxf"), drawn);
+  w.cboHScale->setText("1000");
+  w.txtVScale->setText("100");
 
   // One row below the heading: after the layer step, nothing drawn, nothing saved.
   w.MSFGS->setRows(2);

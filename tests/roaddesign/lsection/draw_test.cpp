@@ -412,7 +412,25 @@ TEST_F(LSectDraw, RefusedBeforeTheDrawingIsTouched) {
       {"a layer name with a slash", [&] { w.cboFrChn->setText("01/250"); },
        "The layer name G-01/250-01-290 cannot name a layer of the drawing: *"},
       {"vertical scale 0", [&] { w.txtVScale->setText("0"); }, "Enter a vertical scale above 0*"},
-      {"vertical scale below 0", [&] { w.txtVScale->setText("-100"); }, "Enter a vertical scale above 0*"},
+      {"vertical scale below 0", [&] { w.txtVScale->setText("-100"); },
+       "Enter a vertical scale above 0 (Ver. Scale 1:). It follows the horizontal scale: typing a horizontal "
+       "scale sets it to a tenth of that."},
+      // A scale below 1:1 draws larger than full size: 1e-6 put levels 1.5e9 units up.
+      {"vertical scale 1e-6", [&] { w.txtVScale->setText("1e-6"); },
+       "Ver. Scale 1:: \"1e-6\" is not a scale that can be drawn (1 or more: below 1 is larger than full "
+       "size). Nothing was drawn."},
+      {"vertical scale 0.5", [&] { w.txtVScale->setText("0.5"); }, "Ver. Scale 1:: \"0.5\" is not a scale*"},
+      // Typing a horizontal scale sets the vertical to a tenth of it; the horizontal is named.
+      {"horizontal scale 0.5", [&] { w.cboHScale->setText("0.5"); },
+       "Hor. Scale 1:: \"0.5\" is not a scale*"},
+      {"horizontal scale below 0 with a vertical one",
+       [&] {
+         w.cboHScale->setText("-1000");
+         w.txtVScale->setText("100");
+       },
+       "Hor. Scale 1:: \"-1000\" is not a scale*"},
+      {"horizontal scale 5 makes a vertical of 0.5", [&] { w.cboHScale->setText("5"); },
+       "Ver. Scale 1:: \"0.5\" is not a scale*"},
       {"no level in the table", [&] { w.lblMn->setCaption("32000.000"); },
        "No level was found in the table*"},
       {"a mistyped To chainage thousands of kilometres on", [&] { w.cboToChn->setText("99999-000"); },
@@ -423,6 +441,7 @@ TEST_F(LSectDraw, RefusedBeforeTheDrawingIsTouched) {
     SCOPED_TRACE(c.what);
     w.cboFrChn->setText("01-250");
     w.cboToChn->setText("01-290");
+    w.cboHScale->setText("1000");
     w.txtVScale->setText("100");
     w.lblMn->setCaption("95.500");
     c.set();
@@ -595,13 +614,18 @@ TEST_F(LSectDraw, PartWiseRefusesAPartOfNoLengthAndDrawsNothingForAReversedRange
     s.expect("Enter a part length of at least 1 m.");
     w.cmdDrawLSect->press();
   }
-  // A vertical scale no part can take is refused before the boxes move to the first part.
+  // A scale no part can take is refused before the boxes move to the first part.
   w.cboPart->setText("1000");
   w.txtVScale->setText("0");
   {
     forms::ScriptedUi s;
     s.expect("Enter a vertical scale above 0*");
     w.cmdDrawLSect->press();
+    w.txtVScale->setText("100");
+    w.cboHScale->setText("0.001");
+    s.expect("Hor. Scale 1:: \"0.001\" is not a scale*");
+    w.cmdDrawLSect->press();
+    w.cboHScale->setText("1000");
   }
   EXPECT_EQ(w.cboFrChn->text(), "00-000");
   EXPECT_EQ(w.cboToChn->text(), "02-540");
