@@ -53,7 +53,12 @@ std::string chainageOf(const std::string& field, const std::string& where, std::
     why = c.refusal;
     return {};
   }
+  // The formatter takes single precision: a figure just below the bound may round onto it.
   float metres = static_cast<float>(c.value);
+  if (!road::inRange(metres, road::Field::Chainage)) {
+    why = road::checkValue(metres, field, road::Field::Chainage, where).refusal;
+    return {};
+  }
   return road::objG2().FToS(metres);
 }
 

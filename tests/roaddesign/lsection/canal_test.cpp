@@ -153,6 +153,7 @@ TEST(CanalImport, ALineItCannotTakeRefusesTheWholeFile) {
       {{"h", "1250,0,1", "1e999,0"}, "Line 3, column 1 (Chn.): \"1e999\" is not a chainage (from 00-000"},
       {{"1e39,0"}, "Line 1, column 1 (Chn.): \"1e39\" is not a chainage (from 00-000"},
       {{"99999999999999999999,0"}, "Line 1, column 1 (Chn.): \"99999999999999999999\" is not a chainage"},
+      {{"9999999.9996,0"}, "Line 1, column 1 (Chn.): \"9999999.9996\" is not a chainage (from 00-000"},
       {{"01-1250,0"}, "Line 1, column 1 (Chn.): \"01-1250\" is not a chainage (like 02-540)."},
       // One rule for the levels, depths and heights of every line, and VRB. as its field holds.
       {{"1250,0,100", "1260,0,-99999999"}, "Line 2, column 3 (G.L.): \"-99999999\" is not a level"},
