@@ -278,6 +278,10 @@ std::shared_ptr<Connection> connect(const std::filesystem::path& file, std::stri
   detail::usePageCipher();
   sqlite3_key(c->db, password.data(), static_cast<int>(password.size()));
   sqlite3_busy_timeout(c->db, kBusyMs);
+  // A damaged page (behind a valid MAC) whose cells lie outside it is an error when read, never
+  // rows made of its header or of memory past its end (the engine reads past its page buffer
+  // otherwise). The check costs a little on each page as it is read.
+  sqlite3_exec(c->db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
   detail::addRowSource(c->db);
   if (exclusive) detail::exec(c->db, "PRAGMA locking_mode = EXCLUSIVE");
   return c;

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "page_images.h"
 #include "platform/dao/database.h"
 #include "platform/dao/detail/pagecipher.h"
 #include "temp_folder.h"
@@ -60,6 +61,11 @@ std::vector<std::string> lines(const std::string& text) {
     at = end + 1;
   }
   return out;
+}
+
+std::string bytesOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::vector<std::string> listHere(Database& db) {
@@ -238,6 +244,43 @@ TEST_F(PageCipher, ChangedByteInAPageIsAnErrorNeverData) {
   }
 }
 
+// A page damaged behind its MAC (written so by a faulty program, or damaged before it was
+// encrypted): a cell of a table page that lies outside the page's cells, here over the page's
+// header, is an error when the table is read, never rows made of the header's bytes or of bytes
+// past the page's end.
+TEST_F(PageCipher, CellOutsideItsPageBehindAValidMacIsAnErrorNeverRows) {
+  const fs::path file = dir / "damaged.mdb";
+  int root = 0;
+  {
+    Database db = Database::create(file, kRawKey);
+    db.execute(kCreateSql);
+    db.execute(fillSql(1, 8));
+    ASSERT_EQ(listHere(db).size(), 8u);
+    root = std::stoi(firstText(db, "SELECT rootpage FROM sqlite_master WHERE name = 'T'"));
+    db.close();
+  }
+  const std::string written = bytesOf(file);
+  const dao_test::RawKey key = dao_test::rawKey(kRawKey);
+  std::string plain = dao_test::decryptPages(written, key);
+  // The pages decrypted and encrypted again are the file as written, MACs and all.
+  ASSERT_EQ(dao_test::encryptPages(plain, key, dao_test::saltOf(written)), written);
+
+  const size_t page = static_cast<size_t>(root - 1) * dao_test::kPageSize;
+  ASSERT_GT(root, 1);
+  ASSERT_EQ(static_cast<unsigned char>(plain[page]), 0x0d) << "the table's page holds its rows";
+  plain[page + 8] = 0;  // the first cell's place: the page's first byte
+  plain[page + 9] = 0;
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      << dao_test::encryptPages(plain, key, dao_test::saltOf(written));
+
+  Database db = Database::open(file, kRawKey);
+  try {
+    const std::vector<std::string> rows = listHere(db);
+    ADD_FAILURE() << "read " << rows.size() << " rows, the first " << (rows.empty() ? "" : rows.front());
+  } catch (const Error&) {
+  }
+}
+
 // The first field of every row of a query on a connection of the engine's own interface.
 std::vector<std::string> column(sqlite3* db, const char* sql) {
   std::vector<std::string> out;
@@ -312,11 +355,6 @@ TEST_F(PageCipherAndEngineProgram, FilesWrittenOnSeveralThreadsAtOnceReadWithThe
               std::vector<std::string>{"ok"});
     EXPECT_EQ(listThere(dir, file, kPw), written[t]);
   }
-}
-
-std::string bytesOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The IVs of the pages of `image` that are not in `before` as they are.
