@@ -15,8 +15,8 @@
 # New inputs libFuzzer finds go to <build folder>/corpus/<target>/, never into the seed corpus.
 # A failure stops the run; its input is kept as <build folder>/artifacts/<target>-<kind>-<hash>
 # and its name printed. Replay it with: <build folder>/fuzz/fuzz_<target> -runs=0 <that file>.
-# Each target ends with one line of figures: executions, seconds, corpus size, the coverage
-# libFuzzer measured, and engine.
+# Each target ends with one line of figures: executions, seconds, executions a second, corpus
+# size, the coverage libFuzzer measured, and engine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -105,11 +105,13 @@ for t in $targets; do
     cover=""
   fi
   seconds=$(($(date +%s) - start))
+  rate="?"
+  if [[ "${execs:-}" =~ ^[0-9]+$ ]] && [ "$seconds" -gt 0 ]; then rate=$((execs / seconds)); fi
   if [ "$rc" -ne 0 ]; then
     echo "FAILED $t after $seconds s ($engine): see $log"
     status=1
   else
-    echo "figures $t: ${execs:-?} executions, $seconds s, corpus $corpus$cover, $engine"
+    echo "figures $t: ${execs:-?} executions, $seconds s, $rate a second, corpus $corpus$cover, $engine"
   fi
 done
 exit $status

@@ -5,12 +5,14 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::useFuzzFolderAsProgramFolder();
+  fuzz::startDatabases(dbkeys::Key::LoginStore,
+                       {ROAD_FUZZ_CORPUS "/login_store", ROAD_PROGRAM_DIR "/suprt.dll"});
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto store = fuzz::folder() / "suprt.dll";
-  if (!fuzz::writeDatabase(store, fuzz::text(data, size))) return 0;
+  if (!fuzz::writeDatabase(store, fuzz::text(data, size), dbkeys::Key::LoginStore)) return 0;
   login::describe(login::check("road", store));
   return 0;
 }

@@ -21,6 +21,7 @@ void readFirstRecords(dao::Recordset& rs) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::useFuzzFolderAsProgramFolder();
+  fuzz::startDatabases(dbkeys::Key::Project, {ROAD_FUZZ_CORPUS "/project_db", ROAD_PROGRAM_DIR "/Rod.mdb"});
   std::filesystem::create_directories(fuzz::folder() / "Project");
   return 0;
 }
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto folder = fuzz::folder() / "Project";
   const auto file = folder / "Road.mdb";
-  if (!fuzz::writeDatabase(file, fuzz::text(data, size))) return 0;
+  if (!fuzz::writeDatabase(file, fuzz::text(data, size), dbkeys::Key::Project)) return 0;
   try {
     road::connectProject(folder.string() + "/");
     for (dao::Recordset* rs : {&road::RsDddd, &road::RsLSect, &road::RsCSect, &road::RsFRL, &road::RsPlan,

@@ -9,13 +9,18 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::useFuzzFolderAsProgramFolder();
-  // The project template the working copy is made from.
-  std::filesystem::copy_file(std::filesystem::path(ROAD_PROGRAM_DIR) / "Rod.mdb", fuzz::folder() / "Rod.mdb");
+  fuzz::startDatabases(dbkeys::Key::Converter,
+                       {ROAD_FUZZ_CORPUS "/station_db", ROAD_PROGRAM_DIR "/main.mdb"});
+  // The project template the working copy is made from, opened with its raw key too.
+  const auto projectTemplate = fuzz::folder() / "Rod.mdb";
+  std::filesystem::copy_file(std::filesystem::path(ROAD_PROGRAM_DIR) / "Rod.mdb", projectTemplate);
+  fuzz::keyAlongside(projectTemplate, dbkeys::Key::Project);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (!fuzz::writeDatabase(fuzz::folder() / tostavi::kMainDb, fuzz::text(data, size))) return 0;
+  if (!fuzz::writeDatabase(fuzz::folder() / tostavi::kMainDb, fuzz::text(data, size), dbkeys::Key::Converter))
+    return 0;
   try {
     tostavi::openStation();
     dao::Recordset rs = tostavi::station().DbMain.openQuery("Select Distinct rm From Orgn Order By rm");
