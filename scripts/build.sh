@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the build needs, then configures and builds everything into ./build.
+# Each step prints its wall time as it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+source scripts/step.sh
+step install bash scripts/install-deps.sh
 if [ ! -f build/build.ninja ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  step configure cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build build -- -j"$(nproc)"
+step build cmake --build build -- -j"$(nproc)"

@@ -14,6 +14,7 @@
 # of the CPU time it costs at -O1, which matters on a CI machine of two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/step.sh
 
 # The tests of the layers that read outside files and show windows, of the three programs'
 # readers and windows, and the every-window walk; the engines' own tests run in the normal build.
@@ -34,14 +35,14 @@ if [ "${1:-}" = "--all" ]; then
   select=()
 fi
 
-bash scripts/install-deps.sh
+step install bash scripts/install-deps.sh
 if [ ! -f build-sanitize/build.ninja ]; then
-  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROAD_SANITIZE=ON \
+  step "sanitizer configure" cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROAD_SANITIZE=ON \
     -DROAD_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" >/dev/null
 fi
-cmake --build build-sanitize --target "${targets[@]}" -- -j"$(nproc)"
+step "sanitizer build" cmake --build build-sanitize --target "${targets[@]}" -- -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" "${select[@]}" "$@"
+step "sanitizer tests" ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" "${select[@]}" "$@"
