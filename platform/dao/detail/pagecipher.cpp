@@ -1,5 +1,7 @@
 #include "platform/dao/detail/pagecipher.h"
 
+#include "platform/dao/detail/pbkdf2.h"
+
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -220,10 +222,7 @@ int pageMac(void* ctx, unsigned char* key, int keySize, unsigned char* in, int i
 
 int deriveKey(void*, const unsigned char* pass, int passSize, unsigned char* salt, int saltSize,
               int iterations, int keySize, unsigned char* key) {
-  return PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(pass), passSize, salt, saltSize, iterations,
-                           algorithms().sha1, keySize, key) == 1
-             ? kOk
-             : kError;
+  return pbkdf2HmacSha1(pass, passSize, salt, saltSize, iterations, keySize, key) ? kOk : kError;
 }
 
 // Sets a context of the given direction up for one page: the cipher and the key once, then
