@@ -8,7 +8,8 @@ namespace fieldbook {
 
 namespace {
 
-bool isChangePoint(const std::string& chn) { return vb::UCase(chn) == "CP"; }
+// The chainage cell reads CP, in either letter case.
+bool readsCP(const std::string& chn) { return vb::UCase(chn) == "CP"; }
 
 class Entry {
  public:
@@ -110,7 +111,7 @@ class Entry {
     const int n = g.rows() - 1;
     int from = r;
     std::string chn = g.textMatrix(from, cChn);
-    while (isChangePoint(chn) && from > 1) chn = g.textMatrix(--from, cChn);
+    while (readsCP(chn) && from > 1) chn = g.textMatrix(--from, cChn);
     if (chn.empty()) chn = "00-000";
     go(n, cChn);
     put(n, cChn, chn);
@@ -191,7 +192,7 @@ class Entry {
         return;
       }
       chn = g.textMatrix(--r, cChn);
-    } while (isChangePoint(chn));
+    } while (readsCP(chn));
     if (chn.empty()) chn = "0";
     put(r0, cChn, StrToFig(chn, cx.settings.increment));
     put(r0, cLeft, "");

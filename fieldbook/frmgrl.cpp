@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "fieldbook/mdltools.h"
+#include "fieldbook/twips.h"
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
 #include "shared/helpwin/helpwin.h"
@@ -21,8 +22,6 @@ namespace fs = std::filesystem;
 namespace fieldbook {
 
 namespace {
-
-int px(int twips) { return forms::twipsToPixels(twips); }
 
 void setBold(forms::CommandButton* b, bool on) {
   QFont f = b->font();

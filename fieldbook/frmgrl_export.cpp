@@ -3,6 +3,7 @@
 #include "fieldbook/frmgrl.h"
 #include "fieldbook/mdltools.h"
 #include "fieldbook/transfer.h"
+#include "fieldbook/twips.h"
 #include "fieldbook/wholegrid.h"
 #include "platform/dao/error.h"
 #include "platform/forms/ui.h"
@@ -14,8 +15,6 @@ namespace fs = std::filesystem;
 namespace fieldbook {
 
 namespace {
-
-int px(int twips) { return forms::twipsToPixels(twips); }
 
 // A cell that failed a check of the transfer, and one that passed.
 const forms::Color kFailedCell = forms::rgb(250, 200, 50);

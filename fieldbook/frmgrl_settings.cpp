@@ -2,6 +2,7 @@
 #include "fieldbook/entry.h"
 #include "fieldbook/frmgrl.h"
 #include "fieldbook/reduction.h"
+#include "fieldbook/twips.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
@@ -10,8 +11,6 @@
 namespace fieldbook {
 
 namespace {
-
-int px(int twips) { return forms::twipsToPixels(twips); }
 
 std::filesystem::path settingsFile() {
   auto found = sys::findFile(sys::programFolder(), kSettingsFile);

@@ -5,12 +5,12 @@
 #include <chrono>
 #include <cmath>
 
+#include "fieldbook/twips.h"
 #include "shared/windows/login_window.h"
 
 namespace fieldbook {
 
 namespace {
-int px(int twips) { return forms::twipsToPixels(twips); }
 
 forms::Label* placed(forms::Label* l, int leftTwips, int topTwips, int widthTwips, int heightTwips = 285) {
   l->setGeometry(px(leftTwips), px(topTwips), px(widthTwips), px(heightTwips));

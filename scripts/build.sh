@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 source scripts/step.sh
 step install bash scripts/install-deps.sh
 if [ ! -f build/build.ninja ]; then
-  step configure cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  step configure cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DROAD_UNITY_BUILD=${ROAD_UNITY_BUILD:-OFF}" >/dev/null
 fi
 step build cmake --build build -- -j"$(nproc)"

@@ -37,7 +37,8 @@ fi
 
 step install bash scripts/install-deps.sh
 if [ ! -f build-sanitize/build.ninja ]; then
-  step "sanitizer configure" cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROAD_SANITIZE=ON \
+  step "sanitizer configure" cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DROAD_UNITY_BUILD=${ROAD_UNITY_BUILD:-OFF}" -DROAD_SANITIZE=ON \
     -DROAD_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" >/dev/null
 fi

@@ -11,8 +11,6 @@ namespace tostavi {
 
 namespace {
 
-constexpr forms::Color kWhite = 0xFFFFFF;
-
 struct Heading {
   const char* text;
   int width;  // twips

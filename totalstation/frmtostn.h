@@ -13,6 +13,10 @@
 
 namespace tostavi {
 
+// Cell colours of the window's grids: white, and yellow for a chosen offset.
+inline constexpr forms::Color kWhite = 0xFFFFFF;
+inline constexpr forms::Color kYellow = 0x00FFFF;
+
 // Binds the drawing application to the current drawing, asking first for a drawing file when
 // none from a file is open; false (nothing changed) when that is cancelled or cannot be read.
 bool ConCAD();

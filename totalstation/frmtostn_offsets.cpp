@@ -6,11 +6,6 @@
 
 namespace tostavi {
 
-namespace {
-constexpr forms::Color kWhite = 0xFFFFFF;
-constexpr forms::Color kYellow = 0x00FFFF;
-}  // namespace
-
 std::vector<std::string> frmTostn::offsets() const {
   std::vector<std::string> out;
   for (int i = 0; i < lst7->listCount(); ++i) out.push_back(lst7->list(i));

@@ -17,6 +17,10 @@ class Error : public std::runtime_error {
   int number_;
 };
 
+// The description a window's error trap shows for a failure of any layer: the errors of the
+// database, drawing, window and file layers each carry theirs as their message.
+inline std::string describe(const std::exception& e) { return e.what(); }
+
 // Numbers used by this layer.
 inline constexpr int kErrInvalidRow = 30009;
 inline constexpr int kErrInvalidCol = 30010;

@@ -13,6 +13,7 @@
 #include <pugixml.hpp>
 
 #include "platform/sheet/workbook.h"
+#include "platform/sys/text.h"
 
 namespace sheet {
 
@@ -162,12 +163,6 @@ std::string relsOf(const std::string& part) {
   return folder + "_rels/" + name + ".rels";
 }
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 std::optional<double> fileNumber(std::string_view v) {
   while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front()))) v.remove_prefix(1);
   while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back()))) v.remove_suffix(1);
@@ -276,7 +271,7 @@ XlsxReader::XlsxReader(const std::filesystem::path& file) : file_(file) {
 
 SheetData XlsxReader::sheet(std::string_view name) const {
   for (std::size_t i = 0; i < names_.size(); ++i)
-    if (equalNoCase(names_[i], name)) return sheet(i);
+    if (sys::equalsNoCase(names_[i], name)) return sheet(i);
   throw Error("There is no worksheet \"" + std::string(name) + "\" in " + file_.string());
 }
 

@@ -6,18 +6,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/sys/text.h"
+
 namespace sheet {
 
 namespace {
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // The text a general cell shows, for auto-fit: numbers show at most about eleven characters.
 std::string shownText(const Cell& cell) {
@@ -215,7 +211,8 @@ int Worksheet::lastColumn() const {
 
 std::filesystem::path workbookFile(const std::filesystem::path& file) {
   const std::string name = file.filename().string();
-  if (name.size() >= 5 && equalNoCase(std::string_view(name).substr(name.size() - 5), ".xlsx")) return file;
+  if (name.size() >= 5 && sys::equalsNoCase(std::string_view(name).substr(name.size() - 5), ".xlsx"))
+    return file;
   std::filesystem::path out = file;
   out += ".xlsx";
   return out;
@@ -225,7 +222,7 @@ Workbook::Workbook() { sheets_.emplace_back("Sheet1"); }
 
 Worksheet& Workbook::sheet(std::string_view name) {
   for (Worksheet& ws : sheets_)
-    if (equalNoCase(ws.name(), name)) return ws;
+    if (sys::equalsNoCase(ws.name(), name)) return ws;
   throw Error("There is no worksheet \"" + std::string(name) + "\"");
 }
 

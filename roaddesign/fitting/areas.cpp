@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/forms/error.h"
+#include "roaddesign/fitting/cellread.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -13,8 +14,8 @@ namespace fitting {
 
 namespace {
 
-float single(double v) { return static_cast<float>(v); }
-bool beginsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
+using cellread::beginsWith;
+using cellread::single;
 
 // The value of a cell; the marks of an empty value read 0 without being parsed.
 double cellValue(std::string_view t) { return t.empty() || t == "-" || t == "--" ? 0.0 : vb::Val(t); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "roaddesign/fitting/cellread.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -10,9 +11,9 @@ namespace fitting {
 
 namespace {
 
-double val(const std::string& s) { return vb::Val(s); }
-float single(double v) { return static_cast<float>(v); }
-bool beginsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
+using cellread::beginsWith;
+using cellread::single;
+using cellread::val;
 
 struct Corner {
   float x = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "roaddesign/fitting/cellread.h"
 #include "roaddesign/fitting/gridops.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -12,9 +13,9 @@ namespace fitting {
 
 namespace {
 
-double val(const std::string& s) { return vb::Val(s); }
-float single(double v) { return static_cast<float>(v); }
-bool beginsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
+using cellread::beginsWith;
+using cellread::single;
+using cellread::val;
 const char* sideWord(int i) { return i == 0 ? "Left" : "Right"; }
 std::string indexed(const char* control, int i) { return std::string(control) + (i == 0 ? "(0)" : "(1)"); }
 

@@ -1,5 +1,6 @@
 #include "roaddesign/fitting/fitstages.h"
 
+#include "roaddesign/fitting/cellread.h"
 #include "roaddesign/fitting/gridops.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -8,9 +9,9 @@ namespace fitting {
 
 namespace {
 
-double val(const std::string& s) { return vb::Val(s); }
-float single(double v) { return static_cast<float>(v); }
-bool beginsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
+using cellread::beginsWith;
+using cellread::single;
+using cellread::val;
 
 // The label of an area total: "-- Nil --" for what would show as 0.000.
 std::string areaLabel(float v) {

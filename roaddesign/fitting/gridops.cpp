@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/forms/error.h"
+#include "roaddesign/fitting/cellread.h"
 #include "roaddesign/fitting/fit.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -17,7 +18,7 @@ float cellNumber(const forms::FlexGrid& g, int r, int c) {
   return static_cast<float>(vb::Val(g.textMatrix(r, c)));
 }
 
-bool beginsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
+using cellread::beginsWith;
 
 }  // namespace
 

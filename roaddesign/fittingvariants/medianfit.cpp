@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/forms/error.h"
+#include "roaddesign/fitting/cellread.h"
 #include "roaddesign/fitting/fitstages.h"
 #include "roaddesign/fitting/gridops.h"
 #include "roaddesign/fittingvariants/drainrules.h"
@@ -17,9 +18,9 @@ namespace fittingvariants {
 
 namespace {
 
-double val(const std::string& s) { return vb::Val(s); }
-float single(double v) { return static_cast<float>(v); }
-bool beginsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
+using fitting::cellread::beginsWith;
+using fitting::cellread::single;
+using fitting::cellread::val;
 
 // A number field of the median record; a field that holds no value cannot be taken as one.
 float numberField(dao::Recordset& rs, const char* name) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "roaddesign/fitting/cellread.h"
 #include "roaddesign/fitting/drains.h"
 #include "roaddesign/fitting/fit.h"
 #include "roaddesign/fitting/fitstages.h"
@@ -60,8 +61,8 @@ namespace {
 using compare::number;
 using compare::text;
 
-double val(const std::string& s) { return vb::Val(s); }
-bool beginsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
+using fitting::cellread::beginsWith;
+using fitting::cellread::val;
 
 // A value stored in single precision: a result too large for it, or no number at all, is an
 // overflow.

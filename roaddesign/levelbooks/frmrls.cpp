@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dao/error.h"
+#include "platform/forms/error.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/ui.h"
 #include "platform/sheet/show.h"
@@ -45,10 +46,7 @@ constexpr const char* kStaffTooShort = "Height of Staff must be 1 m or more";
 constexpr const char* kBookTooLong =
     "The field book would run past the last row of a sheet; nothing is written";
 
-std::string describe(const std::exception& e) {
-  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
-  return e.what();
-}
+using forms::describe;
 
 std::vector<std::string> storedChainages() {
   std::vector<std::string> out;

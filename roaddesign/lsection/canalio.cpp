@@ -7,6 +7,7 @@
 
 #include "platform/dao/error.h"
 #include "platform/dao/fields.h"
+#include "platform/forms/error.h"
 #include "shared/conv/chainage.h"
 #include "shared/conv/fieldrange.h"
 #include "shared/conv/varnok.h"
@@ -19,10 +20,7 @@ namespace {
 
 using namespace ccol;
 
-std::string describe(const std::exception& e) {
-  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
-  return e.what();
-}
+using forms::describe;
 
 // The fields of a line cut at every ","; the text after the last comma is a field only when it
 // is not empty.

@@ -29,11 +29,6 @@ constexpr double kLabelWidth = 0.9, kBandTextWidth = 0.81;
 
 enum class CurveForm { None, Down, Up };
 
-double metres(const std::string& chn) {
-  std::string t = chn;
-  return road::objG2().StoF(t);
-}
-
 std::string textOf(const dao::Value& v) { return v.isNull() ? std::string() : v.toText(); }
 
 // The label of a straight stretch's grade: as a ratio of horizontal distance to rise when asked
@@ -56,7 +51,7 @@ class CurveSheet {
     levels_.reserve(st.in.design.sections.size());
     for (const SectionLevel& s : st.in.design.sections) levels_.emplace(sys::toUpper(s.chn), s.frl);
     chainages_.reserve(points_.size());
-    for (const CurvePoint& p : points_) chainages_.push_back(metres(p.chn));
+    for (const CurvePoint& p : points_) chainages_.push_back(road::chainageMetres(p.chn));
   }
 
   void draw() {

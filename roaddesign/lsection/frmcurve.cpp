@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/dao/error.h"
+#include "platform/forms/error.h"
 #include "platform/forms/ui.h"
 #include "roaddesign/lsection/frmfrl.h"
 #include "roaddesign/quantities/csvreport.h"
@@ -21,10 +22,7 @@ using lsection::PointKind;
 
 namespace {
 
-std::string describe(const std::exception& e) {
-  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
-  return e.what();
-}
+using forms::describe;
 
 // The main window's rounding step of levels (its opening value when it is not there).
 float roundingStep() {

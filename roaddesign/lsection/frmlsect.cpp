@@ -27,7 +27,7 @@ using forms::CommandButton;
 using forms::Label;
 using forms::TextBox;
 
-using lsection::describe;
+using forms::describe;
 using lsection::showDrawing;
 
 namespace {

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 using forms::CommandButton;
 
-using lsection::describe;
+using forms::describe;
 using lsection::showDrawing;
 
 namespace {

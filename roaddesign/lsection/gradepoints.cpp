@@ -15,13 +15,8 @@ namespace {
 constexpr const char* kHeadings[kGradeCols] = {"SNo", "Chainage", "Dist", "Slope", "F.R.L.", "F.R.L."};
 constexpr int kWidths[kGradeCols] = {400, 900, 700, 700, 900, 900};
 
-double metres(const std::string& chn) {
-  std::string c = chn;
-  return road::objG2().StoF(c);
-}
-
 // A chainage in kilometres, as the Enter rule takes it: single precision.
-float kilometres(const std::string& chn) { return static_cast<float>(metres(chn) / 1000); }
+float kilometres(const std::string& chn) { return static_cast<float>(road::chainageMetres(chn) / 1000); }
 
 float number(const std::string& text) { return static_cast<float>(vb::Val(text)); }
 
@@ -130,7 +125,7 @@ void fillGradeGrid(forms::FlexGrid& g, const std::vector<GradePoint>& points) {
   for (size_t i = 0; i < points.size(); ++i) {
     const int r = static_cast<int>(i) + 1;
     const GradePoint& p = points[i];
-    const double here = metres(p.chn);
+    const double here = road::chainageMetres(p.chn);
     const float d = r == 1 ? 0.0f : static_cast<float>(std::fabs(here - before));
     before = here;
     g.setTextMatrix(r, gcol::SNo, std::to_string(r));
@@ -252,7 +247,7 @@ std::vector<LevelWrite> planLevels(const std::vector<fitting::DesignPoint>& poin
   std::vector<LevelWrite> out;
   fitting::DesignWalk walk(points);
   for (const std::string& chn : chainages) {
-    const std::optional<float> level = walk.at(metres(chn));
+    const std::optional<float> level = walk.at(road::chainageMetres(chn));
     if (!level) continue;
     out.push_back({chn, round ? round(*level) : *level});
   }
@@ -270,7 +265,7 @@ void writeLevels(dao::Database& db, const std::vector<LevelWrite>& writes) {
 
 std::string orderRefusal(const std::vector<GradePoint>& points) {
   for (size_t i = 1; i < points.size(); ++i) {
-    if (metres(points[i].chn) >= metres(points[i - 1].chn)) continue;
+    if (road::chainageMetres(points[i].chn) >= road::chainageMetres(points[i - 1].chn)) continue;
     return "The chainage of row " + std::to_string(i + 1) + " (" + points[i].chn +
            ") lies before that of row " + std::to_string(i) + " (" + points[i - 1].chn +
            "): nothing is attached. Put the grade points in chainage order, save and attach again.";
@@ -303,7 +298,7 @@ AttachResult attachGradePoints(dao::Database& db) {
   if (std::string why = orderRefusal(stored); !why.empty()) return {why, false};
   std::vector<fitting::DesignPoint> points;
   points.reserve(stored.size());
-  for (const GradePoint& p : stored) points.push_back({metres(p.chn), p.frl});
+  for (const GradePoint& p : stored) points.push_back({road::chainageMetres(p.chn), p.frl});
   const std::vector<LevelWrite> writes = planLevels(points, chainages);
   if (writes.empty()) return {kNoneBetween, false};
   writeLevels(db, writes);

@@ -6,6 +6,7 @@
 
 #include "platform/cad/application.h"
 #include "platform/dao/error.h"
+#include "platform/forms/error.h"
 #include "platform/forms/ui.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
@@ -21,12 +22,7 @@ using forms::TextBox;
 
 namespace lsection {
 
-std::string describe(const std::exception& e) {
-  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
-  if (auto* c = dynamic_cast<const cad::Error*>(&e)) return c->description();
-  if (auto* f = dynamic_cast<const forms::Error*>(&e)) return f->description();
-  return e.what();
-}
+using forms::describe;
 
 void showDrawing(cad::Document& doc) {
   doc.regen();
@@ -181,7 +177,7 @@ lsection::SheetResult LSectWindow::drawSheet(
     r = draw(*road::AcadDoc);
   } catch (const std::exception& e) {
     r.drawn = true;
-    r.missed.push_back("the rest of the sheet (" + lsection::describe(e) + ")");
+    r.missed.push_back("the rest of the sheet (" + forms::describe(e) + ")");
   }
   if (!r.layer.empty()) txtPLName->setText(r.layer);
   if (r.hScaleSet) cboHScale->setText("1000");

@@ -81,8 +81,6 @@ class LSectWindow : public forms::Window {
 
 namespace lsection {
 
-// The text of an error for a message box.
-std::string describe(const std::exception& e);
 // Brings the project's drawing on screen as it stands.
 void showDrawing(cad::Document& doc);
 

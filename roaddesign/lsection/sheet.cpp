@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/cad/entities.h"
+#include "platform/forms/error.h"
 #include "platform/sys/text.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -13,10 +14,7 @@ namespace lsection {
 
 namespace {
 
-std::string describe(const std::exception& e) {
-  if (auto* c = dynamic_cast<const cad::Error*>(&e)) return c->description();
-  return e.what();
-}
+using forms::describe;
 
 }  // namespace
 

@@ -20,12 +20,6 @@ constexpr Heading kHeadings[kApexColumns] = {{"SrNo", 500},     {"Apex", 700},  
                                              {"Dist", 500},     {"F.B.", 900},    {"B.B.", 900},
                                              {"Deflect.", 950}, {"Included", 950}};
 
-// Metres of a chainage text (StoF trims the copy it is given, never the cell).
-double metres(const std::string& chainage) {
-  std::string t = chainage;
-  return road::objG2().StoF(t);
-}
-
 float number(const std::string& text) { return static_cast<float>(vb::Val(text)); }
 
 // The back bearing at an apex: the fore bearing of the apex before it turned round.
@@ -78,11 +72,11 @@ void fillApexGrid(forms::FlexGrid& g, const std::vector<ApexRow>& rows) {
 void calMsfg(forms::FlexGrid& g) {
   const int last = g.rows() - 1;
   if (last < 1) return;
-  float c0 = static_cast<float>(metres(g.textMatrix(1, kChainage)));
+  float c0 = static_cast<float>(road::chainageMetres(g.textMatrix(1, kChainage)));
   float f0 = number(g.textMatrix(1, kFB));
   for (int c : {kDist, kBB, kDeflect, kIncluded}) g.setTextMatrix(1, c, "-");
   for (int r = 2; r <= last; ++r) {
-    const float c = static_cast<float>(metres(g.textMatrix(r, kChainage)));
+    const float c = static_cast<float>(road::chainageMetres(g.textMatrix(r, kChainage)));
     const float f = number(g.textMatrix(r, kFB));
     g.setTextMatrix(r - 1, kDist, vb::Format(std::fabs(c - c0), "##0.##"));
     const std::string bb = vb::CStr(backBearing(f0));

@@ -15,14 +15,9 @@ namespace {
 
 bool angleColumn(int c) { return c == kBB || c == kDeflect || c == kIncluded; }
 
-double metres(const std::string& chainage) {
-  std::string t = chainage;
-  return road::objG2().StoF(t);
-}
-
 // The chainage `d` metres on from the chainage text `from`, to two decimals.
 std::string chainageAfter(const std::string& from, double d) {
-  float x = static_cast<float>(vb::Round(metres(from) + d, 2));
+  float x = static_cast<float>(vb::Round(road::chainageMetres(from) + d, 2));
   return road::objG2().FToS(x);
 }
 
@@ -43,7 +38,8 @@ void enterChainage(forms::FlexGrid& g, int r) {
   if (p != 0) {
     g.setTextMatrix(r, kChainage, chainageAfter(g.textMatrix(r - 1, kChainage), p));
   } else {
-    const double here = metres(g.textMatrix(r, kChainage)), above = metres(g.textMatrix(r - 1, kChainage));
+    const double here = road::chainageMetres(g.textMatrix(r, kChainage)),
+                 above = road::chainageMetres(g.textMatrix(r - 1, kChainage));
     const float d = static_cast<float>(std::fabs(here / 1000 - above / 1000) * 1000);
     g.setTextMatrix(r - 1, kDist, vb::Format(d, "##0"));
   }

@@ -12,7 +12,7 @@ namespace plan {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+using road::kPi;
 
 float single(double v) { return static_cast<float>(v); }
 

@@ -14,14 +14,12 @@ namespace plan {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+using road::kPi;
 constexpr const char* kMissingBlock = "There no defined block file in path Please Check it...";
 constexpr const char* kNoRange = "Select From and To Apex Chainages of the Plan...";
 
 // The leading number of a text in single precision (Overflow beyond its range).
-float number(const std::string& text) { return vb::CSng(vb::Val(text)); }
-
-double metres(std::string chainage) { return road::objG2().StoF(chainage); }
+float singleOf(const std::string& text) { return vb::CSng(vb::Val(text)); }
 
 struct Vec {
   double x = 0, y = 0;
@@ -92,19 +90,19 @@ const char* blockOf(int kind, int code) {
 // The settings of one run, read from the panel's texts.
 struct Working {
   explicit Working(const PlanSettings& s)
-      : H(number(s.hScale)),
-        C(number(s.crossScale)),
-        N(number(s.north)),
-        t(number(s.textSize) > 0 ? number(s.textSize) : 0.2f),
-        L(number(s.lineLength) > 0 ? number(s.lineLength) : 16.0f),
+      : H(singleOf(s.hScale)),
+        C(singleOf(s.crossScale)),
+        N(singleOf(s.north)),
+        t(singleOf(s.textSize) > 0 ? singleOf(s.textSize) : 0.2f),
+        L(singleOf(s.lineLength) > 0 ? singleOf(s.lineLength) : 16.0f),
         x0(vb::Val(s.startX)),
         y0(vb::Val(s.startY)),
         tableX(vb::Val(s.tableX)),
         tableY(vb::Val(s.tableY)),
-        c(number(s.carriageway) / 2.0f),
-        a(number(s.acquisition) / 2.0f),
-        colourC(number(s.carriagewayColour)),
-        colourA(number(s.acquisitionColour)) {}
+        c(singleOf(s.carriageway) / 2.0f),
+        a(singleOf(s.acquisition) / 2.0f),
+        colourC(singleOf(s.carriagewayColour)),
+        colourA(singleOf(s.acquisitionColour)) {}
 
   // A length along the road on the drawing: at the plotting scale, or a tenth of it when there is
   // no usable scale.
@@ -134,13 +132,13 @@ class PlanDrawer {
       }
     }
     tableHead();
-    firstKm_ = metres(in_.rows[span.first].chainage) / 1000;
+    firstKm_ = road::chainageMetres(in_.rows[span.first].chainage) / 1000;
     const size_t lastRow = lastGridRow();
 
     // The first apex: its lines start on the normal to its leg, without mitre.
     const ApexTexts& a0 = in_.rows[span.first];
     Vec p{w_.x0, w_.y0};
-    float fore = number(a0.foreBearing);
+    float fore = singleOf(a0.foreBearing);
     tableRow(a0, "0");
     const float theta = fore - 90.0f + w_.N;
     const float cw = w_.c * w_.C, aw = w_.a * w_.C;
@@ -155,10 +153,10 @@ class PlanDrawer {
       const ApexTexts& before = in_.rows[row - 1];
       rowY_ -= 2.5 * w_.t;
       tableRow(a, before.dist);
-      const float dist = number(before.dist);
+      const float dist = singleOf(before.dist);
       const float legLength = w_.along(dist);
       // The end of the alignment has no fore bearing: the last apex keeps the one before.
-      if (row != lastRow) fore = number(a.foreBearing);
+      if (row != lastRow) fore = singleOf(a.foreBearing);
       const Vec pk = towards(p, legLength, beta);
       const float back = beta < 180.0f ? beta + 180.0f : beta - 180.0f;
       const float gamma = (fore + back) / 2.0f - 180.0f + w_.N / 2.0f;
@@ -269,7 +267,7 @@ class PlanDrawer {
   // The features of the leg from s on bearing beta (degrees) that ends at the apex of chainage
   // `endChainage`, `dist` metres long.
   void features(Vec s, float beta, const std::string& endChainage, float dist) {
-    const double ce = metres(endChainage);
+    const double ce = road::chainageMetres(endChainage);
     const std::vector<RoadsideFeature>& list = in_.features;
     while (next_ < list.size() && list[next_].km <= ce / 1000) {
       const RoadsideFeature& f = list[next_++];
@@ -346,7 +344,7 @@ std::vector<RoadsideFeature> readRoadsideFeatures(dao::Recordset& othr) {
     if (kind < 2) continue;
     RoadsideFeature f;
     f.kind = kind;
-    f.km = metres(road::IsN(othr, "Chn").toText()) / 1000;
+    f.km = road::chainageMetres(road::IsN(othr, "Chn").toText()) / 1000;
     f.code = static_cast<int>(num("Code"));
     f.particular = road::IsN(othr, "Remk").toText();
     f.number = num("RemNum");
@@ -445,7 +443,7 @@ std::string kilometreSlashMetres(std::string_view chainage, int decimals) {
   const std::string more(static_cast<size_t>(std::max(decimals, 0)), '#');
   const std::string point = decimals > 0 ? "." : "";
   // Rounded first, so that 2999.7 m is 03/000 and not 02/1000.
-  const double m = vb::Val(vb::Format(metres(std::string(chainage)), "0" + point + more));
+  const double m = vb::Val(vb::Format(road::chainageMetres(std::string(chainage)), "0" + point + more));
   const double km = vb::Int(m / 1000);
   return vb::Format(km, "#00") + "/" + vb::Format(m - km * 1000, "000" + point + more);
 }

@@ -10,7 +10,7 @@ namespace plan {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+using road::kPi;
 
 // The point d metres from p on bearing b (degrees).
 Alignment3d::PlanPoint step(Alignment3d::PlanPoint p, double d, float b) {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dao/error.h"
+#include "platform/forms/error.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/ui.h"
 #include "roaddesign/quantities/csvreport.h"
@@ -25,10 +26,7 @@ using forms::TextBox;
 
 namespace {
 
-std::string describe(const std::exception& e) {
-  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
-  return e.what();
-}
+using forms::describe;
 
 float entryValue(const std::string& entry) { return static_cast<float>(vb::Val(entry)); }
 

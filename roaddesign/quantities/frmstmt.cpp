@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dao/error.h"
+#include "platform/forms/error.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/ui.h"
 #include "platform/sheet/show.h"
@@ -50,11 +51,7 @@ void connectStatementWindow() {
 
 namespace {
 
-std::string describe(const std::exception& e) {
-  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
-  if (auto* f = dynamic_cast<const sys::FileError*>(&e)) return f->what();
-  return e.what();
-}
+using forms::describe;
 
 // Headings and widths (twips) of the left/right detail layout.
 struct Heading {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dao/error.h"
+#include "platform/forms/error.h"
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
 #include "roaddesign/quantities/csvreport.h"
@@ -23,10 +24,7 @@ using forms::Label;
 
 namespace {
 
-std::string describe(const std::exception& e) {
-  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
-  return e.what();
-}
+using forms::describe;
 
 std::filesystem::path rangeFilePath() { return std::filesystem::path(road::PrjPath) / "tm1.tmp"; }
 

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dao/error.h"
+#include "platform/forms/error.h"
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
 #include "roaddesign/quantities/csvreport.h"
@@ -17,10 +18,7 @@ using forms::CommandButton;
 
 namespace {
 
-std::string describe(const std::exception& e) {
-  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
-  return e.what();
-}
+using forms::describe;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dao/error.h"
+#include "platform/forms/error.h"
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
 #include "roaddesign/section/contour.h"
@@ -59,10 +60,7 @@ class PanelScroll : public QScrollArea {
 
 namespace {
 
-std::string describe(const std::exception& e) {
-  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
-  return e.what();
-}
+using forms::describe;
 
 TextBox* box(QWidget* parent, std::string_view text = {}, std::string_view tip = {}) {
   auto* t = new TextBox(parent);

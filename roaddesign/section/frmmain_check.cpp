@@ -24,11 +24,7 @@
 
 namespace {
 
-std::string describe(const std::exception& e) {
-  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
-  if (auto* f = dynamic_cast<const forms::Error*>(&e)) return f->description();
-  return e.what();
-}
+using forms::describe;
 
 }  // namespace
 

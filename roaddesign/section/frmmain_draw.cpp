@@ -25,11 +25,7 @@ struct frmMain::DrawRun {
 
 namespace {
 
-std::string describe(const std::exception& e) {
-  if (auto* c = dynamic_cast<const cad::Error*>(&e)) return c->description();
-  if (auto* f = dynamic_cast<const forms::Error*>(&e)) return f->description();
-  return e.what();
-}
+using forms::describe;
 
 sectiondraw::PavementPanels pavementPanels(const frmMain& w) {
   sectiondraw::PavementPanels p;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/dao/error.h"
+#include "platform/forms/error.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/ui.h"
 #include "roaddesign/fitting/gridops.h"
@@ -42,10 +43,7 @@ std::string trimmed(const std::string& s) {
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
-std::string describe(const std::exception& e) {
-  if (auto* d = dynamic_cast<const dao::Error*>(&e)) return d->description();
-  return e.what();
-}
+using forms::describe;
 
 void report(const std::exception& e) { forms::ui().msgBox(describe(e)); }
 

@@ -85,4 +85,10 @@ class clsVarnokG2 {
 
 clsVarnokG2& objG2();
 
+// The metres of a chainage text, by StoF on a copy: the caller's text stays as it is.
+inline double chainageMetres(std::string chainage) { return objG2().StoF(chainage); }
+
+// Pi as the programs write it, to 15 significant digits: their angles agree to the last digit.
+inline constexpr double kPi = 3.14159265358979;
+
 }  // namespace road

@@ -37,13 +37,6 @@ TEST(ChangePointList, BenchMarkOnceChangePointsAtTheRowAboveRemarkRowsAtTheirOwn
       << "without change points or remarks: the bench mark only";
 }
 
-std::string fileText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 class ChangePointWindowTest : public ::testing::Test, public FieldBookFolders {};
 
 TEST_F(ChangePointWindowTest, CPListsTheBookAndADoubleClickWritesCpCsvEachTimeAfresh) {

@@ -18,13 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string fileText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // The cells of one CSV line as a spreadsheet reads them back (quotes joining a cell).
 std::vector<std::string> cellsOf(const std::string& line) {
   std::vector<std::string> cells(1);

@@ -150,12 +150,21 @@ TEST_F(CourseBookFile, TheSameBookReadFromAFileReducesAlikeThroughCal) {
   for (const auto& row : courseBook()) {
     const Row& c = row.cells;
     auto num = [](const std::string& t) { return t.empty() ? dao::Value() : dao::Value(std::stod(t)); };
-    dao::Value oft = !c[cLeft].empty()     ? dao::Value(-std::stod(c[cLeft]))
-                     : !c[cRight].empty()  ? dao::Value(std::stod(c[cRight]))
-                     : !c[cCenter].empty() ? dao::Value(0.0)
-                                           : dao::Value();
-    records.push_back({c[cChn], oft, num(c[cBS]), num(c[cIS]), num(c[cFS]), num(c[cHI]), num(c[cRL]),
-                       c[cRem].empty() ? dao::Value() : dao::Value(c[cRem])});
+    Record r;
+    r.chn = dao::Value(c[cChn]);
+    if (!c[cLeft].empty())
+      r.oft = dao::Value(-std::stod(c[cLeft]));
+    else if (!c[cRight].empty())
+      r.oft = dao::Value(std::stod(c[cRight]));
+    else if (!c[cCenter].empty())
+      r.oft = dao::Value(0.0);
+    r.b = num(c[cBS]);
+    r.i = num(c[cIS]);
+    r.f = num(c[cFS]);
+    r.hi = num(c[cHI]);
+    r.rl = num(c[cRL]);
+    if (!c[cRem].empty()) r.rem = dao::Value(c[cRem]);
+    records.push_back(std::move(r));
   }
   auto file = book("course.grl", records);
   forms::ScriptedUi s;

@@ -126,7 +126,7 @@ std::string fontFile(const std::vector<Glyph>& glyphs, int firstCode, int baseli
   for (size_t i = 0; i < glyphs.size(); ++i) {
     int code = firstCode + static_cast<int>(i);
     if (code > 255) break;
-    char head[8];
+    char head[16];  // room for any int, though codes stop at 255
     std::snprintf(head, sizeof head, "%%%03d", code);
     out += head;
     out += "\r\n";

@@ -87,8 +87,9 @@ bool pbkdf2HmacSha1(const unsigned char* pass, int passSize, const unsigned char
   unsigned char* out = key;
   size_t left = static_cast<size_t>(keySize);
   for (unsigned long block = 1; left > 0; ++block) {
-    const unsigned char number[4] = {static_cast<unsigned char>(block >> 24), static_cast<unsigned char>(block >> 16),
-                                     static_cast<unsigned char>(block >> 8), static_cast<unsigned char>(block)};
+    const unsigned char number[4] = {
+        static_cast<unsigned char>(block >> 24), static_cast<unsigned char>(block >> 16),
+        static_cast<unsigned char>(block >> 8), static_cast<unsigned char>(block)};
     h.mac(salt, static_cast<size_t>(saltSize), number, sizeof number);
     std::memcpy(h.t, h.u, sizeof h.t);
     for (int i = 1; i < iterations; ++i) {

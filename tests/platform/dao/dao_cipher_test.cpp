@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "dao_fixture.h"
 #include "page_images.h"
 #include "platform/dao/database.h"
 #include "platform/dao/detail/pagecipher.h"
@@ -28,7 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kPw = "s3cret";
 constexpr int kPage = 1024;   // the engine's page size
 constexpr int kReserve = 48;  // at each page's end: IV (16), MAC (20), unused (12)
 constexpr const char* kRawKey = "x'5bd1c4d00e7f3a9e6f1d2c48b0a7e3f91c2d4e6f8a0b1c3d5e7f9a1b3c5d7e9f'";

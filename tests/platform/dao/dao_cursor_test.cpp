@@ -8,21 +8,13 @@
 #include <functional>
 #include <random>
 
+#include "dao_fixture.h"
 #include "platform/dao/database.h"
 #include "temp_folder.h"
 
 using namespace dao;
 
 namespace {
-
-int errorNumber(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 struct Reading {
   const char* chn;

@@ -11,14 +11,13 @@
 #include <variant>
 #include <vector>
 
+#include "dao_fixture.h"
 #include "platform/dao/database.h"
 #include "temp_folder.h"
 
 using namespace dao;
 
 namespace {
-
-constexpr const char* kPw = "s3cret";
 
 using Cell = std::variant<std::monostate, double, std::string>;  // not set, number, text
 using Row = std::vector<Cell>;

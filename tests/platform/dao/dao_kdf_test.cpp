@@ -21,7 +21,8 @@ std::string hex(const std::vector<unsigned char>& bytes) {
   return s;
 }
 
-std::vector<unsigned char> derive(const std::string& pass, const std::string& salt, int iterations, int size) {
+std::vector<unsigned char> derive(const std::string& pass, const std::string& salt, int iterations,
+                                  int size) {
   std::vector<unsigned char> key(static_cast<size_t>(size), 0xAA);
   EXPECT_TRUE(dao::detail::pbkdf2HmacSha1(reinterpret_cast<const unsigned char*>(pass.data()),
                                           static_cast<int>(pass.size()),
@@ -44,7 +45,8 @@ TEST(KeyDerivation, GivesTheStandardsVectors) {
        "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
       {std::string("pass\0word", 9), std::string("sa\0lt", 5), 4096, 16, "56fa6aa75548099dcc37d7f03425e0c3"},
   };
-  for (const Case& c : cases) EXPECT_EQ(hex(derive(c.pass, c.salt, c.iterations, c.size)), c.expected) << c.pass;
+  for (const Case& c : cases)
+    EXPECT_EQ(hex(derive(c.pass, c.salt, c.iterations, c.size)), c.expected) << c.pass;
 }
 
 // As the files use it (64,000 rounds, a 16-byte salt, a 32-byte key) and around the edges of
@@ -70,10 +72,11 @@ TEST(KeyDerivation, AgreesWithTheCryptoLibrarysOwn) {
   };
   for (const Case& c : cases) {
     std::vector<unsigned char> expected(static_cast<size_t>(c.size));
-    ASSERT_EQ(PKCS5_PBKDF2_HMAC(c.pass.data(), static_cast<int>(c.pass.size()),
-                                reinterpret_cast<const unsigned char*>(c.salt.data()),
-                                static_cast<int>(c.salt.size()), c.iterations, EVP_sha1(), c.size, expected.data()),
-              1);
+    ASSERT_EQ(
+        PKCS5_PBKDF2_HMAC(c.pass.data(), static_cast<int>(c.pass.size()),
+                          reinterpret_cast<const unsigned char*>(c.salt.data()),
+                          static_cast<int>(c.salt.size()), c.iterations, EVP_sha1(), c.size, expected.data()),
+        1);
     EXPECT_EQ(hex(derive(c.pass, c.salt, c.iterations, c.size)), hex(expected))
         << c.pass.size() << " byte password, " << c.salt.size() << " byte salt, " << c.size << " byte key";
   }
@@ -87,8 +90,10 @@ TEST(KeyDerivation, RefusesWhatCannotBeDerivedAndLeavesNoKey) {
   };
   for (const Case c : {Case{4, 16, 0}, Case{4, 16, -5}, Case{-1, 16, 10}, Case{4, -1, 10}}) {
     std::vector<unsigned char> key(32, 0xAA);
-    EXPECT_FALSE(dao::detail::pbkdf2HmacSha1(pass, c.passSize, salt, c.saltSize, c.iterations, 32, key.data()));
-    EXPECT_EQ(key, std::vector<unsigned char>(32, 0)) << c.passSize << " " << c.saltSize << " " << c.iterations;
+    EXPECT_FALSE(
+        dao::detail::pbkdf2HmacSha1(pass, c.passSize, salt, c.saltSize, c.iterations, 32, key.data()));
+    EXPECT_EQ(key, std::vector<unsigned char>(32, 0))
+        << c.passSize << " " << c.saltSize << " " << c.iterations;
   }
 }
 

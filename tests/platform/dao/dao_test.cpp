@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "dao_fixture.h"
 #include "platform/dao/database.h"
 #include "temp_folder.h"
 #include "tests/support/killed_journal.h"
@@ -13,8 +14,6 @@
 using namespace dao;
 
 namespace {
-
-constexpr const char* kPw = "s3cret";
 
 TableDef readingsTable() {
   return {"CSect",
@@ -36,15 +35,6 @@ TableDef typesTable() {
            {"Byt", FieldType::Byte},
            {"YN", FieldType::YesNo}},
           {}};
-}
-
-int errorNumber(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
 }
 
 class DaoTest : public ::testing::Test {

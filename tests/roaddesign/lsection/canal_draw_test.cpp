@@ -26,7 +26,7 @@ CanalRow row(std::vector<std::string> c) {
 
 // Three chainages 20 m apart (the middle one without levels), and the empty row the window keeps
 // after an opening of one canal row. Min. RL 98.500, Max. RL 102.000, datum 98.
-CanalSheetInput threeRows() {
+CanalSheetInput threeCanalRows() {
   CanalSheetInput in;
   in.boxes.layerName = "G-01-250-01-290";
   in.boxes.fromChn = " 01-250 ";
@@ -62,7 +62,7 @@ class CanalSheetDraw : public ::testing::Test {
 
 TEST_F(CanalSheetDraw, TheSheetOfThreeRowsAsSaved) {
   SheetResult r;
-  auto file = draw(threeRows(), &r);
+  auto file = draw(threeCanalRows(), &r);
   ASSERT_TRUE(r.drawn);
   EXPECT_EQ(r.layer, "G-01-250-01-290");
   EXPECT_FLOAT_EQ(r.minRL, 98) << "98.5 rounds to the even 98";
@@ -284,7 +284,7 @@ TEST_F(CanalSheetDraw, BoxesAndTableShapeTheSheet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CanalSheetInput in = threeRows();
+    CanalSheetInput in = threeCanalRows();
     c.set(in);
     SheetResult r;
     auto file = draw(in, &r);
@@ -296,7 +296,7 @@ TEST_F(CanalSheetDraw, BoxesAndTableShapeTheSheet) {
 TEST_F(CanalSheetDraw, OneRowOrNoneIsNotDrawnAfterTheLayerStep) {
   for (size_t rows : {0u, 1u}) {
     SCOPED_TRACE(rows);
-    CanalSheetInput in = threeRows();
+    CanalSheetInput in = threeCanalRows();
     in.rows.resize(rows);
     auto doc = cad::Document::load(fs::path(ROAD_PROGRAM_DIR) / "rod1.dxf");
     const size_t before = doc->modelSpace().count();
@@ -307,7 +307,7 @@ TEST_F(CanalSheetDraw, OneRowOrNoneIsNotDrawnAfterTheLayerStep) {
     EXPECT_EQ(doc->modelSpace().count(), before);
   }
   // Two rows of which one has a chainage: that one is drawn.
-  CanalSheetInput in = threeRows();
+  CanalSheetInput in = threeCanalRows();
   in.rows = {in.rows[0], row({})};
   SheetResult r;
   auto file = draw(in, &r);
@@ -357,7 +357,7 @@ TEST(CanalSheetRefusal, BoxesTheSheetCannotTake) {
       {"fine", [](CanalSheetInput&) {}, ""},
   };
   for (const Case& c : cases) {
-    CanalSheetInput in = threeRows();
+    CanalSheetInput in = threeCanalRows();
     c.set(in);
     const std::string why = canalRefusal(in);
     EXPECT_TRUE(why.starts_with(c.starts)) << c.what << ": " << why;

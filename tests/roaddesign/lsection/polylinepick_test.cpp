@@ -8,7 +8,7 @@
 
 namespace {
 
-using Rows = std::vector<std::array<std::string, 5>>;
+using PickRows = std::vector<std::array<std::string, 5>>;
 using Lines = std::vector<std::string>;
 
 // The polyline of a section drawn from 01-250 at datum 95 and 1:1000 / 1:100.
@@ -46,21 +46,21 @@ TEST(PolylinePick, AnswersReadAsTyped) {
 
 TEST(PolylinePick, OneRowAndOneLinePerVertex) {
   lsection::Picked p = lsection::pickRows(kLine, {95, 1250, 1});
-  EXPECT_EQ(p.rows, (Rows{{"1", "01-300", "", "", "97.300"},
-                          {"2", "01-350", "50.", "100.00", "97.800"},
-                          {"3", "01-400", "50.", "0", "97.800"},
-                          {"4", "01-450", "50.", "-50.00", "96.800"}}));
+  EXPECT_EQ(p.rows, (PickRows{{"1", "01-300", "", "", "97.300"},
+                              {"2", "01-350", "50.", "100.00", "97.800"},
+                              {"3", "01-400", "50.", "0", "97.800"},
+                              {"4", "01-450", "50.", "-50.00", "96.800"}}));
   EXPECT_EQ(p.lines, (Lines{"1.300, 97.300", "1.350, 97.800", "1.400, 97.800", "1.450, 96.800"}));
 
   p = lsection::pickRows(kLine, {95, 1250, 2});
-  EXPECT_EQ(p.rows, (Rows{{"1", "01-350", "", "", "99.600"},
-                          {"2", "01-450", "100.", "100.00", "100.600"},
-                          {"3", "01-550", "100.", "0", "100.600"},
-                          {"4", "01-650", "100.", "-50.00", "98.600"}}));
+  EXPECT_EQ(p.rows, (PickRows{{"1", "01-350", "", "", "99.600"},
+                              {"2", "01-450", "100.", "100.00", "100.600"},
+                              {"3", "01-550", "100.", "0", "100.600"},
+                              {"4", "01-650", "100.", "-50.00", "98.600"}}));
 
   // A start with metre decimals; one vertex; a lone last number is no vertex.
   p = lsection::pickRows({0.05, 0, 7}, {-3, 1250.5, 1});
-  EXPECT_EQ(p.rows, (Rows{{"1", "01-251", "", "", "-3.000"}}));
+  EXPECT_EQ(p.rows, (PickRows{{"1", "01-251", "", "", "-3.000"}}));
   EXPECT_EQ(p.lines, (Lines{"1.251, -3.000"}));
   EXPECT_TRUE(lsection::pickRows({}, {95, 0, 1}).rows.empty());
 }

@@ -530,8 +530,6 @@ std::vector<std::string> labelCaptions(const Form& w) {
   return out;
 }
 
-}  // namespace
-
 TEST_F(BatchWindow, BatchFrameAndProgressWindowTexts) {
   frmMain& w = forms::get<frmMain>();
   EXPECT_EQ(w.ff5->caption(), "Automatic Calculations:");
@@ -583,3 +581,5 @@ TEST_F(BatchWindow, BatchFrameAndProgressWindowTexts) {
     EXPECT_NE(std::find(fixed.begin(), fixed.end(), want), fixed.end()) << want;
   forms::unloadAll();
 }
+
+}  // namespace

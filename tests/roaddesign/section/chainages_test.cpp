@@ -75,8 +75,6 @@ class Chainages : public sectiontest::ProjectFixture {
   dao::Database db;
 };
 
-}  // namespace
-
 TEST_F(Chainages, NextChainageAddsTheIncrementToTheGreatestStored) {
   dao::Recordset ls = db.openTable("LSect");
   EXPECT_EQ(nextChainage(ls, "25"), "02-565") << "02-540X is the greatest text";
@@ -225,3 +223,5 @@ TEST_F(Chainages, RenameThatFailsChangesNothingAndEndsItsTransaction) {
   EXPECT_EQ(layers("02-540"), (std::vector<std::string>{"B.T."}));
   EXPECT_EQ(db.transactionDepth(), 0);
 }
+
+}  // namespace

@@ -12,14 +12,14 @@ namespace {
 
 using namespace sectiondraw;
 
-GridRow row(std::string side, double off, double grl, int mark = 1) {
+GridRow pickRow(std::string side, double off, double grl, int mark = 1) {
   return {std::move(side), {off, grl, 0, 0, 0, 0}, mark};
 }
 
 // Left 6 m at 101.0, 3.5 m at 101.2, the centre at 100.5, right 4 m at 100.2. The left reading
 // at 3.5 m stands at (465, 363), the centre at (570, 384).
-const std::vector<GridRow> kRows = {row("Centr", 0, 100.5), row("Left", 3.5, 101.2), row("Left", 6, 101),
-                                    row("Right", 4, 100.2)};
+const std::vector<GridRow> kRows = {pickRow("Centr", 0, 100.5), pickRow("Left", 3.5, 101.2),
+                                    pickRow("Left", 6, 101), pickRow("Right", 4, 100.2)};
 
 Sheet sheetOf(const std::vector<GridRow>& rows, const std::string& scale = "100") {
   SheetInput in;
@@ -132,8 +132,8 @@ TEST(Picking, DragsWriteTheNewOffsetAndLevelIntoTheGrid) {
 
 TEST(Picking, EveryMatchingRowIsWritten) {
   auto rows = kRows;
-  rows.push_back(row("Left", 3.5, 99));  // a duplicate offset on the same side
-  rows.push_back(row("Right", 3.5, 99));
+  rows.push_back(pickRow("Left", 3.5, 99));  // a duplicate offset on the same side
+  rows.push_back(pickRow("Right", 3.5, 99));
   const Sheet s = sheetOf(kRows);
   Picker p;
   p.reset(s.segments);
@@ -143,8 +143,8 @@ TEST(Picking, EveryMatchingRowIsWritten) {
 }
 
 TEST(Picking, CloseReadingsMoveTogetherAndTheFirstIsPicked) {
-  const std::vector<GridRow> rows = {row("Centr", 0, 100.5), row("Left", 3.5, 101.2), row("Left", 3.6, 101.2),
-                                     row("Left", 6, 101)};
+  const std::vector<GridRow> rows = {pickRow("Centr", 0, 100.5), pickRow("Left", 3.5, 101.2),
+                                     pickRow("Left", 3.6, 101.2), pickRow("Left", 6, 101)};
   const Sheet s = sheetOf(rows);
   Picker p;
   p.reset(s.segments);
@@ -239,7 +239,7 @@ TEST(Picking, APointerOverAReadingReadsItsOwnOffsetAndLevel) {
 TEST(Picking, OnlyTheSegmentsOfTheLastDrawingArePicked) {
   Picker p;
   p.reset(sheetOf(kRows).segments);
-  const Sheet small = sheetOf({row("Centr", 0, 100), row("Right", 2, 100)});
+  const Sheet small = sheetOf({pickRow("Centr", 0, 100), pickRow("Right", 2, 100)});
   p.reset(small.segments);
   ASSERT_EQ(p.segments().size(), 1u);
   p.press(1, 465, 363, scaleOf(small), 100);
@@ -257,12 +257,14 @@ TEST(OffsetsPrint, ReadingsFromLeftToRightInCentimetres) {
   };
   const Case cases[] = {
       {"halves to even",
-       {row("Centr", 0, 100), row("Left", 3.49, 100), row("Left", 3.5, 100), row("Left", 3.51, 100)},
+       {pickRow("Centr", 0, 100), pickRow("Left", 3.49, 100), pickRow("Left", 3.5, 100),
+        pickRow("Left", 3.51, 100)},
        0,
        {{4, "3.51"}, {4, "3.50"}, {5, "3.49"}, {8, "0.00"}}},
-      {"centre only", {row("Center", 0, 100)}, 13, {{21, "0.00"}}},
+      {"centre only", {pickRow("Center", 0, 100)}, 13, {{21, "0.00"}}},
       {"inserted readings too",
-       {row("Centr", 0, 100), row("Left", 2, 100, 2), row("Right", 1.5, 100, 2), row("Right", 3, 100)},
+       {pickRow("Centr", 0, 100), pickRow("Left", 2, 100, 2), pickRow("Right", 1.5, 100, 2),
+        pickRow("Right", 3, 100)},
        13,
        {{19, "2.00"}, {21, "0.00"}, {22, "1.50"}, {24, "3.00"}}},
   };

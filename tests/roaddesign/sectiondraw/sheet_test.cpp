@@ -13,8 +13,8 @@ namespace {
 using namespace sectiondraw;
 
 // A row of the grid: side, offset, G.R.L., F.R.L., filling, cutting, area.
-GridRow row(std::string side, double off, double grl, double frl = 0, double fill = 0, double cut = 0,
-            double area = 0, int mark = 1) {
+GridRow sheetRow(std::string side, double off, double grl, double frl = 0, double fill = 0, double cut = 0,
+                 double area = 0, int mark = 1) {
   return {std::move(side), {off, grl, frl, fill, cut, area}, mark};
 }
 
@@ -31,9 +31,9 @@ SheetInput fixture(std::vector<GridRow> rows, std::string datum = "100") {
   return in;
 }
 
-const std::vector<GridRow> kSection = {row("Centr", 0, 101.9, 102.2), row("Left", 4, 102.1, 102.1),
-                                       row("Left", 5.5, 102.3, 102), row("Right", 1.75, 102.05, 102.1),
-                                       row("Right", 3, 101.9)};
+const std::vector<GridRow> kSection = {sheetRow("Centr", 0, 101.9, 102.2), sheetRow("Left", 4, 102.1, 102.1),
+                                       sheetRow("Left", 5.5, 102.3, 102),
+                                       sheetRow("Right", 1.75, 102.05, 102.1), sheetRow("Right", 3, 101.9)};
 
 std::vector<float> offsets(const Sheet& s) {
   std::vector<float> v;
@@ -77,8 +77,10 @@ TEST(PreviewSheet, ReadingsRunFromTheFarLeftToTheFarRight) {
   };
   const Case cases[] = {
       {"both sides", kSection, {-5.5f, -4, 0, 1.75f, 3}},
-      {"no right readings", {row("Centr", 0, 100), row("Left", 2, 100), row("Left", 5, 100)}, {-5, -2, 0}},
-      {"centre only", {row("Center", 0, 100)}, {0}},
+      {"no right readings",
+       {sheetRow("Centr", 0, 100), sheetRow("Left", 2, 100), sheetRow("Left", 5, 100)},
+       {-5, -2, 0}},
+      {"centre only", {sheetRow("Center", 0, 100)}, {0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,7 +96,7 @@ TEST(PreviewSheet, DatumAndLevelsAboveIt) {
     EXPECT_EQ(previewSheet(fixture(kSection, datum)).state.datum, whole);
   }
   // A G.R.L. of 0 stands on the datum line and its band shows the datum.
-  Sheet s = previewSheet(fixture({row("Centr", 0, 0, 100.5), row("Left", 2, 101.25)}));
+  Sheet s = previewSheet(fixture({sheetRow("Centr", 0, 0, 100.5), sheetRow("Left", 2, 101.25)}));
   EXPECT_EQ(s.rows[1].height, 0);
   EXPECT_FLOAT_EQ(s.rows[0].height, 1.25f);
   const double grlRow = 399 + 6.75 * 30;
@@ -109,10 +111,10 @@ TEST(PreviewSheet, TextSpacingMovesBandValuesApart) {
     std::vector<GridRow> rows;
     std::vector<float> text;
   };
-  const auto leftSide = std::vector<GridRow>{row("Centr", 0, 100), row("Left", 2.7, 100),
-                                             row("Left", 2.8, 100), row("Left", 3.0, 100)};
-  const auto rightSide = std::vector<GridRow>{row("Centr", 0, 100), row("Right", 2.7, 100),
-                                              row("Right", 2.8, 100), row("Right", 3.0, 100)};
+  const auto leftSide = std::vector<GridRow>{sheetRow("Centr", 0, 100), sheetRow("Left", 2.7, 100),
+                                             sheetRow("Left", 2.8, 100), sheetRow("Left", 3.0, 100)};
+  const auto rightSide = std::vector<GridRow>{sheetRow("Centr", 0, 100), sheetRow("Right", 2.7, 100),
+                                              sheetRow("Right", 2.8, 100), sheetRow("Right", 3.0, 100)};
   const Case cases[] = {
       // The outermost left text stays; each next one is pushed to d beyond it.
       {1, "0.5", leftSide, {-3.0f, -2.5f, -2.0f, 0}},
@@ -186,7 +188,7 @@ TEST(PreviewSheet, GeometryOfTheSheet) {
 
 TEST(PreviewSheet, LevelScaleAndGraphHeight) {
   // Highest level 104.6 over datum 95: labels 96 to 105; the graph up to 9 m.
-  Sheet s = previewSheet(fixture({row("Centr", 0, 104.6), row("Left", 3, 100)}, "95"));
+  Sheet s = previewSheet(fixture({sheetRow("Centr", 0, 104.6), sheetRow("Left", 3, 100)}, "95"));
   std::vector<std::string> labels;
   for (const SheetOp* op : opsOf(s, SheetOp::Text))
     if (op->x1 == std::round(180 - 1.1 * 30) && !op->nextLine) labels.push_back(op->text);
@@ -198,7 +200,7 @@ TEST(PreviewSheet, LevelScaleAndGraphHeight) {
   EXPECT_EQ(linesIn(s, kFineColour, true), 45);
 
   // Everything far below the datum: no horizontal graph line; the vertical ones run down.
-  Sheet low = previewSheet(fixture({row("Centr", 0, 0), row("Left", 3, 0)}, "95"));
+  Sheet low = previewSheet(fixture({sheetRow("Centr", 0, 0), sheetRow("Left", 3, 0)}, "95"));
   EXPECT_EQ(low.error, "");
   EXPECT_EQ(linesIn(low, kFineColour, true) + linesIn(low, kBoldColour, true), 0);
   const auto verticals = opsOf(low, SheetOp::Line);
@@ -229,8 +231,9 @@ TEST(PreviewSheet, TitleBlockAndChainage) {
 
 TEST(PreviewSheet, BandValues) {
   // The centre in filling, a left reading in cutting, a right one without formation level.
-  Sheet s = previewSheet(fixture({row("Centr", 0, 100.5, 101.25, 0.75),
-                                  row("Left", 3.456, 101.5, 101.2, 0, 0.3), row("Right", 2, 100.1)}));
+  Sheet s =
+      previewSheet(fixture({sheetRow("Centr", 0, 100.5, 101.25, 0.75),
+                            sheetRow("Left", 3.456, 101.5, 101.2, 0, 0.3), sheetRow("Right", 2, 100.1)}));
   auto at = [](double d) { return std::round(399 + d * 30); };
   EXPECT_EQ(band(s, at(8.1)), (std::vector<std::string>{"3.46", "0.00", "2.00"}));
   EXPECT_EQ(band(s, at(6.75)), (std::vector<std::string>{"101.500", "100.500", "100.100"}));
@@ -265,8 +268,8 @@ TEST(PreviewSheet, GroundSegmentsCarryTheirReadingsInTheirTags) {
 }
 
 TEST(PreviewSheet, InsertedReadingHasBandValuesButNoSegment) {
-  Sheet s = previewSheet(fixture({row("Centr", 0, 100), row("Right", 2, 100.5, 0, 0, 0, 0, 2),
-                                  row("Right", 4, 101), row("Right", 6, 101.5)}));
+  Sheet s = previewSheet(fixture({sheetRow("Centr", 0, 100), sheetRow("Right", 2, 100.5, 0, 0, 0, 0, 2),
+                                  sheetRow("Right", 4, 101), sheetRow("Right", 6, 101.5)}));
   ASSERT_EQ(s.segments.size(), 2u);
   EXPECT_EQ(s.segments[0].tag, "R0,0,R4,1");
   EXPECT_EQ(s.segments[0].from, 0);
@@ -276,9 +279,9 @@ TEST(PreviewSheet, InsertedReadingHasBandValuesButNoSegment) {
 }
 
 TEST(PreviewSheet, LongSectionDrawsEverySegment) {
-  std::vector<GridRow> rows{row("Centr", 0, 100, 100.5)};
-  for (int i = 1; i <= 75; ++i) rows.push_back(row("Left", i * 0.1, 100 + i * 0.01, 100.5));
-  for (int i = 1; i <= 74; ++i) rows.push_back(row("Right", i * 0.1, 100 - i * 0.01, 100.5));
+  std::vector<GridRow> rows{sheetRow("Centr", 0, 100, 100.5)};
+  for (int i = 1; i <= 75; ++i) rows.push_back(sheetRow("Left", i * 0.1, 100 + i * 0.01, 100.5));
+  for (int i = 1; i <= 74; ++i) rows.push_back(sheetRow("Right", i * 0.1, 100 - i * 0.01, 100.5));
   SheetInput in = fixture(rows);
   in.areaOption = 1;
   Sheet s = previewSheet(in);
@@ -290,8 +293,9 @@ TEST(PreviewSheet, LongSectionDrawsEverySegment) {
 }
 
 TEST(PreviewSheet, FormationLineBreaksWhereThereIsNoFormationLevel) {
-  SheetInput in = fixture({row("Centr", 0, 100, 101), row("Left", 3, 100, 0), row("Left", 6, 100, 100.5),
-                           row("Right", 3, 100, 100.8), row("Right", 6, 100, 100.6)});
+  SheetInput in =
+      fixture({sheetRow("Centr", 0, 100, 101), sheetRow("Left", 3, 100, 0), sheetRow("Left", 6, 100, 100.5),
+               sheetRow("Right", 3, 100, 100.8), sheetRow("Right", 6, 100, 100.6)});
   in.dashedFormation = 1;
   Sheet s = previewSheet(in);
   std::vector<std::pair<double, double>> pieces;
@@ -325,9 +329,10 @@ std::vector<const SheetOp*> working(const Sheet& s) {
 
 TEST(PreviewSheet, AreaWorkingStandsInTheGraphBox) {
   // Left 6 m fill 0.8, 3 m 1.2, centre 1.5; right 3 m 0.6, 5 m none.
-  SheetInput in = fixture({row("Centr", 0, 100, 101.5, 1.5), row("Left", 3, 100, 101.2, 1.2, 0, 4.05),
-                           row("Left", 6, 100, 100.8, 0.8, 0, 3.0), row("Right", 3, 100, 100.6, 0.6, 0, 3.15),
-                           row("Right", 5, 100, 0, 0, 0, 0.6)});
+  SheetInput in =
+      fixture({sheetRow("Centr", 0, 100, 101.5, 1.5), sheetRow("Left", 3, 100, 101.2, 1.2, 0, 4.05),
+               sheetRow("Left", 6, 100, 100.8, 0.8, 0, 3.0), sheetRow("Right", 3, 100, 100.6, 0.6, 0, 3.15),
+               sheetRow("Right", 5, 100, 0, 0, 0, 0.6)});
   in.areaOption = 0;
   in.labels = {"7.05", "3.75", "10.8", "-- Nil --", "-- Nil --", "-- Nil --"};
   Sheet s = previewSheet(in);

@@ -74,14 +74,14 @@ TEST(FieldRange, TheRefusalNamesThePlaceTheTextAndTheRange) {
   EXPECT_FALSE(road::checkValue(std::nan(""), "NaN", Field::Single, "x").ok());
 }
 
-struct ChainageCase {
+struct ChainageRangeCase {
   const char* text;
   bool taken;
   double metres;
 };
 
 TEST(FieldRange, ChainagesMustBeChainageTextsWithinTheChainageRange) {
-  const ChainageCase cases[] = {
+  const ChainageRangeCase cases[] = {
       {"02-540", true, 2540},
       {" 02-540.5 ", true, 2540.5},
       {"02-540X", true, 2540},
@@ -98,7 +98,7 @@ TEST(FieldRange, ChainagesMustBeChainageTextsWithinTheChainageRange) {
       {"", false, 0},
       {"2-5", false, 0},  // fewer than three metre digits
   };
-  for (const ChainageCase& c : cases) {
+  for (const ChainageRangeCase& c : cases) {
     const road::Checked r = road::checkChainage(c.text, "Row 1, Chainage");
     EXPECT_EQ(r.ok(), c.taken) << c.text << ": " << r.refusal;
     if (c.taken) {
