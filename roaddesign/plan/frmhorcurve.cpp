@@ -267,8 +267,7 @@ void frmHorCurve::cmdcal_Click() {
   // The results on screen are this calculation's from here on, or none.
   shownUnchanged_ = false;
   try {
-    plan::CurveInput in{txtRadius->text(), txtFB1->text(),     txtFB2->text(),
-                        txtV->text(),      txtApexChn->text(), chkLsFormula->value() == 1};
+    plan::CurveInput in = typedBoxes();
     const plan::CurveDesign d = plan::designCurve(in);
     lblAngle->setCaption(d.deviationText);
     if (!d.ok()) {
@@ -279,16 +278,9 @@ void frmHorCurve::cmdcal_Click() {
         l->setCaption("");
       current_ = false;
       forms::ui().msgBox(plan::refusalMessage(d.refusal));
-      switch (d.refusal) {
-        case plan::CurveRefusal::Speed:
-          txtV->setFocus();
-          break;
-        case plan::CurveRefusal::Deviation:
-          txtFB1->setFocus();
-          break;
-        default:
-          txtRadius->setFocus();
-      }
+      focusBox(d.refusal == plan::CurveRefusal::Speed       ? plan::CurveBox::Speed
+               : d.refusal == plan::CurveRefusal::Deviation ? plan::CurveBox::Bearings
+                                                            : plan::CurveBox::Radius);
       return;
     }
     const plan::CurveElements& e = d.elements;
@@ -338,6 +330,32 @@ void frmHorCurve::cmdEdit_Click() {
   Enb();
 }
 
+plan::CurveInput frmHorCurve::typedBoxes() const {
+  return {txtRadius->text(), txtFB1->text(),     txtFB2->text(),
+          txtV->text(),      txtApexChn->text(), chkLsFormula->value() == 1};
+}
+
+// The box a refusal names; with none (results not worked out), Calculate.
+void frmHorCurve::focusBox(plan::CurveBox box) {
+  switch (box) {
+    case plan::CurveBox::Radius:
+      txtRadius->setFocus();
+      break;
+    case plan::CurveBox::Bearings:
+      txtFB1->setFocus();
+      break;
+    case plan::CurveBox::Speed:
+      txtV->setFocus();
+      break;
+    case plan::CurveBox::ApexChainage:
+      txtApexChn->setFocus();
+      break;
+    case plan::CurveBox::None:
+      cmdcal->setFocus();
+      break;
+  }
+}
+
 plan::CurveRecordTexts frmHorCurve::shownTexts() const {
   return {txtCNo->text(),   txtRadius->text(), txtApexChn->text(), lblSC->caption(), lblEC->caption(),
           lblNC->caption(), txtFB1->text(),    txtFB2->text(),     txtV->text(),     lblAngle->caption(),
@@ -350,29 +368,11 @@ void frmHorCurve::cmdSave_Click() {
     // A record saved as it was shown saves as before; anything else must be what Calculate takes,
     // with the results worked out from the boxes as they stand.
     if (!shownUnchanged_) {
-      plan::CurveBoxesRefusal why =
-          plan::curveBoxesRefusal({txtRadius->text(), txtFB1->text(), txtFB2->text(), txtV->text(),
-                                   txtApexChn->text(), chkLsFormula->value() == 1});
+      plan::CurveBoxesRefusal why = plan::curveBoxesRefusal(typedBoxes());
       if (why.box == plan::CurveBox::None && !current_) why = {plan::CurveBox::None, plan::kCalculateFirst};
       if (!why.message.empty()) {
         forms::ui().msgBox(why.message + " Nothing was saved.");
-        switch (why.box) {
-          case plan::CurveBox::Radius:
-            txtRadius->setFocus();
-            break;
-          case plan::CurveBox::Bearings:
-            txtFB1->setFocus();
-            break;
-          case plan::CurveBox::Speed:
-            txtV->setFocus();
-            break;
-          case plan::CurveBox::ApexChainage:
-            txtApexChn->setFocus();
-            break;
-          case plan::CurveBox::None:
-            cmdcal->setFocus();
-            break;
-        }
+        focusBox(why.box);
         return;
       }
     }

@@ -68,6 +68,9 @@ class frmHorCurve : public forms::Window {
   void wireHandlers();
   void seedFromPlan();
   plan::CurveRecordTexts shownTexts() const;
+  // The boxes as they stand, as Calculate and Save read them.
+  plan::CurveInput typedBoxes() const;
+  void focusBox(plan::CurveBox box);
   void showError(const std::exception& e);
 
   bool newRecord_ = false;

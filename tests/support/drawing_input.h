@@ -15,23 +15,32 @@
 
 namespace drawinginput {
 
-inline void mouseAt(cad::DrawingWindow& w, QEvent::Type type, double x, double y, Qt::MouseButton b) {
-  QWidget* vp = w.view()->viewport();
-  const QPoint p = w.toViewport(x, y);
-  QMouseEvent ev(type, QPointF(p), vp->mapToGlobal(QPointF(p)), b,
+// A mouse event at a pixel of a widget, as the window system delivers it.
+inline void sendMouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton b) {
+  QMouseEvent ev(type, QPointF(p), w->mapToGlobal(QPointF(p)), b,
                  type == QEvent::MouseButtonRelease ? Qt::NoButton : b, Qt::NoModifier);
-  QApplication::sendEvent(vp, &ev);
+  QApplication::sendEvent(w, &ev);
+}
+
+inline void sendClick(QWidget* w, QPoint p) {
+  sendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton);
+  sendMouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton);
+}
+
+inline void sendKey(QWidget* w, int k) {
+  QKeyEvent ev(QEvent::KeyPress, k, Qt::NoModifier);
+  QApplication::sendEvent(w, &ev);
+}
+
+inline void mouseAt(cad::DrawingWindow& w, QEvent::Type type, double x, double y, Qt::MouseButton b) {
+  sendMouse(w.view()->viewport(), type, w.toViewport(x, y), b);
 }
 
 inline void clickAt(cad::DrawingWindow& w, double x, double y) {
-  mouseAt(w, QEvent::MouseButtonPress, x, y, Qt::LeftButton);
-  mouseAt(w, QEvent::MouseButtonRelease, x, y, Qt::LeftButton);
+  sendClick(w.view()->viewport(), w.toViewport(x, y));
 }
 
-inline void key(cad::DrawingWindow& w, int k) {
-  QKeyEvent ev(QEvent::KeyPress, k, Qt::NoModifier);
-  QApplication::sendEvent(w.view()->viewport(), &ev);
-}
+inline void key(cad::DrawingWindow& w, int k) { sendKey(w.view()->viewport(), k); }
 
 inline QPushButton* commandButton(cad::DrawingWindow& w, const QString& caption) {
   for (QPushButton* b : w.findChildren<QPushButton*>())

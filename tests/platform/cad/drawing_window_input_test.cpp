@@ -14,20 +14,13 @@
 #include <variant>
 
 #include "platform/cad/view/drawing_window.h"
+#include "tests/support/drawing_input.h"
 
 namespace cad {
 namespace {
 
-void sendMouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton b) {
-  QMouseEvent ev(type, QPointF(p), w->mapToGlobal(QPointF(p)), b,
-                 type == QEvent::MouseButtonRelease ? Qt::NoButton : b, Qt::NoModifier);
-  QApplication::sendEvent(w, &ev);
-}
-
-void sendKey(QWidget* w, int k) {
-  QKeyEvent ev(QEvent::KeyPress, k, Qt::NoModifier);
-  QApplication::sendEvent(w, &ev);
-}
+using drawinginput::sendKey;
+using drawinginput::sendMouse;
 
 class PolylineInput : public ::testing::Test {
  protected:

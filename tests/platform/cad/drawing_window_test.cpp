@@ -9,25 +9,14 @@
 #include <QTimer>
 
 #include "platform/cad/view/drawing_window.h"
+#include "tests/support/drawing_input.h"
 
 namespace cad {
 namespace {
 
-void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton b) {
-  QMouseEvent ev(type, QPointF(p), w->mapToGlobal(QPointF(p)), b,
-                 type == QEvent::MouseButtonRelease ? Qt::NoButton : b, Qt::NoModifier);
-  QApplication::sendEvent(w, &ev);
-}
-
-void click(QWidget* w, QPoint p) {
-  mouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton);
-  mouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton);
-}
-
-void key(QWidget* w, int k) {
-  QKeyEvent ev(QEvent::KeyPress, k, Qt::NoModifier);
-  QApplication::sendEvent(w, &ev);
-}
+using drawinginput::sendClick;
+using drawinginput::sendKey;
+using drawinginput::sendMouse;
 
 class CadWindow : public ::testing::Test {
  protected:
@@ -53,7 +42,7 @@ class CadWindow : public ::testing::Test {
     window_.QWidget::show();
     window_.zoomExtents();
     // Never hang: whatever a test waits for, Esc comes in the end.
-    QTimer::singleShot(5000, &window_, [this] { key(window_.view()->viewport(), Qt::Key_Escape); });
+    QTimer::singleShot(5000, &window_, [this] { sendKey(window_.view()->viewport(), Qt::Key_Escape); });
   }
 
   QWidget* vp() { return window_.view()->viewport(); }
@@ -81,7 +70,7 @@ TEST_F(CadWindow, PointPickGivesDrawingCoordinatesAndEscCancels) {
   QPoint at = window_.toViewport(42, 17);
   QTimer::singleShot(0, &window_, [&] {
     EXPECT_EQ(window_.prompt(), "Enter/Pick start point for Plan : ");
-    click(vp(), at);
+    sendClick(vp(), at);
   });
   auto p = window_.getPoint(doc_, "Enter/Pick start point for Plan : ");
   ASSERT_TRUE(p);
@@ -89,7 +78,7 @@ TEST_F(CadWindow, PointPickGivesDrawingCoordinatesAndEscCancels) {
   EXPECT_NEAR(p->x, 42, pixel);
   EXPECT_NEAR(p->y, 17, pixel) << "y grows upwards as in the drawing";
 
-  QTimer::singleShot(0, &window_, [&] { key(vp(), Qt::Key_Escape); });
+  QTimer::singleShot(0, &window_, [&] { sendKey(vp(), Qt::Key_Escape); });
   EXPECT_FALSE(window_.getPoint(doc_, "again"));
   EXPECT_TRUE(window_.prompt().isEmpty());
 }
@@ -104,7 +93,7 @@ TEST_F(CadWindow, APickAskedFromAModalWindowTakesTheInputForItsTime) {
   QWidget* during = nullptr;
   QTimer::singleShot(0, &window_, [&] {
     during = QApplication::activeModalWidget();
-    click(vp(), window_.toViewport(42, 17));
+    sendClick(vp(), window_.toViewport(42, 17));
   });
   EXPECT_TRUE(window_.getPoint(doc_, "Enter/Pick start point for Plan : "));
   EXPECT_EQ(during, &window_) << "the clicks reach the drawing, not the modal window";
@@ -115,25 +104,25 @@ TEST_F(CadWindow, APickAskedFromAModalWindowTakesTheInputForItsTime) {
 
 TEST_F(CadWindow, SelectionByClickAndByWindowEndsWithEnter) {
   QTimer::singleShot(0, &window_, [&] {
-    click(vp(), window_.toViewport(20, 22.5));  // on the ground line's first segment
-    click(vp(), window_.toViewport(20, 22.5));  // twice: still once in the selection
+    sendClick(vp(), window_.toViewport(20, 22.5));  // on the ground line's first segment
+    sendClick(vp(), window_.toViewport(20, 22.5));  // twice: still once in the selection
     // A window round the text only (not the border, which it does not enclose).
     QPoint a = window_.toViewport(55, 50), b = window_.toViewport(80, 35);
-    mouse(vp(), QEvent::MouseButtonPress, a, Qt::LeftButton);
+    sendMouse(vp(), QEvent::MouseButtonPress, a, Qt::LeftButton);
     QMouseEvent move(QEvent::MouseMove, QPointF(b), vp()->mapToGlobal(QPointF(b)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(vp(), &move);
-    mouse(vp(), QEvent::MouseButtonRelease, b, Qt::LeftButton);
-    click(vp(), window_.toViewport(50, 40));  // empty space inside the border: nothing
-    key(vp(), Qt::Key_Return);
+    sendMouse(vp(), QEvent::MouseButtonRelease, b, Qt::LeftButton);
+    sendClick(vp(), window_.toViewport(50, 40));  // empty space inside the border: nothing
+    sendKey(vp(), Qt::Key_Return);
   });
   auto picked = window_.selectEntities(doc_, "Select objects: ");
   ASSERT_TRUE(picked);
   EXPECT_EQ(*picked, (std::vector<Entity*>{ground_, text_}));
 
   QTimer::singleShot(0, &window_, [&] {
-    click(vp(), window_.toViewport(0, 30));  // the border's left edge
-    key(vp(), Qt::Key_Escape);
+    sendClick(vp(), window_.toViewport(0, 30));  // the border's left edge
+    sendKey(vp(), Qt::Key_Escape);
   });
   EXPECT_FALSE(window_.selectEntities(doc_, "Select objects: "));
 }
@@ -147,7 +136,7 @@ TEST_F(CadWindow, ServesTheApplicationsPicksOnceAttached) {
   d.regen();
   EXPECT_EQ(window_.document(), &d);
   EXPECT_EQ(window_.shownHandles().size(), 1u);
-  QTimer::singleShot(0, &window_, [&] { click(vp(), window_.toViewport(3, 4)); });
+  QTimer::singleShot(0, &window_, [&] { sendClick(vp(), window_.toViewport(3, 4)); });
   Point3 p = d.getPoint("Pick: ");
   EXPECT_NEAR(p.x, 3, 0.5);
   window_.detach();
