@@ -42,7 +42,9 @@ std::vector<std::string> fieldsOf(const std::string& line) {
 // leading number of metres as the chainage formatter writes it; empty with `why` set when it is
 // no chainage of a road.
 std::string chainageOf(const std::string& field, const std::string& where, std::string& why) {
-  if (road::isChainageText(vb::Trim(field))) {
+  // A chainage-shaped text is taken as a chainage (and refused as one when its metres reach
+  // 1000), never read for its leading number of metres: "01-1250" is not 1 m.
+  if (road::hasChainageShape(vb::Trim(field))) {
     why = road::checkChainage(field, where).refusal;
     return why.empty() ? field : std::string();
   }
@@ -78,7 +80,8 @@ constexpr ColumnField kImportChecks[] = {
 std::string valuesRefusal(const CanalRow& row, const std::string& line) {
   for (const ColumnField& c : kImportChecks) {
     const std::string& cell = row[static_cast<size_t>(c.col)];
-    if (cell.empty()) continue;
+    // "--" is the table's own mark for no depth or height, written by its export.
+    if (cell.empty() || vb::Trim(cell) == "--") continue;
     // Columns of the table are the file's fields less the row number.
     const std::string where = line + ", column " + std::to_string(c.col) + " (" + c.heading + ")";
     if (road::Checked v = road::checkNumber(cell, c.field, where); !v.ok()) return v.refusal;
@@ -118,7 +121,8 @@ Stored storedValues(const dao::TableDef& t, const CanalRow& row) {
   s.chn = dao::coerce(dao::Value(row[Chn]), fieldDef(t, "Chn"));
   for (const Target& target : kTargets) {
     const std::string& cell = row[static_cast<size_t>(target.col)];
-    if (cell.empty()) continue;
+    // "--" is the table's own mark for no depth or height, written by its export.
+    if (cell.empty() || vb::Trim(cell) == "--") continue;
     dao::Value v;
     switch (target.as) {
       case Target::Number:

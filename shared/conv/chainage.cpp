@@ -35,7 +35,7 @@ std::string chainageText(float metres, const ChainageStyle& style) {
   return kmText + "-" + mText;
 }
 
-bool isChainageText(std::string_view text) {
+bool hasChainageShape(std::string_view text) {
   size_t i = 0, n = text.size();
   auto digits = [&] {
     size_t start = i;
@@ -52,6 +52,13 @@ bool isChainageText(std::string_view text) {
   }
   while (i < n && (text[i] == 'X' || text[i] == 'x')) ++i;
   return i == n;
+}
+
+// The metres of a chainage text lie below 1000: "01-1250" is no chainage the formatter writes,
+// and would read as 2,250 m beside "02-250".
+bool isChainageText(std::string_view text) {
+  if (!hasChainageShape(text)) return false;
+  return vb::Val(text.substr(text.find('-') + 1)) < 1000;
 }
 
 }  // namespace road

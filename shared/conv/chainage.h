@@ -36,8 +36,13 @@ struct ChainageStyle {
 
 std::string chainageText(float metres, const ChainageStyle& style);
 
-// Chainage text: kilometre digits, "-", at least three metre digits with optional decimals,
-// optional trailing "X" marks of a duplicate ("02-540", "02-540.5", "02-540X").
+// The shape of a chainage text: kilometre digits, "-", at least three metre digits with
+// optional decimals, optional trailing "X" marks of a duplicate ("02-540", "02-540.5",
+// "02-540X", and also "01-1250").
+bool hasChainageShape(std::string_view text);
+
+// A chainage text as every window and transfer takes one typed: that shape with its metres
+// below 1000 ("01-1250" is refused). Texts already stored are read whatever their metres.
 bool isChainageText(std::string_view text);
 
 // The total-station converter's texts: two kilometre digits, metres to two decimals split off

@@ -21,15 +21,13 @@ constexpr FieldRange kRanges[] = {
     {-FLT_MAX, FLT_MAX, true, "a number the project can store (at most 3.4E+38 either way)"},
 };
 
-std::string refusalOf(std::string_view shown, Field f, std::string_view where) {
-  return std::string(where) + ": \"" + std::string(shown) + "\" is not " + rangeOf(f).says + ".";
+std::string refusalOf(std::string_view shown, Field f, std::string_view where, std::string_view tail = ".") {
+  return std::string(where) + ": \"" + std::string(shown) + "\" is not " + rangeOf(f).says +
+         std::string(tail);
 }
 
-// The metres of a chainage text lie below 1000: "02-1250" is no chainage the formatter writes.
-bool metresBelowThousand(std::string_view text) {
-  const size_t dash = text.find('-');
-  const double metres = vb::Val(text.substr(dash + 1));
-  return metres < 1000;
+bool isBlankText(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
 }  // namespace
@@ -47,6 +45,11 @@ Checked checkValue(double value, std::string_view shown, Field f, std::string_vi
 }
 
 Checked checkNumber(std::string_view text, Field f, std::string_view where) {
+  // The reading stops at a comma: "100,5" would be 100 and "1,000" would be 1.
+  if (text.find(',') != std::string_view::npos)
+    return {0, refusalOf(text, f, where, ": use a point for decimals.")};
+  // A text that holds no number ("abc", "NaN", "-") is not the 0 it reads; a blank one is.
+  if (!isBlankText(text) && !vb::HasLeadingNumber(text)) return {0, refusalOf(text, f, where)};
   double value = 0;
   try {
     value = vb::Val(text);
@@ -59,7 +62,7 @@ Checked checkNumber(std::string_view text, Field f, std::string_view where) {
 
 Checked checkChainage(std::string_view text, std::string_view where) {
   const std::string trimmed = vb::Trim(text);
-  if (!isChainageText(trimmed) || !metresBelowThousand(trimmed))
+  if (!isChainageText(trimmed))
     return {0, std::string(where) + ": \"" + std::string(text) + "\" is not a chainage (like 02-540)."};
   std::string t = trimmed;
   double metres = 0;

@@ -1,9 +1,12 @@
 // The numbers a road's fields can hold: one table of ranges for every window and reader that
 // takes a typed or imported number, and the one check of a text against it.
 //
-// A text is read as the windows read it: its leading number, and a text without one as 0 (an
-// empty box, "abc", "NaN" and "inf" read 0 and pass wherever 0 lies in the range). What is
-// refused is a number the field cannot mean: beyond its range, or too large to read at all.
+// A text is read as the windows read it: its leading number ("12.5m" is 12.5), and a blank text
+// as 0. What is refused is a text the field cannot mean: a number beyond its range or too large
+// to read at all, a text that holds no number ("abc", "NaN", "inf", "-", "--": each would read
+// 0, a value nobody typed), and any text with a comma (the reading would stop at it, so
+// "100,5" would be 100 and "1,000" 1). A caller that has a mark of its own for "no value"
+// (the canal table's "--") handles it before asking.
 // The refusal names where the text stands (a box, a row and column, a file's line and column)
 // and the text itself; the caller adds what the refusal stops ("Nothing was saved.").
 //
@@ -47,7 +50,8 @@ struct Checked {
   bool ok() const { return refusal.empty(); }
 };
 
-// The leading number of `text`, refused when beyond the field's range or too large to read.
+// The leading number of `text` (a blank text is 0), refused when beyond the field's range, too
+// large to read, without a number, or holding a comma.
 // For Field::Chainage the text is read as metres (see checkChainage for chainage texts).
 Checked checkNumber(std::string_view text, Field f, std::string_view where);
 

@@ -11,7 +11,9 @@
 //                  text without a leading number reads 0. "&H" and "&O" start hexadecimal and
 //                  octal whole numbers, taken as 16-bit signed up to FFFF / 177777 and as 32-bit
 //                  signed above ("&HFFFF" reads -1). Always "." as decimal point. A number too
-//                  large for a Double throws Overflow.
+//                  large for a Double throws Overflow. HasLeadingNumber(text) tells a text
+//                  that holds a number ("0", "-.5", "12abc") from one that reads 0 for want of
+//                  one ("", "--", "abc", "NaN", "&H").
 //   CDbl(text), CSng(text)
 //                  The whole text must be a number (blanks around it allowed, "," between
 //                  integer digits taken as digit grouping, "&H"/"&O" forms allowed); anything
@@ -93,6 +95,7 @@ class TypeMismatch : public forms::Error {
 };
 
 double Val(std::string_view text);
+bool HasLeadingNumber(std::string_view text);  // whether Val finds a number, not just reads 0
 double CDbl(std::string_view text);
 float CSng(std::string_view text);
 float CSng(double value);  // Overflow beyond the float range

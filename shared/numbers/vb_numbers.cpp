@@ -358,6 +358,20 @@ double Val(std::string_view text) {
   return otherVal(text);
 }
 
+bool HasLeadingNumber(std::string_view text) {
+  double v = 0;
+  if (quickDecimal(text, v)) return true;
+  std::string s;
+  s.reserve(text.size());
+  for (char c : text)
+    if (!isBlank(c)) s += c;
+  if (s.size() >= 2 && s[0] == '&') {
+    if (s[1] == 'H' || s[1] == 'h') return radixDigits(std::string_view(s).substr(2), 16) > 0;
+    if (s[1] == 'O' || s[1] == 'o') return radixDigits(std::string_view(s).substr(2), 8) > 0;
+  }
+  return scanDecimal(s, false).has_value();
+}
+
 double CDbl(std::string_view text) {
   double radix = 0;
   auto c = strictNumber(text, &radix);

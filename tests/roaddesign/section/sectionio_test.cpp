@@ -49,11 +49,13 @@ TEST(ChainageText, AcceptsTheChainageFormOnly) {
   struct Case {
     const char* text;
     bool ok;
-  } cases[] = {{"02-540", true},   {"000-000", true},  {"02-540.5", true}, {"02-540X", true},
-               {"02-540XX", true}, {"", false},        {" 02-540", false}, {"02-540 ", false},
-               {"02-54", false},   {"02540", false},   {"-540", false},    {"02-5a0", false},
-               {"02-540Y", false}, {"02-540X1", false}};
+  } cases[] = {{"02-540", true},   {"000-000", true},   {"02-540.5", true}, {"02-540X", true},
+               {"02-540XX", true}, {"", false},         {" 02-540", false}, {"02-540 ", false},
+               {"02-54", false},   {"02540", false},    {"-540", false},    {"02-5a0", false},
+               {"02-540Y", false}, {"02-540X1", false}, {"01-1250", false}, {"01-999.5X", true}};
   for (const Case& c : cases) EXPECT_EQ(road::isChainageText(c.text), c.ok) << '"' << c.text << '"';
+  EXPECT_TRUE(road::hasChainageShape("01-1250"));
+  EXPECT_FALSE(road::hasChainageShape("01-12"));
 }
 
 TEST(RepeatedReading, FindsTheFirstRepeatOfSideAndOffset) {

@@ -19,13 +19,25 @@ struct NumberCase {
 
 TEST(FieldRange, NumbersAreReadByTheirLeadingNumberAndHeldToTheirFieldsRange) {
   const NumberCase cases[] = {
-      // Levels, depths and heights: a text without a leading number is 0, and 0 is taken.
+      // Levels, depths and heights: a blank text is 0, and 0 is taken; a text that holds no
+      // number is no level at all, and a comma would cut the number short.
       {"101.25", Field::Level, true, 101.25},
       {"  -430.5m", Field::Level, true, -430.5},
-      {"abc", Field::Level, true, 0},
-      {"NaN", Field::Level, true, 0},
-      {"inf", Field::Level, true, 0},
+      {"12abc", Field::Level, true, 12},
+      {".5", Field::Level, true, 0.5},
+      {"&H10", Field::Level, true, 16},
       {"", Field::Level, true, 0},
+      {"   ", Field::Level, true, 0},
+      {"abc", Field::Level, false, 0},
+      {"NaN", Field::Level, false, 0},
+      {"inf", Field::Level, false, 0},
+      {"-", Field::Level, false, 0},
+      {"--", Field::DepthHeight, false, 0},
+      {"..", Field::Level, false, 0},
+      {"&H", Field::Level, false, 0},
+      {"100,5", Field::Level, false, 0},
+      {"1,000", Field::Single, false, 0},
+      {",5", Field::DepthHeight, false, 0},
       {"10000", Field::Level, true, 10000},
       {"-10000", Field::Level, true, -10000},
       {"10000.01", Field::Level, false, 0},
@@ -72,6 +84,10 @@ TEST(FieldRange, TheRefusalNamesThePlaceTheTextAndTheRange) {
   EXPECT_EQ(road::checkValue(5e20, "5E+20", Field::Level, "Row 2, F.R.L.").refusal,
             "Row 2, F.R.L.: \"5E+20\" is not a level (from -10,000 to 10,000 m).");
   EXPECT_FALSE(road::checkValue(std::nan(""), "NaN", Field::Single, "x").ok());
+  EXPECT_EQ(road::checkNumber("abc", Field::Level, "Starting F.R.L.").refusal,
+            "Starting F.R.L.: \"abc\" is not a level (from -10,000 to 10,000 m).");
+  EXPECT_EQ(road::checkNumber("100,5", Field::Level, "Row 2, F.R.L.").refusal,
+            "Row 2, F.R.L.: \"100,5\" is not a level (from -10,000 to 10,000 m): use a point for decimals.");
 }
 
 struct ChainageRangeCase {
@@ -92,6 +108,8 @@ TEST(FieldRange, ChainagesMustBeChainageTextsWithinTheChainageRange) {
       {"12345678901234567890", false, 0},  // no kilometres and metres
       {"99-99999", false, 0},              // metres carry into the kilometres
       {"02-1000", false, 0},
+      {"01-1250", false, 0},  // would read as 2,250 m beside 02-250
+      {"01-999.999", true, 1999.999},
       {"::", false, 0},
       {",", false, 0},
       {".", false, 0},

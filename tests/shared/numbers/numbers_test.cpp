@@ -61,6 +61,20 @@ TEST(VbVal, ReadsTheLeadingNumber) {
   EXPECT_THROW(vb::Val("&H100000000"), vb::Overflow);
 }
 
+TEST(VbVal, TellsATextHoldingANumberFromOneThatReadsZeroForWantOfOne) {
+  const struct {
+    const char* text;
+    bool has;
+  } cases[] = {
+      {"0", true},   {"-0", true},   {" 0.0 ", true}, {"-.5", true},  {"12abc", true}, {"1 2", true},
+      {"+7", true},  {"&H0", true},  {"&o7", true},   {"1e", true},   {"", false},     {"  ", false},
+      {"-", false},  {"--", false},  {"--5", false},  {".", false},   {"..", false},   {"-.", false},
+      {"+", false},  {"abc", false}, {"NaN", false},  {"inf", false}, {"&H", false},   {"&O9", false},
+      {"e5", false}, {",5", false},  {"\t", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vb::HasLeadingNumber(c.text), c.has) << '"' << c.text << '"';
+}
+
 TEST(VbConvert, WholeTextMustBeANumber) {
   EXPECT_EQ(vb::CDbl(" 12.5 "), 12.5);
   EXPECT_EQ(vb::CDbl("1,234.5"), 1234.5);
