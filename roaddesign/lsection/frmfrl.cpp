@@ -191,14 +191,15 @@ void frmFRL::cmdEdit_Click() { Enb(); }
 bool frmFRL::cmdSave_Click() {
   try {
     // A cell no grade line can hold is shown and named; nothing is stored.
-    if (const lsection::GradeRefusal why = lsection::gradeRowsRefusal(*MSFG); why.row > 0) {
+    const lsection::GradeSave save = lsection::gradeRowsToSave(*MSFG);
+    if (const lsection::GradeRefusal& why = save.refusal; why.row > 0) {
       MSFG->setRow(why.row);
       MSFG->setCol(why.col);
       forms::ui().msgBox(why.message + " Nothing was saved.");
       MSFG->setFocus();
       return false;
     }
-    lsection::storeGradePoints(road::DbRoad, lsection::gradePointsToStore(*MSFG));
+    lsection::storeGradePoints(road::DbRoad, save.points);
   } catch (const std::exception& e) {
     // Nothing was stored; the grid stays open for the mend.
     showError(e);
@@ -291,11 +292,13 @@ void frmFRL::PickPL() {
     datum = forms::get<frmLSect>().txtDtm->text();
     scale = forms::get<frmLSect>().cboHScale->text();
   }
+  bool anyPolyline = false;
   for (cad::Entity* e : set.pick()) {
     if (!isLightweightPolyline(*e)) {
       forms::ui().msgBox(lsection::markerMessage(e->objectName(), e->getXData(lsection::kMarkerApp)));
       continue;
     }
+    anyPolyline = true;
     const auto d = forms::ui().inputBox(kDatumPrompt, "Datum", datum);
     const auto start = forms::ui().inputBox("Enter Starting Chainage(Format = 00-000)...", "Chainage", first);
     if (!start || vb::Trim(*start).empty()) {
@@ -315,7 +318,9 @@ void frmFRL::PickPL() {
       showError(x);
     }
   }
-  forms::ui().msgBox("All Frls are Calculated.");
+  // A pick that took no polyline (nothing selected, or the drawing closed while it waited) has
+  // calculated nothing, and says so.
+  forms::ui().msgBox(anyPolyline ? "All Frls are Calculated." : "No Polyline is Selected...");
 }
 
 // The vertices of each polyline picked, listed at the scale 1:1000 / 1:100.

@@ -18,8 +18,6 @@ constexpr int kWidths[kGradeCols] = {400, 900, 700, 700, 900, 900};
 // A chainage in kilometres, as the Enter rule takes it: single precision.
 float kilometres(const std::string& chn) { return static_cast<float>(road::chainageMetres(chn) / 1000); }
 
-float number(const std::string& text) { return static_cast<float>(vb::Val(text)); }
-
 void copyRow(forms::FlexGrid& g, int from, int to) {
   for (int c = gcol::Chn; c < kGradeCols; ++c) g.setTextMatrix(to, c, g.textMatrix(from, c));
 }
@@ -30,45 +28,59 @@ void emptyRow(forms::FlexGrid& g, int r) {
 
 std::string rowCell(int r, const char* column) { return "Row " + std::to_string(r) + ", " + column; }
 
-// Why Enter cannot work out row r's level: a chainage that is none, or a level, given or worked
-// out, that no road can have. Empty chainages pass, as Save passes over their rows.
-std::string closeRefusal(const forms::FlexGrid& g, std::string_view startFrl) {
-  const int r = g.row();
+std::string beyondFirstRefusal(const std::string& firstChn) {
+  return "A grade point beyond the first chainage (" + firstChn +
+         ") is needed: every saved grade point lies at or before it, so no stretch of the grade line "
+         "holds it. Nothing is attached.";
+}
+
+// A single as a refusal shows it: its text, or what an infinity or NaN stands for.
+std::string shownSingle(float v) { return std::isfinite(v) ? vb::CStr(v) : "beyond every number"; }
+
+// Why Enter cannot take row r's chainage or the row above's: one that is no chainage. Empty
+// chainages pass, as Save passes over their rows.
+std::string chainageRefusal(const forms::FlexGrid& g, int r) {
   for (int at : {r - 1, r}) {
     if (at < 1) continue;
     const std::string& chn = g.textMatrix(at, gcol::Chn);
     if (chn.empty()) continue;
     if (road::Checked c = road::checkChainage(chn, rowCell(at, "Chainage")); !c.ok()) return c.refusal;
   }
-  if (r == 1) return road::checkNumber(startFrl, road::Field::Level, "Starting F.R.L.").refusal;
-  return road::checkNumber(g.textMatrix(r - 1, gcol::Frl), road::Field::Level, rowCell(r - 1, "F.R.L."))
-      .refusal;
+  return {};
 }
 
 // Enter in the last column of the last row: the row's formation level, then a new row; or the
-// refusal, with the grid as it was.
+// refusal, with the grid as it was. Every number it works from is read through the field check:
+// a text without a number or with a comma is refused, not read as 0 or cut at the comma.
 std::string closeLastRow(forms::FlexGrid& g, std::string_view startFrl) {
-  if (std::string why = closeRefusal(g, startFrl); !why.empty()) return why;
   const int r = g.row();
+  if (std::string why = chainageRefusal(g, r); !why.empty()) return why;
   if (r == 1) {
-    g.setTextMatrix(r, gcol::Frl, vb::CStr(static_cast<float>(vb::Val(startFrl))));
+    const road::Checked start = road::checkNumber(startFrl, road::Field::Level, "Starting F.R.L.");
+    if (!start.ok()) return start.refusal;
+    g.setTextMatrix(r, gcol::Frl, vb::CStr(static_cast<float>(start.value)));
   } else {
+    // A slope may be any number (a pick writes a distance per metre of rise there); the level
+    // it gives must still be one.
+    const road::Checked slope =
+        road::checkNumber(g.textMatrix(r - 1, gcol::Slope), road::Field::Single, rowCell(r - 1, "Slope"));
+    if (!slope.ok()) return slope.refusal;
+    const road::Checked above =
+        road::checkNumber(g.textMatrix(r - 1, gcol::Frl), road::Field::Level, rowCell(r - 1, "F.R.L."));
+    if (!above.ok()) return above.refusal;
     // Kilometres, grade and level in single precision, step by step: a stretch of 0.1 km between
     // 2.5 and 2.6 is 99.99991 m.
     const float c1 = kilometres(g.textMatrix(r - 1, gcol::Chn));
     const float c2 = kilometres(g.textMatrix(r, gcol::Chn));
-    const float grade = number(g.textMatrix(r - 1, gcol::Slope));
-    const float f1 = number(g.textMatrix(r - 1, gcol::Frl));
+    const float grade = static_cast<float>(slope.value);
+    const float f1 = static_cast<float>(above.value);
     const float span = c2 - c1;
     float level = span * grade;
     level = level * 10;
     level = level + f1;
     const float dist = span * 1000;
-    // A slope may be any number (a pick writes a distance per metre of rise there); the level
-    // it gives must still be one.
     if (!road::inRange(level, road::Field::Level))
-      return road::checkValue(level, std::isfinite(level) ? vb::CStr(level) : "beyond every number",
-                              road::Field::Level,
+      return road::checkValue(level, shownSingle(level), road::Field::Level,
                               rowCell(r, "F.R.L.") + ", from the slope of row " + std::to_string(r - 1))
           .refusal;
     g.setTextMatrix(r, gcol::Frl, vb::CStr(level));
@@ -79,6 +91,65 @@ std::string closeLastRow(forms::FlexGrid& g, std::string_view startFrl) {
   g.setTextMatrix(added, gcol::SNo, std::to_string(added));
   g.setRow(added);
   g.setCol(gcol::Chn);
+  return {};
+}
+
+// Row r as Save stores it, or the first of its cells Save refuses: a chainage that is no
+// chainage, a slope no single holds, a level no road can have, or no level at all (a cell
+// nobody filled would store 0). Only rows with a chainage are read.
+GradeRefusal readGradeRow(const forms::FlexGrid& g, int r, GradePoint& p) {
+  const std::string& chn = g.textMatrix(r, gcol::Chn);
+  if (road::Checked c = road::checkChainage(chn, rowCell(r, "Chainage")); !c.ok())
+    return {r, gcol::Chn, c.refusal};
+  const road::Checked slope =
+      road::checkNumber(g.textMatrix(r, gcol::Slope), road::Field::Single, rowCell(r, "Slope"));
+  if (!slope.ok()) return {r, gcol::Slope, slope.refusal};
+  const std::string& frl = g.textMatrix(r, gcol::Frl);
+  if (vb::Trim(frl).empty())
+    return {r, gcol::Frl,
+            rowCell(r, "F.R.L.") + ": the grade point at " + chn +
+                " has no level. Type it, or press Enter in the last column of the last row to work it out "
+                "from the row above."};
+  const road::Checked level = road::checkNumber(frl, road::Field::Level, rowCell(r, "F.R.L."));
+  if (!level.ok()) return {r, gcol::Frl, level.refusal};
+  p = {chn, static_cast<float>(slope.value), static_cast<float>(level.value)};
+  return {};
+}
+
+// A grade point as the table holds it, and whether a level is stored there at all (a Null
+// level reads 0, a level nobody gave).
+struct StoredGradePoint {
+  GradePoint point;
+  bool levelStored = true;
+};
+
+std::vector<StoredGradePoint> readStoredGradePoints(dao::Recordset& frl) {
+  std::vector<StoredGradePoint> out;
+  if (frl.recordCount() == 0) return out;
+  for (frl.moveFirst(); !frl.eof(); frl.moveNext()) {
+    StoredGradePoint s;
+    s.point.chn = road::IsN(frl, "Chn").toText();
+    s.point.slope = road::IsN(frl, "sLp").toFloat();
+    s.point.frl = road::IsN(frl, "Frl").toFloat();
+    s.levelStored = !frl.get("Frl").isNull();
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+// The refusal of saved grade points Save would have refused (saved before it refused them, or
+// written by another program), naming the first; empty when sound.
+std::string storedRefusal(const std::vector<StoredGradePoint>& stored) {
+  for (size_t i = 0; i < stored.size(); ++i) {
+    const GradePoint& p = stored[i].point;
+    const std::string where = "Saved grade point " + std::to_string(i + 1);
+    road::Checked c = road::checkChainage(p.chn, where + ", Chainage");
+    if (c.ok()) c = road::checkValue(p.slope, shownSingle(p.slope), road::Field::Single, where + ", Slope");
+    if (c.ok() && !stored[i].levelStored)
+      c.refusal = where + ", F.R.L.: the grade point at " + p.chn + " has no level.";
+    if (c.ok()) c = road::checkValue(p.frl, shownSingle(p.frl), road::Field::Level, where + ", F.R.L.");
+    if (!c.ok()) return c.refusal + " Nothing is attached. Mend the grid, save and attach again.";
+  }
   return {};
 }
 
@@ -104,14 +175,7 @@ void layOutGradeGrid(forms::FlexGrid& g) { layOutHeadedGrid(g, kGradeCols, kHead
 
 std::vector<GradePoint> readGradePoints(dao::Recordset& frl) {
   std::vector<GradePoint> out;
-  if (frl.recordCount() == 0) return out;
-  for (frl.moveFirst(); !frl.eof(); frl.moveNext()) {
-    GradePoint p;
-    p.chn = road::IsN(frl, "Chn").toText();
-    p.slope = road::IsN(frl, "sLp").toFloat();
-    p.frl = road::IsN(frl, "Frl").toFloat();
-    out.push_back(std::move(p));
-  }
+  for (StoredGradePoint& s : readStoredGradePoints(frl)) out.push_back(std::move(s.point));
   return out;
 }
 
@@ -186,31 +250,17 @@ void deleteGradeRow(forms::FlexGrid& g) {
   g.setRows(g.rows() - 1);
 }
 
-GradeRefusal gradeRowsRefusal(const forms::FlexGrid& g) {
-  for (int r = 1; r < g.rows(); ++r) {
-    const std::string& chn = g.textMatrix(r, gcol::Chn);
-    if (chn.empty()) continue;
-    if (road::Checked c = road::checkChainage(chn, rowCell(r, "Chainage")); !c.ok())
-      return {r, gcol::Chn, c.refusal};
-    const std::string& slope = g.textMatrix(r, gcol::Slope);
-    if (road::Checked c = road::checkNumber(slope, road::Field::Single, rowCell(r, "Slope")); !c.ok())
-      return {r, gcol::Slope, c.refusal};
-    const std::string& frl = g.textMatrix(r, gcol::Frl);
-    if (road::Checked c = road::checkNumber(frl, road::Field::Level, rowCell(r, "F.R.L.")); !c.ok())
-      return {r, gcol::Frl, c.refusal};
-  }
-  return {};
-}
-
-std::vector<GradePoint> gradePointsToStore(const forms::FlexGrid& g) {
-  std::vector<GradePoint> out;
+GradeSave gradeRowsToSave(const forms::FlexGrid& g) {
+  GradeSave out;
   std::string lastChn, lastFrl;
   for (int r = 1; r < g.rows(); ++r) {
     const std::string& chn = g.textMatrix(r, gcol::Chn);
     const std::string& frl = g.textMatrix(r, gcol::Frl);
     if (chn.empty()) continue;
-    if (!out.empty() && chn == lastChn && frl == lastFrl) continue;
-    out.push_back({chn, number(g.textMatrix(r, gcol::Slope)), number(frl)});
+    GradePoint p;
+    if (GradeRefusal why = readGradeRow(g, r, p); why.row > 0) return {{}, std::move(why)};
+    if (!out.points.empty() && chn == lastChn && frl == lastFrl) continue;
+    out.points.push_back(std::move(p));
     lastChn = chn;
     lastFrl = frl;
   }
@@ -273,32 +323,25 @@ std::string orderRefusal(const std::vector<GradePoint>& points) {
   return {};
 }
 
-std::string storedRefusal(const std::vector<GradePoint>& points) {
-  for (size_t i = 0; i < points.size(); ++i) {
-    const std::string where = "Saved grade point " + std::to_string(i + 1);
-    road::Checked c = road::checkChainage(points[i].chn, where + ", Chainage");
-    if (c.ok()) {
-      const float frl = points[i].frl;
-      c = road::checkValue(frl, std::isfinite(frl) ? vb::CStr(frl) : "beyond every number",
-                           road::Field::Level, where + ", F.R.L.");
-    }
-    if (!c.ok()) return c.refusal + " Nothing is attached. Mend the grid, save and attach again.";
-  }
-  return {};
-}
-
 AttachResult attachGradePoints(dao::Database& db) {
   const std::vector<std::string> chainages = lsectChainages(db);
   if (chainages.empty()) return {kNoSections, false};
   dao::Recordset frl = db.openTable("FRL");
-  const std::vector<GradePoint> stored = readGradePoints(frl);
+  const std::vector<StoredGradePoint> read = readStoredGradePoints(frl);
   frl.close();
-  if (stored.empty()) return {kNoGradePoints, false};
-  if (std::string why = storedRefusal(stored); !why.empty()) return {why, false};
+  if (read.empty()) return {kNoGradePoints, false};
+  if (std::string why = storedRefusal(read); !why.empty()) return {why, false};
+  std::vector<GradePoint> stored;
+  stored.reserve(read.size());
+  for (const StoredGradePoint& s : read) stored.push_back(s.point);
   if (std::string why = orderRefusal(stored); !why.empty()) return {why, false};
+  // The grade line runs from a point at or before the first chainage to one beyond it; with
+  // none beyond, no stretch holds the first chainage.
+  const double first = road::chainageMetres(chainages.front());
   std::vector<fitting::DesignPoint> points;
   points.reserve(stored.size());
   for (const GradePoint& p : stored) points.push_back({road::chainageMetres(p.chn), p.frl});
+  if (points.back().chainage <= first) return {beyondFirstRefusal(chainages.front()), false};
   const std::vector<LevelWrite> writes = planLevels(points, chainages);
   if (writes.empty()) return {kNoneBetween, false};
   writeLevels(db, writes);

@@ -10,7 +10,8 @@
 //
 //   lsection::layOutGradeGrid(g);
 //   lsection::fillGradeGrid(g, lsection::readGradePoints(road::RsFRL));
-//   lsection::storeGradePoints(road::DbRoad, lsection::gradePointsToStore(g));
+//   const lsection::GradeSave save = lsection::gradeRowsToSave(g);   // save.refusal.row > 0: refused
+//   lsection::storeGradePoints(road::DbRoad, save.points);
 //   const lsection::AttachResult r = lsection::attachGradePoints(road::DbRoad);
 //
 // The attach writer (planLevels, writeLevels) is shared by every tool that writes a designed
@@ -65,8 +66,10 @@ void gradeKeyDown(forms::FlexGrid& g, int keyCode, bool editMode);
 // moves right, then to the next row; in the last column of the last row it works out the row's
 // formation level (row 1 takes `startFrl`, a number text) and opens a numbered row. Returns why
 // that Enter was refused, the grid unchanged, else empty: a chainage of the row or the row above
-// that is no chainage, or a level (the starting one, the row above's, the one worked out) that no
-// road can have. A chainage too large for the number range throws vb::Overflow.
+// that is no chainage, a slope of the row above no single holds, or a level (the starting one,
+// the row above's, the one worked out) that no road can have; a text without a number or with a
+// comma is refused as well (an empty one counts 0). A chainage too large for the number range
+// throws vb::Overflow.
 std::string gradeKeyPress(forms::FlexGrid& g, int keyAscii, bool editMode, std::string_view startFrl);
 
 // A row opened at the current row, the rows below moved down (their numbers stay where they are).
@@ -76,17 +79,20 @@ void deleteGradeRow(forms::FlexGrid& g);
 
 // --- save ---------------------------------------------------------------------------------------
 
-// The first cell of the rows Save stores that Save refuses, and why: a chainage that is no
-// chainage, a slope no single holds, a level no road can have. Row 0 when every row is sound.
+// A cell Save refuses, and why. Row 0: none.
 struct GradeRefusal {
   int row = 0, col = 0;
   std::string message;
 };
-GradeRefusal gradeRowsRefusal(const forms::FlexGrid& g);
-
-// The rows Save stores: those with a chainage, but a row repeating the chainage and level texts of
-// the row last taken.
-std::vector<GradePoint> gradePointsToStore(const forms::FlexGrid& g);
+// What Save stores of the grid: the rows with a chainage, but a row repeating the chainage and
+// level texts of the row last taken; or, and then no point, the first cell it refuses: a
+// chainage that is no chainage, a slope no single holds, a level no road can have, an empty
+// level (nobody typed or worked it out), a text without a number or with a comma.
+struct GradeSave {
+  std::vector<GradePoint> points;
+  GradeRefusal refusal;
+};
+GradeSave gradeRowsToSave(const forms::FlexGrid& g);
 // Replaces the rows of FRL by `points`, whole or not at all; throws dao::Error on failure.
 void storeGradePoints(dao::Database& db, const std::vector<GradePoint>& points);
 
@@ -124,12 +130,11 @@ void writeLevels(dao::Database& db, const std::vector<LevelWrite>& writes);
 // first such row (rows numbered from 1 in stored order); empty when they are in order.
 std::string orderRefusal(const std::vector<GradePoint>& points);
 
-// The message refusing saved grade points of which one has a chainage that is no chainage or a
-// level no road can have (saved before Save refused them), naming the first; empty when sound.
-std::string storedRefusal(const std::vector<GradePoint>& points);
-
 // The attach of the stored grade points. `message` is what to show (empty on success, which
-// says nothing); `stored` whether levels were written.
+// says nothing); `stored` whether levels were written. Nothing is written when a saved grade
+// point is one Save refuses (a chainage that is none, a slope no single holds, a level no road
+// can have or none at all), when they are out of chainage order, or when none lies beyond the
+// first chainage of LSect.
 struct AttachResult {
   std::string message;
   bool stored = false;

@@ -1,6 +1,7 @@
 #include "roaddesign/lsection/roadsheet.h"
 
 #include <exception>
+#include <optional>
 
 #include "roaddesign/lsection/formation.h"
 #include "roaddesign/lsection/sheet.h"
@@ -215,28 +216,29 @@ std::string refusal(const SheetInput& in) {
 }
 
 std::string scaleRefusal(const std::string& hScale, const std::string& vScale) {
+  // The boxes as their captions name them ("Hor. Scale 1:"): the refusal adds the colon.
+  constexpr const char* kHorBox = "Hor. Scale 1";
+  constexpr const char* kVerBox = "Ver. Scale 1";
   const std::string nothing = " Nothing was drawn.";
-  double v = 0;
-  try {
-    v = vb::Val(vScale);
-  } catch (const std::exception&) {
-    return road::checkNumber(vScale, road::Field::Scale, "Ver. Scale 1:").refusal + nothing;
+  // The number a box reads (a blank box reads 0); none for a text that is no number or holds a
+  // comma, which is refused as it stands.
+  auto reading = [](const std::string& text) -> std::optional<double> {
+    const road::Checked any = road::checkNumber(text, road::Field::Single, {});
+    if (!any.ok()) return std::nullopt;
+    return any.value;
+  };
+  // The horizontal scale first: typing it sets the vertical to a tenth of it, so a refused
+  // horizontal scale names its own box, not the vertical one it made. One that reads 0 is drawn
+  // at 1:1000; below 1:1 either scale would draw the section larger than full size.
+  if (const road::Checked h = road::checkNumber(hScale, road::Field::Scale, kHorBox);
+      !h.ok() && reading(hScale) != 0.0)
+    return h.refusal + nothing;
+  if (const road::Checked v = road::checkNumber(vScale, road::Field::Scale, kVerBox); !v.ok()) {
+    if (const std::optional<double> at = reading(vScale); at && *at <= 0)
+      return "Enter a vertical scale above 0 (Ver. Scale 1:). It follows the horizontal scale: typing a "
+             "horizontal scale sets it to a tenth of that.";
+    return v.refusal + nothing;
   }
-  if (!(v > 0))
-    return "Enter a vertical scale above 0 (Ver. Scale 1:). It follows the horizontal scale: typing a "
-           "horizontal scale sets it to a tenth of that.";
-  // A horizontal scale that reads 0 is drawn at 1:1000; below 1:1 either scale would draw the
-  // section larger than full size.
-  double h = 0;
-  try {
-    h = vb::Val(hScale);
-  } catch (const std::exception&) {
-    h = -1;
-  }
-  if (h != 0 && !road::inRange(h, road::Field::Scale))
-    return road::checkNumber(hScale, road::Field::Scale, "Hor. Scale 1:").refusal + nothing;
-  if (road::Checked c = road::checkNumber(vScale, road::Field::Scale, "Ver. Scale 1:"); !c.ok())
-    return c.refusal + nothing;
   return {};
 }
 

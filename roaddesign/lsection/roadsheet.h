@@ -96,9 +96,10 @@ struct SheetResult {
 // a grid from the first row on to the last or the To chainage of more intervals than a sheet
 // holds (chainageSpanRefusal).
 std::string refusal(const SheetInput& in);
-// The part of `refusal` that is the scales' (the texts of their boxes): a vertical scale of 0 or
-// less, or either scale below 1 (larger than full size); a horizontal scale that reads 0 passes
-// (it is drawn at 1:1000).
+// The part of `refusal` that is the scales' (the texts of their boxes), the horizontal first: a
+// vertical scale of 0 or less, either scale below 1 (larger than full size), a text that is no
+// number or holds a comma; a horizontal scale that reads 0 (or is blank) passes (it is drawn at
+// 1:1000). A refusal names its box by its caption ("Hor. Scale 1: ...").
 std::string scaleRefusal(const std::string& hScale, const std::string& vScale);
 
 // Draws the sheet into `doc` on a layer of its own (which becomes current); nothing is saved.

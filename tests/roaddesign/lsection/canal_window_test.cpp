@@ -500,7 +500,7 @@ TEST_F(CanalWindow, DrawLSectDrawsTheTableIntoLRodAndSavesIt) {
   // A scale below 1:1 is refused before the drawing is touched.
   const std::string drawn = readFile(dir / "LRod.dxf");
   for (auto [h, v, box] :
-       {std::tuple{"1000", "0.5", "Ver. Scale 1:: \"0.5\""}, {"0.5", "100", "Hor. Scale 1:: \"0.5\""}}) {
+       {std::tuple{"1000", "0.5", "Ver. Scale 1: \"0.5\""}, {"0.5", "100", "Hor. Scale 1: \"0.5\""}}) {
     w.cboHScale->setText(h);
     w.txtVScale->setText(v);
     forms::ScriptedUi s;

@@ -331,6 +331,15 @@ TEST_F(LSectDraw, SetUpFromTheWindowsBoxesAndTable) {
          EXPECT_TRUE(s.text("VER 1:200"));
          EXPECT_NEAR(s.text("96")->insertion.y, 0.4, 1e-6);
        }},
+      {"a blank horizontal scale reads 0 and becomes 1000 as well",
+       [](frmLSect& w) {
+         w.cboHScale->setText(" ");
+         w.txtVScale->setText("100");
+       },
+       [](const Sheet& s, frmLSect& w) {
+         EXPECT_EQ(w.cboHScale->text(), "1000");
+         EXPECT_TRUE(s.text("SCALE HOR 1:1000"));
+       }},
       {"null-point texts and lines lower the title", [](frmLSect& w) { w.chkNull->setValue(1); },
        [](const Sheet& s, frmLSect&) {
          EXPECT_EQ(s.text("L-SECTION")->alignmentPoint.y, -10.5);
@@ -417,20 +426,27 @@ TEST_F(LSectDraw, RefusedBeforeTheDrawingIsTouched) {
        "scale sets it to a tenth of that."},
       // A scale below 1:1 draws larger than full size: 1e-6 put levels 1.5e9 units up.
       {"vertical scale 1e-6", [&] { w.txtVScale->setText("1e-6"); },
-       "Ver. Scale 1:: \"1e-6\" is not a scale that can be drawn (1 or more: below 1 is larger than full "
+       "Ver. Scale 1: \"1e-6\" is not a scale that can be drawn (1 or more: below 1 is larger than full "
        "size). Nothing was drawn."},
-      {"vertical scale 0.5", [&] { w.txtVScale->setText("0.5"); }, "Ver. Scale 1:: \"0.5\" is not a scale*"},
+      {"vertical scale 0.5", [&] { w.txtVScale->setText("0.5"); }, "Ver. Scale 1: \"0.5\" is not a scale*"},
       // Typing a horizontal scale sets the vertical to a tenth of it; the horizontal is named.
-      {"horizontal scale 0.5", [&] { w.cboHScale->setText("0.5"); },
-       "Hor. Scale 1:: \"0.5\" is not a scale*"},
-      {"horizontal scale below 0 with a vertical one",
-       [&] {
-         w.cboHScale->setText("-1000");
-         w.txtVScale->setText("100");
-       },
-       "Hor. Scale 1:: \"-1000\" is not a scale*"},
+      {"horizontal scale 0.5", [&] { w.cboHScale->setText("0.5"); }, "Hor. Scale 1: \"0.5\" is not a scale*"},
+      // The horizontal scale is refused by its own name before the vertical one it made.
+      {"horizontal scale below 0", [&] { w.cboHScale->setText("-1000"); },
+       "Hor. Scale 1: \"-1000\" is not a scale that can be drawn (1 or more: below 1 is larger than full "
+       "size). Nothing was drawn."},
+      {"horizontal scale with a thousands comma", [&] { w.cboHScale->setText("1,000"); },
+       "Hor. Scale 1: \"1,000\" is not a scale that can be drawn (1 or more: below 1 is larger than full "
+       "size): use a point for decimals. Nothing was drawn."},
+      {"horizontal scale of letters", [&] { w.cboHScale->setText("abc"); },
+       "Hor. Scale 1: \"abc\" is not a scale*"},
+      {"vertical scale with a decimal comma", [&] { w.txtVScale->setText("100,5"); },
+       "Ver. Scale 1: \"100,5\" is not a scale that can be drawn (1 or more: below 1 is larger than full "
+       "size): use a point for decimals. Nothing was drawn."},
+      {"vertical scale of a lone point", [&] { w.txtVScale->setText("."); },
+       "Ver. Scale 1: \".\" is not a scale*"},
       {"horizontal scale 5 makes a vertical of 0.5", [&] { w.cboHScale->setText("5"); },
-       "Ver. Scale 1:: \"0.5\" is not a scale*"},
+       "Ver. Scale 1: \"0.5\" is not a scale*"},
       {"no level in the table", [&] { w.lblMn->setCaption("32000.000"); },
        "No level was found in the table*"},
       {"a mistyped To chainage thousands of kilometres on", [&] { w.cboToChn->setText("99999-000"); },
@@ -623,7 +639,7 @@ TEST_F(LSectDraw, PartWiseRefusesAPartOfNoLengthAndDrawsNothingForAReversedRange
     w.cmdDrawLSect->press();
     w.txtVScale->setText("100");
     w.cboHScale->setText("0.001");
-    s.expect("Hor. Scale 1:: \"0.001\" is not a scale*");
+    s.expect("Hor. Scale 1: \"0.001\" is not a scale*");
     w.cmdDrawLSect->press();
     w.cboHScale->setText("1000");
   }

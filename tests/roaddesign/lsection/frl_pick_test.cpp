@@ -2,6 +2,7 @@
 // the project's LRod.dxf, a polyline and a line are then added by writing the file as another
 // program would, and the pick and the quick listing read them through the bound drawing, the
 // picks coming from a scripted picker.
+#include <QTimer>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ constexpr const char* kDatum = "Enter Datum Value..";
 constexpr const char* kStart = "Enter Starting Chainage(Format = 00-000)...";
 constexpr const char* kScale = "Enter Horizontal Scale of your drawn L-Section...";
 constexpr const char* kDone = "All Frls are Calculated.";
+constexpr const char* kNoPolyline = "No Polyline is Selected...";
 
 // Three chainages from 01-250: the sheet's datum is 95 and its origin 01-250.
 std::vector<quantitiestest::Section> threeRows() {
@@ -126,6 +128,28 @@ TEST_F(FrlPick, APolylineGivesOneGradePointPerVertexAndTheDatumTextItsMarker) {
                 {"01-300", 0, 97.3f}, {"01-350", 100, 97.8f}, {"01-400", 0, 97.8f}, {"01-450", -50, 96.8f}}));
 }
 
+// A picked grade line is saved and attached by its levels: its Slope cells hold distances per
+// metre of rise, which no level is worked out from.
+TEST_F(FrlPick, APickedGradeLineAttachesItsLevels) {
+  picker.select({polyline});
+  answerPick("95", "01-200", "1000");
+  s.expect(kDone);
+  w->cmdPick->press();
+  ASSERT_EQ(gradeRows(*w->MSFG).front(), (std::vector<std::string>{"1", "01-250", "", "", "97.300", ""}));
+  w->cmdSave->press();
+  ASSERT_FALSE(w->editMode());
+  w->cmdAttach->press();
+  // 01-250 on the first vertex; 01-270 and 01-290 on the way to 97.8 at 01-300.
+  for (auto [chn, level] : {std::pair{"01-250", 97.3f}, {"01-270", 97.5f}, {"01-290", 97.7f}}) {
+    SCOPED_TRACE(chn);
+    dao::Recordset ls = road::DbRoad.openQuery("Select Frl From LSect Where Chn = ?", {chn});
+    EXPECT_NEAR(ls.get("Frl").toFloat(), level, 1e-4);
+    dao::Recordset cs =
+        road::DbRoad.openQuery("Select Frl From CSect Where Chn = ? And Side = 'C' And Oft = 0", {chn});
+    EXPECT_NEAR(cs.get("Frl").toFloat(), level, 1e-4);
+  }
+}
+
 // The answers, each case picking the section's polyline (or the one-vertex one) again.
 TEST_F(FrlPick, AnswersOfThePick) {
   struct Case {
@@ -174,6 +198,8 @@ TEST_F(FrlPick, AnswersOfThePick) {
   }
 }
 
+// A cancelled start, a pick of nothing, of no polyline, or one the drawing window's closing ends:
+// the grid and the list stay, and a pick that took no polyline says so.
 TEST_F(FrlPick, ACancelledStartOrNothingPickedChangesNothing) {
   lsection::fillGradeGrid(*w->MSFG, {{"00-000", 2, 100}});
   w->lstPL->addItem("kept");
@@ -189,18 +215,40 @@ TEST_F(FrlPick, ACancelledStartOrNothingPickedChangesNothing) {
   picker.select({polyline});
   w->cmdPick->press();
   picker.escape();
-  s.expect(kDone);
+  s.expect(kNoPolyline);
+  w->cmdPick->press();
+  picker.select(std::vector<std::string>{});
+  s.expect(kNoPolyline);
+  w->cmdPick->press();
+  picker.select({line});
+  s.expect("MY_APP xdata on AcDbLine:\n\nNONE");
+  s.expect(kNoPolyline);
   w->cmdPick->press();
   EXPECT_EQ(gradeRows(*w->MSFG), before);
   EXPECT_EQ(listLines(*w->lstPL), Lines{"kept"});
   EXPECT_EQ(s.prompts().size(), 4u) << "nothing asked after the cancel";
+  EXPECT_TRUE(s.scriptDone());
+
+  // The drawing window closed while the pick waits in it.
+  road::startDrawingWindow();
+  cad::DrawingWindow& dw = *road::drawingWindow();
+  dw.QWidget::show();
+  QObject::connect(
+      &dw, &cad::DrawingWindow::pickStarted, &dw,
+      [&dw] { QTimer::singleShot(0, &dw, [&dw] { dw.close(); }); }, Qt::SingleShotConnection);
+  s.expect(kNoPolyline);
+  w->cmdPick->press();
+  EXPECT_TRUE(s.scriptDone());
+  EXPECT_EQ(gradeRows(*w->MSFG), before);
+  EXPECT_EQ(listLines(*w->lstPL), Lines{"kept"});
+  delete road::drawingWindow();
 }
 
 // Selection sets the drawing holds stay; the pick's own is removed, so the next pick and the
 // quick listing's "SS1" find their names free every time.
 TEST_F(FrlPick, SelectionSetsOfTheDrawingStayAndTheOperationsOwnGo) {
   picker.escape();
-  s.expect(kDone);
+  s.expect(kNoPolyline);
   w->cmdPick->press();
   ASSERT_TRUE(road::AcadDoc);
   road::AcadDoc->selectionSets().add("SS1");

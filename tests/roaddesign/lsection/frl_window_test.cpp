@@ -282,6 +282,14 @@ TEST_F(FrlWindow, AttachWritesTheStoredGradeLineAndSaysWhyNot) {
             (std::vector<std::string>{"00-000 100", "00-050 100.5", "00-075 100.75", "00-100 101",
                                       "00-150 50", "00-000 100", "00-050 100.5", "00-100 101", "00-150 50"}));
 
+  // A single grade point at the first chainage makes no stretch to hold it: nothing is written.
+  const std::vector<std::string> attachedLevels = levels();
+  lsection::storeGradePoints(road::DbRoad, {{"00-000", 0, 120}});
+  s.expect(
+      "A grade point beyond the first chainage (00-000) is needed: every saved grade point lies at or "
+      "before it, so no stretch of the grade line holds it. Nothing is attached.");
+  w.cmdAttach->press();
+  EXPECT_EQ(levels(), attachedLevels);
   lsection::storeGradePoints(road::DbRoad, {{"00-200", 0, 100}, {"00-300", 0, 101}});
   s.expect(lsection::kNoneBetween);
   w.cmdAttach->press();
@@ -339,8 +347,8 @@ TEST_F(FrlWindow, AnAttachShowsInTheTableAndInTheMainWindow) {
 
 // Values no grade line can hold, typed through the grid's keys and the starting level box: Enter
 // refuses to close the row (the grid as it was) and Save refuses the grid (the table as it was),
-// each naming the cell and the value. A text without a number still reads 0, and a slope may be
-// any number as long as the level it gives is one.
+// each naming the cell and the value. A text without a number or with a comma is refused as such
+// (an empty box reads 0), and a slope may be any number as long as the level it gives is one.
 TEST_F(FrlWindow, EnterAndSaveRefuseWhatNoGradeLineCanHold) {
   const std::string level = "is not a level (from -10,000 to 10,000 m).";
   const std::string enter = " Mend it and press Enter again.";
@@ -354,10 +362,24 @@ TEST_F(FrlWindow, EnterAndSaveRefuseWhatNoGradeLineCanHold) {
   const Case cases[] = {
       {"a starting level of 1e39 would be inf", "1e39", "00-000\r\r2\r\r\r",
        "Starting F.R.L.: \"1e39\" " + level + enter, Rows{{"1", "00-000", "", "2", "", ""}}},
-      {"a starting level without a number is 0", "abc", "00-000\r\r2\r\r\r", "",
+      {"a starting level without a number", "abc", "00-000\r\r2\r\r\r",
+       "Starting F.R.L.: \"abc\" " + level + enter, Rows{{"1", "00-000", "", "2", "", ""}}},
+      {"NaN is no number either", "NaN", "00-000\r\r2\r\r\r", "Starting F.R.L.: \"NaN\" " + level + enter,
+       Rows{{"1", "00-000", "", "2", "", ""}}},
+      {"a starting level with a decimal comma", "100,5", "00-000\r\r2\r\r\r",
+       "Starting F.R.L.: \"100,5\" is not a level (from -10,000 to 10,000 m): use a point for decimals." +
+           enter,
+       Rows{{"1", "00-000", "", "2", "", ""}}},
+      {"an empty starting level is the 0 it reads", "", "00-000\r\r2\r\r\r", "",
        Rows{{"1", "00-000", "", "2", "0", ""}, {"2", "", "", "", "", ""}}},
-      {"NaN is no number either", "NaN", "00-000\r\r2\r\r\r", "",
-       Rows{{"1", "00-000", "", "2", "0", ""}, {"2", "", "", "", "", ""}}},
+      {"a slope above of a lone minus", "100", "00-000\r\r-\r\r\r00-100\r\r\r\r\r",
+       "Row 1, Slope: \"-\" is not a number the project can store (at most 3.4E+38 either way)." + enter,
+       Rows{{"1", "00-000", "", "-", "100", ""}, {"2", "00-100", "", "", "", ""}}},
+      {"a slope above with a decimal comma", "100", "00-000\r\r1,5\r\r\r00-100\r\r\r\r\r",
+       "Row 1, Slope: \"1,5\" is not a number the project can store (at most 3.4E+38 either way): use a "
+       "point for decimals." +
+           enter,
+       Rows{{"1", "00-000", "", "1,5", "100", ""}, {"2", "00-100", "", "", "", ""}}},
       {"a chainage of twenty digits", "100", "00-000\r\r2\r\r\r12345678901234567890\r\r\r\r\r",
        "Row 2, Chainage: \"12345678901234567890\" is not a chainage (like 02-540)." + enter,
        Rows{{"1", "00-000", "", "2", "100", ""}, {"2", "12345678901234567890", "", "", "", ""}}},
@@ -395,6 +417,28 @@ TEST_F(FrlWindow, EnterAndSaveRefuseWhatNoGradeLineCanHold) {
     if (!c.refusal.empty()) s.expect(c.refusal);
     forms::sim::typeText(w.MSFG, c.keys);
     EXPECT_EQ(gradeRows(*w.MSFG), c.want);
+  }
+
+  // The level of the row above, as it stands in its cell, read the same way.
+  for (auto [above, refusal] :
+       {std::pair{"100,5",
+                  "Row 1, F.R.L.: \"100,5\" is not a level (from -10,000 to 10,000 m): use a point for "
+                  "decimals."},
+        {"..", "Row 1, F.R.L.: \"..\" is not a level (from -10,000 to 10,000 m)."}}) {
+    SCOPED_TRACE(above);
+    forms::unload<frmFRL>();
+    frmFRL& w = forms::get<frmFRL>();
+    w.show();
+    w.cmdEdit->press();
+    lsection::fillGradeGrid(*w.MSFG, {{"00-000", 1, 100}, {"00-100", 0, 0}});
+    w.MSFG->setTextMatrix(1, lsection::gcol::Frl, above);
+    w.MSFG->setTextMatrix(2, lsection::gcol::Frl, "");
+    w.MSFG->select(2, 5, 2, 5);
+    forms::ScriptedUi s;
+    s.expect(std::string(refusal) + enter);
+    forms::sim::typeText(w.MSFG, "\r");
+    EXPECT_EQ(w.MSFG->textMatrix(2, lsection::gcol::Frl), "");
+    EXPECT_EQ(w.MSFG->rows(), 3);
   }
 
   // Save: the first cell the grade line cannot hold is named and made current; nothing is stored
@@ -449,11 +493,57 @@ TEST_F(FrlWindow, EnterAndSaveRefuseWhatNoGradeLineCanHold) {
   s.expect("Row 1, F.R.L.: \"1e39\" " + level + " Nothing was saved.");
   w.cmdSave->press();
   EXPECT_EQ(stored(), before);
-  // The slope itself may be any number: only this grid reads it back.
   w.MSFG->setTextMatrix(1, lsection::gcol::Frl, "abc");
+  s.expect("Row 1, F.R.L.: \"abc\" " + level + " Nothing was saved.");
+  w.cmdSave->press();
+  EXPECT_EQ(stored(), before);
+  // The slope itself may be any number: only this grid reads it back.
+  w.MSFG->setTextMatrix(1, lsection::gcol::Frl, "100");
   w.cmdSave->press();
   EXPECT_FALSE(w.editMode());
-  EXPECT_EQ(stored(), (std::vector<GradePoint>{{"00-000", 99999999.0f, 0}}));
+  EXPECT_EQ(stored(), (std::vector<GradePoint>{{"00-000", 99999999.0f, 100}}));
+}
+
+// A row whose Enter was refused keeps an empty level: Save refuses it, naming the row, and the
+// project keeps its grade points and levels through Save, Cancel and Attach.
+TEST_F(FrlWindow, ALevelNobodyGaveIsNeitherSavedNorAttached) {
+  struct Case {
+    const char* what;
+    const char* startFrl;
+    std::string keys;
+    std::string enterRefusal, saveRefusal;
+  };
+  const Case cases[] = {
+      {"a starting level of 1e39", "1e39", "00-000\r\r2\r\r\r",
+       "Starting F.R.L.: \"1e39\" is not a level (from -10,000 to 10,000 m).",
+       "Row 1, F.R.L.: the grade point at 00-000 has no level."},
+      {"a level from a slope of 99999999", "100",
+       "00-000\r\r0.5\r\r\r00-100\r\r99999999\r\r\r00-200\r\r1\r\r\r",
+       "Row 3, F.R.L., from the slope of row 2: \"1.000001E+08\" is not a level (from -10,000 to 10,000 m).",
+       "Row 3, F.R.L.: the grade point at 00-200 has no level."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frmFRL& w = open();
+    const std::vector<std::string> before = levels();
+    w.show();
+    w.cmdEdit->press();
+    w.txtFRL->setText(c.startFrl);
+    w.MSFG->setFocus();
+    forms::ScriptedUi s;
+    s.expect(c.enterRefusal + " Mend it and press Enter again.");
+    forms::sim::typeText(w.MSFG, c.keys);
+    s.expect(c.saveRefusal +
+             " Type it, or press Enter in the last column of the last row to work it out from the row above. "
+             "Nothing was saved.");
+    w.cmdSave->press();
+    EXPECT_TRUE(w.editMode());
+    EXPECT_TRUE(stored().empty());
+    w.cmdCancel->press();
+    s.expect(lsection::kNoGradePoints);
+    w.cmdAttach->press();
+    EXPECT_EQ(levels(), before);
+  }
 }
 
 // Grade points saved before Save refused them are not attached: the project keeps its levels.
@@ -462,8 +552,15 @@ TEST_F(FrlWindow, AttachRefusesSavedGradePointsNoRoadCanHave) {
   struct Case {
     std::vector<GradePoint> saved;
     std::string refusal;
+    const char* sql = nullptr;  // then run on the saved rows
   };
   const Case cases[] = {
+      {{{"00-000", 0, 100}, {"00-100", 0, 101}},
+       "Saved grade point 2, F.R.L.: the grade point at 00-100 has no level.",
+       "Update FRL Set Frl = Null Where Chn = '00-100'"},
+      {{{"00-000", inf, 100}, {"00-100", 0, 101}},
+       "Saved grade point 1, Slope: \"beyond every number\" is not a number the project can store (at most "
+       "3.4E+38 either way)."},
       {{{"00-000", 0, 100}, {"00-100", 0, inf}},
        "Saved grade point 2, F.R.L.: \"beyond every number\" is not a level (from -10,000 to 10,000 m)."},
       {{{"00-000", 0, 5e20f}, {"00-100", 0, 101}},
@@ -474,6 +571,7 @@ TEST_F(FrlWindow, AttachRefusesSavedGradePointsNoRoadCanHave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refusal);
     frmFRL& w = open(c.saved);
+    if (c.sql) road::DbRoad.execute(c.sql);
     const std::vector<std::string> before = levels();
     forms::ScriptedUi s;
     s.expect(c.refusal + " Nothing is attached. Mend the grid, save and attach again.");

@@ -70,22 +70,76 @@ TEST_F(GradePointDb, SaveReplacesTheGradeLineWholeOrNotAtAll) {
   forms::FlexGrid g;
   fillRows(g, {{"00-000", "100"}, {"00-000", "100"}, {"00-100", "101"}, {"", ""}});
   const std::vector<GradePoint> want = {{"00-000", 1.5f, 100}, {"00-100", 1.5f, 101}};
-  ASSERT_EQ(lsection::gradePointsToStore(g), want) << "the repeated row and the empty row are left out";
-  lsection::storeGradePoints(db, lsection::gradePointsToStore(g));
+  ASSERT_EQ(lsection::gradeRowsToSave(g).points, want) << "the repeated row and the empty row are left out";
+  lsection::storeGradePoints(db, lsection::gradeRowsToSave(g).points);
   EXPECT_EQ(stored(), want);
   // A chainage repeated with another level is a step of the grade line: kept.
   fillRows(g, {{"00-100", "101"}, {"00-100", "102"}, {"00-100", "102"}});
-  EXPECT_EQ(lsection::gradePointsToStore(g).size(), 2u);
+  EXPECT_EQ(lsection::gradeRowsToSave(g).points.size(), 2u);
 
   // A failure half-way (a chainage text longer than the table holds) leaves the rows as they were.
-  fillRows(g, {{"00-200", "99"}, {std::string(26, '1'), "98"}});
-  EXPECT_THROW(lsection::storeGradePoints(db, lsection::gradePointsToStore(g)), dao::Error);
+  EXPECT_THROW(lsection::storeGradePoints(db, {{"00-200", 0, 99}, {std::string(26, '1'), 0, 98}}),
+               dao::Error);
   EXPECT_EQ(stored(), want);
 
   // An empty grid empties the table.
   fillRows(g, {{"", ""}});
-  lsection::storeGradePoints(db, lsection::gradePointsToStore(g));
+  lsection::storeGradePoints(db, lsection::gradeRowsToSave(g).points);
   EXPECT_TRUE(stored().empty());
+}
+
+// The cells Save refuses: the first is named, with its row and column, and no point is given to
+// store. A level nobody typed or worked out (an empty cell), a text without a number and one
+// with a comma would each store a level, or a slope, nobody gave.
+TEST(GradeSave, RefusesTheFirstCellNoGradeLineCanHold) {
+  struct Case {
+    const char* what;
+    const char *slope, *frl;  // of row 2 (00-100); row 1 is 00-000, 1.5, 100
+    int col;
+    std::string refusal;
+  };
+  const std::string level = "is not a level (from -10,000 to 10,000 m).";
+  const std::string single = "is not a number the project can store (at most 3.4E+38 either way).";
+  const Case cases[] = {
+      {"an empty level", "1", "", Frl,
+       "Row 2, F.R.L.: the grade point at 00-100 has no level. Type it, or press Enter in the last column "
+       "of the last row to work it out from the row above."},
+      {"a level of blanks", "1", "  ", Frl, "Row 2, F.R.L.: the grade point at 00-100 has no level.*"},
+      {"a level of letters", "1", "abc", Frl, "Row 2, F.R.L.: \"abc\" " + level},
+      {"a level of NaN", "1", "NaN", Frl, "Row 2, F.R.L.: \"NaN\" " + level},
+      {"a level of inf", "1", "inf", Frl, "Row 2, F.R.L.: \"inf\" " + level},
+      {"a level of a minus", "1", "-", Frl, "Row 2, F.R.L.: \"-\" " + level},
+      {"a level of two points", "1", "..", Frl, "Row 2, F.R.L.: \"..\" " + level},
+      {"a level with a decimal comma", "1", "100,5", Frl,
+       "Row 2, F.R.L.: \"100,5\" is not a level (from -10,000 to 10,000 m): use a point for decimals."},
+      {"a slope of letters", "abc", "101", Slope, "Row 2, Slope: \"abc\" " + single},
+      {"a slope with a thousands comma", "1,000", "101", Slope,
+       "Row 2, Slope: \"1,000\" is not a number the project can store (at most 3.4E+38 either way): use a "
+       "point for decimals."},
+      {"a slope beyond a single", "1e39", "101", Slope, "Row 2, Slope: \"1e39\" " + single},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forms::FlexGrid g;
+    fillRows(g, {{"00-000", "100"}, {"00-100", c.frl}, {"", ""}});
+    g.setTextMatrix(2, Slope, c.slope);
+    const lsection::GradeSave save = lsection::gradeRowsToSave(g);
+    EXPECT_TRUE(save.points.empty());
+    EXPECT_EQ(std::make_pair(save.refusal.row, save.refusal.col), std::make_pair(2, c.col));
+    // A refusal ending in "*" is the start of the message.
+    if (c.refusal.back() == '*')
+      EXPECT_EQ(save.refusal.message.substr(0, c.refusal.size() - 1),
+                c.refusal.substr(0, c.refusal.size() - 1));
+    else
+      EXPECT_EQ(save.refusal.message, c.refusal);
+  }
+  // An empty slope is the 0 it reads; a row without a chainage is passed over whatever it holds.
+  forms::FlexGrid g;
+  fillRows(g, {{"00-000", "100"}, {"", "abc"}, {"00-100", "101"}});
+  g.setTextMatrix(1, Slope, "");
+  const lsection::GradeSave save = lsection::gradeRowsToSave(g);
+  EXPECT_EQ(save.refusal.row, 0) << save.refusal.message;
+  EXPECT_EQ(save.points, (std::vector<GradePoint>{{"00-000", 0, 100}, {"00-100", 1.5f, 101}}));
 }
 
 TEST_F(GradePointDb, AttachGivesEveryChainageFromTheFirstToTheLastPointItsLevel) {
@@ -111,6 +165,9 @@ TEST_F(GradePointDb, AttachGivesEveryChainageFromTheFirstToTheLastPointItsLevel)
 // Which chainages get a level for a grade line, and what the attach says otherwise; a refused
 // attach writes nothing.
 TEST_F(GradePointDb, AttachCases) {
+  const std::string kNoneBeyond =
+      "A grade point beyond the first chainage (00-000) is needed: every saved grade point lies at or "
+      "before it, so no stretch of the grade line holds it. Nothing is attached.";
   for (const char* chn : {"00-000", "00-050", "00-100", "00-150", "00-200"}) section(chn);
   struct Case {
     const char* what;
@@ -131,7 +188,11 @@ TEST_F(GradePointDb, AttachCases) {
        {{"00-100X", 0, 100}, {"00-100", 0, 102}},
        "",
        {50, 50, 102, 50, 50}},
-      {"every point at or before the first chainage", {{"00-000", 0, 100}}, "", {100, 50, 50, 50, 50}},
+      {"a single point at the first chainage", {{"00-000", 0, 100}}, kNoneBeyond, {50, 50, 50, 50, 50}},
+      {"every point at or before the first chainage",
+       {{"00-000X", 0, 99}, {"00-000", 0, 100}},
+       kNoneBeyond,
+       {50, 50, 50, 50, 50}},
       {"a grade line beyond the last chainage",
        {{"00-250", 0, 100}, {"00-300", 0, 101}},
        lsection::kNoneBetween,
