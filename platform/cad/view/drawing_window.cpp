@@ -489,8 +489,9 @@ void DrawingWindow::bringToFront() {
 void DrawingWindow::keepCentre(QSize from, QSize to) {
   if (!from.isValid() || from == to) return;
   const QTransform inverse = view_->transform().inverted();
-  const QPointF shift = inverse.map(QPointF((to.width() - from.width()) / 2.0, (to.height() - from.height()) / 2.0)) -
-                        inverse.map(QPointF(0, 0));
+  const QPointF shift =
+      inverse.map(QPointF((to.width() - from.width()) / 2.0, (to.height() - from.height()) / 2.0)) -
+      inverse.map(QPointF(0, 0));
   view_->translate(shift.x(), shift.y());
 }
 

@@ -4,12 +4,12 @@
 // where the toolkit's modality applies.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
-#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <vector>
