@@ -24,10 +24,7 @@ namespace lsection {
 
 using forms::describe;
 
-void showDrawing(cad::Document& doc) {
-  doc.regen();
-  road::showDrawingWindow();
-}
+void showDrawing(cad::Document& doc) { road::showDrawing(doc); }
 
 }  // namespace lsection
 

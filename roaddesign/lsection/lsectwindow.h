@@ -81,7 +81,7 @@ class LSectWindow : public forms::Window {
 
 namespace lsection {
 
-// Brings the project's drawing on screen as it stands.
+// Brings the project's drawing on screen as it stands, in front (road::showDrawing).
 void showDrawing(cad::Document& doc);
 
 }  // namespace lsection

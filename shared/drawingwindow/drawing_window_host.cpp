@@ -1,6 +1,5 @@
 #include "shared/drawingwindow/drawing_window_host.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -32,14 +31,7 @@ cad::DrawingWindow* drawingWindow() { return window().data(); }
 void showDrawingWindow() {
   cad::DrawingWindow* w = window().data();
   if (!w || !cad::application().visible()) return;
-  // A window of the program waiting for the user asked for the drawing: it stays in front.
-  QWidget* asker = QApplication::activeModalWidget();
-  if (w->isHidden()) w->QWidget::show();
-  w->raise();
-  if (asker && asker != w && asker->isVisible()) {
-    asker->raise();
-    asker->activateWindow();
-  }
+  w->bringToFront();
 }
 
 std::string saveDrawing(cad::Document& doc) {

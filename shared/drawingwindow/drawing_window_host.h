@@ -24,8 +24,10 @@ namespace road {
 void startDrawingWindow();
 // The window, or null before startDrawingWindow.
 cad::DrawingWindow* drawingWindow();
-// Shows the window again and raises it when the application is visible; nothing before start.
-// A modal window of the program whose command drew stays on top of it, with the focus.
+// The end of every command that draws or shows the drawing: the window comes on screen, in front
+// of the program's windows, with the focus, when the application is visible; nothing before
+// start. The window whose command drew stays open behind it (a click on it or the window list
+// brings it back); the drawing takes input beside it.
 void showDrawingWindow();
 // The end of a command that drew: the drawing saved to its file (an earlier file is kept when the
 // save fails), then regenerated and shown. saveDrawing gives the message of a failed save

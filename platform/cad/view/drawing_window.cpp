@@ -11,6 +11,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QRubberBand>
 #include <QScreen>
 #include <QScrollBar>
@@ -147,6 +148,13 @@ QGraphicsItem* textItem(const QString& s, double height, double widthFactor, dou
   return item;
 }
 
+// The top-level widget a window of the toolkit shows, if any.
+QWidget* widgetOf(const QWindow* w) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowHandle() == w) return top;
+  return nullptr;
+}
+
 }  // namespace
 
 QString DrawingWindow::shownText(std::string_view text) {
@@ -194,14 +202,17 @@ DrawingWindow::DrawingWindow(QWidget* parent) : QWidget(parent) {
   // Within the 1,280 x 720 the programs' windows keep to on a 1366 x 768 screen, title bar and
   // borders included.
   resize(1000, 640);
-  // Shown by a command that draws, the window leaves the focus with the window that asked.
+  // Shown because a command bound the drawing, the window leaves the focus where it is; a command
+  // that drew brings it to the front (bringToFront), a pick takes it for its time.
   setAttribute(Qt::WA_ShowWithoutActivating);
   scene_ = new QGraphicsScene(this);
   view_ = new QGraphicsView(scene_, this);
   view_->setBackgroundBrush(kBackground);
   view_->setRenderHint(QPainter::Antialiasing);
   view_->setTransformationAnchor(QGraphicsView::NoAnchor);
-  view_->setResizeAnchor(QGraphicsView::AnchorViewCenter);
+  // The view's own anchor keeps the centre it last scrolled to, not where a drag or the wheel
+  // moved it: the centre is kept here (keepCentre).
+  view_->setResizeAnchor(QGraphicsView::NoAnchor);
   view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view_->setDragMode(QGraphicsView::NoDrag);
@@ -210,6 +221,10 @@ DrawingWindow::DrawingWindow(QWidget* parent) : QWidget(parent) {
   view_->setMouseTracking(true);
   prompt_ = new QLabel(this);
   prompt_->setObjectName("prompt");
+  // One line whatever it says: a prompt that comes, goes or grows never resizes the view.
+  prompt_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  prompt_->setFixedHeight(prompt_->fontMetrics().height() + 6);
+  prompt_->setContentsMargins(4, 0, 4, 0);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -460,6 +475,26 @@ std::vector<std::string> DrawingWindow::shownHandles() const {
   return out;
 }
 
+void DrawingWindow::bringToFront() {
+  if (isMinimized()) showNormal();
+  if (isHidden()) QWidget::show();
+  workBesideModal();
+  raise();
+  activateWindow();
+  view_->setFocus();
+}
+
+// Panned by a drag or zoomed about the cursor, the view keeps what the user sees: the scene point
+// at the viewport's centre stays there when the viewport grows or shrinks.
+void DrawingWindow::keepCentre(QSize from, QSize to) {
+  if (!from.isValid() || from == to) return;
+  const QTransform inverse = view_->transform().inverted();
+  const QPointF shift =
+      inverse.map(QPointF((to.width() - from.width()) / 2.0, (to.height() - from.height()) / 2.0)) -
+      inverse.map(QPointF(0, 0));
+  view_->translate(shift.x(), shift.y());
+}
+
 void DrawingWindow::zoomExtents() {
   fitPending_ = false;
   QRectF r = scene_->itemsBoundingRect();
@@ -628,17 +663,25 @@ bool DrawingWindow::event(QEvent* ev) {
 
 // A modal window of the program blocks every other window, this one too; made that window's
 // transient child (for the toolkit's modality only: a plain window gets no stacking rule from
-// it), this window is no longer blocked by it. A modal message, question or file dialog still
-// blocks it: the command that asks is in the middle of its work.
+// it), this window is no longer blocked by it. The window worked beside is the innermost modal
+// window waiting for the user: a modal message, question or file dialog is passed over (it still
+// blocks this window: the command that asks is in the middle of its work), and so is a window
+// opened from this one. When that window goes (closed and unloaded), the toolkit does not look
+// again at what blocks this window; this window looks itself, and works beside the modal window
+// that waits then, or beside none.
 void DrawingWindow::workBesideModal() {
-  QWidget* modal = QApplication::activeModalWidget();
-  if (!modal || modal == this || qobject_cast<QDialog*>(modal)) return;
   QWindow* mine = windowHandle();
-  QWindow* theirs = modal->windowHandle();
-  if (!mine || !theirs) return;
-  for (QWindow* p = theirs; p; p = p->transientParent())
-    if (p == mine) return;  // a window opened from this one
-  mine->setTransientParent(theirs);
+  if (!mine) return;
+  QWindow* theirs = nullptr;
+  for (QWindow* w = QGuiApplication::modalWindow(); w && !theirs; w = w->transientParent()) {
+    if (w == mine) return;
+    if (w->isVisible() && w->modality() != Qt::NonModal && !qobject_cast<QDialog*>(widgetOf(w))) theirs = w;
+  }
+  // Nothing found while a modal window waits: what was found before holds.
+  if (!theirs && QGuiApplication::modalWindow()) return;
+  QObject::disconnect(besideEnds_);
+  if (theirs) besideEnds_ = connect(theirs, &QObject::destroyed, this, [this] { workBesideModal(); });
+  if (mine->transientParent() != theirs) mine->setTransientParent(theirs);
 }
 
 Point3 DrawingWindow::clickedPoint(QPoint viewportPos) const {
@@ -704,8 +747,16 @@ bool DrawingWindow::eventFilter(QObject* obj, QEvent* ev) {
   switch (ev->type()) {
     case QEvent::Show:
     case QEvent::Resize:
+      if (obj != view_->viewport()) return false;
       // The fit a hidden window could not make, once the view has its size on screen.
-      if (fitPending_ && obj == view_->viewport() && view_->viewport()->isVisible()) zoomExtents();
+      if (fitPending_ && view_->viewport()->isVisible()) {
+        zoomExtents();
+        return false;
+      }
+      if (ev->type() == QEvent::Resize) {
+        auto* r = static_cast<QResizeEvent*>(ev);
+        keepCentre(r->oldSize(), r->size());
+      }
       return false;
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(ev);

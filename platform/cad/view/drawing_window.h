@@ -15,7 +15,12 @@
 //
 // The window takes the mouse and keys beside a modal window of the program (a window waiting for
 // the user, not a message or a question): the user views, zooms, pans and draws in the drawing
-// while that window waits, as beside a separate CAD program.
+// while that window waits, as beside a separate CAD program; beside whichever such window waits
+// now, however many were opened from one another and closed again.
+//
+// The view stays where the user zoomed and panned it (also when the window is resized, about the
+// view's centre, and when a prompt comes or goes); only a command that draws anew fits it to the
+// drawing again.
 //
 // The polyline command (beginPolyline): each left click adds a vertex, Backspace takes the last
 // one back, Enter, Space or the right button ends it (two vertices at least) and Esc cancels;
@@ -57,6 +62,10 @@ class DrawingWindow : public QWidget, public Picker, public ApplicationListener 
   void refresh();
   void show(Document* doc);
   Document* document() const { return doc_; }
+
+  // Shows the window (also minimised), in front of the program's windows, with the keys: the end
+  // of a command that drew.
+  void bringToFront();
 
   void zoomExtents();
   // Zooms to the extents now when the view is on screen, else as soon as it is.
@@ -112,8 +121,10 @@ class DrawingWindow : public QWidget, public Picker, public ApplicationListener 
   bool runPick(Document& doc, std::string_view prompt, Mode mode);
   std::string entityAt(QPoint viewportPos) const;
   void highlight(const std::string& handle);
-  // Lets the window take input beside the modal window that blocks it (see above).
+  // Lets the window take input beside the modal window that waits now (see above).
   void workBesideModal();
+  // The view's centre kept when its viewport changes size.
+  void keepCentre(QSize from, QSize to);
   void endPolyline(bool ok);
   void showPolylinePrompt();
   void drawSketch();
@@ -141,6 +152,8 @@ class DrawingWindow : public QWidget, public Picker, public ApplicationListener 
   std::function<void(const std::vector<Point3>&)> polylineDone_;
   bool tooFew_ = false;
   QGraphicsPathItem* sketch_ = nullptr;
+  // The modal window this one works beside; its end makes the window look again.
+  QMetaObject::Connection besideEnds_;
 };
 
 }  // namespace cad

@@ -1,5 +1,6 @@
 // "Draw L-Section" through the window on fixture projects whose LRod.dxf comes from the shipped
 // template; every sheet is checked as saved, read back from LRod.dxf.
+#include <QApplication>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdlib>
@@ -12,12 +13,14 @@
 #include "../quantities/fixture.h"
 #include "platform/cad/application.h"
 #include "platform/cad/document.h"
+#include "platform/cad/view/drawing_window.h"
 #include "platform/forms/testing/scripted_ui.h"
 #include "platform/sys/sys.h"
 #include "roaddesign/lsection/frmlsect.h"
 #include "roaddesign/lsection/roadsheet.h"
 #include "roaddesign/section/frmmain.h"
 #include "saved_sheet.h"
+#include "shared/drawingwindow/drawing_window_host.h"
 #include "shared/project/acad.h"
 
 namespace fs = std::filesystem;
@@ -712,6 +715,32 @@ TEST_F(LSectDraw, DrawnSheetsPassAnotherProgramsAudit) {
   const std::string cmd = "/usr/bin/python3 " + script.string() + " " + (dir_ / "LRod.dxf").string() + " > " +
                           out.string() + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << readText(out);
+}
+
+// Draw L-Section, whole or part by part, brings the drawing to the front with the keys; the
+// longitudinal-section window stays open behind it, waiting.
+TEST_F(LSectDraw, TheDrawingComesToTheFrontWithTheKeys) {
+  frmLSect& w = open(road());
+  road::startDrawingWindow();
+  cad::DrawingWindow* drawing = road::drawingWindow();
+  w.setWindowModality(Qt::ApplicationModal);
+  w.show();
+  for (const int partWise : {0, 1}) {
+    SCOPED_TRACE(partWise ? "part-wise" : "whole");
+    w.chkKmwise->setValue(partWise);
+    w.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &w);
+    draw(w);
+    QApplication::processEvents();
+    EXPECT_TRUE(drawing->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), drawing);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), &w);
+  }
+  w.hide();
+  w.setWindowModality(Qt::NonModal);
+  delete drawing;
 }
 
 }  // namespace
