@@ -282,6 +282,14 @@ class EveryWindow : public quantitiestest::QuantitiesFixture {
     connectHaulageWindow();
     connectPreviewWindow();
   }
+  // The project of these sections open in the main window, shown at the size it opens at.
+  frmMain& shownMainWindow(const std::vector<quantitiestest::Section>& sections) {
+    openProject("NH4", sections, {}, "NH4 Widening");
+    frmMain& m = forms::get<frmMain>();
+    m.show();
+    QApplication::processEvents();
+    return m;
+  }
   void TearDown() override {
     road::haulageHooks() = {};
     frmMain::previewWindowHook() = nullptr;
@@ -417,10 +425,7 @@ std::vector<quantitiestest::Section> converterAndFieldBookChainages() {
 TEST_F(EveryWindow, TheMainWindowEditingAChainageShowsEveryDesignBoxMirroredOrNot) {
   forms::QuietUi quiet;
   forms::Ui* before = forms::installUi(&quiet);
-  openProject("NH4", converterAndFieldBookChainages(), {}, "NH4 Widening");
-  frmMain& m = forms::get<frmMain>();
-  m.show();  // at the size it opens at, before any chainage is loaded
-  QApplication::processEvents();
+  frmMain& m = shownMainWindow(converterAndFieldBookChainages());  // before any chainage is loaded
   const struct {
     const char* chainage;
     int mirror;  // as the loaded chainage leaves it
@@ -446,9 +451,7 @@ TEST_F(EveryWindow, TheMainWindowEditingAChainageShowsEveryDesignBoxMirroredOrNo
 TEST_F(EveryWindow, TheLayerFramesHeadingsStandRightAboveTheirColumns) {
   forms::QuietUi quiet;
   forms::Ui* before = forms::installUi(&quiet);
-  openProject("NH4", longRoad(), {}, "NH4 Widening");
-  frmMain& m = forms::get<frmMain>();
-  m.show();
+  frmMain& m = shownMainWindow(longRoad());
   m.lstChn->setListIndex(m.lstChn->indexOf("01-000"));
   m.lstChn_DblClick();
   m.cmdEdit_Click();
@@ -575,12 +578,9 @@ TEST_F(EveryWindow, TheDrawingWindowOpensWithinTheBoundOverTheWindowThatShowedIt
 TEST_F(EveryWindow, TheLevelBookWindowKeepsItsFirstSizeAndPlace) {
   forms::QuietUi quiet;
   forms::Ui* before = forms::installUi(&quiet);
-  openProject("NH4", longRoad(), {}, "NH4 Widening");
-  frmMain& m = forms::get<frmMain>();
-  m.show();
-  QApplication::processEvents();
-  forms::QtUi shown;         // places the window over the main window as the program does
-  forms::installUi(&quiet);  // and no message shows on screen
+  shownMainWindow(longRoad());  // the window the level book opens over
+  forms::QtUi shown;            // places the window over the main window as the program does
+  forms::installUi(&quiet);     // and no message shows on screen
   levelbooks::frmRls& w = forms::get<levelbooks::frmRls>();
   shown.showModeless(w);
   QApplication::processEvents();
