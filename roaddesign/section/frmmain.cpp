@@ -77,6 +77,14 @@ ComboBox* combo(QWidget* parent, ComboBox::Style style, std::initializer_list<co
   return c;
 }
 
+// A control that leaves its room empty while hidden, so that showing it moves nothing else (the
+// right-hand boxes that Mirror hides, the frames that Work Complete swaps).
+void keepRoomWhenHidden(QWidget* w) {
+  QSizePolicy p = w->sizePolicy();
+  p.setRetainSizeWhenHidden(true);
+  w->setSizePolicy(p);
+}
+
 frmMain* current = nullptr;  // the window the chainage formatter reads
 
 struct GridHeading {
@@ -319,8 +327,9 @@ void frmMain::buildLayout() {
     }
   top->addWidget(Frame1, 4, 1, 2, 2);
 
-  // Design panels. They scroll when the window has not their whole height (Work Complete opens
-  // more boxes), so the window never grows past the screen.
+  // Design panels. Every box keeps its place whatever Mirror and Work Complete show, so the
+  // panels ask for one height for every section; they scroll only on a screen too small for the
+  // window, which then never grows past it.
   auto* panelScroll = new PanelScroll(b);
   auto* panels = new QWidget(panelScroll);
   buildPanels(panels);
@@ -397,6 +406,10 @@ void frmMain::buildPanels(QWidget* host) {
   chkRg->setToolTipText("for Right Gutter.");
   chkLG->setValue(1);
   chkRg->setValue(1);
+  cmdTW = new CommandButton("T.W.", fG);
+  cmdTW->setToolTipText("TOP WIDTH for Calculating Inner & Outer Side Slope of Gutter.");
+  // The button takes the corner beside the two check boxes rather than a row of its own.
+  lg->addWidget(cmdTW, 0, 0);
   lg->addWidget(chkLG, 0, 1);
   lg->addWidget(chkRg, 0, 2);
   struct Row {
@@ -420,14 +433,10 @@ void frmMain::buildPanels(QWidget* host) {
     for (int s = 0; s < 2; ++s) lg->addWidget(row.arr->add(box(fG, row.value, row.tips[s])), r, s + 1);
     ++r;
   }
-  cmdTW = new CommandButton("T.W.", fG);
-  cmdTW->setToolTipText("TOP WIDTH for Calculating Inner & Outer Side Slope of Gutter.");
-  lg->addWidget(cmdTW, r, 2);
   lay->addWidget(fG);
 
   chkWC = new CheckBox("Work Complete", host);
   chkWC->setToolTipText("If you Know the exact reading of null point then Give information");
-  lay->addWidget(chkWC);
   fWC = new Frame("", host);
   auto* lc = new QGridLayout(fWC);
   lc->addWidget(new Label("Offset:", fWC), 0, 1);
@@ -443,7 +452,6 @@ void frmMain::buildPanels(QWidget* host) {
   lc->addWidget(txtROft, 2, 1);
   lc->addWidget(txtRrl, 2, 2);
   fWC->setVisible(false);
-  lay->addWidget(fWC);
 
   F4 = new Frame("Camber", host);
   auto* l4 = new QGridLayout(F4);
@@ -471,6 +479,7 @@ void frmMain::buildPanels(QWidget* host) {
     for (int s = 0; s < 2; ++s) {
       auto* t = row.arr->add(box(F4, row.value, row.tips[s]));
       t->setEnabled(row.enabled);
+      if (s == 1) keepRoomWhenHidden(t);
       l4->addWidget(t, r, s + 1);
     }
     ++r;
@@ -497,6 +506,7 @@ void frmMain::buildPanels(QWidget* host) {
     auto* t = txtMidA.add(box(F4, "1.8"));
     t->setEnabled(false);
     t->setVisible(false);
+    if (s == 1) keepRoomWhenHidden(t);
     l4->addWidget(t, r, s + 1);
   }
   lay->addWidget(F4);
@@ -514,7 +524,11 @@ void frmMain::buildPanels(QWidget* host) {
   lv->addWidget(optN);
   lv->addWidget(optR);
   lv->addWidget(optL);
-  lay->addWidget(FSlv);
+  // Work Complete stands beside the super-elevation, over the boxes it swaps.
+  auto* superRow = new QHBoxLayout;
+  superRow->addWidget(FSlv);
+  superRow->addWidget(chkWC);
+  lay->addLayout(superRow);
 
   FSlp = new Frame("Slopes ( X : 1 )", host);
   auto* ls = new QGridLayout(FSlp);
@@ -526,7 +540,14 @@ void frmMain::buildPanels(QWidget* host) {
   ls->addWidget(cboCut, 0, 1);
   ls->addWidget(new Label("Filling", FSlp), 1, 0);
   ls->addWidget(cboFill, 1, 1);
-  lay->addWidget(FSlp);
+  // Work Complete shows the meeting points in place of the side slopes: both take one place,
+  // as large as the larger of them, whichever is shown.
+  auto* swapped = new QGridLayout;
+  for (QWidget* f : std::initializer_list<QWidget*>{fWC, FSlp}) {
+    keepRoomWhenHidden(f);
+    swapped->addWidget(f, 0, 0);
+  }
+  lay->addLayout(swapped);
   lay->addStretch(1);
 }
 
@@ -627,13 +648,22 @@ void frmMain::buildSettings(QWidget* host) {
 void frmMain::buildLayers(QWidget* host) {
   fraLayer = new Frame("Layers(Top to Bottom)", host);
   auto* l = new QGridLayout(fraLayer);
+  // Two heading lines, "Widths" centred over its "Left" and "Right", each heading at the foot of
+  // its line so that it stands right over its column.
+  auto heading = [&](const char* text, int row, int col, int cols, Qt::Alignment across) {
+    auto* h = new Label(text, fraLayer);
+    h->setAlignment(across | Qt::AlignBottom);
+    l->addWidget(h, row, col, 1, cols);
+  };
+  heading("Widths", 0, 3, 2, Qt::AlignHCenter);
   const char* heads[] = {"", "Name", "Height", "Left", "Right", "Color", "Area"};
-  for (int c = 0; c < 7; ++c) l->addWidget(new Label(heads[c], fraLayer), 0, c);
+  for (int c = 1; c < 7; ++c) heading(heads[c], 1, c, 1, Qt::AlignLeft);
+  constexpr int firstRow = 2;
   const char* names[] = {"B.T.", "B.B.M.", "WBM-1", "WBM-2", "WBM-3", "", "", "", "", ""};
   const char* heights[] = {"0.020", "0.075", "0.075", "0.150", "0.300",
                            "0.300", "0.300", "0.300", "0.300", "0.300"};
   for (int i = 0; i < 10; ++i) {
-    int row = i + 1;
+    int row = firstRow + i;
     l->addWidget(chkLayer.add(new CheckBox(std::to_string(i + 1), fraLayer)), row, 0);
     l->addWidget(txtLay.add(box(fraLayer, names[i])), row, 1);
     txtLay[i].setMaxLength(schema::textSize(schema::nlay(), "L" + std::to_string(i) + "n"));
@@ -661,22 +691,26 @@ void frmMain::buildLayers(QWidget* host) {
   cmdClear = new CommandButton("Clear All", fraLayer);
   cmdLyrOK = new CommandButton("OK", fraLayer);
   cmdLyrCancel = new CommandButton("Cancel", fraLayer);
-  l->addWidget(chkArea, 11, 0, 1, 2);
-  l->addWidget(cmdClear, 11, 2);
-  l->addWidget(cmdLyrOK, 11, 4);
-  l->addWidget(cmdLyrCancel, 11, 5);
+  const int buttonRow = firstRow + 10, sideCutRow = buttonRow + 1;
+  l->addWidget(chkArea, buttonRow, 0, 1, 2);
+  l->addWidget(cmdClear, buttonRow, 2);
+  l->addWidget(cmdLyrOK, buttonRow, 4);
+  l->addWidget(cmdLyrCancel, buttonRow, 5);
   auto* sideCut = new Label("For side Cut (Widening)", fraLayer);
   sideCut->setVisible(false);
-  l->addWidget(sideCut, 12, 0, 1, 2);
+  l->addWidget(sideCut, sideCutRow, 0, 1, 2);
   const char* sides[] = {"Left Side Depth", "Right Side Depth"};
   for (int s = 0; s < 2; ++s) {
     auto* c = chkSideCut.add(new CheckBox(sides[s], fraLayer));
     auto* t = txtSideCut.add(box(fraLayer));
     c->setVisible(false);
     t->setVisible(false);
-    l->addWidget(c, 12, 2 + 2 * s);
-    l->addWidget(t, 12, 3 + 2 * s);
+    l->addWidget(c, sideCutRow, 2 + 2 * s);
+    l->addWidget(t, sideCutRow, 3 + 2 * s);
   }
+  // The frame takes the grid's height: the room its rows leave stays below them, not between
+  // the headings and the first row.
+  l->setRowStretch(sideCutRow + 1, 1);
   fraLayer->setVisible(false);
 }
 

@@ -1,8 +1,9 @@
 // Every window of the three programs, built through the window registry and shown on the
 // offscreen screen as the programs show them: each fits a 1366 x 768 screen with its frame and
-// title, and each label, button, check box, option, frame caption and grid cell shows its whole
-// text in the programs' font. The road design windows work on a project whose statement and
-// haulage grids hold six-digit quantities. A frame that opens over the rest (settings,
+// title, each label, button, check box, option, frame caption and grid cell shows its whole
+// text in the programs' font, and no control lies beyond the edge of what holds it (as a box
+// the user would have to scroll to). The road design windows work on a project whose statement
+// and haulage grids hold six-digit quantities. A frame that opens over the rest (settings,
 // exporting, ...) is opened one at a time and checked with the window around it.
 #include <gtest/gtest.h>
 
@@ -155,6 +156,15 @@ std::vector<std::string> cutTexts(QWidget& w) {
   return out;
 }
 
+// A control as a failure names it: its class and its caption.
+std::string controlName(const QWidget* c) {
+  std::string n = c->metaObject()->className();
+  if (auto* l = qobject_cast<const QLabel*>(c)) n += " \"" + text(l->text()) + "\"";
+  if (auto* b = qobject_cast<const QAbstractButton*>(c)) n += " \"" + text(b->text()) + "\"";
+  if (auto* g = qobject_cast<const QGroupBox*>(c)) n += " \"" + text(g->title()) + "\"";
+  return n;
+}
+
 // The pairs of visible controls of `w` that lie over one another, one line each. A control and
 // what it holds (a frame and its controls, a tab strip and its pages) do not count, nor does a
 // frame opened over the rest (`opened`) against what lies under it.
@@ -169,13 +179,6 @@ std::vector<std::string> overlappingControls(QWidget& w, const QWidget* opened) 
       continue;
     shown.push_back({c, QRect(c->mapTo(&w, QPoint(0, 0)), c->size())});
   }
-  auto name = [](const QWidget* c) {
-    std::string n = c->metaObject()->className();
-    if (auto* l = qobject_cast<const QLabel*>(c)) n += " \"" + text(l->text()) + "\"";
-    if (auto* b = qobject_cast<const QAbstractButton*>(c)) n += " \"" + text(b->text()) + "\"";
-    if (auto* g = qobject_cast<const QGroupBox*>(c)) n += " \"" + text(g->title()) + "\"";
-    return n;
-  };
   auto within = [](const QWidget* c, const QWidget* f) { return f && (c == f || f->isAncestorOf(c)); };
   std::vector<std::string> out;
   for (size_t i = 0; i < shown.size(); ++i)
@@ -184,10 +187,31 @@ std::vector<std::string> overlappingControls(QWidget& w, const QWidget* opened) 
       if (a.c->isAncestorOf(b.c) || b.c->isAncestorOf(a.c)) continue;
       if (within(a.c, opened) != within(b.c, opened)) continue;
       if (a.r.intersects(b.r))
-        out.push_back(name(a.c) + " and " + name(b.c) + " overlap at (" +
+        out.push_back(controlName(a.c) + " and " + controlName(b.c) + " overlap at (" +
                       std::to_string(a.r.intersected(b.r).x()) + ", " +
                       std::to_string(a.r.intersected(b.r).y()) + ")");
     }
+  return out;
+}
+
+// The visible controls of `w` that the window cuts off in part: a control beyond the edge of
+// what holds it, as a column of boxes taller than the room left to it, one line each. A control
+// whose holder scrolls it into view is cut off too: the user must scroll to reach it.
+std::vector<std::string> cutOffControls(QWidget& w) {
+  std::vector<std::string> out;
+  for (QWidget* c : w.findChildren<QWidget*>()) {
+    if (!dynamic_cast<forms::KeyHandlers*>(c) || !c->isVisibleTo(&w)) continue;
+    QRect seen(c->mapTo(&w, QPoint(0, 0)), c->size());
+    const QRect whole = seen;
+    for (QWidget* p = c->parentWidget(); p && p != &w; p = p->parentWidget())
+      seen &= QRect(p->mapTo(&w, QPoint(0, 0)), p->size());
+    seen &= w.rect();
+    if (seen != whole) {
+      out.push_back(controlName(c) + " at (" + std::to_string(whole.x()) + ", " + std::to_string(whole.y()) +
+                    ") " + std::to_string(whole.width()) + " x " + std::to_string(whole.height()) +
+                    " shows " + std::to_string(seen.width()) + " x " + std::to_string(seen.height()));
+    }
+  }
   return out;
 }
 
@@ -208,6 +232,8 @@ void expectFits(forms::Window& w, const std::string& name) {
     for (const std::string& cut : cutTexts(w))
       ADD_FAILURE() << state << " (window " << w.width() << " x " << w.height() << "): " << cut;
     for (const std::string& both : overlappingControls(w, opened)) ADD_FAILURE() << state << ": " << both;
+    for (const std::string& cut : cutOffControls(w))
+      ADD_FAILURE() << state << " (window " << w.width() << " x " << w.height() << "): " << cut << " only";
   };
   check("as it opens");
   for (QGroupBox* f : w.findChildren<QGroupBox*>()) {
@@ -255,6 +281,14 @@ class EveryWindow : public quantitiestest::QuantitiesFixture {
     sharedwin::endProgramHook() = [] {};
     connectHaulageWindow();
     connectPreviewWindow();
+  }
+  // The project of these sections open in the main window, shown at the size it opens at.
+  frmMain& shownMainWindow(const std::vector<quantitiestest::Section>& sections) {
+    openProject("NH4", sections, {}, "NH4 Widening");
+    frmMain& m = forms::get<frmMain>();
+    m.show();
+    QApplication::processEvents();
+    return m;
   }
   void TearDown() override {
     road::haulageHooks() = {};
@@ -367,6 +401,101 @@ TEST_F(EveryWindow, OfTheRoadDesignProgramFitsTheScreenAndShowsItsTexts) {
   forms::installUi(before);
 }
 
+// Two chainages as the two programs that make projects store them: the converter leaves every
+// design field to the template, so left and right agree and Mirror stays ticked; the field
+// book's transfer stores the right camber alone, so a loaded chainage unticks Mirror and shows
+// the right-hand boxes (and the don't-take box under "eX").
+std::vector<quantitiestest::Section> converterAndFieldBookChainages() {
+  const std::vector<quantitiestest::Reading> readings = {
+      {"C", 0, 100.3f, 0}, {"L", 2.5f, 100.1f, 0}, {"R", 3, 100.6f, 0}};
+  return {{"00-000", {{"Grl", 100.3f}}, readings},
+          {"00-020",
+           {{"Grl", 100.3f},
+            {"Frl", 100.3f},
+            {"LRW", 3.75f},
+            {"RRW", 3.75f},
+            {"RCam", 0.09f},
+            {"LCamW", 1.875f},
+            {"RCamW", 1.875f},
+            {"CamPer", 3.0f},
+            {"ShdPer", 5.0f}},
+           readings}};
+}
+
+TEST_F(EveryWindow, TheMainWindowEditingAChainageShowsEveryDesignBoxMirroredOrNot) {
+  forms::QuietUi quiet;
+  forms::Ui* before = forms::installUi(&quiet);
+  frmMain& m = shownMainWindow(converterAndFieldBookChainages());  // before any chainage is loaded
+  const struct {
+    const char* chainage;
+    int mirror;  // as the loaded chainage leaves it
+  } cases[] = {{"00-000", 1}, {"00-020", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chainage);
+    m.lstChn->setListIndex(m.lstChn->indexOf(c.chainage));
+    m.lstChn_DblClick();
+    ASSERT_EQ(m.txtChn->text(), c.chainage);
+    EXPECT_EQ(m.chkMirror->value(), c.mirror);
+    m.cmdEdit_Click();
+    ASSERT_TRUE(m.editMode());
+    expectFits(m,
+               std::string("frmMain editing ") + c.chainage + (c.mirror ? ", mirrored" : ", not mirrored"));
+    m.cmdCancel_Click();
+  }
+  forms::unload<frmMain>();
+  forms::installUi(before);
+}
+
+// The Layer frame opened over the grid, as tall as the grid's room: each heading stands right
+// over the boxes of its column, "Widths" over its "Left" and "Right".
+TEST_F(EveryWindow, TheLayerFramesHeadingsStandRightAboveTheirColumns) {
+  forms::QuietUi quiet;
+  forms::Ui* before = forms::installUi(&quiet);
+  frmMain& m = shownMainWindow(longRoad());
+  m.lstChn->setListIndex(m.lstChn->indexOf("01-000"));
+  m.lstChn_DblClick();
+  m.cmdEdit_Click();
+  m.cmdLayer->press();
+  m.chkLayer[0].setValue(1);
+  QApplication::processEvents();
+  ASSERT_TRUE(m.fraLayer->isVisible());
+  ASSERT_GT(m.fraLayer->height(), 400) << "the frame takes the grid's room";
+
+  auto heading = [&](const char* caption) -> QLabel* {
+    for (QLabel* l : m.fraLayer->findChildren<QLabel*>())
+      if (l->text() == caption && l->isVisibleTo(&m)) return l;
+    return nullptr;
+  };
+  auto placed = [&](const QWidget* w) { return QRect(w->mapTo(&m, QPoint(0, 0)), w->size()); };
+  // Where a label's text stands in the window.
+  auto textOf = [&](const QLabel* l) {
+    const QRect r = QStyle::alignedRect(l->layoutDirection(), l->alignment(),
+                                        QFontMetrics(l->font()).size(0, l->text()), l->contentsRect());
+    return r.translated(l->mapTo(&m, QPoint(0, 0)));
+  };
+  const struct {
+    const char* caption;
+    const QWidget *first, *last;  // the column's row under the heading
+  } columns[] = {{"Name", &m.txtLay[0], &m.txtLay[0]},         {"Height", &m.txtLyrH[0], &m.txtLyrH[0]},
+                 {"Left", &m.txtLyrWL[0], &m.txtLyrWL[0]},     {"Right", &m.txtLyrWR[0], &m.txtLyrWR[0]},
+                 {"Color", &m.txtLColor[0], &m.txtLColor[0]},  {"Area", &m.lblArea[0], &m.lblArea[0]},
+                 {"Widths", heading("Left"), heading("Right")}};
+  for (const auto& c : columns) {
+    SCOPED_TRACE(c.caption);
+    const QLabel* h = heading(c.caption);
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(c.first, nullptr);
+    ASSERT_NE(c.last, nullptr);
+    const QRect text = textOf(h), under = placed(c.first).united(placed(c.last));
+    EXPECT_LE(text.bottom(), under.top()) << "over its column";
+    EXPECT_LE(under.top() - text.bottom(), 8) << "right over it, not a gap above";
+    EXPECT_GE(text.center().x(), under.left());
+    EXPECT_LE(text.center().x(), under.right());
+  }
+  forms::unload<frmMain>();
+  forms::installUi(before);
+}
+
 // --- the level field book ------------------------------------------------------------------
 
 TEST_F(EveryWindow, OfTheFieldBookFitsTheScreenAndShowsItsTexts) {
@@ -449,12 +578,9 @@ TEST_F(EveryWindow, TheDrawingWindowOpensWithinTheBoundOverTheWindowThatShowedIt
 TEST_F(EveryWindow, TheLevelBookWindowKeepsItsFirstSizeAndPlace) {
   forms::QuietUi quiet;
   forms::Ui* before = forms::installUi(&quiet);
-  openProject("NH4", longRoad(), {}, "NH4 Widening");
-  frmMain& m = forms::get<frmMain>();
-  m.show();
-  QApplication::processEvents();
-  forms::QtUi shown;         // places the window over the main window as the program does
-  forms::installUi(&quiet);  // and no message shows on screen
+  shownMainWindow(longRoad());  // the window the level book opens over
+  forms::QtUi shown;            // places the window over the main window as the program does
+  forms::installUi(&quiet);     // and no message shows on screen
   levelbooks::frmRls& w = forms::get<levelbooks::frmRls>();
   shown.showModeless(w);
   QApplication::processEvents();
