@@ -9,6 +9,8 @@
 //   ... keys into w.MSFG1 ...  w.cmdDesign->press();  w.cmdAttach->press();
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/forms/controls.h"
@@ -48,6 +50,15 @@ class frmCurve : public forms::Window {
   void showPoints(const std::vector<lsection::PointRow>& rows);
   std::vector<lsection::PointRow> pointRows() const;
   std::vector<lsection::PointKind> kinds_;
+  // What the point grid was worked out from: the interval and the apex grid at the last design,
+  // or at opening for the stored design shown then; none after a refused design or opening.
+  struct Inputs {
+    std::string interval;
+    std::vector<lsection::ApexCells> apexes;
+    friend bool operator==(const Inputs&, const Inputs&) = default;
+  };
+  Inputs inputs() const;
+  std::optional<Inputs> shownFrom_;
 };
 
 // Joins the window to the grade-point window's "&VCurve"; called once at start-up.
