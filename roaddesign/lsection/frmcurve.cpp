@@ -125,14 +125,13 @@ std::vector<lsection::PointRow> frmCurve::pointRows() const {
 }
 
 void frmCurve::cmdDesign_Click() {
+  // The points shown are this design's from here on, or none that Save & Attach may take.
+  shownFrom_.reset();
   const double interval = vb::Int(vb::Val(cboCI->text()));
   if (interval < 1) {
-    shownFrom_.reset();
     forms::ui().msgBox(lsection::kIntervalRefusal);
     return;
   }
-  // The points shown are this design's from here on, or none that Save & Attach may take.
-  shownFrom_.reset();
   lsection::Design d;
   const Inputs from = inputs();
   try {

@@ -3,7 +3,10 @@
 // stretch, the change of grade at every apex and the curve lengths of the stored design; the user
 // types a curve length at each apex, chooses an interval and designs the curves (vcurve.h). The
 // point grid shows the stored design until a new one replaces it; "Save && &Attach" stores it in
-// VCur and writes its levels into the project, "Export TO &Excel" writes VCurve.csv.
+// VCur and writes its levels into the project, "Export TO &Excel" writes VCurve.csv. Design
+// refuses, by apex row and cell, what it cannot use (the cell made current); Save & Attach takes
+// only a point grid worked out from the apex grid and interval as they stand, or the stored
+// design as the window opened on it.
 //
 //   frmCurve& w = forms::get<frmCurve>();   // loads both grids
 //   ... keys into w.MSFG1 ...  w.cmdDesign->press();  w.cmdAttach->press();

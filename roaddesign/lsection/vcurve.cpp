@@ -228,7 +228,7 @@ std::optional<ApexRefusal> apexRefusal(const std::vector<ApexCells>& apexes) {
     const std::string lvcCell = apexCell(apex, a.chn, "Lvc.");
     if (road::Checked c = road::checkNumber(a.lvc, road::Field::Single, lvcCell); !c.ok())
       return refused(acol::Lvc, c.refusal);
-    if (vb::Round(vb::Val(a.lvc)) > kLongestCurve)
+    if (std::abs(vb::Round(vb::Val(a.lvc))) > kLongestCurve)
       return refused(acol::Lvc, lvcCell + ": \"" + a.lvc + "\" is not a curve length (whole metres up to " +
                                     std::to_string(kLongestCurve) + ").");
     // Half of such a curve would lie before the grade line begins, on a grade no stretch has.

@@ -434,8 +434,7 @@ TEST_F(CanalWindow, ARefusedSaveStoresNothingAndAHeadingOnlyTableEmptiesTheFile)
       {1, GL, "abc", "Row 1 (00-020), column 3 (G.L.): \"abc\" is not a level (from -10,000 to 10,000 m)."},
       {2, TBL, "103,5",
        "Row 2 (00-050), column 6 (TBL.): \"103,5\" is not a level (from -10,000 to 10,000 m): use a point "
-       "for "
-       "decimals."},
+       "for decimals."},
       {3, Hgt, "-",
        "Row 3 (01-250), column 8 (Hgt): \"-\" is not a depth or height (from -10,000 to 10,000 m)."},
   };

@@ -262,8 +262,7 @@ TEST_F(CurveWindow, SaveAndAttachTakesOnlyADesignOfTheGridAsItStands) {
     forms::ScriptedUi s;
     const std::string refusal =
         "Apex 2 (01-000), Lvc.: \"99999999999\" is not a curve length (whole metres up to 32767). Nothing "
-        "was "
-        "designed.";
+        "was designed.";
     s.expect(refusal);
     w.cmdDesign->press();
     EXPECT_EQ(s.shown(), Texts{refusal});

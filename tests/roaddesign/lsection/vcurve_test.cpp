@@ -254,8 +254,7 @@ TEST(VerticalCurveDesign, CellsItCannotUseAreRefusedByApexAndColumn) {
        "Apex 2 (01-000), Lvc.: \"32768\" is not"},
       {"a length with a comma", workedLine("1,5"), 2, acol::Lvc,
        "Apex 2 (01-000), Lvc.: \"1,5\" is not a number the project can store (at most 3.4E+38 either way): "
-       "use a "
-       "point for decimals. Nothing was designed."},
+       "use a point for decimals. Nothing was designed."},
       {"a chainage of 1250 metres", line(1, acol::Chn, "00-1250"), 2, acol::Chn,
        "Apex 2, Chainage: \"00-1250\" is not a chainage (like 02-540). Nothing was designed."},
       {"a chainage beyond the number range", line(2, acol::Chn, "1E400"), 3, acol::Chn,
@@ -269,8 +268,7 @@ TEST(VerticalCurveDesign, CellsItCannotUseAreRefusedByApexAndColumn) {
        "Apex 2 (01-000), F.R.L.: \"1e39\" is not a level"},
       {"no level at all", line(1, acol::Frl, " "), 2, acol::Frl,
        "Apex 2 (01-000), F.R.L.: the grade point has no level; give it one in the grade-point grid. Nothing "
-       "was "
-       "designed."},
+       "was designed."},
       {"a distance of a sign alone", line(2, acol::Dist, "-"), 3, acol::Dist,
        "Apex 3 (01-100), Dist.: \"-\" is not a number"},
       {"a grade without a number", line(2, acol::Grade, "NaN"), 3, acol::Grade,
