@@ -62,29 +62,37 @@ std::string chainageOf(const std::string& field, const std::string& where, std::
   return road::objG2().FToS(metres);
 }
 
-// What each value of an import line must be: the levels, depths and heights of a road, and
-// VRB. a number its field holds. Dist is not stored, Rem is text.
+bool isBlank(const std::string& cell) { return cell.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+// "--" is the table's own mark for no depth or height, written by its export; it reads 0.
+bool isNoneMark(const std::string& cell) { return vb::Trim(cell) == "--"; }
+
+// What each number column must hold: the levels, depths and heights of a road, VRB. a number its
+// field holds, and Dist a number, which is shown and written to Canl.csv but not stored. Rem is
+// text.
 struct ColumnField {
   int col;
   const char* heading;
   road::Field field;
+  bool stored;
 };
-constexpr ColumnField kImportChecks[] = {
-    {GL, "G.L.", road::Field::Level},       {CBL, "CBL.", road::Field::Level},
-    {FSL, "FSL.", road::Field::Level},      {TBL, "TBL.", road::Field::Level},
-    {Dep, "Dep", road::Field::DepthHeight}, {Hgt, "Hgt", road::Field::DepthHeight},
-    {VRB, "VRB.", road::Field::Single},
+constexpr ColumnField kNumberColumns[] = {
+    {Dist, "Dist", road::Field::Single, false},   {GL, "G.L.", road::Field::Level, true},
+    {CBL, "CBL.", road::Field::Level, true},      {FSL, "FSL.", road::Field::Level, true},
+    {TBL, "TBL.", road::Field::Level, true},      {Dep, "Dep", road::Field::DepthHeight, true},
+    {Hgt, "Hgt", road::Field::DepthHeight, true}, {VRB, "VRB.", road::Field::Single, true},
 };
 
-// Why a line's values cannot be imported, naming the first that is refused.
-std::string valuesRefusal(const CanalRow& row, const std::string& line) {
-  for (const ColumnField& c : kImportChecks) {
+// Why a row's numbers cannot be taken, naming the first cell refused by `where` (a file's line or
+// a table row) and its column; only the columns Save stores when `storedOnly`.
+std::string numbersRefusal(const CanalRow& row, const std::string& where, bool storedOnly) {
+  for (const ColumnField& c : kNumberColumns) {
+    if (storedOnly && !c.stored) continue;
     const std::string& cell = row[static_cast<size_t>(c.col)];
-    // "--" is the table's own mark for no depth or height, written by its export.
-    if (cell.empty() || vb::Trim(cell) == "--") continue;
+    if (isBlank(cell) || isNoneMark(cell)) continue;
     // Columns of the table are the file's fields less the row number.
-    const std::string where = line + ", column " + std::to_string(c.col) + " (" + c.heading + ")";
-    if (road::Checked v = road::checkNumber(cell, c.field, where); !v.ok()) return v.refusal;
+    const std::string cellName = where + ", column " + std::to_string(c.col) + " (" + c.heading + ")";
+    if (road::Checked v = road::checkNumber(cell, c.field, cellName); !v.ok()) return v.refusal;
   }
   return {};
 }
@@ -121,8 +129,9 @@ Stored storedValues(const dao::TableDef& t, const CanalRow& row) {
   s.chn = dao::coerce(dao::Value(row[Chn]), fieldDef(t, "Chn"));
   for (const Target& target : kTargets) {
     const std::string& cell = row[static_cast<size_t>(target.col)];
-    // "--" is the table's own mark for no depth or height, written by its export.
-    if (cell.empty() || vb::Trim(cell) == "--") continue;
+    // A remark is stored as it stands. A number cell of blanks alone is as empty as it looks: it
+    // leaves its field, never puts a 0 nobody typed over a level.
+    if (target.as == Target::Text ? cell.empty() : isBlank(cell)) continue;
     dao::Value v;
     switch (target.as) {
       case Target::Number:
@@ -163,7 +172,7 @@ CanalImport importCanalLines(std::vector<std::string> lines) {
     row[Chn] = chainageOf(fields[0], where + ", column 1 (Chn.)", why);
     row[Row] = std::to_string(out.rows.size() + 1);
     for (size_t f = 1; f < fields.size(); ++f) row[f + 1] = fields[f];
-    if (why.empty()) why = valuesRefusal(row, where);
+    if (why.empty()) why = numbersRefusal(row, where, false);
     if (!why.empty()) {
       out.rows.clear();
       out.refusal = why + " Nothing was imported.";
@@ -198,6 +207,10 @@ CanalSave saveCanal(dao::Database& db, dao::Recordset& lsect, const std::vector<
     for (size_t i = 0; i < rows.size(); ++i) {
       // A row without a chainage is no chainage to store, nor a line of the file.
       if (vb::Trim(rows[i][Chn]).empty()) continue;
+      if (std::string why = numbersRefusal(rows[i], rowName(i, rows[i]), true); !why.empty()) {
+        out.refusal = why + " Nothing was saved.";
+        return out;
+      }
       try {
         store.emplace_back(i, storedValues(def, rows[i]));
       } catch (const std::exception& e) {

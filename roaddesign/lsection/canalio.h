@@ -34,9 +34,10 @@ struct CanalImport {
 // chainage formatter writes it ("1250m" gives 01-250 with two kilometre digits). Fields 2 to 10
 // go unchanged into columns 2 to 10. A line of more than ten fields, a chainage that is no
 // chainage of a road, or a value no road can have (G.L., CBL., FSL. and TBL. as levels, Dep and
-// Hgt as depths and heights, VRB. beyond a single; shared/conv/fieldrange.h) refuses the whole
-// import, naming the line, the column and the value; a value without a leading number reads 0 and
-// passes. A byte-order mark before the first line is no part of it.
+// Hgt as depths and heights, Dist and VRB. as numbers a single holds; shared/conv/fieldrange.h:
+// a text without a number refused too) refuses the whole import, naming the line, the column and
+// the value. An empty field, one of blanks and "--" pass. A byte-order mark before the first line
+// is no part of it.
 CanalImport importCanalLines(std::vector<std::string> lines);
 
 // The line Canl.csv holds for a table row: the texts of columns 1 to 10 from the first that is
@@ -53,7 +54,9 @@ struct CanalSave {
 // chainage found on the index "Chn" gets the values of its non-empty cells over its canal
 // columns, a new one is added. G.L., CBL., FSL., TBL. and VRB. are stored as numbers, Dep and Hgt
 // as the plain text of their numbers ("--" and "1.50" as "0" and "1.5"), Rem as it stands; Dist
-// is not stored. `csvFile` gets the rows' lines (CR LF), written beside it before the commit and
+// is not stored. A number cell of blanks alone leaves its field as an empty one does. A number
+// cell the import would refuse (no number, a comma, beyond its column's range) refuses the save,
+// naming the row and column. `csvFile` gets the rows' lines (CR LF), written beside it before the commit and
 // renamed into place after it. One transaction: a row the table cannot take (a text beyond the
 // field's 25 characters), a failed write or a failed commit leaves LSect and the file as they
 // were; a rename that fails after the commit keeps the old file and says so in `fileError`.

@@ -96,10 +96,14 @@ void frmCurve::formLoad() {
     lsection::takeStoredLengths(apexes, stored);
     lsection::fillApexGrid(*MSFG1, apexes);
     if (!stored.empty()) showPoints(stored);
+    // The stored design shown, and saved again unchanged, attaches as before.
+    shownFrom_ = inputs();
   } catch (const std::exception& e) {
     forms::ui().msgBox(describe(e));
   }
 }
+
+frmCurve::Inputs frmCurve::inputs() const { return {cboCI->text(), lsection::apexesOf(*MSFG1)}; }
 
 void frmCurve::showPoints(const std::vector<lsection::PointRow>& rows) {
   MSFG->setVisible(false);
@@ -121,19 +125,29 @@ std::vector<lsection::PointRow> frmCurve::pointRows() const {
 }
 
 void frmCurve::cmdDesign_Click() {
+  // The points shown are this design's from here on, or none that Save & Attach may take.
+  shownFrom_.reset();
   const double interval = vb::Int(vb::Val(cboCI->text()));
   if (interval < 1) {
     forms::ui().msgBox(lsection::kIntervalRefusal);
     return;
   }
   lsection::Design d;
+  const Inputs from = inputs();
   try {
-    d = lsection::design(static_cast<int>(interval), lsection::apexesOf(*MSFG1));
+    d = lsection::design(static_cast<int>(interval), from.apexes);
+  } catch (const lsection::ApexRefusal& e) {
+    MSFG1->setRow(e.apex);
+    MSFG1->setCol(e.col);
+    forms::ui().msgBox(e.what());
+    MSFG1->setFocus();
+    return;
   } catch (const std::exception& e) {
     forms::ui().msgBox(describe(e));
     return;
   }
   showPoints(d.rows);
+  shownFrom_ = from;
   if (!d.overlap.empty()) {
     forms::ui().msgBox(d.overlap);
     return;
@@ -143,6 +157,11 @@ void frmCurve::cmdDesign_Click() {
 }
 
 void frmCurve::cmdAttach_Click() {
+  if (shownFrom_ != inputs()) {
+    forms::ui().msgBox(lsection::kDesignFirst);
+    cmdDesign->setFocus();
+    return;
+  }
   lsection::CurveSaveResult r;
   try {
     r = lsection::saveAndAttach(road::DbRoad, pointRows(), roundingStep());

@@ -1,6 +1,7 @@
 #include "roaddesign/lsection/vcurve.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "platform/forms/keys.h"
 #include "platform/sys/text.h"
 #include "roaddesign/lsection/gradepoints.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/isn.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -42,6 +44,24 @@ struct Curve {
   std::string lvc;
 };
 
+// "Apex 2 (01-000), Lvc.": the apex grid's row and cell a refusal names.
+std::string apexCell(int apex, const std::string& chn, const char* column) {
+  return "Apex " + std::to_string(apex) + " (" + chn + "), " + column;
+}
+
+// A level a curve works out, held to the levels a road can have; throws ApexRefusal naming the
+// curve length that reached it.
+void checkCurveLevel(double level, const std::string& at, const Curve& c, int apex) {
+  if (road::inRange(level, road::Field::Level)) return;
+  const std::string shown =
+      std::isfinite(level) ? vb::CStr(static_cast<float>(level)) : "beyond every number";
+  throw ApexRefusal(apex, acol::Lvc,
+                    road::checkValue(level, shown, road::Field::Level,
+                                     apexCell(apex, c.chn, "Lvc.") + ", the level at " + at)
+                            .refusal +
+                        " Nothing was designed.");
+}
+
 void curvePoints(const Curve& c, int interval, int curveNo, int apex, int& counter,
                  std::vector<PointRow>& out) {
   // Offsets from the apex in whole metres, with their marks.
@@ -68,6 +88,11 @@ void curvePoints(const Curve& c, int interval, int curveNo, int apex, int& count
     // Kilometres in single precision, as the chainage and the incoming grade line are worked out.
     const float kp = c.k + static_cast<float>(off) / 1000.0f;
     float m = kp * 1000.0f;
+    // The chainage formatter would write a point before the road's start at 00-000.
+    if (m < 0)
+      throw ApexRefusal(apex, acol::Lvc,
+                        apexCell(apex, c.chn, "Lvc.") + ": a curve of " + c.lvc + " m would begin " +
+                            vb::CStr(-m) + " m before the road's start. Shorten it. Nothing was designed.");
     const float xn = static_cast<float>(c.length) / 2.0f + static_cast<float>(off);
     float level = (kp - c.k) * c.g1;
     level = level * 10.0f;
@@ -87,7 +112,10 @@ void curvePoints(const Curve& c, int interval, int curveNo, int apex, int& count
     p.cells[pcol::Lvc] = c.lvc;
     p.cells[pcol::Yn] = vb::Format(yn, "#0.000");
     // Final from the two texts as shown, so that it is exactly the difference the grid shows.
-    p.cells[pcol::Final] = vb::CStr(vb::Val(p.cells[pcol::Frl]) - vb::Val(p.cells[pcol::Yn]));
+    const double final = vb::Val(p.cells[pcol::Frl]) - vb::Val(p.cells[pcol::Yn]);
+    checkCurveLevel(level, p.cells[pcol::Chn], c, apex);
+    checkCurveLevel(final, p.cells[pcol::Chn], c, apex);
+    p.cells[pcol::Final] = vb::CStr(final);
     p.cells[pcol::CNo] = cno;
     out.push_back(std::move(p));
   }
@@ -173,10 +201,47 @@ std::string firstApexRefusal(const std::vector<ApexCells>& apexes) {
          "and design again.";
 }
 
+std::optional<ApexRefusal> apexRefusal(const std::vector<ApexCells>& apexes) {
+  for (size_t i = 0; i < apexes.size(); ++i) {
+    const ApexCells& a = apexes[i];
+    const int apex = static_cast<int>(i) + 1;
+    auto refused = [&](int col, const std::string& why) {
+      return std::optional<ApexRefusal>(std::in_place, apex, col, why + " Nothing was designed.");
+    };
+    if (road::Checked c = road::checkChainage(a.chn, "Apex " + std::to_string(apex) + ", Chainage"); !c.ok())
+      return refused(acol::Chn, c.refusal);
+    // A level nobody typed or worked out in the grade-point grid would read 0.
+    if (vb::Trim(a.frl).empty())
+      return refused(acol::Frl, apexCell(apex, a.chn, "F.R.L.") +
+                                    ": the grade point has no level; give it one in the grade-point grid.");
+    if (road::Checked c = road::checkNumber(a.frl, road::Field::Level, apexCell(apex, a.chn, "F.R.L."));
+        !c.ok())
+      return refused(acol::Frl, c.refusal);
+    // "--" is the grade-point grid's own text for no distance.
+    if (vb::Trim(a.dist) != "--")
+      if (road::Checked c = road::checkNumber(a.dist, road::Field::Single, apexCell(apex, a.chn, "Dist."));
+          !c.ok())
+        return refused(acol::Dist, c.refusal);
+    if (road::Checked c = road::checkNumber(a.grade, road::Field::Single, apexCell(apex, a.chn, "Grade"));
+        !c.ok())
+      return refused(acol::Grade, c.refusal);
+    const std::string lvcCell = apexCell(apex, a.chn, "Lvc.");
+    if (road::Checked c = road::checkNumber(a.lvc, road::Field::Single, lvcCell); !c.ok())
+      return refused(acol::Lvc, c.refusal);
+    if (std::abs(vb::Round(vb::Val(a.lvc))) > kLongestCurve)
+      return refused(acol::Lvc, lvcCell + ": \"" + a.lvc + "\" is not a curve length (whole metres up to " +
+                                    std::to_string(kLongestCurve) + ").");
+    // Half of such a curve would lie before the grade line begins, on a grade no stretch has.
+    if (i == 0)
+      if (std::string why = firstApexRefusal(apexes); !why.empty())
+        return std::optional<ApexRefusal>(std::in_place, apex, acol::Lvc, why);
+  }
+  return std::nullopt;
+}
+
 Design design(int interval, const std::vector<ApexCells>& apexes) {
   if (interval < 1) throw std::invalid_argument(kIntervalRefusal);
-  // Half of such a curve would lie before the grade line begins, on a grade no stretch has.
-  if (std::string why = firstApexRefusal(apexes); !why.empty()) throw std::invalid_argument(why);
+  if (std::optional<ApexRefusal> why = apexRefusal(apexes)) throw *why;
   Design out;
   int counter = 1, curves = 0;
   // The outgoing grade is the next apex's grade; the last apex keeps the one read before, its

@@ -18,6 +18,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -77,19 +79,43 @@ struct PointRow {
 };
 
 inline constexpr const char* kIntervalRefusal = "Choose a curve interval of at least 1 m.";
+// Save & Attach of a point grid that Design did not work out from the apex grid and interval as
+// they now stand (the stored design shown unchanged aside).
+inline constexpr const char* kDesignFirst =
+    "The points shown are not worked out from the curve lengths as they now stand: press Design first. "
+    "Nothing was saved or attached.";
 
 struct Design {
   std::vector<PointRow> rows;
   std::string overlap;  // names the two apexes whose points overlap; empty when none do
 };
 
+// The longest curve the store holds (VCur.Lvc is a 16-bit whole number), metres.
+inline constexpr long kLongestCurve = 32767;
+
+// Design's refusal of an apex grid cell: the apex (from 1, its row in the apex grid), the
+// column (acol) and the message naming both.
+class ApexRefusal : public std::invalid_argument {
+ public:
+  ApexRefusal(int apex, int col, const std::string& message)
+      : std::invalid_argument(message), apex(apex), col(col) {}
+  int apex, col;
+};
+
 // The message refusing a curve length at the first apex, naming it; empty when it has none.
 std::string firstApexRefusal(const std::vector<ApexCells>& apexes);
 
+// The first apex cell Design cannot use, in row order and left to right: a chainage that is no
+// chainage, an F.R.L. that is empty or no level, a Dist. or Grade that is no number ("--" and
+// empty are none), a curve length that is no number or longer than the store holds, a curve at
+// the first apex. A text holding a comma is refused wherever a number is read. Empty when every
+// cell is sound.
+std::optional<ApexRefusal> apexRefusal(const std::vector<ApexCells>& apexes);
+
 // The points of every apex at the curve interval `interval` (whole metres): a grade point row for
 // an apex without a curve length, the curve's points for one with. Throws std::invalid_argument
-// (kIntervalRefusal) for an interval below 1 or (firstApexRefusal) for a curve at the first apex,
-// and vb::Overflow for a chainage beyond the number range.
+// (kIntervalRefusal) for an interval below 1, ApexRefusal for a cell apexRefusal refuses or a
+// curve that reaches before 00-000 or to a level no road can have (naming its Lvc.).
 Design design(int interval, const std::vector<ApexCells>& apexes);
 
 // The message refusing point rows whose chainage lies before the row above's (overlapping

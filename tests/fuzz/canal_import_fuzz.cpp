@@ -1,6 +1,7 @@
 // Canal levels imported from a comma-separated file as Get Data File reads it: the file's lines
-// made table rows; every row's Canl.csv line imports back as the row; then the imported table
-// drawn as the canal sheet (after the refusals the window makes first) into a new drawing.
+// made table rows, every number cell of them a number, "--" or blank; every row's Canl.csv line
+// imports back as the row; then the imported table drawn as the canal sheet (after the refusals
+// the window makes first) into a new drawing.
 #include <stdexcept>
 
 #include "platform/cad/document.h"
@@ -8,6 +9,7 @@
 #include "platform/sys/sys.h"
 #include "roaddesign/lsection/canalio.h"
 #include "roaddesign/lsection/canalsheet.h"
+#include "shared/numbers/vb.h"
 #include "tests/fuzz/support/fuzz.h"
 
 namespace {
@@ -26,6 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const CanalRow& row : in.rows) {
     if (row[ccol::Chn].empty()) throw std::logic_error("an imported row without a chainage");
+    for (int c = ccol::Dist; c <= ccol::VRB; ++c) {
+      const std::string& cell = row[static_cast<size_t>(c)];
+      const bool blank = cell.find_first_not_of(" \t\r\n") == std::string::npos;
+      if (!blank && vb::Trim(cell) != "--" && !vb::HasLeadingNumber(cell))
+        throw std::logic_error("an imported number cell without a number: " + cell);
+    }
     const CanalImport back = importCanalLines({canalLine(row)});
     if (!back.refusal.empty() || back.rows.size() != 1)
       throw std::logic_error("a saved line does not import back");

@@ -122,11 +122,14 @@ TEST(CanalImport, LinesBecomeRowsInFileOrder) {
       "1350,50,101,99,100,102,1,1,0,",
       "1250m,,100",
       "250.5",
-      "01-270X,20, 101.25 ,x",
+      "01-270X,20, 101.25 ,98.5m",
       "7abc",
+      "-40,0,100",
+      "1250;0;101.5;99.2",
+      "0x10,--,--,,, ,--,--",
   });
   ASSERT_TRUE(in.refusal.empty()) << in.refusal;
-  ASSERT_EQ(in.rows.size(), 7u);
+  ASSERT_EQ(in.rows.size(), 9u);
   EXPECT_EQ(cells(in.rows[0]), (std::vector<std::string>{"1", "01-250", "0", "101.5", "99.2", "100.7", "102",
                                                          "1.2", "0.8", "0", "culvert"}));
   EXPECT_EQ(cells(in.rows[1]),
@@ -139,9 +142,14 @@ TEST(CanalImport, LinesBecomeRowsInFileOrder) {
   EXPECT_EQ(in.rows[4][Chn], "00-250.5");
   EXPECT_EQ(in.rows[5][Chn], "01-270X") << "a chainage text stands as it is";
   EXPECT_EQ(in.rows[5][GL], " 101.25 ") << "values go in unchanged";
-  EXPECT_EQ(in.rows[5][CBL], "x");
+  EXPECT_EQ(in.rows[5][CBL], "98.5m");
   EXPECT_EQ(in.rows[6][Chn], "00-007");
   EXPECT_EQ(in.rows[6][Row], "7");
+  // Not separated by commas: the chainage alone, read by its leading number.
+  EXPECT_EQ(cells(in.rows[7]), (std::vector<std::string>{"8", "01-250", "", "", "", "", "", "", "", "", ""}));
+  // Metres by their leading number; "--", empty and blank fields stand as they are.
+  EXPECT_EQ(cells(in.rows[8]),
+            (std::vector<std::string>{"9", "00-000", "--", "--", "", "", " ", "--", "--", "", ""}));
 }
 
 TEST(CanalImport, ALineItCannotTakeRefusesTheWholeFile) {
@@ -163,6 +171,15 @@ TEST(CanalImport, ALineItCannotTakeRefusesTheWholeFile) {
       {{"1250,0,100,99,100,102,-1e40"}, "Line 1, column 7 (Dep): \"-1e40\" is not a depth or height"},
       {{"1250,0,100,99,100,102,1,1e9"}, "Line 1, column 8 (Hgt): \"1e9\" is not a depth or height"},
       {{"1250,0,100,99,100,102,1,1,1e39"}, "Line 1, column 9 (VRB.): \"1e39\" is not a number the project"},
+      // A text without a number where a number belongs is no 0 nobody typed.
+      {{"1250,0,100", "1260,0,NaN"}, "Line 2, column 3 (G.L.): \"NaN\" is not a level"},
+      {{"1250,0,inf"}, "Line 1, column 3 (G.L.): \"inf\" is not a level"},
+      {{"1250,0,abc"}, "Line 1, column 3 (G.L.): \"abc\" is not a level"},
+      {{"1250,0,100,99,100,102,abc"}, "Line 1, column 7 (Dep): \"abc\" is not a depth or height"},
+      {{"1250,0,100,99,100,102,1,.."}, "Line 1, column 8 (Hgt): \"..\" is not a depth or height"},
+      {{"1250,0,100,-"}, "Line 1, column 4 (CBL.): \"-\" is not a level"},
+      {{"1250,x,100"}, "Line 1, column 2 (Dist): \"x\" is not a number the project"},
+      {{"1250,0,100,99,100,102,1,1,NaN,culvert"}, "Line 1, column 9 (VRB.): \"NaN\" is not a number"},
   };
   for (const Case& c : cases) {
     const CanalImport in = importCanalLines(c.lines);
@@ -170,10 +187,9 @@ TEST(CanalImport, ALineItCannotTakeRefusesTheWholeFile) {
     EXPECT_TRUE(in.refusal.ends_with("Nothing was imported.")) << in.refusal;
     EXPECT_TRUE(in.rows.empty());
   }
-  // A value without a leading number reads 0, the window's "no level", and passes; so does a
-  // level at the very bound, and VRB. of any single.
-  const CanalImport zero = importCanalLines({"1250,1e40,NaN,inf,abc,-10000,abc,,99999999,1e39"});
-  EXPECT_TRUE(zero.refusal.empty()) << zero.refusal;
+  // A level at the very bound passes, and Dist and VRB. of any single.
+  const CanalImport bound = importCanalLines({"1250,1e38,10000,-10000,1.5m,10000,-10000,,-1e38,x"});
+  EXPECT_TRUE(bound.refusal.empty()) << bound.refusal;
   const CanalImport ten = importCanalLines({"1250,1,2,3,4,5,6,7,8,remark,"});
   EXPECT_TRUE(ten.refusal.empty());
   EXPECT_EQ(ten.rows.at(0)[Rem], "remark");
@@ -230,7 +246,7 @@ TEST_F(CanalSaveTest, RowsGoIntoLSectAndCanlCsvByteForByte) {
   EXPECT_FLOAT_EQ(a.get("Frl").toFloat(), 99.2f);
   EXPECT_FLOAT_EQ(a.get("RNum").toFloat(), 100.7f);
   EXPECT_FLOAT_EQ(a.get("RNum1").toFloat(), 102);
-  EXPECT_EQ(a.get("Rem1").toText(), "0") << "-- is stored as 0";
+  EXPECT_EQ(a.get("Rem1").toText(), "0") << "-- is stored as 0 over the road's text";
   EXPECT_EQ(a.get("Rem2").toText(), "0.5");
   EXPECT_FLOAT_EQ(a.get("RNum2").toFloat(), 0);
   EXPECT_TRUE(a.get("Rem").isNull()) << "an empty cell leaves its field";
@@ -246,6 +262,24 @@ TEST_F(CanalSaveTest, RowsGoIntoLSectAndCanlCsvByteForByte) {
   EXPECT_EQ(c.get("Rem").toText(), "culvert");
   EXPECT_FLOAT_EQ(c.get("Grl").toFloat(), 99);
   EXPECT_FLOAT_EQ(c.get("RNum").toFloat(), 100);
+}
+
+// A number cell of blanks is as empty as it looks: the road's ground level stays. "--" is the
+// table's "no depth or height" and stores 0; Dist is not stored, so it is not read either.
+TEST_F(CanalSaveTest, BlankCellsLeaveTheirFieldsAndDashesStoreZero) {
+  const CanalSave s = saveCanal(
+      road::DbRoad, road::RsLSect,
+      {row({"1", "01-250", "abc", " ", "--", "100.5", "\t", "--", "--", " ", "  "})}, dir / "Canl.csv");
+  ASSERT_TRUE(s.refusal.empty()) << s.refusal;
+  dao::Recordset r = find("01-250");
+  EXPECT_FLOAT_EQ(r.get("Grl").toFloat(), 100);
+  EXPECT_FLOAT_EQ(r.get("Frl").toFloat(), 0);
+  EXPECT_FLOAT_EQ(r.get("RNum").toFloat(), 100.5f);
+  EXPECT_TRUE(r.get("RNum1").isNull());
+  EXPECT_EQ(r.get("Rem1").toText(), "0");
+  EXPECT_EQ(r.get("Rem2").toText(), "0");
+  EXPECT_TRUE(r.get("RNum2").isNull());
+  EXPECT_EQ(r.get("Rem").toText(), "  ") << "a remark is stored as it stands";
 }
 
 TEST_F(CanalSaveTest, TwoRowsOfOneChainageEndAsOneHoldingTheLatersValues) {
@@ -273,7 +307,23 @@ TEST_F(CanalSaveTest, ARefusedRowOrAFailedWriteLeavesLSectAndTheFileAsTheyWere) 
        {good, row({"2", "01-510", "", "100", "", "", "", "", "", "", std::string(26, 'r')})},
        "Row 2 (01-510): The field 'Rem' (Text(25)) is too small"},
       {"a chainage of 26 characters", {good, row({"2", std::string(23, '1') + "-000", "", "1"})}, "Row 2 ("},
-      {"a level beyond single precision", {row({"1", "01-520", "", "1e39"})}, "Row 1 (01-520): Overflow"},
+      {"a level beyond single precision",
+       {row({"1", "01-520", "", "1e39"})},
+       "Row 1 (01-520), column 3 (G.L.): \"1e39\" is not a level"},
+      // A cell that holds no number, or a comma, where the save stores a number.
+      {"a ground level without a number",
+       {good, row({"2", "01-510", "", "abc"})},
+       "Row 2 (01-510), column 3 (G.L.): \"abc\" is not a level"},
+      {"a bed level with a comma",
+       {row({"1", "01-510", "", "100", "99,5"})},
+       "Row 1 (01-510), column 4 (CBL.): \"99,5\" is not a level (from -10,000 to 10,000 m): use a point for "
+       "decimals."},
+      {"a depth without a number",
+       {row({"1", "01-510", "", "100", "", "", "", "NaN"})},
+       "Row 1 (01-510), column 7 (Dep): \"NaN\" is not a depth or height"},
+      {"a VRB. of 1,000",
+       {row({"1", "01-510", "", "", "", "", "", "", "", "1,000"})},
+       "Row 1 (01-510), column 9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -300,9 +300,10 @@ TEST_F(CanalWindow, GetDataFileFillsTheTableOrLeavesItAsItWas) {
   EXPECT_EQ(w.MSFGS->rows(), 1);
 }
 
-// A file holding a level, depth or height no road can have is refused whole at Get Data File,
-// naming its line, column and value; the table stays as it was, so a Save after it stores the
-// project's own rows again and nothing of the file.
+// A file holding a level, depth or height no road can have, or a text without a number where a
+// number belongs, is refused whole at Get Data File, naming the file, its line, column and value;
+// the table stays as it was, so a Save after it stores the project's own rows again and nothing
+// of the file.
 TEST_F(CanalWindow, GetDataFileRefusesValuesNoCanalCanHave) {
   frmLSect2& w = open();
   const Texts before = rowTexts(*w.MSFGS, 1, 0, 10);
@@ -325,6 +326,12 @@ TEST_F(CanalWindow, GetDataFileRefusesValuesNoCanalCanHave) {
        "Line 1, column 7 (Dep): \"-1e40\" is not a depth or height (from -10,000 to 10,000 m)."},
       {"Chainage,Dist,GL\r\n99999999999999999999,0,100\r\n",
        "Line 2, column 1 (Chn.): \"99999999999999999999\" is not a chainage (from 00-000 to 9999-999.999)."},
+      {"1250,0,101.5\r\n1260,0,NaN\r\n",
+       "Line 2, column 3 (G.L.): \"NaN\" is not a level (from -10,000 to 10,000 m)."},
+      {"1250,0,inf\r\n", "Line 1, column 3 (G.L.): \"inf\" is not a level (from -10,000 to 10,000 m)."},
+      {"1250,0,abc\r\n", "Line 1, column 3 (G.L.): \"abc\" is not a level (from -10,000 to 10,000 m)."},
+      {"1250,0,101.5,99,100,102,abc\r\n",
+       "Line 1, column 7 (Dep): \"abc\" is not a depth or height (from -10,000 to 10,000 m)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refusal);
@@ -338,13 +345,14 @@ TEST_F(CanalWindow, GetDataFileRefusesValuesNoCanalCanHave) {
   forms::ScriptedUi s;
   w.cmdSave->press();
   EXPECT_EQ(storedText(project), stored);
-  // What reads 0 is the window's "no level": taken, and stored as 0.
-  const fs::path zeros = writeCsv("zeros.csv", "1250,0,NaN,inf,101,abc,abc\r\n");
-  s.answerOpenFile(zeros);
+  // The Canl.csv that Save wrote, its "--" and empty cells included, imports back as the table.
+  const Texts table = rowTexts(*w.MSFGS, 2, 0, 10);
+  ASSERT_EQ(table.at(Dep), "--");
+  s.answerOpenFile(dir / "Canl.csv");
   w.cmdData->press();
-  EXPECT_EQ(rowTexts(*w.MSFGS, 1, 0, 7), (Texts{"1", "01-250", "0", "NaN", "inf", "101", "abc", "abc"}));
-  w.cmdSave->press();
-  EXPECT_EQ(storedText("Select Grl, Frl, RNum, RNum1, Rem1 From LSect Where Chn = '01-250'"), "0 0 101 0 0;");
+  EXPECT_EQ(rowTexts(*w.MSFGS, 1, 0, 10), before);
+  EXPECT_EQ(rowTexts(*w.MSFGS, 2, 0, 10), table);
+  EXPECT_TRUE(s.shown().empty()) << s.shown().front();
 }
 
 TEST_F(CanalWindow, SaveStoresRefillsTheMainListAndReloadsTheShownSectionOnClose) {
@@ -414,6 +422,33 @@ TEST_F(CanalWindow, ARefusedSaveStoresNothingAndAHeadingOnlyTableEmptiesTheFile)
   EXPECT_EQ(storedText("SELECT * FROM LSect ORDER BY Chn"), stored);
   EXPECT_EQ(readFile(dir / "Canl.csv"), "before\r\n");
   EXPECT_EQ(m.lstChn->listCount(), 0) << "the list is refilled only after a save";
+  EXPECT_FALSE(told);
+
+  // A number cell changed to one without a number, or with a comma, is refused by row and column.
+  w.MSFGS->setTextMatrix(2, Rem, "");
+  const struct {
+    int row, col;
+    const char* text;
+    std::string refusal;
+  } cells[] = {
+      {1, GL, "abc", "Row 1 (00-020), column 3 (G.L.): \"abc\" is not a level (from -10,000 to 10,000 m)."},
+      {2, TBL, "103,5",
+       "Row 2 (00-050), column 6 (TBL.): \"103,5\" is not a level (from -10,000 to 10,000 m): use a point "
+       "for decimals."},
+      {3, Hgt, "-",
+       "Row 3 (01-250), column 8 (Hgt): \"-\" is not a depth or height (from -10,000 to 10,000 m)."},
+  };
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.text);
+    const std::string was = w.MSFGS->textMatrix(c.row, c.col);
+    w.MSFGS->setTextMatrix(c.row, c.col, c.text);
+    forms::ScriptedUi s;
+    s.expect(c.refusal + " Nothing was saved.");
+    w.cmdSave->press();
+    EXPECT_EQ(storedText("SELECT * FROM LSect ORDER BY Chn"), stored);
+    EXPECT_EQ(readFile(dir / "Canl.csv"), "before\r\n");
+    w.MSFGS->setTextMatrix(c.row, c.col, was);
+  }
   EXPECT_FALSE(told);
 
   w.MSFGS->setRows(1);

@@ -195,7 +195,8 @@ TEST_F(CurveWindow, DesignFillsThePointGridOrSaysWhyNot) {
        "at 01-075 above it. Shorten their curve lengths and design again.",
        1 + 1 + 31 + 31},
       {"a chainage beyond the number range: the grid stays",
-       [](frmCurve& f) { f.MSFG1->setTextMatrix(3, acol::Chn, "1E400"); }, "Overflow", 1 + 1 + 31 + 31},
+       [](frmCurve& f) { f.MSFG1->setTextMatrix(3, acol::Chn, "1E400"); },
+       "Apex 3, Chainage: \"1E400\" is not a chainage (like 02-540). Nothing was designed.", 1 + 1 + 31 + 31},
       {"a curve at the first apex: the grid stays",
        [](frmCurve& f) {
          typeLengths(f, {"60", "", ""});
@@ -213,6 +214,134 @@ TEST_F(CurveWindow, DesignFillsThePointGridOrSaysWhyNot) {
     EXPECT_EQ(s.shown(), Texts{c.message});
     EXPECT_EQ(w.MSFG->rows(), c.rows);
     w.cboCI->setListIndex(4);
+  }
+}
+
+// A curve length Design cannot use is refused naming its apex and cell, which becomes current;
+// the point grid keeps what it showed, and Save & Attach takes no point grid but one worked out
+// from the apex grid and interval as they stand, or the stored design as it was shown.
+TEST_F(CurveWindow, SaveAndAttachTakesOnlyADesignOfTheGridAsItStands) {
+  // A stored design of one curve, then formation levels that differ from it.
+  {
+    frmCurve& w = open();
+    forms::ScriptedUi s;
+    s.expect("Design complete...");
+    typeLengths(w, {"", "100"});
+    w.cmdDesign->press();
+    w.cmdAttach->press();
+  }
+  auto levelsTyped = [] {
+    road::DbRoad.execute("Update LSect Set Frl = 90.7");
+    road::DbRoad.execute("Update CSect Set Frl = 90.7");
+  };
+  const std::string storedDesign = "Select * From VCur Order By SNo";
+  auto table = [](const std::string& sql) {
+    std::string out;
+    for (dao::Recordset q = road::DbRoad.openQuery(sql); !q.eof(); q.moveNext()) {
+      for (size_t i = 0; i < q.fields().size(); ++i) out += q.get(static_cast<int>(i)).toText() + " ";
+      out += ";";
+    }
+    return out;
+  };
+  const std::string design = table(storedDesign);
+  const Texts typed(9, "");
+  auto unchanged = [&] {
+    EXPECT_EQ(table(storedDesign), design);
+    for (const std::string& l : levels()) EXPECT_TRUE(l.ends_with(" 90.7 90.7")) << l;
+  };
+
+  // The way: a length of eleven digits, Design, then Save & Attach.
+  levelsTyped();
+  frmCurve& w = open();
+  const Texts shown = rowTexts(*w.MSFG, 12, 0, 11);
+  w.MSFG1->select(2, acol::Lvc, 2, acol::Lvc);
+  forms::sim::pressKey(w.MSFG1, forms::key::Delete);
+  forms::sim::typeText(w.MSFG1, "99999999999");
+  w.MSFG1->select(1, acol::Chn, 1, acol::Chn);
+  {
+    forms::ScriptedUi s;
+    const std::string refusal =
+        "Apex 2 (01-000), Lvc.: \"99999999999\" is not a curve length (whole metres up to 32767). Nothing "
+        "was designed.";
+    s.expect(refusal);
+    w.cmdDesign->press();
+    EXPECT_EQ(s.shown(), Texts{refusal});
+  }
+  EXPECT_EQ(w.MSFG1->row(), 2);
+  EXPECT_EQ(w.MSFG1->col(), acol::Lvc);
+  EXPECT_EQ(w.MSFG->rows(), 24) << "the stored design stays shown";
+  EXPECT_EQ(rowTexts(*w.MSFG, 12, 0, 11), shown);
+  {
+    forms::ScriptedUi s;
+    s.expect(lsection::kDesignFirst);
+    w.cmdAttach->press();
+    EXPECT_EQ(s.shown(), Texts{lsection::kDesignFirst});
+  }
+  unchanged();
+
+  // Each way the point grid stops being the apex grid's design, then Save & Attach.
+  struct Case {
+    const char* what;
+    std::function<void(frmCurve&, forms::ScriptedUi&)> before;
+    bool attached;
+  };
+  const std::vector<Case> cases = {
+      {"the stored design shown unchanged", [](frmCurve&, forms::ScriptedUi&) {}, true},
+      {"a length typed and taken back",
+       [](frmCurve& f, forms::ScriptedUi&) {
+         typeLengths(f, {"", "1000\b"});
+       },
+       true},
+      {"a length typed",
+       [](frmCurve& f, forms::ScriptedUi&) {
+         typeLengths(f, {"", "60"});
+       },
+       false},
+      {"a length deleted",
+       [](frmCurve& f, forms::ScriptedUi&) {
+         f.MSFG1->select(2, acol::Lvc, 2, acol::Lvc);
+         forms::sim::pressKey(f.MSFG1, forms::key::Delete);
+       },
+       false},
+      {"another interval", [](frmCurve& f, forms::ScriptedUi&) { f.cboCI->setListIndex(1); }, false},
+      {"a refused design, the lengths as they were",
+       [](frmCurve& f, forms::ScriptedUi& s) {
+         f.MSFG1->setTextMatrix(3, acol::Frl, "abc");
+         s.expect("Apex 3 (01-100), F.R.L.: \"abc\" is not a level*");
+         f.cmdDesign->press();
+         f.MSFG1->setTextMatrix(3, acol::Frl, "99");
+       },
+       false},
+      {"a new design, then another length",
+       [](frmCurve& f, forms::ScriptedUi& s) {
+         typeLengths(f, {"", "60"});
+         s.expect("Design complete...");
+         f.cmdDesign->press();
+         typeLengths(f, {"", "100"});
+       },
+       false},
+      {"a new design of the lengths as they stand",
+       [](frmCurve& f, forms::ScriptedUi& s) {
+         f.cboCI->setListIndex(1);
+         s.expect("Design complete...");
+         f.cmdDesign->press();
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    levelsTyped();
+    frmCurve& f = open();
+    forms::ScriptedUi s;
+    c.before(f, s);
+    if (!c.attached) s.expect(lsection::kDesignFirst);
+    f.cmdAttach->press();
+    if (!c.attached) {
+      EXPECT_EQ(s.shown().back(), lsection::kDesignFirst);
+      unchanged();
+    } else {
+      EXPECT_EQ(levels().at(4), "01-000 99.625 99.625") << "the design attached";
+    }
   }
 }
 

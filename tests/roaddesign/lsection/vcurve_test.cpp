@@ -224,6 +224,90 @@ TEST(VerticalCurveDesign, ACurveAtTheFirstApexIsRefusedAndOneAtTheLastStaysOnIts
   for (const PointRow& p : last) EXPECT_EQ(p.cells[pcol::Yn], "0.000") << p.cells[pcol::Chn];
 }
 
+// Design refuses, by apex row and cell, what it cannot use: a chainage, level, distance or grade
+// that is no number or none a road has, a comma anywhere, a curve length the store cannot hold or
+// that reaches before the road's start or to a level no road has.
+TEST(VerticalCurveDesign, CellsItCannotUseAreRefusedByApexAndColumn) {
+  namespace acol = lsection::acol;
+  struct Case {
+    const char* what;
+    std::vector<ApexCells> apexes;
+    int apex, col;
+    std::string message;       // its start
+    bool fromTheCells = true;  // refused before any point is worked out
+  };
+  auto line = [](int at, int col, const std::string& text, const std::string& lvc = "100") {
+    std::vector<ApexCells> a = workedLine(lvc);
+    ApexCells& c = a[static_cast<size_t>(at)];
+    (col == acol::Chn     ? c.chn
+     : col == acol::Dist  ? c.dist
+     : col == acol::Frl   ? c.frl
+     : col == acol::Grade ? c.grade
+                          : c.lvc) = text;
+    return a;
+  };
+  const std::vector<Case> cases = {
+      {"a length beyond the number range", workedLine("99999999999"), 2, acol::Lvc,
+       "Apex 2 (01-000), Lvc.: \"99999999999\" is not a curve length (whole metres up to 32767). Nothing was "
+       "designed."},
+      {"a length beyond the store", workedLine("32768"), 2, acol::Lvc,
+       "Apex 2 (01-000), Lvc.: \"32768\" is not"},
+      {"a length with a comma", workedLine("1,5"), 2, acol::Lvc,
+       "Apex 2 (01-000), Lvc.: \"1,5\" is not a number the project can store (at most 3.4E+38 either way): "
+       "use a point for decimals. Nothing was designed."},
+      {"a chainage of 1250 metres", line(1, acol::Chn, "00-1250"), 2, acol::Chn,
+       "Apex 2, Chainage: \"00-1250\" is not a chainage (like 02-540). Nothing was designed."},
+      {"a chainage beyond the number range", line(2, acol::Chn, "1E400"), 3, acol::Chn,
+       "Apex 3, Chainage: \"1E400\" is not a chainage"},
+      {"a level without a number", line(2, acol::Frl, "abc"), 3, acol::Frl,
+       "Apex 3 (01-100), F.R.L.: \"abc\" is not a level (from -10,000 to 10,000 m). Nothing was designed."},
+      {"a level with a comma", line(0, acol::Frl, "98,5"), 1, acol::Frl,
+       "Apex 1 (00-900), F.R.L.: \"98,5\" is not a level (from -10,000 to 10,000 m): use a point for "
+       "decimals."},
+      {"a level no road has", line(1, acol::Frl, "1e39"), 2, acol::Frl,
+       "Apex 2 (01-000), F.R.L.: \"1e39\" is not a level"},
+      {"no level at all", line(1, acol::Frl, " "), 2, acol::Frl,
+       "Apex 2 (01-000), F.R.L.: the grade point has no level; give it one in the grade-point grid. Nothing "
+       "was designed."},
+      {"a distance of a sign alone", line(2, acol::Dist, "-"), 3, acol::Dist,
+       "Apex 3 (01-100), Dist.: \"-\" is not a number"},
+      {"a grade without a number", line(2, acol::Grade, "NaN"), 3, acol::Grade,
+       "Apex 3 (01-100), Grade: \"NaN\" is not a number"},
+      {"a curve at the first apex", line(0, acol::Lvc, "40", ""), 1, acol::Lvc,
+       "Apex 1 (00-900) starts the grade line"},
+      {"a curve beginning before the road's start",
+       apexes({{"00-000", "--", "100"}, {"00-030", "30", "101"}, {"00-100", "70", "100"}}, {"", "100", ""}),
+       2, acol::Lvc,
+       "Apex 2 (00-030), Lvc.: a curve of 100 m would begin 20 m before the road's start. Shorten it. "
+       "Nothing "
+       "was designed.",
+       false},
+      // A grade of 100,000 % from a distance typed as 0.001 m: the curve starts 40,000 m lower.
+      {"a curve reaching a level no road has",
+       apexes({{"00-000", "--", "100"}, {"00-100", "0.001", "101"}, {"00-200", "100", "101"}},
+              {"", "80", ""}),
+       2, acol::Lvc, "Apex 2 (00-100), Lvc., the level at 00-060: \"-39899", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(lsection::apexRefusal(c.apexes).has_value(), c.fromTheCells);
+    try {
+      lsection::design(5, c.apexes);
+      ADD_FAILURE() << "designed";
+    } catch (const lsection::ApexRefusal& e) {
+      EXPECT_EQ(e.apex, c.apex);
+      EXPECT_EQ(e.col, c.col);
+      EXPECT_TRUE(std::string(e.what()).starts_with(c.message)) << e.what();
+    }
+  }
+  // "--" and an empty distance or grade are none; a length of 0 or below is no curve.
+  auto sound = workedLine("0");
+  sound[1].dist = "--";
+  sound[0].grade = "";
+  EXPECT_FALSE(lsection::apexRefusal(sound).has_value());
+  EXPECT_EQ(lsection::design(5, sound).rows.size(), 3u);
+}
+
 TEST(VerticalCurveDesign, OverlappingCurvesAreNamed) {
   const auto a = apexes(
       {{"00-000", "--", "100"}, {"00-050", "50", "101"}, {"00-100", "50", "100"}, {"00-200", "100", "101"}},
