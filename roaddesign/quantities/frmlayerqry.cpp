@@ -46,11 +46,16 @@ frmLayerQry::frmLayerQry() {
 
   fraLayer = new forms::Frame("Layers(Top to Bottom)", b);
   auto* g = new QGridLayout(fraLayer);
+  // Two heading lines, "Widths" centred over its "Left" and "Right" and every other heading on
+  // the line right over its column, each at the foot of its line.
+  auto heading = [&](const char* text, int row, int col, int cols, Qt::Alignment across) {
+    auto* h = new Label(text, fraLayer);
+    h->setAlignment(across | Qt::AlignBottom);
+    g->addWidget(h, row, col, 1, cols);
+  };
+  heading("Widths", 0, 3, 2, Qt::AlignHCenter);
   int col = 2;
-  for (const char* h : {"Height", "Widths", "", "Area", "Color"})
-    g->addWidget(new Label(h, fraLayer), 0, col++);
-  g->addWidget(new Label("Left", fraLayer), 1, 3);
-  g->addWidget(new Label("Right", fraLayer), 1, 4);
+  for (const char* h : {"Height", "Left", "Right", "Area", "Color"}) heading(h, 1, col++, 1, Qt::AlignLeft);
   for (int k = 0; k < road::kLayerCount; ++k) {
     const int row = k + 2;
     auto* c = chkLayer.add(new forms::CheckBox(std::to_string(k + 1), fraLayer));
@@ -78,6 +83,9 @@ frmLayerQry::frmLayerQry() {
     g->addWidget(cr, row, 6);
     for (QWidget* w : std::initializer_list<QWidget*>{n, h, a, cr}) w->setVisible(false);
   }
+  // The frame is as tall as the chainage list beside it: the room its rows leave stays below
+  // them, not between the headings and the first row.
+  g->setRowStretch(road::kLayerCount + 2, 1);
   top->addWidget(fraLayer, 0, 1, 2, 1);
 
   auto* buttons = new QHBoxLayout;

@@ -446,8 +446,47 @@ TEST_F(EveryWindow, TheMainWindowEditingAChainageShowsEveryDesignBoxMirroredOrNo
   forms::installUi(before);
 }
 
-// The Layer frame opened over the grid, as tall as the grid's room: each heading stands right
-// over the boxes of its column, "Widths" over its "Left" and "Right".
+// A column of a layer frame under its heading: its first and last control (a heading over
+// two columns spans the two headings under it).
+struct HeadedColumn {
+  const char* caption;
+  const QWidget *first, *last;
+};
+
+// The frame's heading with that text, shown, or null.
+QLabel* headingOf(QWidget& frame, const char* caption) {
+  for (QLabel* l : frame.findChildren<QLabel*>())
+    if (l->text() == caption && l->isVisibleTo(frame.window())) return l;
+  return nullptr;
+}
+
+// Each heading's text stands right over the column it names, not with a gap above it.
+void expectHeadingsOverTheirColumns(QWidget& frame, std::initializer_list<HeadedColumn> columns) {
+  QWidget* top = frame.window();
+  auto placed = [&](const QWidget* w) { return QRect(w->mapTo(top, QPoint(0, 0)), w->size()); };
+  // Where a label's text stands in the window.
+  auto textOf = [&](const QLabel* l) {
+    const QRect r = QStyle::alignedRect(l->layoutDirection(), l->alignment(),
+                                        QFontMetrics(l->font()).size(0, l->text()), l->contentsRect());
+    return r.translated(l->mapTo(top, QPoint(0, 0)));
+  };
+  for (const HeadedColumn& c : columns) {
+    SCOPED_TRACE(c.caption);
+    const QLabel* h = headingOf(frame, c.caption);
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(c.first, nullptr);
+    ASSERT_NE(c.last, nullptr);
+    const QRect text = textOf(h), under = placed(c.first).united(placed(c.last));
+    EXPECT_LE(text.bottom(), under.top()) << "over its column";
+    EXPECT_LE(under.top() - text.bottom(), 8) << "right over it, not a gap above";
+    EXPECT_GE(text.center().x(), under.left());
+    EXPECT_LE(text.center().x(), under.right());
+  }
+}
+
+// The Layer frame opened over the grid, as tall as the grid's room, and the layer frame of the
+// bulk layer change beside its tall chainage list: each heading stands right over the boxes of
+// its column, "Widths" over its "Left" and "Right".
 TEST_F(EveryWindow, TheLayerFramesHeadingsStandRightAboveTheirColumns) {
   forms::QuietUi quiet;
   forms::Ui* before = forms::installUi(&quiet);
@@ -460,39 +499,34 @@ TEST_F(EveryWindow, TheLayerFramesHeadingsStandRightAboveTheirColumns) {
   QApplication::processEvents();
   ASSERT_TRUE(m.fraLayer->isVisible());
   ASSERT_GT(m.fraLayer->height(), 400) << "the frame takes the grid's room";
-
-  auto heading = [&](const char* caption) -> QLabel* {
-    for (QLabel* l : m.fraLayer->findChildren<QLabel*>())
-      if (l->text() == caption && l->isVisibleTo(&m)) return l;
-    return nullptr;
-  };
-  auto placed = [&](const QWidget* w) { return QRect(w->mapTo(&m, QPoint(0, 0)), w->size()); };
-  // Where a label's text stands in the window.
-  auto textOf = [&](const QLabel* l) {
-    const QRect r = QStyle::alignedRect(l->layoutDirection(), l->alignment(),
-                                        QFontMetrics(l->font()).size(0, l->text()), l->contentsRect());
-    return r.translated(l->mapTo(&m, QPoint(0, 0)));
-  };
-  const struct {
-    const char* caption;
-    const QWidget *first, *last;  // the column's row under the heading
-  } columns[] = {{"Name", &m.txtLay[0], &m.txtLay[0]},         {"Height", &m.txtLyrH[0], &m.txtLyrH[0]},
-                 {"Left", &m.txtLyrWL[0], &m.txtLyrWL[0]},     {"Right", &m.txtLyrWR[0], &m.txtLyrWR[0]},
-                 {"Color", &m.txtLColor[0], &m.txtLColor[0]},  {"Area", &m.lblArea[0], &m.lblArea[0]},
-                 {"Widths", heading("Left"), heading("Right")}};
-  for (const auto& c : columns) {
-    SCOPED_TRACE(c.caption);
-    const QLabel* h = heading(c.caption);
-    ASSERT_NE(h, nullptr);
-    ASSERT_NE(c.first, nullptr);
-    ASSERT_NE(c.last, nullptr);
-    const QRect text = textOf(h), under = placed(c.first).united(placed(c.last));
-    EXPECT_LE(text.bottom(), under.top()) << "over its column";
-    EXPECT_LE(under.top() - text.bottom(), 8) << "right over it, not a gap above";
-    EXPECT_GE(text.center().x(), under.left());
-    EXPECT_LE(text.center().x(), under.right());
+  {
+    SCOPED_TRACE("frmMain");
+    expectHeadingsOverTheirColumns(
+        *m.fraLayer, {{"Name", &m.txtLay[0], &m.txtLay[0]},
+                      {"Height", &m.txtLyrH[0], &m.txtLyrH[0]},
+                      {"Left", &m.txtLyrWL[0], &m.txtLyrWL[0]},
+                      {"Right", &m.txtLyrWR[0], &m.txtLyrWR[0]},
+                      {"Color", &m.txtLColor[0], &m.txtLColor[0]},
+                      {"Area", &m.lblArea[0], &m.lblArea[0]},
+                      {"Widths", headingOf(*m.fraLayer, "Left"), headingOf(*m.fraLayer, "Right")}});
   }
   forms::unload<frmMain>();
+
+  frmLayerQry& q = forms::get<frmLayerQry>();
+  q.show();
+  q.chkLayer[0].setValue(1);
+  QApplication::processEvents();
+  {
+    SCOPED_TRACE("frmLayerQry");
+    expectHeadingsOverTheirColumns(
+        *q.fraLayer, {{"Height", &q.txtLyrH[0], &q.txtLyrH[0]},
+                      {"Left", &q.txtLyrWL[0], &q.txtLyrWL[0]},
+                      {"Right", &q.txtLyrWR[0], &q.txtLyrWR[0]},
+                      {"Area", &q.lblArea[0], &q.lblArea[0]},
+                      {"Color", &q.txtLColor[0], &q.txtLColor[0]},
+                      {"Widths", headingOf(*q.fraLayer, "Left"), headingOf(*q.fraLayer, "Right")}});
+  }
+  forms::unload<frmLayerQry>();
   forms::installUi(before);
 }
 
