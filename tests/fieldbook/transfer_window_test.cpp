@@ -69,7 +69,7 @@ TEST_F(TransferWindowTest, TransferMakesTheProjectUnderAFreeNameAndClosesTheFram
 
 TEST_F(TransferWindowTest, ErrorsAreMarkedCountedAndClearedByTheNextTransfer) {
   forms::ScriptedUi s;
-  frmGrl& w = openFrame({{"00-560", 0.0, {}, 1.0, {}, {}, {}, {}}, {"00-580", 2.0, {}, {}, {}, {}, {}, {}}});
+  frmGrl& w = openFrame({{"00-560", 0.0, {}, 1.0, {}, {}, {}, {}}, {"00-560", 2.0, {}, {}, {}, {}, {}, {}}});
   s.expect("There are 2 Errors in your dataentry Please ckeck & then transfer it...");
   w.cmdTr->press();
   EXPECT_TRUE(editing(w));
@@ -87,9 +87,25 @@ TEST_F(TransferWindowTest, ErrorsAreMarkedCountedAndClearedByTheNextTransfer) {
   EXPECT_EQ(w.MSFG->cellBackColor(6, cRL), kWhite);
 }
 
+// A chainage whose metres reach 1000 is refused at the transfer, marked and named; the book's own
+// file still holds it as typed.
+TEST_F(TransferWindowTest, AChainageOfNoRoadIsMarkedAndNamedAndTheBookSavesAsTyped) {
+  forms::ScriptedUi s;
+  frmGrl& w = openFrame({{"01-1250", 0.0, {}, 1.0, {}, {}, {}, {}}});
+  s.expect(
+      "There are 1 Errors in your dataentry Please ckeck & then transfer it...\n"
+      "Row 5, Chainage: \"01-1250\" is not a chainage (like 02-540).");
+  w.cmdTr->press();
+  EXPECT_TRUE(s.scriptDone());
+  EXPECT_TRUE(editing(w));
+  EXPECT_EQ(w.MSFG->cellBackColor(5, cChn), kMarked);
+  EXPECT_TRUE(underRoot().empty());
+  EXPECT_EQ(FieldBookFolders::records(file)[4].substr(0, 8), "01-1250|") << "saved as typed";
+}
+
 TEST_F(TransferWindowTest, AFailureInTheWalkMarksItsRowAndLeavesNothing) {
   forms::ScriptedUi s;
-  frmGrl& w = openFrame({{"00-580", 2.0, {}, {}, {}, {}, {}, {}}});
+  frmGrl& w = openFrame({{"00-560", 2.0, {}, {}, {}, {}, {}, {}}});
   w.MSFG->setTextMatrix(5, cLeft, "1e39");  // stored by the book, beyond a single
   w.MSFG->setTextMatrix(5, cRL, "99.5");
   s.expect("Overflow");
