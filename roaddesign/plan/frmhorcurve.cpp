@@ -355,36 +355,17 @@ plan::CurveInput frmHorCurve::typedBoxes() const {
 
 // The box a refusal names; with none (results not worked out), Calculate.
 void frmHorCurve::focusBox(plan::CurveBox box) {
-  switch (box) {
-    case plan::CurveBox::Radius:
-      txtRadius->setFocus();
-      break;
-    case plan::CurveBox::Bearings:
-    case plan::CurveBox::BackBearing:
-      txtFB1->setFocus();
-      break;
-    case plan::CurveBox::ForeBearing:
-      txtFB2->setFocus();
-      break;
-    case plan::CurveBox::CurveNumber:
-      txtCNo->setFocus();
-      break;
-    case plan::CurveBox::Carriageway:
-      txtRW->setFocus();
-      break;
-    case plan::CurveBox::NormalCamber:
-      txtNCam->setFocus();
-      break;
-    case plan::CurveBox::Speed:
-      txtV->setFocus();
-      break;
-    case plan::CurveBox::ApexChainage:
-      txtApexChn->setFocus();
-      break;
-    case plan::CurveBox::None:
-      cmdcal->setFocus();
-      break;
-  }
+  using plan::CurveBox;
+  const std::pair<CurveBox, TextBox*> boxes[] = {
+      {CurveBox::Radius, txtRadius},   {CurveBox::Bearings, txtFB1},   {CurveBox::BackBearing, txtFB1},
+      {CurveBox::ForeBearing, txtFB2}, {CurveBox::Speed, txtV},        {CurveBox::ApexChainage, txtApexChn},
+      {CurveBox::CurveNumber, txtCNo}, {CurveBox::Carriageway, txtRW}, {CurveBox::NormalCamber, txtNCam}};
+  for (const auto& [b, t] : boxes)
+    if (b == box) {
+      t->setFocus();
+      return;
+    }
+  cmdcal->setFocus();
 }
 
 plan::CurveRecordTexts frmHorCurve::shownTexts() const {

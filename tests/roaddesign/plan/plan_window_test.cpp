@@ -49,6 +49,23 @@ class PlanWindow : public PlanFixture {
     w.MSFG->setCol(c);
   }
   static Texts row(const frmPlan& w, int r) { return rowTexts(*w.MSFG, r, 0, 7); }
+  // The window opened anew on the stored plan, in edit mode.
+  static frmPlan& editAfresh() {
+    forms::unload<frmPlan>();
+    frmPlan& w = forms::get<frmPlan>();
+    w.cmdEdit->press();
+    return w;
+  }
+  // Save refused with `refusal`: nothing stored, edit mode kept, the refused cell current.
+  void expectRefusedSave(forms::ScriptedUi& s, frmPlan& w, const std::string& refusal, int r, int c) {
+    const Texts stored = storedPlan();
+    at(w, 1, plan::kApex);
+    s.expect(refusal + " Nothing was saved.");
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_TRUE(w.editMode());
+    EXPECT_EQ(std::make_pair(w.MSFG->row(), w.MSFG->col()), std::make_pair(r, c));
+    EXPECT_EQ(storedPlan(), stored);
+  }
 };
 
 TEST_F(PlanWindow, F4ShowsTheWindowOnTheStoredPlanWithTheLaterCommandsDisabled) {
@@ -320,9 +337,7 @@ TEST_F(PlanWindow, AForeBearingOf360OrMoreIsRefusedAtEnterAndAtSave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     forms::ScriptedUi s;
-    forms::unload<frmPlan>();
-    frmPlan& w = forms::get<frmPlan>();
-    w.cmdEdit->press();
+    frmPlan& w = editAfresh();
     if (c.row == 2) w.MSFG->setTextMatrix(1, plan::kFB, c.above);
     w.MSFG->setTextMatrix(c.row, plan::kFB, "");
     at(w, c.row, plan::kFB);
@@ -334,17 +349,9 @@ TEST_F(PlanWindow, AForeBearingOf360OrMoreIsRefusedAtEnterAndAtSave) {
   }
 
   forms::ScriptedUi s;
-  forms::unload<frmPlan>();
-  frmPlan& w = forms::get<frmPlan>();
-  const Texts stored = storedPlan();
-  w.cmdEdit->press();
+  frmPlan& w = editAfresh();
   w.MSFG->setTextMatrix(2, plan::kFB, "400");
-  at(w, 1, plan::kApex);
-  s.expect("Row 2, F.B.: \"400\" " + bearing + " Nothing was saved.");
-  EXPECT_FALSE(w.cmdSave_Click());
-  EXPECT_TRUE(w.editMode());
-  EXPECT_EQ(std::make_pair(w.MSFG->row(), w.MSFG->col()), std::make_pair(2, plan::kFB));
-  EXPECT_EQ(storedPlan(), stored);
+  expectRefusedSave(s, w, "Row 2, F.B.: \"400\" " + bearing, 2, plan::kFB);
   // A row without a chainage is not stored, whatever its F.B.; an empty F.B. is stored as 0.
   w.MSFG->setTextMatrix(2, plan::kFB, "");
   w.MSFG->setRows(5);
@@ -386,9 +393,7 @@ TEST_F(PlanWindow, AChainageWhoseMetresReach1000IsRefusedAtEnterAndAtSave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     forms::ScriptedUi s;
-    forms::unload<frmPlan>();
-    frmPlan& w = forms::get<frmPlan>();
-    w.cmdEdit->press();
+    frmPlan& w = editAfresh();
     w.MSFG->setTextMatrix(1, plan::kChainage, c.above);
     w.MSFG->setTextMatrix(1, plan::kDist, c.aboveDist);
     w.MSFG->setTextMatrix(c.row, plan::kChainage, c.own);
@@ -403,19 +408,11 @@ TEST_F(PlanWindow, AChainageWhoseMetresReach1000IsRefusedAtEnterAndAtSave) {
   }
 
   forms::ScriptedUi s;
-  forms::unload<frmPlan>();
-  frmPlan& w = forms::get<frmPlan>();
-  const Texts stored = storedPlan();
-  w.cmdEdit->press();
+  frmPlan& w = editAfresh();
   // The chainage is named before a fore bearing of a later row.
   w.MSFG->setTextMatrix(2, plan::kChainage, "01-1250");
   w.MSFG->setTextMatrix(3, plan::kFB, "400");
-  at(w, 1, plan::kApex);
-  s.expect("Row 2, Chainage: \"01-1250\" " + notChainage + " Nothing was saved.");
-  EXPECT_FALSE(w.cmdSave_Click());
-  EXPECT_TRUE(w.editMode());
-  EXPECT_EQ(std::make_pair(w.MSFG->row(), w.MSFG->col()), std::make_pair(2, plan::kChainage));
-  EXPECT_EQ(storedPlan(), stored);
+  expectRefusedSave(s, w, "Row 2, Chainage: \"01-1250\" " + notChainage, 2, plan::kChainage);
   w.MSFG->setTextMatrix(2, plan::kChainage, "00-750");
   w.MSFG->setTextMatrix(3, plan::kFB, "60");
   EXPECT_TRUE(w.cmdSave_Click());
