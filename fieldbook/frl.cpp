@@ -132,8 +132,8 @@ void sendFormationLevels(dao::Database& db, const std::vector<Row>& rows, const 
 
 void sendReadingLevels(dao::Database& db, const std::vector<Row>& rows) {
   Cursors cur = openCursors(db);
-  // A side reading is added only to a chainage the project has: alone it would be half a
-  // chainage, which the road design program never shows (and "01-1250" is no chainage at all).
+  // A side reading of a chainage the project lacks is added under the chainage as typed: it must
+  // be a chainage text of the road ("01-1250" is none).
   for (size_t i = 0; i < rows.size(); ++i) {
     auto chn = sentChainage(rows[i], false);
     if (!chn || !(filled(rows[i][cLeft]) || filled(rows[i][cRight]))) continue;
@@ -141,8 +141,6 @@ void sendReadingLevels(dao::Database& db, const std::vector<Row>& rows) {
     if (!cur.lsect.noMatch()) continue;
     if (road::Checked c = road::checkChainage(*chn, rowChainage(i)); !c.ok())
       throw LevelsRefused(c.refusal + " Nothing was sent.");
-    throw LevelsRefused(rowChainage(i) + ": the project has no chainage " + *chn +
-                        "; a side reading goes to a chainage the project has. Nothing was sent.");
   }
   dao::Transaction t(db);
   for (const Row& row : rows) {

@@ -28,8 +28,8 @@
 // Frl of the chainage's LSect row and of its centre reading when they are there, adding neither.
 // Then a Left, else a Right offset sets Frl of that reading with Calc False, adding it when
 // missing (no ground level, no Rmk). A row may send both its centre and a side reading. A side
-// reading of a chainage the project lacks is refused, naming the row, before anything is
-// written: alone it would be half a chainage, readings the road design program never shows.
+// reading of a chainage the project lacks is added only when the chainage is a chainage text of
+// the road; otherwise the run is refused, naming the row, before anything is written.
 #pragma once
 
 #include <stdexcept>

@@ -94,25 +94,10 @@ char sideOf(const Row& row) {
   return side;
 }
 
-// The chainages (without regard to letter case, as the index compares them) that the book gives a
-// centre reading: those the road design program keeps as sections.
-std::unordered_set<std::string> centreChainages(const std::vector<Row>& rows) {
-  std::unordered_set<std::string> centres;
-  for (const Row& row : rows)
-    if (sideOf(row) == 'C') centres.insert(sys::toLower(transferredChainage(row[cChn])));
-  return centres;
-}
-
 // Why a reading's chainage cannot enter a project, named by its grid row: a text that is not a
-// chainage of the road, or a chainage without a centre reading (its side readings would be
-// stored where the road design program never shows them: half a chainage). Empty when it can.
-std::string chainageRefusal(const std::string& chn, int r, bool hasCentre) {
-  const std::string where = "Row " + std::to_string(r) + ", Chainage";
-  if (road::Checked c = road::checkChainage(chn, where); !c.ok()) return c.refusal;
-  if (!hasCentre)
-    return where + ": " + chn +
-           " has readings but no centre reading; a chainage goes to a project with its centre reading.";
-  return {};
+// chainage of the road ("01-1250" would sort and read as another chainage). Empty when it can.
+std::string chainageRefusal(const std::string& chn, int r) {
+  return road::checkChainage(chn, "Row " + std::to_string(r) + ", Chainage").refusal;
 }
 
 // Walks the rows into the two tables; counts and marks the errors.
@@ -122,7 +107,6 @@ void walk(Transfer& t, dao::Database& db) {
   dao::Inserter ls = db.inserter("LSect", kLSectFields);
   std::unordered_set<std::string> stored;
   stored.reserve(t.rows.size());
-  const std::unordered_set<std::string> centres = centreChainages(t.rows);
   const double gridRows = static_cast<double>(t.rows.size()) + 1;
   const std::string* lastChn = nullptr;
   for (size_t i = 0; i < t.rows.size(); ++i) {
@@ -146,7 +130,7 @@ void walk(Transfer& t, dao::Database& db) {
       if (!blank(row[c])) oft = vb::CSng(vb::Val(row[c]));
     if (side == 'C') oft = 0;
 
-    if (std::string why = chainageRefusal(chn, r, centres.count(sys::toLower(chn)) > 0); !why.empty()) {
+    if (std::string why = chainageRefusal(chn, r); !why.empty()) {
       t.marks.push_back({r, cChn, true});
       ++t.errors;
       if (t.refusal.empty()) t.refusal = std::move(why);

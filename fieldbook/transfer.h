@@ -8,9 +8,8 @@
 //   a chainage without "-" (but empty or CP) is rewritten as ChnStr of its number (540 -> 00-540)
 //   an empty or CP chainage, a "TBM" remark, and a row without an offset are not transferred
 //   side and offset: the last filled of Left, Center, Right; a centre reading has offset 0
-//   a chainage that is no chainage text of the road (road::checkChainage: "01-1250" is none), or
-//   one the book gives no centre reading (its side readings alone would be half a chainage, never
-//   shown by the road design program), marks the Chainage cell and is named in `refusal`
+//   a chainage that is no chainage text of the road (road::checkChainage: "01-1250" is none)
+//   marks the Chainage cell and is named in `refusal`
 //   a chainage, side and offset met before marks the Chainage cell; an empty R.Level. marks its
 //   cell; each such row counts one error and a book with errors makes nothing
 #pragma once

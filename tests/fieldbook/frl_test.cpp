@@ -168,6 +168,7 @@ TEST_F(FrlTest, KeyRoadCentreZeroUpdatesWhatIsThereAndSideReadingsAreEditedOrAdd
       reading("00-020", 'L', "5", "101.500"),    // no such reading: added
       both,                                      // centre and the reading at 3.3 found
       reading("00-090", 'C', "0", "98.000"),     // a chainage the project lacks: nothing
+      reading("00-090", 'R', "2.5", "98.100"),   // ... but its side reading is added
       reading("cp", 'R', "2.5", "98.100"),
       reading("00-000", 'R', "3.5", "90.000", "TBM"),
   });
@@ -186,14 +187,13 @@ TEST_F(FrlTest, KeyRoadCentreZeroUpdatesWhatIsThereAndSideReadingsAreEditedOrAdd
                         "00-040 L 3.3 101 102.25 - False GG",
                         "00-040 L 3.5 101.5 - 1.25 False GG",
                         "00-040 R 3.5 101.5 - 1.25 True GG",
+                        "00-090 R 2.5 - 98.1 - False -",
                     }));
 }
 
-// What enters a project whole or not at all: a chainage the project lacks is added only as a
-// chainage text of the road, and the Ctrl+Enter road adds a side reading only to a chainage the
-// project has (alone it would be half a chainage, never shown). Either refusal names the grid
-// row and comes before anything is written.
-TEST_F(FrlTest, ChainagesThatCannotEnterWholeAreRefusedBeforeAnyWrite) {
+// A chainage the project lacks is added only as a chainage text of the road; the refusal names
+// the grid row and comes before anything is written.
+TEST_F(FrlTest, AChainageOfNoRoadIsRefusedBeforeAnyWrite) {
   const std::vector<std::string> before = dump();
   const std::string notChainage = "\" is not a chainage (like 02-540). Nothing was sent.";
   struct Case {
@@ -211,11 +211,6 @@ TEST_F(FrlTest, ChainagesThatCannotEnterWholeAreRefusedBeforeAnyWrite) {
        true,
        {reading("00-000", 'C', "0", "100.5"), reading("01-1250", 'L', "2", "100.25")},
        "Row 2, Chainage: \"01-1250" + notChainage},
-      {"a side reading of a chainage the project lacks",
-       true,
-       {reading("00-020", 'L', "5", "101.5"), reading("00-090", 'R', "2.5", "98.1")},
-       "Row 2, Chainage: the project has no chainage 00-090; a side reading goes to a chainage the project "
-       "has. Nothing was sent."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -106,13 +106,17 @@ TEST_F(TransferTest, BlankNameBoxesTakeTheDefaultLinesAndTheSurveyorFollowsADoll
   for (const auto& c : cases) EXPECT_EQ(projectLines(c.s), c.lines);
 }
 
-// A chainage enters the project whole: as a chainage text of the road (metres below 1000, below
-// 10,000 km) and with its centre reading, which opens its design row. Anything else marks the
-// Chainage cell, counts an error and is named; the book then makes nothing. The typical slip: the
-// centre row of 00-010 retyped as 01-1250, its side reading below still at 00-010.
-TEST_F(TransferTest, AChainageThatCannotEnterWholeIsMarkedNamedAndMakesNothing) {
-  const std::string noCentre =
-      " has readings but no centre reading; a chainage goes to a project with its centre reading.";
+TEST_F(TransferTest, ABookWithoutCentreReadingsGivesNoDesignRows) {
+  Transfer t = job({reading("00-000", "2", "", "", "99.5"), reading("00-000", "", "", "2", "99.4")});
+  transferBook(t);
+  EXPECT_EQ(rows(t.folder, "CSect", {"Side"}), (std::vector<std::string>{"L", "R"}));
+  EXPECT_TRUE(rows(t.folder, "LSect", {"Chn"}).empty());
+}
+
+// A chainage enters the project only as a chainage text of the road (metres below 1000, below
+// 10,000 km): anything else marks the Chainage cell, counts an error and is named; the book then
+// makes nothing. The typical slip: the centre row of 00-010 retyped as 01-1250.
+TEST_F(TransferTest, AChainageOfNoRoadIsMarkedNamedAndMakesNothing) {
   struct Case {
     const char* what;
     std::vector<Row> rows;
@@ -125,14 +129,9 @@ TEST_F(TransferTest, AChainageThatCannotEnterWholeIsMarkedNamedAndMakesNothing) 
        {reading("00-000", "", "0", "", "100.3"), reading("00-000", "2", "", "", "100.2"),
         reading("01-1250", "", "0", "", "100.25"), reading("00-010", "2", "", "", "100.15"),
         reading("00-020", "", "0", "", "100.1")},
-       2,
+       1,
        "Row 3, Chainage: \"01-1250\" is not a chainage (like 02-540).",
-       {3, 4}},
-      {"side readings alone",
-       {reading("00-000", "2", "", "", "99.5"), reading("00-000", "", "", "2", "99.4")},
-       2,
-       "Row 1, Chainage: 00-000" + noCentre,
-       {1, 2}},
+       {3}},
       {"beyond 10,000 km",
        {reading("10000-000", "", "0", "", "99.5")},
        1,
@@ -172,8 +171,8 @@ TEST_F(TransferTest, RepeatedReadingsAndMissingLevelsAreMarkedCountedAndMakeNoth
       reading("00-020", "3.30", "", "", "99.3"),
       reading("00-020", "3.3", "", "", "99.2"),  // the same offset as a single
       reading("00-020", "", "", "3.3", "99.1"),  // the other side is another reading
-      reading("00-040", "", "0", "", ""), reading("00-040", "", "", "2", " "),
-      reading("00-020", "", "0", "", "99.0"),  // the centre reading of 00-020
+      reading("00-040", "", "0", "", ""),
+      reading("00-040", "", "", "2", " "),
   });
   transferBook(t);
   EXPECT_EQ(t.errors, 4);
@@ -189,9 +188,7 @@ TEST_F(TransferTest, RepeatedReadingsAndMissingLevelsAreMarkedCountedAndMakeNoth
                                             {6, cChn, false},
                                             {6, cRL, true},
                                             {7, cChn, false},
-                                            {7, cRL, true},
-                                            {8, cChn, false},
-                                            {8, cRL, false}}));
+                                            {7, cRL, true}}));
   EXPECT_TRUE(underRoot().empty());
   EXPECT_EQ(inProgramFolder(), before) << "no working copy in the program folder";
 }

@@ -69,7 +69,7 @@ TEST_F(TransferWindowTest, TransferMakesTheProjectUnderAFreeNameAndClosesTheFram
 
 TEST_F(TransferWindowTest, ErrorsAreMarkedCountedAndClearedByTheNextTransfer) {
   forms::ScriptedUi s;
-  frmGrl& w = openFrame({{"00-560", 0.0, {}, 1.0, {}, {}, {}, {}}, {"00-560", 2.0, {}, {}, {}, {}, {}, {}}});
+  frmGrl& w = openFrame({{"00-560", 0.0, {}, 1.0, {}, {}, {}, {}}, {"00-580", 2.0, {}, {}, {}, {}, {}, {}}});
   s.expect("There are 2 Errors in your dataentry Please ckeck & then transfer it...");
   w.cmdTr->press();
   EXPECT_TRUE(editing(w));
@@ -105,7 +105,7 @@ TEST_F(TransferWindowTest, AChainageOfNoRoadIsMarkedAndNamedAndTheBookSavesAsTyp
 
 TEST_F(TransferWindowTest, AFailureInTheWalkMarksItsRowAndLeavesNothing) {
   forms::ScriptedUi s;
-  frmGrl& w = openFrame({{"00-560", 2.0, {}, {}, {}, {}, {}, {}}});
+  frmGrl& w = openFrame({{"00-580", 2.0, {}, {}, {}, {}, {}, {}}});
   w.MSFG->setTextMatrix(5, cLeft, "1e39");  // stored by the book, beyond a single
   w.MSFG->setTextMatrix(5, cRL, "99.5");
   s.expect("Overflow");
