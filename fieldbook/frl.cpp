@@ -6,6 +6,7 @@
 
 #include "fieldbook/chainage.h"
 #include "fieldbook/changepoints.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/numbers/vb.h"
 
 namespace fieldbook {
@@ -57,16 +58,40 @@ bool editOrAddReading(dao::Recordset& csect, const std::string& chn, const char*
   return true;
 }
 
+// The reading a row sends on the "Send as a FRL" road: its centre (Center filled and 0), else
+// its Left, else its Right offset; no side for a row that sends nothing.
+struct SentReading {
+  const char* side = nullptr;
+  float oft = 0;
+};
+bool isCentre(const Row& row) { return filled(row[cCenter]) && vb::Val(row[cCenter]) == 0; }
+SentReading formationReading(const Row& row) {
+  if (isCentre(row)) return {"C", 0};
+  if (filled(row[cLeft])) return {"L", number(row[cLeft])};
+  if (filled(row[cRight])) return {"R", number(row[cRight])};
+  return {};
+}
+
+std::string rowChainage(size_t i) { return "Row " + std::to_string(i + 1) + ", Chainage"; }
+
 }  // namespace
 
 void sendFormationLevels(dao::Database& db, const std::vector<Row>& rows, const Progress& progress) {
   Cursors cur = openCursors(db);
   // The centre level of each chainage, for the LSect rows the project lacks.
   std::map<std::string, float> centreLevel;
-  auto isCentre = [](const Row& row) { return filled(row[cCenter]) && vb::Val(row[cCenter]) == 0; };
   for (const Row& row : rows)
     if (auto chn = sentChainage(row, true); chn && isCentre(row))
       centreLevel[vb::UCase(*chn)] = number(row[cRL]);
+  // A chainage the project lacks enters it as typed: it must be a chainage text of the road.
+  for (size_t i = 0; i < rows.size(); ++i) {
+    auto chn = sentChainage(rows[i], true);
+    if (!chn || !formationReading(rows[i]).side) continue;
+    cur.lsect.seek({*chn});
+    if (!cur.lsect.noMatch()) continue;
+    if (road::Checked c = road::checkChainage(*chn, rowChainage(i)); !c.ok())
+      throw LevelsRefused(c.refusal + " Nothing was sent.");
+  }
 
   dao::Transaction t(db);
   const long long gridRows = static_cast<long long>(rows.size()) + 1;
@@ -74,16 +99,7 @@ void sendFormationLevels(dao::Database& db, const std::vector<Row>& rows, const 
   for (size_t i = 0; i < rows.size(); ++i) {
     const Row& row = rows[i];
     auto key = sentChainage(row, true);
-    const char* side = nullptr;
-    float oft = 0;
-    if (key) {
-      if (isCentre(row))
-        side = "C";
-      else if (filled(row[cLeft]))
-        side = "L", oft = number(row[cLeft]);
-      else if (filled(row[cRight]))
-        side = "R", oft = number(row[cRight]);
-    }
+    const auto [side, oft] = key ? formationReading(row) : SentReading{};
     if (side) {
       const float rl = number(row[cRL]);
       cur.lsect.seek({*key});
@@ -116,6 +132,16 @@ void sendFormationLevels(dao::Database& db, const std::vector<Row>& rows, const 
 
 void sendReadingLevels(dao::Database& db, const std::vector<Row>& rows) {
   Cursors cur = openCursors(db);
+  // A side reading of a chainage the project lacks is added under the chainage as typed: it must
+  // be a chainage text of the road ("01-1250" is none).
+  for (size_t i = 0; i < rows.size(); ++i) {
+    auto chn = sentChainage(rows[i], false);
+    if (!chn || !(filled(rows[i][cLeft]) || filled(rows[i][cRight]))) continue;
+    cur.lsect.seek({*chn});
+    if (!cur.lsect.noMatch()) continue;
+    if (road::Checked c = road::checkChainage(*chn, rowChainage(i)); !c.ok())
+      throw LevelsRefused(c.refusal + " Nothing was sent.");
+  }
   dao::Transaction t(db);
   for (const Row& row : rows) {
     auto chn = sentChainage(row, false);

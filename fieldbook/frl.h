@@ -20,18 +20,31 @@
 // Frl: an existing one is marked "GF" and keeps its other fields, an added one is marked "FF"
 // with Calc False and no ground level (so a second run marks them all "GF").
 //
+// A chainage the project lacks gets its LSect row only when it is a chainage text of the road
+// (road::checkChainage: "01-1250" is none); otherwise the run is refused, naming the row, before
+// anything is written.
+//
 // The Ctrl+Enter road (sendReadingLevels): the chainage is trimmed. A Center of exactly "0" sets
 // Frl of the chainage's LSect row and of its centre reading when they are there, adding neither.
 // Then a Left, else a Right offset sets Frl of that reading with Calc False, adding it when
-// missing (no ground level, no Rmk). A row may send both its centre and a side reading.
+// missing (no ground level, no Rmk). A row may send both its centre and a side reading. A side
+// reading of a chainage the project lacks is added only when the chainage is a chainage text of
+// the road; otherwise the run is refused, naming the row, before anything is written.
 #pragma once
 
+#include <stdexcept>
 #include <vector>
 
 #include "fieldbook/grlfile.h"
 #include "platform/dao/database.h"
 
 namespace fieldbook {
+
+// A run refused before anything was written; the message names the grid row and its chainage.
+class LevelsRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // `progress` is told row × 100 / (rows + 1) after each grid row, when it changes.
 void sendFormationLevels(dao::Database& db, const std::vector<Row>& rows, const Progress& progress = {});

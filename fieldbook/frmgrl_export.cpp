@@ -349,8 +349,10 @@ void frmGrl::cmdTr_Click() {
     return;
   }
   if (t.errors > 0) {
-    forms::ui().msgBox("There are " + std::to_string(t.errors) +
-                       " Errors in your dataentry Please ckeck & then transfer it...");
+    std::string message = "There are " + std::to_string(t.errors) +
+                          " Errors in your dataentry Please ckeck & then transfer it...";
+    if (!t.refusal.empty()) message += "\n" + t.refusal;
+    forms::ui().msgBox(message);
     cmdCancel_Click();
     return;
   }

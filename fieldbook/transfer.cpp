@@ -8,6 +8,7 @@
 #include "platform/dao/database.h"
 #include "platform/sys/sys.h"
 #include "platform/sys/text.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/layout.h"
 #include "shared/project/newproject.h"
@@ -72,6 +73,33 @@ std::string readingKey(const std::string& chn, char side, float oft) {
   return k;
 }
 
+// An empty chainage cell or a change point's "CP" (in any letter case): no chainage of a reading.
+bool noChainage(const std::string& chn) { return blank(chn) || sys::equalsNoCase(vb::Trim(chn), "CP"); }
+
+// The chainage text a row is transferred under: a chainage written without "-" is its number of
+// metres as chainage text (540 -> 00-540); empty and "CP" stay as they are.
+std::string transferredChainage(const std::string& chn) {
+  if (noChainage(chn) || chn.find('-') != std::string::npos) return chn;
+  return ChnStr(vb::CSng(vb::Val(chn)));
+}
+
+// The side of the reading a row carries ('L', 'C', 'R'): the last filled of Left, Center and
+// Right; 0 for a row that is not transferred (no chainage, a change point, a bench mark kept as
+// "TBM") or that carries no offset.
+char sideOf(const Row& row) {
+  if (noChainage(row[cChn]) || row[cRem] == "TBM") return 0;
+  char side = 0;
+  for (int c : {cLeft, cCenter, cRight})
+    if (!blank(row[c])) side = c == cLeft ? 'L' : c == cCenter ? 'C' : 'R';
+  return side;
+}
+
+// Why a reading's chainage cannot enter a project, named by its grid row: a text that is not a
+// chainage of the road ("01-1250" would sort and read as another chainage). Empty when it can.
+std::string chainageRefusal(const std::string& chn, int r) {
+  return road::checkChainage(chn, "Row " + std::to_string(r) + ", Chainage").refusal;
+}
+
 // Walks the rows into the two tables; counts and marks the errors.
 void walk(Transfer& t, dao::Database& db) {
   const Design d = designOf(t.settings);
@@ -86,26 +114,28 @@ void walk(Transfer& t, dao::Database& db) {
     const int r = static_cast<int>(i) + 1;
     t.row = r;
     std::string& chn = row[cChn];
-    const bool empty = blank(chn), cp = sys::equalsNoCase(vb::Trim(chn), "CP");
-    if (!empty && !cp && chn.find('-') == std::string::npos) {
-      chn = ChnStr(vb::CSng(vb::Val(chn)));
+    if (std::string cleaned = transferredChainage(chn); cleaned != chn) {
+      chn = std::move(cleaned);
       t.rewritten.push_back(r);
     }
     if (t.progress && (!lastChn || *lastChn != chn))
       t.progress(static_cast<int>(static_cast<float>(r / (gridRows + 2) * 100)));
     lastChn = &chn;
-    if (empty || cp || row[cRem] == "TBM") continue;
-
-    char side = 0;
+    const char side = sideOf(row);
+    if (!side) continue;  // not transferred, or the bench mark or a remark: no reading to store
+    // The number of every filled offset cell is read, the last one kept; a centre reading is
+    // stored at offset 0.
     float oft = 0;
-    for (int c : {cLeft, cCenter, cRight}) {
-      if (blank(row[c])) continue;
-      side = c == cLeft ? 'L' : c == cCenter ? 'C' : 'R';
-      oft = vb::CSng(vb::Val(row[c]));
-    }
-    if (!side) continue;  // the bench mark or a remark: no reading to store
+    for (int c : {cLeft, cCenter, cRight})
+      if (!blank(row[c])) oft = vb::CSng(vb::Val(row[c]));
     if (side == 'C') oft = 0;
 
+    if (std::string why = chainageRefusal(chn, r); !why.empty()) {
+      t.marks.push_back({r, cChn, true});
+      ++t.errors;
+      if (t.refusal.empty()) t.refusal = std::move(why);
+      continue;
+    }
     const bool duplicate = !stored.insert(readingKey(chn, side, oft)).second;
     t.marks.push_back({r, cChn, duplicate});
     if (duplicate) {
@@ -173,6 +203,7 @@ void transferBook(Transfer& t) {
   t.rewritten.clear();
   t.marks.clear();
   t.errors = 0;
+  t.refusal.clear();
   t.row = 0;
   t.folder.clear();
   const std::string name = projectName(t.book);

@@ -8,6 +8,8 @@
 //   a chainage without "-" (but empty or CP) is rewritten as ChnStr of its number (540 -> 00-540)
 //   an empty or CP chainage, a "TBM" remark, and a row without an offset are not transferred
 //   side and offset: the last filled of Left, Center, Right; a centre reading has offset 0
+//   a chainage that is no chainage text of the road (road::checkChainage: "01-1250" is none)
+//   marks the Chainage cell and is named in `refusal`
 //   a chainage, side and offset met before marks the Chainage cell; an empty R.Level. marks its
 //   cell; each such row counts one error and a book with errors makes nothing
 #pragma once
@@ -63,6 +65,7 @@ struct Transfer {
   std::vector<int> rewritten;  // grid rows whose chainage was rewritten
   std::vector<CellMark> marks;
   int errors = 0;
+  std::string refusal;           // the first reading refused by name (its chainage), when one was
   int row = 0;                   // the grid row being walked when a failure came; 0 outside the walk
   std::filesystem::path folder;  // the project folder made
 };

@@ -9,6 +9,7 @@
 #include "platform/sys/sys.h"
 #include "platform/sys/text.h"
 #include "shared/conv/chainage.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/acad.h"
 #include "shared/project/newproject.h"
@@ -104,8 +105,9 @@ bool ConCAD() {
 
 void frmTostn::GetLine() {
   std::string start = vb::Trim(txtStChn->text());
-  if (!road::isChainageText(start)) {
-    forms::ui().msgBox("Enter the Start Chainage as a chainage text, such as 00-000 or 01-250.5...");
+  if (road::Checked c = road::checkChainage(start, "Starting Chainage"); !c.ok()) {
+    forms::ui().msgBox(c.refusal +
+                       " Enter the Start Chainage as a chainage text, such as 00-000 or 01-250.5...");
     txtStChn->setFocus();
     return;
   }

@@ -8,6 +8,7 @@
 
 #include "platform/sys/text.h"
 #include "roaddesign/section/chainages.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/isn.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -189,6 +190,11 @@ ShiftPlan planShift(const std::vector<std::string>& texts, const std::vector<std
     if (t.empty()) continue;  // a row without a chainage has nothing to move
     std::string n = shiftedText(t, shift);
     if (key(n) == key(t)) continue;
+    if (road::Checked c = road::checkChainage(n, "Chainage " + t + " moved"); !c.ok()) {
+      plan.refusal = c.refusal;
+      plan.renames.clear();
+      return plan;
+    }
     taken.erase(key(t));
     if (!taken.insert(key(n)).second) {
       plan.clash = n;

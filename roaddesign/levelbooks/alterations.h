@@ -97,11 +97,13 @@ struct Rename {
 struct ShiftPlan {
   std::vector<Rename> renames;  // in the order of work
   std::string clash;            // a text two chainages would share; nothing is to be done then
+  std::string refusal;          // a chainage moved beyond the road's chainages; nothing to be done
 };
 // The renames of the rows at `rows` of `texts`: a negative shift works upward from the first
 // chainage of the range, a positive one downward from the last, so no chainage of the range
 // meets one that has not moved yet. Texts compare without regard to letter case, as the
-// chainage index does; a text that stays the same is no rename.
+// chainage index does; a text that stays the same is no rename. A chainage moved to 10,000 km or
+// beyond is refused by the chainage rule (road::checkChainage), naming it.
 ShiftPlan planShift(const std::vector<std::string>& texts, const std::vector<std::size_t>& rows, float shift);
 
 // Renames every chainage of `renames` in order (its LSect row, readings and layers), all in one

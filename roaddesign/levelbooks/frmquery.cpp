@@ -465,6 +465,10 @@ void frmQuery::cmdChn_Click() {
                          " would be given to two chainages. Nothing has been shifted.");
       return;
     }
+    if (!plan.refusal.empty()) {
+      forms::ui().msgBox(plan.refusal + " Nothing has been shifted.");
+      return;
+    }
     pbr1->setVisible(true);
     levelbooks::storeShift(road::DbRoad, plan.renames);
     pbr1->setVisible(false);

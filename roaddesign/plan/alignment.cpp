@@ -161,10 +161,17 @@ std::string foreBearingRefusal(const forms::FlexGrid& g, int r) {
       .refusal;
 }
 
-BearingRefusal foreBearingsRefusal(const forms::FlexGrid& g) {
+std::string chainageRefusal(const forms::FlexGrid& g, int r) {
+  const std::string& chn = g.textMatrix(r, kChainage);
+  if (chn.empty()) return {};
+  return road::checkChainage(chn, "Row " + std::to_string(r) + ", Chainage").refusal;
+}
+
+ApexRefusal apexesRefusal(const forms::FlexGrid& g) {
   for (int r = 1; r < g.rows(); ++r) {
     if (g.textMatrix(r, kChainage).empty()) continue;
-    if (std::string why = foreBearingRefusal(g, r); !why.empty()) return {r, std::move(why)};
+    if (std::string why = chainageRefusal(g, r); !why.empty()) return {r, kChainage, std::move(why)};
+    if (std::string why = foreBearingRefusal(g, r); !why.empty()) return {r, kFB, std::move(why)};
   }
   return {};
 }

@@ -78,15 +78,18 @@ bool startSingleApex(forms::FlexGrid& g);
 int markDuplicateChainage(forms::FlexGrid& g);
 
 // Why row r's "F.B." is no fore bearing: a number of 360 or more (a bearing runs from 0 to below
-// 360; an empty or non-numeric text reads 0 and is one); empty when it is one.
+// 360; an empty text reads 0 and is one), a text with no number or a comma; empty when it is one.
 std::string foreBearingRefusal(const forms::FlexGrid& g, int r);
-// Save's check of the fore bearings of the rows it stores (those with a chainage): the first row
-// whose "F.B." is none, and why; row 0 when all are.
-struct BearingRefusal {
-  int row = 0;
+// Why row r's "Chainage" is no chainage text as every typed chainage must be (kilometres, "-",
+// three metre digits below 1000: "01-1250" is none); empty when it is one or the cell is empty.
+std::string chainageRefusal(const forms::FlexGrid& g, int r);
+// Save's check of the rows it stores (those with a chainage): the first cell that is refused,
+// its chainage before its fore bearing, and why; row 0 when none is.
+struct ApexRefusal {
+  int row = 0, col = 0;
   std::string message;
 };
-BearingRefusal foreBearingsRefusal(const forms::FlexGrid& g);
+ApexRefusal apexesRefusal(const forms::FlexGrid& g);
 
 // The apexes Save stores: every row with a chainage, in grid order, with its left and right
 // widths (metres): half the road width each when the width is fixed, else the numbers of the

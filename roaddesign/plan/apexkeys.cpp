@@ -45,12 +45,13 @@ void enterChainage(forms::FlexGrid& g, int r) {
   }
 }
 
-// Why the fore bearings Enter on row r's "F.B." works from are none: this row's, and the one
-// above's that its back bearing comes from.
-std::string bearingsRefusal(const forms::FlexGrid& g, int r) {
-  for (int at : {r - 1, r}) {
+// Why a cell an Enter works from is refused: the first of `rows` (from row 1 on) that `refusal`
+// names. An Enter works from the chainages and fore bearings of its row and the row above.
+std::string rowsRefusal(const forms::FlexGrid& g, std::initializer_list<int> rows,
+                        std::string (*refusal)(const forms::FlexGrid&, int)) {
+  for (int at : rows) {
     if (at < 1) continue;
-    if (std::string why = foreBearingRefusal(g, at); !why.empty()) return why;
+    if (std::string why = refusal(g, at); !why.empty()) return why;
   }
   return {};
 }
@@ -63,19 +64,26 @@ std::string enter(forms::FlexGrid& g, const ApexKeyContext& k) {
     case kApex:
       g.setCol(kChainage);
       break;
-    case kChainage:
+    case kChainage: {
+      // Below a row with a distance the chainage follows from that row's: the one typed goes.
+      const bool followsAbove = r > 1 && vb::Val(g.textMatrix(r - 1, kDist)) != 0;
+      if (std::string why = rowsRefusal(g, {r - 1, followsAbove ? 0 : r}, chainageRefusal); !why.empty())
+        return why;
       if (r > 1) enterChainage(g, r);
       g.setCol(kDist);
       break;
+    }
     case kDist: {
       const double d = vb::Val(g.textMatrix(r, kDist));
-      if (g.textMatrix(r, kChainage).empty())
+      if (g.textMatrix(r, kChainage).empty()) {
+        if (std::string why = rowsRefusal(g, {r - 1}, chainageRefusal); !why.empty()) return why;
         g.setTextMatrix(r, kChainage, chainageAfter(g.textMatrix(r - 1, kChainage), d));
+      }
       g.setCol(kFB);
       break;
     }
     case kFB:
-      if (std::string why = bearingsRefusal(g, r); !why.empty()) return why;
+      if (std::string why = rowsRefusal(g, {r - 1, r}, foreBearingRefusal); !why.empty()) return why;
       if (r == 1) {
         g.setTextMatrix(r, kBB, "--");
       } else {
@@ -95,6 +103,9 @@ std::string enter(forms::FlexGrid& g, const ApexKeyContext& k) {
         g.setCol(kDeflect);
         break;
       }
+      // The row opened after the last one takes its distance from this row's chainage.
+      if (lastRow)
+        if (std::string why = rowsRefusal(g, {r}, chainageRefusal); !why.empty()) return why;
       if (w != 0) {
         g.setTextMatrix(r, kDeflect, halfWidth(w));
         g.setTextMatrix(r, kIncluded, halfWidth(w));

@@ -150,31 +150,58 @@ std::string named(const char* caption, const std::string& text) {
   return std::string(caption) + " \"" + text + "\"";
 }
 
+constexpr const char* kRadiusCaption = "Radius of Curve(Rc)";
+constexpr const char* kSpeedCaption = "Design Speed (V) Km/hr.";
+
+// The number boxes Calculate reads, in their order on the window.
+struct NumberBox {
+  std::string CurveInput::*text;
+  CurveBox box;
+  const char* caption;
+  road::Field field;
+};
+const NumberBox kNumberBoxes[] = {
+    {&CurveInput::radius, CurveBox::Radius, kRadiusCaption, road::Field::Single},
+    {&CurveInput::backBearing, CurveBox::BackBearing, "Back Bearing of Previous Line", road::Field::Bearing},
+    {&CurveInput::foreBearing, CurveBox::ForeBearing, "Fore Bearing of Next Line", road::Field::Bearing},
+    {&CurveInput::speed, CurveBox::Speed, kSpeedCaption, road::Field::Single},
+};
+
+// A box whose text is no number its field can hold, named; None when it is one.
+CurveBoxesRefusal numberRefusal(std::string_view text, CurveBox box, const char* caption, road::Field field) {
+  if (road::Checked c = road::checkNumber(text, field, caption); !c.ok()) return {box, c.refusal};
+  return {};
+}
+
 }  // namespace
 
+CurveBoxesRefusal typedBoxesRefusal(const CurveInput& in) {
+  for (const NumberBox& b : kNumberBoxes)
+    if (CurveBoxesRefusal r = numberRefusal(in.*b.text, b.box, b.caption, b.field); r.box != CurveBox::None)
+      return r;
+  // The speed is worked with as a whole number, and 75 more than it.
+  try {
+    designRate(vb::CLng(vb::Val(in.speed)));
+  } catch (const std::exception&) {
+    return {CurveBox::Speed, named(kSpeedCaption, in.speed) + ": " + refusalMessage(CurveRefusal::Speed)};
+  }
+  if (!vb::Trim(in.apexChainage).empty())
+    if (road::Checked c = road::checkChainage(in.apexChainage, "Apex Chainage"); !c.ok())
+      return {CurveBox::ApexChainage, c.refusal};
+  return {};
+}
+
 CurveBoxesRefusal curveBoxesRefusal(const CurveInput& in) {
-  const std::string radius = named("Radius of Curve(Rc)", in.radius);
-  const std::string speed = named("Design Speed (V) Km/hr.", in.speed);
+  if (CurveBoxesRefusal r = typedBoxesRefusal(in); r.box != CurveBox::None) return r;
+  const std::string radius = named(kRadiusCaption, in.radius);
   CurveDesign d;
   try {
-    // A radius or speed too large to calculate with is refused as Calculate's trap refuses it.
-    if (vb::Val(in.radius) > std::numeric_limits<float>::max())
-      return {CurveBox::Radius, radius + ": " + refusalMessage(CurveRefusal::Radius)};
-  } catch (const std::exception&) {
-    return {CurveBox::Radius, radius + ": " + refusalMessage(CurveRefusal::Radius)};
-  }
-  try {
-    // The apex chainage is checked on its own below.
+    // The apex chainage is checked above; an empty one is filled in.
     CurveInput boxes = in;
     boxes.apexChainage.clear();
     d = designCurve(boxes);
   } catch (const std::exception&) {
-    // Beyond the number ranges: the speed when it alone is, else the radius it was worked with.
-    try {
-      designRate(vb::CLng(vb::Val(in.speed)));
-    } catch (const std::exception&) {
-      return {CurveBox::Speed, speed + ": " + refusalMessage(CurveRefusal::Speed)};
-    }
+    // Every box is a number Calculate works with: what is left is the radius it was worked with.
     return {CurveBox::Radius, radius + ": " + refusalMessage(CurveRefusal::Radius)};
   }
   switch (d.refusal) {
@@ -182,7 +209,7 @@ CurveBoxesRefusal curveBoxesRefusal(const CurveInput& in) {
     case CurveRefusal::Transition:
       return {CurveBox::Radius, radius + ": " + refusalMessage(d.refusal)};
     case CurveRefusal::Speed:
-      return {CurveBox::Speed, speed + ": " + refusalMessage(d.refusal)};
+      return {CurveBox::Speed, named(kSpeedCaption, in.speed) + ": " + refusalMessage(d.refusal)};
     case CurveRefusal::Deviation:
       return {CurveBox::Bearings, named("Back Bearing of Previous Line", in.backBearing) + ", " +
                                       named("Fore Bearing of Next Line", in.foreBearing) + ": " +
@@ -190,10 +217,36 @@ CurveBoxesRefusal curveBoxesRefusal(const CurveInput& in) {
     case CurveRefusal::None:
       break;
   }
-  if (!vb::Trim(in.apexChainage).empty())
-    if (road::Checked c = road::checkChainage(in.apexChainage, "Apex Chainage"); !c.ok())
-      return {CurveBox::ApexChainage, c.refusal};
   return {};
+}
+
+CurveBoxesRefusal curveNumberRefusal(std::string_view text) {
+  const road::Checked c = road::checkNumber(text, road::Field::Single, "Curve Number");
+  if (!c.ok()) return {CurveBox::CurveNumber, c.refusal};
+  try {
+    vb::CLng(c.value);
+  } catch (const std::exception&) {
+    return {CurveBox::CurveNumber, "Curve Number: \"" + std::string(text) +
+                                       "\" is not a curve number (a whole number from -2147483648 to "
+                                       "2147483647)."};
+  }
+  return {};
+}
+
+std::string curveChainagesRefusal(const CurveChainages& c) {
+  if (road::inRange(c.start, road::Field::Chainage) && road::inRange(c.end, road::Field::Chainage)) return {};
+  return "Starting Chainage " + chainageMetresText(c.start) + " and Ending Chainage " +
+         chainageMetresText(c.end) +
+         ": a curve must begin and end on the road, between chainage 00-000 and 9999-999.999 (below "
+         "10,000 km). The radius is too large for the apex chainage.";
+}
+
+CurveBoxesRefusal handedOnRefusal(std::string_view carriageway, std::string_view normalCamber) {
+  if (CurveBoxesRefusal r =
+          numberRefusal(carriageway, CurveBox::Carriageway, "CarriageWay Width", road::Field::Single);
+      r.box != CurveBox::None)
+    return r;
+  return numberRefusal(normalCamber, CurveBox::NormalCamber, "Normal Camber", road::Field::Single);
 }
 
 std::string superElevationText(std::string_view speedText, std::string_view radiusText) {

@@ -106,18 +106,41 @@ struct CurveDesign {
 // Throws vb::Overflow for a speed or radius beyond the number ranges.
 CurveDesign designCurve(const CurveInput& in);
 
-// --- what Save refuses ----------------------------------------------------------------------
+// --- what Calculate and Save refuse -------------------------------------------------------
 
 // The boxes a refusal names.
-enum class CurveBox { None, Radius, Bearings, Speed, ApexChainage };
+enum class CurveBox {
+  None,
+  Radius,
+  Bearings,
+  BackBearing,
+  ForeBearing,
+  Speed,
+  ApexChainage,
+  CurveNumber,
+  Carriageway,
+  NormalCamber
+};
 struct CurveBoxesRefusal {
   CurveBox box = CurveBox::None;
   std::string message;  // the box's caption, its text and why; empty when nothing is refused
 };
-// What Calculate refuses of the boxes (its own message, a radius or speed beyond the number
-// ranges too), named by its box and text, and an apex chainage that is no chainage (an empty one
-// Calculate fills in). None when Calculate would take them.
+// A text Calculate cannot work with at all, named by its box: a radius, bearing or speed that is
+// no number, holds a comma or lies beyond its range (a bearing from 0 to below 360 degrees, a
+// speed whole and small enough to work with), an apex chainage that is no chainage text (an
+// empty one Calculate fills in). None when Calculate can work with every box; the curve may
+// still be refused by the calculation itself (designCurve).
+CurveBoxesRefusal typedBoxesRefusal(const CurveInput& in);
+// What Save refuses of the boxes: typedBoxesRefusal, then Calculate's own refusals named by the
+// box and text they come from. None when Calculate would take them.
 CurveBoxesRefusal curveBoxesRefusal(const CurveInput& in);
+// The curve number box: a whole number the record can hold (a blank box is 0).
+CurveBoxesRefusal curveNumberRefusal(std::string_view text);
+// A curve must begin and end on the road: why one whose start or end chainage lies outside the
+// chainage range is refused, naming both figures; empty when it lies within.
+std::string curveChainagesRefusal(const CurveChainages& c);
+// The two boxes only handed on to the setting-out tables: numbers they can work with.
+CurveBoxesRefusal handedOnRefusal(std::string_view carriageway, std::string_view normalCamber);
 inline constexpr const char* kCalculateFirst =
     "The results shown are not worked out from the boxes as they stand: press Calculate first.";
 

@@ -3,6 +3,7 @@
 #include "platform/forms/keys.h"
 #include "roaddesign/plan/celltext.h"
 #include "roaddesign/section/gridkeys.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/csv/csv.h"
 #include "shared/numbers/vb.h"
 
@@ -252,6 +253,13 @@ std::string headingOf(int grid, std::string_view field) {
   return std::string(field);
 }
 
+// A cell of a stored row as the user finds it: its tab, grid row and column heading.
+std::string cellName(const FeatureRecord& rec, std::string_view field) {
+  const int grid = rec.tno - 2;
+  return "\"" + featureTabCaption(grid) + "\", row " + std::to_string(rec.gridRow) + ", column \"" +
+         headingOf(grid, field) + "\"";
+}
+
 }  // namespace
 
 std::optional<std::string> checkFeatures(const std::vector<FeatureRecord>& records,
@@ -265,11 +273,12 @@ std::optional<std::string> checkFeatures(const std::vector<FeatureRecord>& recor
       try {
         dao::coerce(v, *def);
       } catch (const dao::Error& e) {
-        const int grid = rec.tno - 2;
-        return "\"" + featureTabCaption(grid) + "\", row " + std::to_string(rec.gridRow) + ", column \"" +
-               headingOf(grid, f.name) + "\": " + e.description() + "\nNothing is saved.";
+        return cellName(rec, f.name) + ": " + e.description() + "\nNothing is saved.";
       }
     }
+    // A chainage is typed as every chainage of the road is: "01-1250" would be drawn at 2,250 m.
+    if (road::Checked c = road::checkChainage(rec.chn.toText(), cellName(rec, "Chn")); !c.ok())
+      return c.refusal + "\nNothing is saved.";
   }
   return std::nullopt;
 }

@@ -61,8 +61,9 @@ struct FeatureRecord {
 // remark cut to 50 characters.
 std::vector<FeatureRecord> featuresToStore(const forms::FlexGrid& linear, const forms::FlexGrid& points);
 // The first cell the table cannot take (a code, length, offset or width that is no number, a
-// text longer than its field), named by tab, row and column with the database's reason; nothing
-// when every row fits `othr` (the table's definition).
+// text longer than its field), named by tab, row and column with the database's reason, or a
+// chainage that is no chainage text of the road (road::checkChainage: "01-1250" is none);
+// nothing when every row fits `othr` (the table's definition).
 std::optional<std::string> checkFeatures(const std::vector<FeatureRecord>& records,
                                          const dao::TableDef& othr);
 // Deletes every row of the cursor whose Tno is not 1 and adds the records, as one transaction:

@@ -263,24 +263,35 @@ void frmHorCurve::Dsb() {
   cmdcal->setVisible(false);
 }
 
+// A calculation refused: the results of an earlier one do not belong beside the boxes refused, so
+// they are emptied and Design Table asks for a calculation; the message, and the box named.
+void frmHorCurve::refuseCalculation(const std::string& message, plan::CurveBox box) {
+  for (Label* l :
+       {lblLc, lblLs, lblS, lblTs, lblEs, lblK, lblXc, lblYc, lblThita, lblDc, lblSC, lblEC, lblNC})
+    l->setCaption("");
+  current_ = false;
+  forms::ui().msgBox(message);
+  focusBox(box);
+}
+
 void frmHorCurve::cmdcal_Click() {
   // The results on screen are this calculation's from here on, or none.
   shownUnchanged_ = false;
   try {
     plan::CurveInput in = typedBoxes();
+    // A box that holds no number to work with is named; the calculation is not tried.
+    if (const plan::CurveBoxesRefusal why = plan::typedBoxesRefusal(in); why.box != plan::CurveBox::None) {
+      lblAngle->setCaption("");
+      refuseCalculation(why.message, why.box);
+      return;
+    }
     const plan::CurveDesign d = plan::designCurve(in);
     lblAngle->setCaption(d.deviationText);
     if (!d.ok()) {
-      // The results of an earlier calculation do not belong beside the boxes refused: they are
-      // emptied, and Design Table asks for a calculation.
-      for (Label* l :
-           {lblLc, lblLs, lblS, lblTs, lblEs, lblK, lblXc, lblYc, lblThita, lblDc, lblSC, lblEC, lblNC})
-        l->setCaption("");
-      current_ = false;
-      forms::ui().msgBox(plan::refusalMessage(d.refusal));
-      focusBox(d.refusal == plan::CurveRefusal::Speed       ? plan::CurveBox::Speed
-               : d.refusal == plan::CurveRefusal::Deviation ? plan::CurveBox::Bearings
-                                                            : plan::CurveBox::Radius);
+      refuseCalculation(plan::refusalMessage(d.refusal),
+                        d.refusal == plan::CurveRefusal::Speed       ? plan::CurveBox::Speed
+                        : d.refusal == plan::CurveRefusal::Deviation ? plan::CurveBox::Bearings
+                                                                     : plan::CurveBox::Radius);
       return;
     }
     const plan::CurveElements& e = d.elements;
@@ -306,6 +317,13 @@ void frmHorCurve::cmdDesign_Click() {
   try {
     if (!current_) {
       forms::ui().msgBox("Press Calculate 1st...");
+      return;
+    }
+    // The carriageway width and the camber go to the setting-out tables as numbers.
+    if (const plan::CurveBoxesRefusal why = plan::handedOnRefusal(txtRW->text(), txtNCam->text());
+        why.box != plan::CurveBox::None) {
+      forms::ui().msgBox(why.message);
+      focusBox(why.box);
       return;
     }
     if (designTableHook()) designTableHook()(plan::handOver(input_, design_, txtRW->text(), txtNCam->text()));
@@ -337,23 +355,17 @@ plan::CurveInput frmHorCurve::typedBoxes() const {
 
 // The box a refusal names; with none (results not worked out), Calculate.
 void frmHorCurve::focusBox(plan::CurveBox box) {
-  switch (box) {
-    case plan::CurveBox::Radius:
-      txtRadius->setFocus();
-      break;
-    case plan::CurveBox::Bearings:
-      txtFB1->setFocus();
-      break;
-    case plan::CurveBox::Speed:
-      txtV->setFocus();
-      break;
-    case plan::CurveBox::ApexChainage:
-      txtApexChn->setFocus();
-      break;
-    case plan::CurveBox::None:
-      cmdcal->setFocus();
-      break;
-  }
+  using plan::CurveBox;
+  const std::pair<CurveBox, TextBox*> boxes[] = {
+      {CurveBox::Radius, txtRadius},   {CurveBox::Bearings, txtFB1},   {CurveBox::BackBearing, txtFB1},
+      {CurveBox::ForeBearing, txtFB2}, {CurveBox::Speed, txtV},        {CurveBox::ApexChainage, txtApexChn},
+      {CurveBox::CurveNumber, txtCNo}, {CurveBox::Carriageway, txtRW}, {CurveBox::NormalCamber, txtNCam}};
+  for (const auto& [b, t] : boxes)
+    if (b == box) {
+      t->setFocus();
+      return;
+    }
+  cmdcal->setFocus();
 }
 
 plan::CurveRecordTexts frmHorCurve::shownTexts() const {
@@ -365,16 +377,19 @@ plan::CurveRecordTexts frmHorCurve::shownTexts() const {
 
 void frmHorCurve::cmdSave_Click() {
   try {
-    // A record saved as it was shown saves as before; anything else must be what Calculate takes,
-    // with the results worked out from the boxes as they stand.
-    if (!shownUnchanged_) {
-      plan::CurveBoxesRefusal why = plan::curveBoxesRefusal(typedBoxes());
+    // The curve number is stored whatever else changed. A record saved as it was shown saves as
+    // before; anything else must be what Calculate takes, with the results worked out from the
+    // boxes as they stand, and a curve that begins and ends on the road.
+    plan::CurveBoxesRefusal why = plan::curveNumberRefusal(txtCNo->text());
+    if (why.box == plan::CurveBox::None && !shownUnchanged_) {
+      why = plan::curveBoxesRefusal(typedBoxes());
       if (why.box == plan::CurveBox::None && !current_) why = {plan::CurveBox::None, plan::kCalculateFirst};
-      if (!why.message.empty()) {
-        forms::ui().msgBox(why.message + " Nothing was saved.");
-        focusBox(why.box);
-        return;
-      }
+      if (why.message.empty()) why = {plan::CurveBox::Radius, plan::curveChainagesRefusal(design_.chainages)};
+    }
+    if (!why.message.empty()) {
+      forms::ui().msgBox(why.message + " Nothing was saved.");
+      focusBox(why.box);
+      return;
     }
     Dsb();
     const bool add = newRecord_ || road::RsHCur.recordCount() == 0;

@@ -71,6 +71,7 @@ class frmHorCurve : public forms::Window {
   // The boxes as they stand, as Calculate and Save read them.
   plan::CurveInput typedBoxes() const;
   void focusBox(plan::CurveBox box);
+  void refuseCalculation(const std::string& message, plan::CurveBox box);
   void showError(const std::exception& e);
 
   bool newRecord_ = false;

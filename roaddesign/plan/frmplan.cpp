@@ -289,10 +289,11 @@ bool frmPlan::cmdSave_Click() {
       MSFG->setFocus();
       return false;
     }
-    // A fore bearing of 360 or more is none: named, and nothing is stored.
-    if (const plan::BearingRefusal why = plan::foreBearingsRefusal(*MSFG); why.row > 0) {
+    // A chainage that is no chainage text, or a fore bearing of 360 or more: named, and nothing is
+    // stored.
+    if (const plan::ApexRefusal why = plan::apexesRefusal(*MSFG); why.row > 0) {
       MSFG->setRow(why.row);
-      MSFG->setCol(plan::kFB);
+      MSFG->setCol(why.col);
       forms::ui().msgBox(why.message + " Nothing was saved.");
       MSFG->setFocus();
       return false;

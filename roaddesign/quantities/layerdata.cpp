@@ -5,6 +5,7 @@
 
 #include "roaddesign/section/layers.h"
 #include "roaddesign/section/sectionio.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/isn.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -157,8 +158,8 @@ CodePlan codePlan(const forms::FlexGrid& g) {
     const std::string chn = vb::Trim(g.textMatrix(r, 1));
     if (chn.empty()) continue;
     const std::string row = "Row " + std::to_string(r) + ": ";
-    if (!road::isChainageText(chn)) {
-      p.refusal = row + "\"" + chn + "\" is not a chainage (like 02-540). Nothing has been saved.";
+    if (road::Checked c = road::checkChainage(chn, "Row " + std::to_string(r)); !c.ok()) {
+      p.refusal = c.refusal + " Nothing has been saved.";
       break;
     }
     const std::string codeText = vb::Trim(g.textMatrix(r, 2));

@@ -19,6 +19,7 @@
 #include "roaddesign/section/project.h"
 #include "roaddesign/section/sectionio.h"
 #include "roaddesign/section/strata_hook.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -294,8 +295,8 @@ void frmMain::cmdRen_Click() {
     // The new name is a chainage text of the fixed form, as a save requires of the chainage box.
     const std::string name = vb::Trim(*answer);
     if (name.empty() || name == entry) return;
-    if (!road::isChainageText(name)) {
-      forms::ui().msgBox("Type Chainage in 00-000 format. (Like 02-540.)");
+    if (road::Checked c = road::checkChainage(name, "New name for " + entry); !c.ok()) {
+      forms::ui().msgBox(c.refusal + " Nothing is renamed.");
       return;
     }
     switch (section::renameChainage(road::DbRoad, entry, name)) {

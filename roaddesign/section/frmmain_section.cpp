@@ -17,6 +17,7 @@
 #include "roaddesign/section/panels.h"
 #include "roaddesign/section/project.h"
 #include "roaddesign/section/sectionio.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -411,10 +412,13 @@ bool saveSection(frmMain& w, bool withLayers) {
     forms::ui().msgBox("1st give Chainage...");
     return false;
   }
-  if (!road::isChainageText(chn)) {
-    forms::ui().msgBox("Type Chainage in 00-000 format. (Like 02-540.)");
-    return false;
-  }
+  // A chainage typed is a chainage text of the road; the one the section was loaded under is its
+  // stored name and is saved under it as it stands.
+  if (!(w.loaded_ && w.loaded_->chn == chn))
+    if (road::Checked c = road::checkChainage(chn, "Chainage"); !c.ok()) {
+      forms::ui().msgBox(c.refusal + " Nothing is stored.");
+      return false;
+    }
   std::vector<road::Reading> readings = gridReadings(w);
   if (auto rep = road::repeatedReading(readings)) {
     forms::ui().msgBox("Rows " + std::to_string(rep->first + 1) + " and " + std::to_string(rep->second + 1) +

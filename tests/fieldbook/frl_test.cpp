@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fieldbook/frl.h"
 #include "platform/dao/error.h"
 #include "shared/dbkeys/dbkeys.h"
@@ -119,7 +121,7 @@ TEST_F(FrlTest, AFailureHalfWayLeavesTheProjectAsItWas) {
   EXPECT_THROW(send({
                    reading("00-020", 'C', "0", "101.500"),
                    reading("00-060", 'L', "3.5", "99.100"),
-                   reading(std::string(30, '1') + "-000", 'L', "3.5", "99.100"),  // longer than Chn holds
+                   reading("00-060.12345678901234567890", 'L', "3.5", "99.100"),  // longer than Chn holds
                    reading("00-040", 'C', "0", "102.500"),
                }),
                dao::Error);
@@ -187,6 +189,49 @@ TEST_F(FrlTest, KeyRoadCentreZeroUpdatesWhatIsThereAndSideReadingsAreEditedOrAdd
                         "00-040 R 3.5 101.5 - 1.25 True GG",
                         "00-090 R 2.5 - 98.1 - False -",
                     }));
+}
+
+// A chainage the project lacks is added only as a chainage text of the road; the refusal names
+// the grid row and comes before anything is written.
+TEST_F(FrlTest, AChainageOfNoRoadIsRefusedBeforeAnyWrite) {
+  const std::vector<std::string> before = dump();
+  const std::string notChainage = "\" is not a chainage (like 02-540). Nothing was sent.";
+  struct Case {
+    const char* what;
+    bool keyRoad;
+    std::vector<Row> rows;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"01-1250 sent as a formation level",
+       false,
+       {reading("00-000", 'C', "0", "100.5"), reading("01-1250", 'C', "0", "100.25")},
+       "Row 2, Chainage: \"01-1250" + notChainage},
+      {"01-1250 on the Ctrl+Enter road",
+       true,
+       {reading("00-000", 'C', "0", "100.5"), reading("01-1250", 'L', "2", "100.25")},
+       "Row 2, Chainage: \"01-1250" + notChainage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.keyRoad ? sendKeyRoad(c.rows) : send(c.rows);
+      ADD_FAILURE() << "sent";
+    } catch (const LevelsRefused& e) {
+      EXPECT_EQ(e.what(), c.refusal);
+    }
+    EXPECT_EQ(dump(), before);
+  }
+  // A chainage the project holds already is found, whatever its metres.
+  {
+    dao::Database db = road::openProjectDb(file);
+    db.execute("Insert Into LSect (Chn) Values ('01-1250')");
+    db.close();
+  }
+  send({reading("01-1250", 'C', "0", "100.25")});
+  sendKeyRoad({reading("01-1250", 'L', "2", "100.2")});
+  const std::vector<std::string> after = dump();
+  EXPECT_NE(std::find(after.begin(), after.end(), "01-1250 L 2 - 100.2 - False -"), after.end());
 }
 
 }  // namespace

@@ -113,6 +113,56 @@ TEST_F(TransferTest, ABookWithoutCentreReadingsGivesNoDesignRows) {
   EXPECT_TRUE(rows(t.folder, "LSect", {"Chn"}).empty());
 }
 
+// A chainage enters the project only as a chainage text of the road (metres below 1000, below
+// 10,000 km): anything else marks the Chainage cell, counts an error and is named; the book then
+// makes nothing. The typical slip: the centre row of 00-010 retyped as 01-1250.
+TEST_F(TransferTest, AChainageOfNoRoadIsMarkedNamedAndMakesNothing) {
+  struct Case {
+    const char* what;
+    std::vector<Row> rows;
+    int errors;
+    std::string refusal;
+    std::vector<int> marked;  // rows whose Chainage cell is marked
+  };
+  const Case cases[] = {
+      {"01-1250 typed over the centre row of 00-010",
+       {reading("00-000", "", "0", "", "100.3"), reading("00-000", "2", "", "", "100.2"),
+        reading("01-1250", "", "0", "", "100.25"), reading("00-010", "2", "", "", "100.15"),
+        reading("00-020", "", "0", "", "100.1")},
+       1,
+       "Row 3, Chainage: \"01-1250\" is not a chainage (like 02-540).",
+       {3}},
+      {"beyond 10,000 km",
+       {reading("10000-000", "", "0", "", "99.5")},
+       1,
+       "Row 1, Chainage: \"10000-000\" is not a chainage (from 00-000 to 9999-999.999).",
+       {1}},
+      {"a centre reading written after the side ones",
+       {reading("00-000", "2", "", "", "99.5"), reading("00-000", "", "0", "", "99.6")},
+       0,
+       "",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Transfer t = job(c.rows);
+    transferBook(t);
+    EXPECT_EQ(t.errors, c.errors);
+    EXPECT_EQ(t.refusal, c.refusal);
+    std::vector<int> marked;
+    for (const CellMark& m : t.marks)
+      if (m.bad) marked.push_back(m.row);
+    EXPECT_EQ(marked, c.marked);
+    if (c.errors) {
+      EXPECT_TRUE(t.folder.empty());
+      EXPECT_TRUE(underRoot().empty());
+    } else {
+      EXPECT_EQ(rows(t.folder, "LSect", {"Chn"}), (std::vector<std::string>{"00-000"}));
+      fs::remove_all(t.folder);
+    }
+  }
+}
+
 TEST_F(TransferTest, RepeatedReadingsAndMissingLevelsAreMarkedCountedAndMakeNothing) {
   const auto before = inProgramFolder();
   Transfer t = job({
@@ -144,7 +194,7 @@ TEST_F(TransferTest, RepeatedReadingsAndMissingLevelsAreMarkedCountedAndMakeNoth
 }
 
 TEST_F(TransferTest, ChainagesMatchWithoutRegardToLetterCase) {
-  Transfer t = job({reading("km-1", "", "0", "", "99.5"), reading("KM-1", "", "0", "", "99.4")});
+  Transfer t = job({reading("00-010x", "", "0", "", "99.5"), reading("00-010X", "", "0", "", "99.4")});
   transferBook(t);
   EXPECT_EQ(t.errors, 1);
 }
@@ -170,8 +220,8 @@ TEST_F(TransferTest, AFailureAtAnyStepLeavesNothingUnderTheRoot) {
       {"database template missing", [this](Transfer&) { fs::remove(prog / "Rod.mdb"); }, 0},
       {"book gone", [](Transfer& t) { fs::remove(t.book); }, 0},
       {"a level that is no number", [](Transfer& t) { t.rows[1][cRL] = "99.x"; }, 2},
-      {"a chainage too long to store",
-       [](Transfer& t) { t.rows[1][cChn] = "00-020 and a long remark behind it"; }, 2},
+      {"a chainage too long to store", [](Transfer& t) { t.rows[1][cChn] = "00-020.12345678901234567890"; },
+       2},
   };
   fs::copy_file(prog / "Rod.mdb", home / "Rod.kept");
   for (const auto& c : cases) {

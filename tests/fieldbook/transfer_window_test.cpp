@@ -87,6 +87,22 @@ TEST_F(TransferWindowTest, ErrorsAreMarkedCountedAndClearedByTheNextTransfer) {
   EXPECT_EQ(w.MSFG->cellBackColor(6, cRL), kWhite);
 }
 
+// A chainage whose metres reach 1000 is refused at the transfer, marked and named; the book's own
+// file still holds it as typed.
+TEST_F(TransferWindowTest, AChainageOfNoRoadIsMarkedAndNamedAndTheBookSavesAsTyped) {
+  forms::ScriptedUi s;
+  frmGrl& w = openFrame({{"01-1250", 0.0, {}, 1.0, {}, {}, {}, {}}});
+  s.expect(
+      "There are 1 Errors in your dataentry Please ckeck & then transfer it...\n"
+      "Row 5, Chainage: \"01-1250\" is not a chainage (like 02-540).");
+  w.cmdTr->press();
+  EXPECT_TRUE(s.scriptDone());
+  EXPECT_TRUE(editing(w));
+  EXPECT_EQ(w.MSFG->cellBackColor(5, cChn), kMarked);
+  EXPECT_TRUE(underRoot().empty());
+  EXPECT_EQ(FieldBookFolders::records(file)[4].substr(0, 8), "01-1250|") << "saved as typed";
+}
+
 TEST_F(TransferWindowTest, AFailureInTheWalkMarksItsRowAndLeavesNothing) {
   forms::ScriptedUi s;
   frmGrl& w = openFrame({{"00-580", 2.0, {}, {}, {}, {}, {}, {}}});

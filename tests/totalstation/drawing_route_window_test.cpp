@@ -89,10 +89,15 @@ TEST_F(DrawingRoute, GetLineReadsThePickedCentreLine) {
 
 TEST_F(DrawingRoute, GetLineChangesNothingWithoutAPolyline) {
   forms::ScriptedUi s;
-  // A start chainage that is not a chainage text: refused before the drawing is asked for.
-  w->txtStChn->setText("100");
-  s.expect("Enter the Start Chainage as a chainage text, such as 00-000 or 01-250.5...");
-  w->cmdGetLine->press();
+  // A start chainage that is not a chainage text of the road: refused by name before the drawing
+  // is asked for.
+  for (const char* start : {"100", "01-1250"}) {
+    w->txtStChn->setText(start);
+    s.expect("Starting Chainage: \"" + std::string(start) +
+             "\" is not a chainage (like 02-540). Enter the Start Chainage as a chainage text, such as "
+             "00-000 or 01-250.5...");
+    w->cmdGetLine->press();
+  }
   w->txtStChn->setText("00-000");
   // The dialog cancelled; a drawing that cannot be read.
   s.answerOpenFile(std::nullopt);

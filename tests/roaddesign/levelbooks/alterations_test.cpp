@@ -129,6 +129,16 @@ TEST(ShiftPlanning, WorksAwayFromTheUnmovedChainagesAndRefusesClashes) {
   }
 }
 
+// A shift never moves a chainage to 10,000 km or beyond: the chainage is named and nothing moves.
+TEST(ShiftPlanning, RefusesAChainageMovedBeyondTheRoadsChainages) {
+  const Texts t{"00-000", "9990-000"};
+  ShiftPlan p = planShift(t, rangeRows(t, true, "", ""), 20'000);
+  EXPECT_EQ(p.refusal,
+            "Chainage 9990-000 moved: \"10010-000\" is not a chainage (from 00-000 to 9999-999.999).");
+  EXPECT_TRUE(p.renames.empty());
+  EXPECT_EQ(planShift(t, rangeRows(t, true, "", ""), 9'000).refusal, "");
+}
+
 TEST(DesignUpdate, WritesMarkedFieldsAndTheModesOnlyWhenSet) {
   auto names = [](const DesignUpdate& u) {
     Texts out;

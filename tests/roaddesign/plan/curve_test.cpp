@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,28 @@ TEST(CurveEngine, CalculationsRefusedWithTheirMessage) {
                "Transition Length is too long for this Deviation Angle, Increase the Radius...");
   // Beyond the whole-number range of the speed: the run time's overflow.
   EXPECT_THROW(plan::designCurve({"150", "10", "250", "99999999999", "", true}), vb::Overflow);
+}
+
+// A curve begins and ends on the road: from 00-000 to below 10,000 km, both ends named when not.
+TEST(CurveEngine, ACurveOffTheRoadsChainagesIsRefusedNamingBothEnds) {
+  struct Case {
+    float start, end;
+    bool refused;
+  };
+  const Case cases[] = {
+      {0.0f, 196.308f, false},
+      {441.846f, 638.154f, false},
+      {-0.001f, 196.307f, true},
+      {9'999'000.0f, 9'999'999.0f, false},
+      {9'999'900.0f, 10'000'000.0f, true},
+      {std::nanf(""), 100.0f, true},
+  };
+  for (const Case& c : cases) {
+    const std::string why = plan::curveChainagesRefusal({c.start, c.end, c.start});
+    EXPECT_EQ(!why.empty(), c.refused) << c.start << " " << c.end;
+  }
+  EXPECT_EQ(plan::curveChainagesRefusal({-48.154f, 148.154f, 0}).substr(0, 55),
+            "Starting Chainage -48.154 and Ending Chainage 148.154: ");
 }
 
 TEST(CurveEngine, SuperElevationCappedAtSeven) {

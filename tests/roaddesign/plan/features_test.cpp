@@ -181,6 +181,13 @@ TEST(FeatureGrid, SaveCheckNamesTheFirstCellTheTableCannotTake) {
   EXPECT_EQ(plan::checkFeatures(plan::featuresToStore(linear, points), othr)->substr(0, 35),
             "\"Symbols\", row 1, column \"Offset\": ");
   points.setTextMatrix(1, 4, "-2");
+  // A chainage is a chainage text of the road, as typed everywhere: "01-1250" and "12-34" are none.
+  for (const char* chn : {"01-1250", "12-34"}) {
+    points.setTextMatrix(1, 1, chn);
+    EXPECT_EQ(*plan::checkFeatures(plan::featuresToStore(linear, points), othr),
+              "\"Symbols\", row 1, column \"Chainage\": \"" + std::string(chn) +
+                  "\" is not a chainage (like 02-540).\nNothing is saved.");
+  }
   points.setTextMatrix(1, 1, std::string(26, '1'));
   EXPECT_TRUE(
       plan::checkFeatures(plan::featuresToStore(linear, points), othr)

@@ -206,20 +206,28 @@ TEST_F(CurveWindow, RefusedCalculationsEmptyTheResultsAndFocusTheBox) {
 }
 
 // Save stores what Calculate takes, with the results worked out from the boxes as they stand:
-// a box Calculate refuses, an apex chainage that is no chainage, or results of other boxes are
-// named and nothing is stored, the window staying in edit mode on the box. A record saved as it
-// was shown, a seeded one too, saves as before.
+// a box Calculate refuses (named by the box that holds the bad text), an apex chainage that is no
+// chainage, results of other boxes, or a curve that would begin or end off the road are named and
+// nothing is stored, the window staying in edit mode on the box. The curve number is checked
+// always. A record saved as it was shown, a seeded one too, saves as before.
 TEST_F(CurveWindow, SaveRefusesWhatCalculateRefusesAndResultsNotWorkedOut) {
   forms::ScriptedUi s;
   openPlanProject(kWorkedPlan);
   const std::string none = " Nothing was saved.";
   const std::string radius = "Radius of Curve(Rc) \"";
+  const std::string noNumber = "\" is not a number the project can store (at most 3.4E+38 either way).";
+  const std::string noBearing = "\" is not a bearing (from 0 to less than 360 degrees).";
+  const std::string offTheRoad =
+      ": a curve must begin and end on the road, between chainage 00-000 and 9999-999.999 (below 10,000 "
+      "km). The radius is too large for the apex chainage.";
+  const std::string digits41 = "1" + std::string(40, '0');
   using Act = std::function<void(frmHorCurve&)>;
   struct Case {
     const char* what;
     Act act;              // after Edit on the seeded record
     std::string refusal;  // empty: saved
     forms::TextBox* frmHorCurve::*focus;
+    std::string atCalculate = {};  // what a Calculate in `act` says
   };
   auto typed = [](forms::TextBox* frmHorCurve::*box, std::string text, bool calc = false) {
     return [box, text, calc](frmHorCurve& w) {
@@ -227,27 +235,53 @@ TEST_F(CurveWindow, SaveRefusesWhatCalculateRefusesAndResultsNotWorkedOut) {
       if (calc) w.cmdcal->press();
     };
   };
+  const std::string speed1e10 = "Design Speed (V) Km/hr. \"1e10\": Velocity is invalid...";
+  const std::string apexAbc = "Apex Chainage: \"abc\" is not a chainage (like 02-540).";
+  const std::string apex1250 = "Apex Chainage: \"01-1250\" is not a chainage (like 02-540).";
   const Case cases[] = {
-      {"radius abc", typed(&frmHorCurve::txtRadius, "abc"), radius + "abc\": Radius is invalid...",
+      {"radius abc", typed(&frmHorCurve::txtRadius, "abc"), "Radius of Curve(Rc): \"abc" + noNumber,
        &frmHorCurve::txtRadius},
       {"radius 0", typed(&frmHorCurve::txtRadius, "0"), radius + "0\": Radius is invalid...",
        &frmHorCurve::txtRadius},
       {"radius -300", typed(&frmHorCurve::txtRadius, "-300"), radius + "-300\": Radius is invalid...",
        &frmHorCurve::txtRadius},
-      {"radius NaN", typed(&frmHorCurve::txtRadius, "NaN"), radius + "NaN\": Radius is invalid...",
+      {"radius NaN", typed(&frmHorCurve::txtRadius, "NaN"), "Radius of Curve(Rc): \"NaN" + noNumber,
        &frmHorCurve::txtRadius},
-      {"radius 1e39", typed(&frmHorCurve::txtRadius, "1e39"), radius + "1e39\": Radius is invalid...",
+      {"radius 1e39", typed(&frmHorCurve::txtRadius, "1e39"), "Radius of Curve(Rc): \"1e39" + noNumber,
        &frmHorCurve::txtRadius},
-      {"speed 1e10 after Calculate's Overflow", typed(&frmHorCurve::txtV, "1e10", true),
-       "Design Speed (V) Km/hr. \"1e10\": Velocity is invalid...", &frmHorCurve::txtV},
+      {"radius with a comma", typed(&frmHorCurve::txtRadius, "100,5"),
+       "Radius of Curve(Rc): \"100,5\" is not a number the project can store (at most 3.4E+38 either "
+       "way): use a point for decimals.",
+       &frmHorCurve::txtRadius},
+      {"a fore bearing of 41 digits", typed(&frmHorCurve::txtFB2, digits41),
+       "Fore Bearing of Next Line: \"" + digits41 + noBearing, &frmHorCurve::txtFB2},
+      {"a back bearing of 360", typed(&frmHorCurve::txtFB1, "360"),
+       "Back Bearing of Previous Line: \"360" + noBearing, &frmHorCurve::txtFB1},
+      {"speed 1e10, calculated", typed(&frmHorCurve::txtV, "1e10", true), speed1e10, &frmHorCurve::txtV,
+       speed1e10},
       {"straights in line", typed(&frmHorCurve::txtFB2, "190"),
        "Back Bearing of Previous Line \"10\", Fore Bearing of Next Line \"190\": Deviation Angle is "
        "invalid...",
        &frmHorCurve::txtFB1},
-      {"apex chainage abc, calculated", typed(&frmHorCurve::txtApexChn, "abc", true),
-       "Apex Chainage: \"abc\" is not a chainage (like 02-540).", &frmHorCurve::txtApexChn},
-      {"apex chainage 99-99999, calculated", typed(&frmHorCurve::txtApexChn, "99-99999", true),
-       "Apex Chainage: \"99-99999\" is not a chainage (like 02-540).", &frmHorCurve::txtApexChn},
+      {"apex chainage abc, calculated", typed(&frmHorCurve::txtApexChn, "abc", true), apexAbc,
+       &frmHorCurve::txtApexChn, apexAbc},
+      {"apex chainage 01-1250, calculated", typed(&frmHorCurve::txtApexChn, "01-1250", true), apex1250,
+       &frmHorCurve::txtApexChn, apex1250},
+      {"a radius so large the curve starts 5,773 km before 00-000",
+       [](frmHorCurve& w) { calculate(w, "9999999", "40"); },
+       "Starting Chainage -5772962 and Ending Chainage 5774042" + offTheRoad, &frmHorCurve::txtRadius},
+      {"an apex within Ts of 00-000",
+       [](frmHorCurve& w) {
+         type(w.txtApexChn, "00-050");
+         calculate(w, "150", "40");
+       },
+       "Starting Chainage -48.154 and Ending Chainage 148.154" + offTheRoad, &frmHorCurve::txtRadius},
+      {"a curve number too large for the record", typed(&frmHorCurve::txtCNo, "99999999999"),
+       "Curve Number: \"99999999999\" is not a curve number (a whole number from -2147483648 to "
+       "2147483647).",
+       &frmHorCurve::txtCNo},
+      {"a curve number that is no number", typed(&frmHorCurve::txtCNo, "abc"),
+       "Curve Number: \"abc" + noNumber, &frmHorCurve::txtCNo},
       {"a radius typed after Calculate",
        [](frmHorCurve& w) {
          calculate(w, "150", "40");
@@ -266,10 +300,11 @@ TEST_F(CurveWindow, SaveRefusesWhatCalculateRefusesAndResultsNotWorkedOut) {
       w.cmdRec[0].press();
       const Texts before = storedCurves();
       w.cmdEdit->press();
-      if (c.focus == &frmHorCurve::txtV) s.expect("Overflow");  // Calculate's own refusal
+      if (!c.atCalculate.empty()) s.expect(c.atCalculate);
       if (!c.refusal.empty()) s.expect(c.refusal + none);
       c.act(w);
       w.cmdSave->press();
+      EXPECT_TRUE(s.scriptDone());
       if (c.refusal.empty()) {
         EXPECT_FALSE(w.editMode());
         continue;
@@ -283,6 +318,47 @@ TEST_F(CurveWindow, SaveRefusesWhatCalculateRefusesAndResultsNotWorkedOut) {
     }
   });
   EXPECT_EQ(storedCurves(), (Texts{"1|00-540|441.846|638.154|621.858|150|10|250|40|60|22.933|4.38"}));
+}
+
+// Calculate names the box that holds a text it cannot work with (the one Save names too), puts the
+// focus there and empties the results, as its own refusals do; nothing is handed over then.
+TEST_F(CurveWindow, CalculateNamesTheBoxHoldingTheBadNumber) {
+  forms::ScriptedUi s;
+  openPlanProject(kWorkedPlan);
+  const std::string digits41 = "1" + std::string(40, '0');
+  struct Case {
+    forms::TextBox* frmHorCurve::*box;
+    std::string text, message;
+  };
+  const Case cases[] = {
+      {&frmHorCurve::txtFB2, digits41,
+       "Fore Bearing of Next Line: \"" + digits41 + "\" is not a bearing (from 0 to less than 360 degrees)."},
+      {&frmHorCurve::txtFB1, "720",
+       "Back Bearing of Previous Line: \"720\" is not a bearing (from 0 to less "
+       "than 360 degrees)."},
+      {&frmHorCurve::txtRadius, "1" + std::string(39, '0'),
+       "Radius of Curve(Rc): \"1" + std::string(39, '0') +
+           "\" is not a number the project can store (at most 3.4E+38 either way)."},
+      {&frmHorCurve::txtV, "99999999999", "Design Speed (V) Km/hr. \"99999999999\": Velocity is invalid..."},
+      {&frmHorCurve::txtApexChn, "01-1250", "Apex Chainage: \"01-1250\" is not a chainage (like 02-540)."},
+  };
+  frmHorCurve::designTableHook() = [](const plan::CurveHandOver&) { ADD_FAILURE() << "handed over"; };
+  for (const Case& c : cases) s.expect(c.message).expect("Press Calculate 1st...");
+  open(s, [&](frmHorCurve& w) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.message);
+      calculate(w, "150", "40");
+      ASSERT_EQ(results(w), kWorkedResults);
+      const std::string was = (w.*c.box)->text();
+      (w.*c.box)->setText(c.text);
+      w.cmdcal->press();
+      EXPECT_EQ(w.focusWidget(), w.*c.box);
+      EXPECT_EQ(results(w), Texts(kWorkedResults.size()));
+      EXPECT_EQ(w.lblAngle->caption(), "");
+      w.cmdDesign->press();
+      (w.*c.box)->setText(was);
+    }
+  });
 }
 
 TEST_F(CurveWindow, DesignTableHandsOverOnlyTheCurveCalculatedOnScreen) {
@@ -315,6 +391,35 @@ TEST_F(CurveWindow, DesignTableHandsOverOnlyTheCurveCalculatedOnScreen) {
     w.cmdDesign->press();
   });
   EXPECT_EQ(handed.size(), 6u);
+}
+
+// The carriageway width and the camber only go on to the setting-out tables: Design Table names
+// the one that is no number and hands nothing over.
+TEST_F(CurveWindow, DesignTableNamesACarriagewayOrCamberThatIsNoNumber) {
+  forms::ScriptedUi s;
+  openPlanProject(kWorkedPlan);
+  std::vector<plan::CurveHandOver> handed;
+  frmHorCurve::designTableHook() = [&handed](const plan::CurveHandOver& h) { handed.push_back(h); };
+  s.expect(
+      "CarriageWay Width: \"7,5\" is not a number the project can store (at most 3.4E+38 either "
+      "way): use a point for decimals.");
+  s.expect("Normal Camber: \"abc\" is not a number the project can store (at most 3.4E+38 either way).");
+  open(s, [&](frmHorCurve& w) {
+    calculate(w, "150", "40");
+    w.txtRW->setText("7,5");
+    w.cmdDesign->press();
+    EXPECT_EQ(w.focusWidget(), w.txtRW);
+    w.txtRW->setText("7.5");
+    w.txtNCam->setText("abc");
+    w.cmdDesign->press();
+    EXPECT_EQ(w.focusWidget(), w.txtNCam);
+    EXPECT_TRUE(handed.empty());
+    w.txtNCam->setText("2.5");
+    w.cmdDesign->press();
+  });
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].carriageway, "7.5");
+  EXPECT_EQ(handed[0].normalCamber, "2.5");
 }
 
 TEST_F(CurveWindow, CarriagewayWidthAndCamberComeFromTheMainWindow) {

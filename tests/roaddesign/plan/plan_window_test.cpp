@@ -49,6 +49,23 @@ class PlanWindow : public PlanFixture {
     w.MSFG->setCol(c);
   }
   static Texts row(const frmPlan& w, int r) { return rowTexts(*w.MSFG, r, 0, 7); }
+  // The window opened anew on the stored plan, in edit mode.
+  static frmPlan& editAfresh() {
+    forms::unload<frmPlan>();
+    frmPlan& w = forms::get<frmPlan>();
+    w.cmdEdit->press();
+    return w;
+  }
+  // Save refused with `refusal`: nothing stored, edit mode kept, the refused cell current.
+  void expectRefusedSave(forms::ScriptedUi& s, frmPlan& w, const std::string& refusal, int r, int c) {
+    const Texts stored = storedPlan();
+    at(w, 1, plan::kApex);
+    s.expect(refusal + " Nothing was saved.");
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_TRUE(w.editMode());
+    EXPECT_EQ(std::make_pair(w.MSFG->row(), w.MSFG->col()), std::make_pair(r, c));
+    EXPECT_EQ(storedPlan(), stored);
+  }
 };
 
 TEST_F(PlanWindow, F4ShowsTheWindowOnTheStoredPlanWithTheLaterCommandsDisabled) {
@@ -320,9 +337,7 @@ TEST_F(PlanWindow, AForeBearingOf360OrMoreIsRefusedAtEnterAndAtSave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     forms::ScriptedUi s;
-    forms::unload<frmPlan>();
-    frmPlan& w = forms::get<frmPlan>();
-    w.cmdEdit->press();
+    frmPlan& w = editAfresh();
     if (c.row == 2) w.MSFG->setTextMatrix(1, plan::kFB, c.above);
     w.MSFG->setTextMatrix(c.row, plan::kFB, "");
     at(w, c.row, plan::kFB);
@@ -334,23 +349,82 @@ TEST_F(PlanWindow, AForeBearingOf360OrMoreIsRefusedAtEnterAndAtSave) {
   }
 
   forms::ScriptedUi s;
-  forms::unload<frmPlan>();
-  frmPlan& w = forms::get<frmPlan>();
-  const Texts stored = storedPlan();
-  w.cmdEdit->press();
+  frmPlan& w = editAfresh();
   w.MSFG->setTextMatrix(2, plan::kFB, "400");
-  at(w, 1, plan::kApex);
-  s.expect("Row 2, F.B.: \"400\" " + bearing + " Nothing was saved.");
-  EXPECT_FALSE(w.cmdSave_Click());
-  EXPECT_TRUE(w.editMode());
-  EXPECT_EQ(std::make_pair(w.MSFG->row(), w.MSFG->col()), std::make_pair(2, plan::kFB));
-  EXPECT_EQ(storedPlan(), stored);
+  expectRefusedSave(s, w, "Row 2, F.B.: \"400\" " + bearing, 2, plan::kFB);
   // A row without a chainage is not stored, whatever its F.B.; an empty F.B. is stored as 0.
   w.MSFG->setTextMatrix(2, plan::kFB, "");
   w.MSFG->setRows(5);
   w.MSFG->setTextMatrix(4, plan::kFB, "720");
   EXPECT_TRUE(w.cmdSave_Click());
   EXPECT_EQ(storedPlan(), (Texts{"1|00-000|30|0|0", "2|00-500|0|70|110", "3|01-250|60|0|0"}));
+}
+
+// A chainage is typed as every chainage of the road: kilometres, "-" and metres below 1000.
+// Enter refuses a chainage it works from that is none (the row's own, or the one above that the
+// distance or the next chainage comes from) and changes nothing; Save refuses it too, naming the
+// row, before anything is stored. A plan already holding such a text still opens.
+TEST_F(PlanWindow, AChainageWhoseMetresReach1000IsRefusedAtEnterAndAtSave) {
+  const std::string notChainage = "is not a chainage (like 02-540).";
+  struct Case {
+    const char* what;
+    int row, col;
+    const char* above;      // row 1's chainage
+    const char* aboveDist;  // row 1's distance: one not 0 gives the chainage below
+    const char* own;        // the row's chainage before the keys
+    const char* typed;      // into the current cell
+    std::string refusal;
+    Texts want;  // the row afterwards
+  };
+  const Case cases[] = {
+      {"01-1250 typed on row 2", 2, plan::kChainage, "00-000", "", "", "01-1250",
+       "Row 2, Chainage: \"01-1250\" " + notChainage,
+       Texts{"2", "2", "01-1250", "750.", "100", "210", "70.00", "110.00"}},
+      {"below a row holding 00-1000", 2, plan::kChainage, "00-1000", "500.", "", "00-500",
+       "Row 1, Chainage: \"00-1000\" " + notChainage,
+       Texts{"2", "2", "00-500", "750.", "100", "210", "70.00", "110.00"}},
+      {"a distance on from 01-1250", 2, plan::kDist, "01-1250", "500.", "", "",
+       "Row 1, Chainage: \"01-1250\" " + notChainage,
+       Texts{"2", "2", "", "750.", "100", "210", "70.00", "110.00"}},
+      {"01-250 is a chainage: the distance above follows from it", 2, plan::kChainage, "00-000", "", "",
+       "01-250", "", Texts{"2", "2", "01-250", "750.", "100", "210", "70.00", "110.00"}},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forms::ScriptedUi s;
+    frmPlan& w = editAfresh();
+    w.MSFG->setTextMatrix(1, plan::kChainage, c.above);
+    w.MSFG->setTextMatrix(1, plan::kDist, c.aboveDist);
+    w.MSFG->setTextMatrix(c.row, plan::kChainage, c.own);
+    const std::string dist = w.MSFG->textMatrix(1, plan::kDist);
+    at(w, c.row, c.col);
+    if (!c.refusal.empty()) s.expect(c.refusal + " Mend it and press Enter again.");
+    keys(w, std::string(c.typed) + "\r");
+    EXPECT_EQ(row(w, c.row), c.want);
+    EXPECT_EQ(w.MSFG->textMatrix(1, plan::kDist), c.refusal.empty() ? "1250" : dist);
+    EXPECT_EQ(w.MSFG->col(), c.refusal.empty() ? c.col + 1 : c.col);
+    w.cmdCancel->press();
+  }
+
+  forms::ScriptedUi s;
+  frmPlan& w = editAfresh();
+  // The chainage is named before a fore bearing of a later row.
+  w.MSFG->setTextMatrix(2, plan::kChainage, "01-1250");
+  w.MSFG->setTextMatrix(3, plan::kFB, "400");
+  expectRefusedSave(s, w, "Row 2, Chainage: \"01-1250\" " + notChainage, 2, plan::kChainage);
+  w.MSFG->setTextMatrix(2, plan::kChainage, "00-750");
+  w.MSFG->setTextMatrix(3, plan::kFB, "60");
+  EXPECT_TRUE(w.cmdSave_Click());
+  EXPECT_EQ(storedPlan(), (Texts{"1|00-000|30|0|0", "2|00-750|100|70|110", "3|01-250|60|0|0"}));
+}
+
+// A plan stored before the rule keeps opening, its distances read as they always were.
+TEST_F(PlanWindow, APlanHoldingAChainageOfOldStillOpens) {
+  forms::ScriptedUi s;
+  frmPlan& w = open({{"1", "00-000", 30}, {"2", "01-1250", 100}});
+  EXPECT_EQ(row(w, 2), (Texts{"2", "2", "01-1250", "", "100", "210", "-", "-"}));
+  EXPECT_EQ(w.MSFG->textMatrix(1, plan::kDist), "2250.");
 }
 
 TEST_F(PlanWindow, AFailedSaveLeavesTheTableAsItWasAndStaysInEditMode) {

@@ -517,33 +517,37 @@ TEST_F(GridWindow, ClearAllUnticksEveryLayerThroughItsHandler) {
   }
 }
 
-// A new name is a chainage text of the fixed form, as the save requires: anything else is
-// refused with the save's message and changes nothing; blanks around it are dropped.
+// A new name is a chainage text of the road, as the save requires (metres below 1000): anything
+// else is refused by name and changes nothing; blanks around it are dropped.
 TEST_F(GridWindow, RenameTakesOnlyChainageTexts) {
   forms::ScriptedUi s;
   frmMain& w = open({{"02-520"}, {"02-540X"}});
   addStored("02-540X", 2);
-  const char* kFormat = "Type Chainage in 00-000 format. (Like 02-540.)";
+  auto refused = [](const char* name) {
+    return "New name for 02-540X: \"" + std::string(name) +
+           "\" is not a chainage (like 02-540). Nothing is renamed.";
+  };
   struct Case {
     const char* answer;
-    const char* message;  // nullptr: none
+    std::string message;  // empty: none
     Names after;
   };
   const Case cases[] = {
-      {"2540", kFormat, {"02-520", "02-540X"}},
-      {"02-54", kFormat, {"02-520", "02-540X"}},
-      {"02-540 m", kFormat, {"02-520", "02-540X"}},
-      {"  ", nullptr, {"02-520", "02-540X"}},
-      {" 02-540X ", nullptr, {"02-520", "02-540X"}},  // its own name: nothing, no message
+      {"2540", refused("2540"), {"02-520", "02-540X"}},
+      {"02-54", refused("02-54"), {"02-520", "02-540X"}},
+      {"02-540 m", refused("02-540 m"), {"02-520", "02-540X"}},
+      {"01-1250", refused("01-1250"), {"02-520", "02-540X"}},
+      {"  ", "", {"02-520", "02-540X"}},
+      {" 02-540X ", "", {"02-520", "02-540X"}},  // its own name: nothing, no message
       {"02-520", "Given Chainage in Allready Exists!!! Give Another name...", {"02-520", "02-540X"}},
-      {" 02-540.5X ", nullptr, {"02-520", "02-540.5X"}},
+      {" 02-540.5X ", "", {"02-520", "02-540.5X"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     std::string entry = w.lstChn->list(1);
     w.lstChn->setListIndex(1);
     s.answerInput("Enter new name for " + entry + " Chainage", c.answer);
-    if (c.message) s.expect(c.message);
+    if (!c.message.empty()) s.expect(c.message);
     w.cmdRen->press();
     EXPECT_TRUE(s.scriptDone());
     EXPECT_EQ(listed(w), c.after);

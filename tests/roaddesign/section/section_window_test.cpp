@@ -331,7 +331,15 @@ TEST_F(SectionEditing, RefusedSavesStoreNothingAndKeepEditing) {
     const char* message;
   } cases[] = {
       {"   ", {{"Centr", "0", "100", ""}}, "1st give Chainage..."},
-      {"1-2-3", {{"Centr", "0", "100", ""}}, "Type Chainage in 00-000 format. (Like 02-540.)"},
+      {"1-2-3",
+       {{"Centr", "0", "100", ""}},
+       "Chainage: \"1-2-3\" is not a chainage (like 02-540). Nothing is stored."},
+      {"01-1250",
+       {{"Centr", "0", "100", ""}},
+       "Chainage: \"01-1250\" is not a chainage (like 02-540). Nothing is stored."},
+      {"99999-000",
+       {{"Centr", "0", "100", ""}},
+       "Chainage: \"99999-000\" is not a chainage (from 00-000 to 9999-999.999). Nothing is stored."},
       {"01-000",
        {{"Centr", "0", "100", ""}, {"Left", "2", "99", ""}, {"Left", "2.00", "98", ""}},
        "Rows 2 and 3 *"},
@@ -351,6 +359,26 @@ TEST_F(SectionEditing, RefusedSavesStoreNothingAndKeepEditing) {
   w.cmdSave_Click();
   EXPECT_EQ(w.txtChn->text(), "01-040");
   EXPECT_EQ(readingCount("01-040"), 1);
+}
+
+// A section stored under a chainage of old whose metres reach 1000 still opens and saves under
+// that name, as a batch saves it; only a chainage typed is held to the rule.
+TEST_F(SectionEditing, ASectionOfOldSavesUnderItsStoredName) {
+  forms::ScriptedUi s;
+  frmMain& w = open({{"01-000"}, {"01-1250"}});
+  edit(w, "01-1250");
+  setGrid(w, {{"Centr", "0", "101", ""}, {"Left", "2", "100.5", ""}});
+  s.answer("01-1250 Chainage is allready exists! Do you want to overwrite?", forms::Answer::Yes);
+  w.cmdSave_Click();
+  EXPECT_FALSE(w.editMode());
+  EXPECT_EQ(readingCount("01-1250"), 2);
+
+  edit(w, "01-000");
+  w.txtChn->setText("01-1250");
+  s.expect("Chainage: \"01-1250\" is not a chainage (like 02-540). Nothing is stored.");
+  w.cmdSave_Click();
+  EXPECT_TRUE(w.editMode());
+  EXPECT_EQ(readingCount("01-1250"), 2);
 }
 
 TEST_F(SectionEditing, SaveFailingHalfWayLeavesTheStoredSectionUnchanged) {
