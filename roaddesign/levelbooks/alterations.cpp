@@ -1,7 +1,6 @@
 #include "roaddesign/levelbooks/alterations.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <set>
 #include <stdexcept>
@@ -79,15 +78,8 @@ bool rangeStarts(const std::vector<std::string>& texts, bool all, std::string_vi
                      [&](const std::string& t) { return std::string_view(t) >= from; });
 }
 
-std::optional<float> singleAnswer(std::string_view answer) {
-  double v = 0;
-  try {
-    v = vb::Val(answer);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) return std::nullopt;
-  return static_cast<float>(v);
+road::Checked singleAnswer(std::string_view answer, std::string_view where) {
+  return road::checkNumber(answer, road::Field::Single, where);
 }
 
 // --- level changes ---------------------------------------------------------------------------
@@ -261,12 +253,12 @@ DesignResult designUpdate(const DesignPanel& p) {
       r.refusal = "Enter a value for " + name + ", or unmark it.";
       return r;
     }
-    std::optional<float> v = singleAnswer(p.text[k]);
-    if (!v) {
-      r.refusal = "The value of " + name + " is too large.";
+    const road::Checked v = singleAnswer(p.text[k], name);
+    if (!v.ok()) {
+      r.refusal = v.refusal + " Nothing has been changed.";
       return r;
     }
-    u.fields.emplace_back(f.field, dao::Value(*v));
+    u.fields.emplace_back(f.field, dao::Value(static_cast<float>(v.value)));
   }
   // The camber mode belongs to the camber fields: it is written when the user set it or gave a
   // camber, never merely because the box starts marked.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/dao/database.h"
+#include "shared/conv/fieldrange.h"
 
 namespace levelbooks {
 
@@ -36,9 +37,10 @@ std::vector<std::size_t> rangeRows(const std::vector<std::string>& texts, bool a
 // or no chainage at all); with `all` only an empty table.
 bool rangeStarts(const std::vector<std::string>& texts, bool all, std::string_view from);
 
-// A number typed into a question, as the answer's leading number held in single precision;
-// nothing when it does not fit a Single.
-std::optional<float> singleAnswer(std::string_view answer);
+// A number typed into a question or a box of the panel, as its leading number held in single
+// precision (a blank answer is 0); refused, naming `where`, when it does not fit a Single, holds
+// no number ("abc" would be 0) or holds a comma ("1,5" would be 1).
+road::Checked singleAnswer(std::string_view answer, std::string_view where);
 
 // Progress of a store, as the percent position of the row in hand in the whole table (0 to 100).
 using Progress = std::function<void(double percent)>;

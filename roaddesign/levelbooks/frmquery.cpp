@@ -404,17 +404,24 @@ void frmQuery::levels(LevelChange op, float x) {
 
 namespace {
 
-// The value of a question's answer; nothing when the answer means no change (Cancel, 0, no
-// number) or does not fit a Single (said).
+// The value of a typed answer, or nothing after saying why it is refused (it does not fit a
+// Single, holds no number, or holds a comma).
+std::optional<float> answerValue(const std::string& answer) {
+  const road::Checked x = levelbooks::singleAnswer(answer, "The value");
+  if (!x.ok()) {
+    forms::ui().msgBox(x.refusal + " Nothing has been changed.");
+    return std::nullopt;
+  }
+  return static_cast<float>(x.value);
+}
+
+// The value of a question's answer; nothing when the answer means no change (Cancel, an empty
+// answer, 0) or is refused (said).
 std::optional<float> askValue(const char* prompt) {
   std::optional<std::string> a = forms::ui().inputBox(prompt, "Be Sure!!!", "");
   if (!a) return std::nullopt;
-  std::optional<float> x = levelbooks::singleAnswer(*a);
-  if (!x) {
-    forms::ui().msgBox("The value is too large.");
-    return std::nullopt;
-  }
-  if (*x == 0) return std::nullopt;
+  std::optional<float> x = answerValue(*a);
+  if (!x || *x == 0) return std::nullopt;
   return x;
 }
 
@@ -442,11 +449,8 @@ void frmQuery::cmdGRLFRL_Click() {
       forms::ui().inputBox("Enter value to add in GRL and take as FRL (?)", "Add in GRL", "0");
   // Cancel, or an answer emptied, sets nothing: only a typed value does.
   if (!a || vb::Trim(*a).empty()) return;
-  std::optional<float> x = levelbooks::singleAnswer(*a);
-  if (!x) {
-    forms::ui().msgBox("The value is too large.");
-    return;
-  }
+  std::optional<float> x = answerValue(*a);
+  if (!x) return;
   levels(LevelChange::FrlFromGrl, *x);
 }
 

@@ -80,11 +80,28 @@ TEST(LevelRules, ResultBeyondASingleIsRefused) {
   std::vector<ChainageLevels> plan{{"00-000", 50, {1.f, 1.f}, {}},
                                    {"00-020", 100, {1.f, 1.f}, {{1.f, FLT_MAX}}}};
   EXPECT_EQ(changeLevels(LevelChange::AddToFrl, FLT_MAX, plan), "00-020");
+}
 
-  EXPECT_EQ(singleAnswer("12.5m"), 12.5f);
-  EXPECT_EQ(singleAnswer("abc"), 0.f);
-  EXPECT_EQ(singleAnswer(" -0.5"), -0.5f);
-  EXPECT_EQ(singleAnswer("1e39"), std::nullopt);
+TEST(LevelRules, AnAnswerIsItsNumberOrRefusedByName) {
+  const struct {
+    const char* text;
+    bool taken;
+    float value;
+  } cases[] = {
+      {"12.5m", true, 12.5f}, {" -0.5", true, -0.5f}, {"", true, 0.f},       {"1e39", false, 0.f},
+      {"abc", false, 0.f},    {"1,5", false, 0.f},    {"1,000", false, 0.f}, {"-", false, 0.f},
+  };
+  for (const auto& c : cases) {
+    const road::Checked r = singleAnswer(c.text, "The value");
+    EXPECT_EQ(r.ok(), c.taken) << c.text;
+    if (c.taken) {
+      EXPECT_EQ(static_cast<float>(r.value), c.value) << c.text;
+    }
+  }
+  EXPECT_EQ(
+      singleAnswer("1,5", "The value").refusal,
+      "The value: \"1,5\" is not a number the project can store (at most 3.4E+38 either way): use a point "
+      "for decimals.");
 }
 
 TEST(ShiftedText, NewTextsKeepTheirXsAndTheKilometreDigitsOfTheSetting) {
@@ -185,7 +202,11 @@ TEST(DesignUpdate, MarkedEmptyOrOversizedValueIsRefusedNamingItsField) {
   EXPECT_FALSE(r.update);
   EXPECT_EQ(r.refusal, "Enter a value for Gutter Depth / Height (Right), or unmark it.");
   p.text[9] = "1e39";
-  EXPECT_EQ(designUpdate(p).refusal, "The value of Gutter Depth / Height (Right) is too large.");
+  EXPECT_EQ(designUpdate(p).refusal,
+            "Gutter Depth / Height (Right): \"1e39\" is not a number the project can store (at most 3.4E+38 "
+            "either way). Nothing has been changed.");
+  p.text[9] = "0,3";  // would store 0
+  EXPECT_FALSE(designUpdate(p).update);
   DesignPanel slope;
   slope.marked[1] = true;
   slope.text[1] = " ";

@@ -188,8 +188,8 @@ TEST_F(QueryWindow, AnswersThatMeanNoChangeChangeNothingAndSayNothing) {
   const Texts before = all();
   forms::ScriptedUi s;
   frmQuery& w = forms::get<frmQuery>();
-  for (std::optional<std::string> a : {std::optional<std::string>("0"), std::optional<std::string>(""),
-                                       std::optional<std::string>("abc"), std::optional<std::string>()}) {
+  for (std::optional<std::string> a :
+       {std::optional<std::string>("0"), std::optional<std::string>(""), std::optional<std::string>()}) {
     s.answerInput("Enter +/- Value in Meters to change the FRL's...", a);
     w.cmdFRL->press();
     s.answerInput("Enter +/- Value in Meters to change All GRL's...", a);
@@ -207,6 +207,41 @@ TEST_F(QueryWindow, AnswersThatMeanNoChangeChangeNothingAndSayNothing) {
   }
   // Only the questions.
   EXPECT_EQ(s.shown(), Texts(2, "Are you Sure to Convert FRL to GRL, because once tranfer then its Final"));
+  EXPECT_EQ(all(), before);
+  EXPECT_TRUE(forms::isLoaded<frmQuery>());
+}
+
+// A text without a number would read 0 and a comma would cut "1,5" to 1: both are refused by
+// name, and nothing changes.
+TEST_F(QueryWindow, AnswersThatAreNoNumberOrHoldACommaAreRefusedByName) {
+  const Texts before = all();
+  forms::ScriptedUi s;
+  frmQuery& w = forms::get<frmQuery>();
+  const struct {
+    const char* answer;
+    const char* refusal;
+  } cases[] = {
+      {"abc",
+       "The value: \"abc\" is not a number the project can store (at most 3.4E+38 either way). "
+       "Nothing has been changed."},
+      {"1,5",
+       "The value: \"1,5\" is not a number the project can store (at most 3.4E+38 either way): use a "
+       "point for decimals. Nothing has been changed."},
+  };
+  for (const auto& c : cases) {
+    for (const char* question : {"Enter +/- Value in Meters to change the FRL's...",
+                                 "Enter +/- Value in Meters to change All GRL's...",
+                                 "Enter +/- Value in Meters to change then chainages...",
+                                 "Enter value to add in GRL and take as FRL (?)"}) {
+      s.answerInput(question, c.answer);
+      s.expect(c.refusal);
+    }
+    w.cmdFRL->press();
+    w.cmdGRL->press();
+    w.cmdChn->press();
+    w.cmdGRLFRL->press();
+    EXPECT_TRUE(s.scriptDone());
+  }
   EXPECT_EQ(all(), before);
   EXPECT_TRUE(forms::isLoaded<frmQuery>());
 }
