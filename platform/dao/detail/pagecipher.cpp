@@ -234,8 +234,9 @@ thread_local std::uint64_t failedChecks = 0;
 // page past their file's end (they neither vacuum nor shrink), so such a page is a damaged one (a
 // block of the disk lost to zeros, a file cut short): a byte set in it makes the engine refuse it
 // as it refuses any other page that fails. The engine overwrites the buffer with zeros right after.
-void checkReadPage(unsigned char* bytes, int size, const unsigned char* made, int macSize) {
-  if (CRYPTO_memcmp(made, bytes + size, static_cast<size_t>(macSize)) == 0) return;
+// A MAC that could not be made counts as a mismatch.
+void checkReadPage(unsigned char* bytes, int size, bool madeOk, const unsigned char* made, int macSize) {
+  if (madeOk && CRYPTO_memcmp(made, bytes + size, static_cast<size_t>(macSize)) == 0) return;
   ++failedChecks;
   bytes[0] = 1;
 }
@@ -249,7 +250,7 @@ void checkReadPage(unsigned char* bytes, int size, const unsigned char* made, in
 int pageMac(void* ctx, unsigned char* key, int keySize, unsigned char* in, int inSize, unsigned char* in2,
             int in2Size, unsigned char* out) {
   const int made = makeMac(ctx, key, keySize, in, inSize, in2, in2Size, out);
-  if (out != in + inSize) checkReadPage(in, inSize, out, algorithms().macSize);
+  if (out != in + inSize) checkReadPage(in, inSize, made == kOk, out, algorithms().macSize);
   return made;
 }
 
