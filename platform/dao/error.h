@@ -30,6 +30,7 @@ inline constexpr int kItemNotFound = 3265;        // no field or index of that n
 inline constexpr int kIndexExists = 3284;         // an index of that name is already there
 inline constexpr int kSyntaxError = 3292;         // a statement the engine cannot read
 inline constexpr int kUnrecognizedFormat = 3343;  // not a database file at all
+inline constexpr int kDamaged = 3049;             // a page of the file fails its check or is malformed
 inline constexpr int kObjectClosed = 3420;        // database or recordset already closed
 inline constexpr int kConversion = 3421;          // a value that cannot be stored in the field
 inline constexpr int kReadOnly = 3027;            // writing through a read-only database

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -185,9 +186,8 @@ int randomBytes(void* ctx, void* buffer, int length) {
   return kOk;
 }
 
-// HMAC-SHA1 of `in` followed by `in2` under the key. The engine does not look at the result
-// code, so a failure leaves a MAC of zeros: the page does not check and is refused.
-int pageMac(void* ctx, unsigned char* key, int keySize, unsigned char* in, int inSize, unsigned char* in2,
+// HMAC-SHA1 of `in` followed by `in2` under the key into `out`.
+int makeMac(void* ctx, unsigned char* key, int keySize, unsigned char* in, int inSize, unsigned char* in2,
             int in2Size, unsigned char* out) {
   PageContext& c = *context(ctx);
   const Algorithms& a = algorithms();
@@ -218,6 +218,40 @@ int pageMac(void* ctx, unsigned char* key, int keySize, unsigned char* in, int i
   c.macKey.forget();
   std::memset(out, 0, static_cast<size_t>(a.macSize));
   return kError;
+}
+
+// Pages read on this thread whose MAC did not match (see failedPageChecks).
+thread_local std::uint64_t failedChecks = 0;
+
+// The check of a page read: the engine compares the MAC just made (`made`) with the one stored
+// after the page's bytes and IV (`bytes` + `size`) once this callback returns. A mismatch it
+// reports only through an error state of the connection's pager, which fails a later statement,
+// while this one goes on with the page as zeros; so the mismatch is counted here, where the layer
+// sees it as the statement steps.
+//
+// A page all of zeros, MAC included, the engine takes for a short read past the file's end (which
+// its auto-vacuum needs) and hands on as zeros with no error at all. These databases never read a
+// page past their file's end (they neither vacuum nor shrink), so such a page is a damaged one (a
+// block of the disk lost to zeros, a file cut short): a byte set in it makes the engine refuse it
+// as it refuses any other page that fails. The engine overwrites the buffer with zeros right after.
+// A MAC that could not be made counts as a mismatch.
+void checkReadPage(unsigned char* bytes, int size, bool madeOk, const unsigned char* made, int macSize) {
+  if (madeOk && CRYPTO_memcmp(made, bytes + size, static_cast<size_t>(macSize)) == 0) return;
+  ++failedChecks;
+  bytes[0] = 1;
+}
+
+// HMAC-SHA1 of `in` followed by `in2` under the key. The engine does not look at the result
+// code, so a failure leaves a MAC of zeros: the page does not check and is refused.
+//
+// The engine asks for a page's MAC when it writes the page, into the place right after the
+// page's bytes and IV, and when it reads one, into a buffer of its own, to compare with the MAC
+// stored there.
+int pageMac(void* ctx, unsigned char* key, int keySize, unsigned char* in, int inSize, unsigned char* in2,
+            int in2Size, unsigned char* out) {
+  const int made = makeMac(ctx, key, keySize, in, inSize, in2, in2Size, out);
+  if (out != in + inSize) checkReadPage(in, inSize, made == kOk, out, algorithms().macSize);
+  return made;
 }
 
 int deriveKey(void*, const unsigned char* pass, int passSize, unsigned char* salt, int saltSize,
@@ -351,6 +385,8 @@ void fill(ProviderTable& p) {
 }  // namespace
 
 bool pageCipherAvailable() { return algorithms().ok; }
+
+std::uint64_t failedPageChecks() { return failedChecks; }
 
 const ProviderTable& pageCipherCallbacks() {
   static const ProviderTable table = [] {

@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+
 namespace dao::detail {
 
 // The engine's table of crypto callbacks, member for member as the installed engine (SQLCipher
@@ -61,6 +63,11 @@ void usePageCipher();
 // Whether this engine takes these callbacks (its version is the one they were written for and
 // the crypto library has the algorithms).
 bool pageCipherAvailable();
+
+// How many pages read on this thread failed their check (their MAC does not match). The engine
+// hands such a page on as zeros and only fails a later statement; the layer compares this count
+// before and after each call into the engine instead. Counted while these callbacks are in use.
+std::uint64_t failedPageChecks();
 
 // The callbacks themselves, for a test that calls one as the engine would.
 const ProviderTable& pageCipherCallbacks();

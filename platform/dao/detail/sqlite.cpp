@@ -3,13 +3,43 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/dao/detail/pagecipher.h"
 #include "platform/dao/error.h"
 
 namespace dao::detail {
 
+namespace {
+
+// The file name of the connection's database, for a message.
+std::string fileName(sqlite3* db) {
+  const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+  return file && *file ? std::filesystem::path(file).filename().string() : "The database";
+}
+
+[[noreturn]] void damaged(sqlite3* db, std::string_view context, std::string_view why) {
+  throw Error(err::kDamaged, (context.empty() ? std::string() : std::string(context) + ": ") + fileName(db) +
+                                 " cannot be read: the project file is damaged (" + std::string(why) + ").");
+}
+
+// Whether a page read by the call into the engine that ended with `rc` failed its check
+// (`failedBefore` is failedPageChecks() from before the call). The engine goes on with such a
+// page as zeros, so the rows of that call must not reach the caller. A wrong password fails the
+// check of the first page, and stays the wrong password's error.
+bool pagesFailed(std::uint64_t failedBefore, int rc) {
+  return failedPageChecks() != failedBefore && (rc & 0xff) != SQLITE_NOTADB;
+}
+constexpr std::string_view kPageFails = "a page of it fails its check";
+
+}  // namespace
+
 Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db) {
   const char* tail = nullptr;
+  const std::uint64_t failedBefore = failedPageChecks();
   int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &s_, &tail);
+  if (pagesFailed(failedBefore, rc)) [[unlikely]] {
+    reset();
+    damaged(db, {}, kPageFails);
+  }
   if (rc != SQLITE_OK) {
     s_ = nullptr;
     fail(db, rc);
@@ -73,7 +103,12 @@ void Stmt::bindAll(const std::vector<Value>& params) {
 }
 
 bool Stmt::step() {
-  int rc = sqlite3_step(s_);
+  const std::uint64_t failedBefore = failedPageChecks();
+  const int rc = sqlite3_step(s_);
+  if (pagesFailed(failedBefore, rc)) [[unlikely]] {
+    sqlite3_reset(s_);
+    damaged(db_, {}, kPageFails);
+  }
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   sqlite3_reset(s_);
@@ -116,15 +151,13 @@ void fail(sqlite3* db, int rc, std::string_view context) {
       }
       throw Error(err::kConversion, ctx + msg);
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: {
-      const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
-      const std::string name =
-          file && *file ? std::filesystem::path(file).filename().string() : "The database";
+    case SQLITE_LOCKED:
       throw Error(err::kFileInUse,
-                  ctx + name +
+                  ctx + fileName(db) +
                       " is in use by another program; nothing was changed. Try again when that "
                       "program is done.");
-    }
+    case SQLITE_CORRUPT:
+      damaged(db, context, msg);
     case SQLITE_READONLY:
       throw Error(err::kReadOnly, ctx + "The database is read-only.");
     case SQLITE_NOTADB:

@@ -277,7 +277,8 @@ TEST_F(PageCipher, CellOutsideItsPageBehindAValidMacIsAnErrorNeverRows) {
   try {
     const std::vector<std::string> rows = listHere(db);
     ADD_FAILURE() << "read " << rows.size() << " rows, the first " << (rows.empty() ? "" : rows.front());
-  } catch (const Error&) {
+  } catch (const Error& e) {
+    EXPECT_EQ(e.number(), err::kDamaged) << e.description();
   }
 }
 
