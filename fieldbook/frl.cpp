@@ -72,7 +72,20 @@ SentReading formationReading(const Row& row) {
   return {};
 }
 
-std::string rowChainage(size_t i) { return "Row " + std::to_string(i + 1) + ", Chainage"; }
+// Before anything is written: a chainage the project lacks enters it as typed, so the chainage
+// of a row that would add it (`adds`) must be a chainage text of the road ("01-1250" is none).
+// The refusal names the grid row.
+template <class Adds>
+void refuseChainagesOfNoRoad(dao::Recordset& lsect, const std::vector<Row>& rows, bool formation, Adds adds) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    auto chn = sentChainage(rows[i], formation);
+    if (!chn || !adds(rows[i])) continue;
+    lsect.seek({*chn});
+    if (!lsect.noMatch()) continue;
+    if (road::Checked c = road::checkChainage(*chn, "Row " + std::to_string(i + 1) + ", Chainage"); !c.ok())
+      throw LevelsRefused(c.refusal + " Nothing was sent.");
+  }
+}
 
 }  // namespace
 
@@ -83,15 +96,8 @@ void sendFormationLevels(dao::Database& db, const std::vector<Row>& rows, const 
   for (const Row& row : rows)
     if (auto chn = sentChainage(row, true); chn && isCentre(row))
       centreLevel[vb::UCase(*chn)] = number(row[cRL]);
-  // A chainage the project lacks enters it as typed: it must be a chainage text of the road.
-  for (size_t i = 0; i < rows.size(); ++i) {
-    auto chn = sentChainage(rows[i], true);
-    if (!chn || !formationReading(rows[i]).side) continue;
-    cur.lsect.seek({*chn});
-    if (!cur.lsect.noMatch()) continue;
-    if (road::Checked c = road::checkChainage(*chn, rowChainage(i)); !c.ok())
-      throw LevelsRefused(c.refusal + " Nothing was sent.");
-  }
+  refuseChainagesOfNoRoad(cur.lsect, rows, true,
+                          [](const Row& row) { return formationReading(row).side != nullptr; });
 
   dao::Transaction t(db);
   const long long gridRows = static_cast<long long>(rows.size()) + 1;
@@ -132,16 +138,9 @@ void sendFormationLevels(dao::Database& db, const std::vector<Row>& rows, const 
 
 void sendReadingLevels(dao::Database& db, const std::vector<Row>& rows) {
   Cursors cur = openCursors(db);
-  // A side reading of a chainage the project lacks is added under the chainage as typed: it must
-  // be a chainage text of the road ("01-1250" is none).
-  for (size_t i = 0; i < rows.size(); ++i) {
-    auto chn = sentChainage(rows[i], false);
-    if (!chn || !(filled(rows[i][cLeft]) || filled(rows[i][cRight]))) continue;
-    cur.lsect.seek({*chn});
-    if (!cur.lsect.noMatch()) continue;
-    if (road::Checked c = road::checkChainage(*chn, rowChainage(i)); !c.ok())
-      throw LevelsRefused(c.refusal + " Nothing was sent.");
-  }
+  // A side reading of a chainage the project lacks is added under the chainage as typed.
+  refuseChainagesOfNoRoad(cur.lsect, rows, false,
+                          [](const Row& row) { return filled(row[cLeft]) || filled(row[cRight]); });
   dao::Transaction t(db);
   for (const Row& row : rows) {
     auto chn = sentChainage(row, false);

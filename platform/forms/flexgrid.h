@@ -83,6 +83,13 @@ struct CellRange {
   bool operator==(const CellRange&) const = default;
 };
 
+// A cell that a check of the grid's texts refused: its row and column, and why (the message names
+// the cell). Row 0 when no cell is refused.
+struct CellRefusal {
+  int row = 0, col = 0;
+  std::string message;
+};
+
 class FlexGridListener {
  public:
   enum Change : unsigned {

@@ -9,6 +9,7 @@
 
 #include "platform/forms/keys.h"
 #include "platform/forms/qtcolor.h"
+#include "platform/forms/ui.h"
 
 namespace forms {
 
@@ -410,6 +411,13 @@ void FlexGridView::defaultKeyPress(QKeyEvent* e) {
     select(row(), col(), r, c);
   else
     select(r, c, r, c);
+}
+
+void showRefusedCell(FlexGridView& g, int row, int col, const std::string& message) {
+  g.setRow(row);
+  g.setCol(col);
+  ui().msgBox(message);
+  g.setFocus();
 }
 
 }  // namespace forms

@@ -63,4 +63,8 @@ class FlexGridView : public Control<QAbstractScrollArea>, public FlexGrid, priva
   std::vector<int> fitPx_;  // per column: the width its headings and shown numbers need
 };
 
+// A refused cell shown for the mend: it becomes the current cell, `message` is shown, and the
+// grid takes the keys.
+void showRefusedCell(FlexGridView& g, int row, int col, const std::string& message);
+
 }  // namespace forms

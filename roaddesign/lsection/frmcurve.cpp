@@ -137,10 +137,7 @@ void frmCurve::cmdDesign_Click() {
   try {
     d = lsection::design(static_cast<int>(interval), from.apexes);
   } catch (const lsection::ApexRefusal& e) {
-    MSFG1->setRow(e.apex);
-    MSFG1->setCol(e.col);
-    forms::ui().msgBox(e.what());
-    MSFG1->setFocus();
+    forms::showRefusedCell(*MSFG1, e.apex, e.col, e.what());
     return;
   } catch (const std::exception& e) {
     forms::ui().msgBox(describe(e));

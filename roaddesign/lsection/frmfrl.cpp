@@ -193,10 +193,7 @@ bool frmFRL::cmdSave_Click() {
     // A cell no grade line can hold is shown and named; nothing is stored.
     const lsection::GradeSave save = lsection::gradeRowsToSave(*MSFG);
     if (const lsection::GradeRefusal& why = save.refusal; why.row > 0) {
-      MSFG->setRow(why.row);
-      MSFG->setCol(why.col);
-      forms::ui().msgBox(why.message + " Nothing was saved.");
-      MSFG->setFocus();
+      forms::showRefusedCell(*MSFG, why.row, why.col, why.message + " Nothing was saved.");
       return false;
     }
     lsection::storeGradePoints(road::DbRoad, save.points);

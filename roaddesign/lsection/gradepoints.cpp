@@ -34,9 +34,6 @@ std::string beyondFirstRefusal(const std::string& firstChn) {
          "holds it. Nothing is attached.";
 }
 
-// A single as a refusal shows it: its text, or what an infinity or NaN stands for.
-std::string shownSingle(float v) { return std::isfinite(v) ? vb::CStr(v) : "beyond every number"; }
-
 // Why Enter cannot take row r's chainage or the row above's: one that is no chainage. Empty
 // chainages pass, as Save passes over their rows.
 std::string chainageRefusal(const forms::FlexGrid& g, int r) {
@@ -80,8 +77,8 @@ std::string closeLastRow(forms::FlexGrid& g, std::string_view startFrl) {
     level = level + f1;
     const float dist = span * 1000;
     if (!road::inRange(level, road::Field::Level))
-      return road::checkValue(level, shownSingle(level), road::Field::Level,
-                              rowCell(r, "F.R.L.") + ", from the slope of row " + std::to_string(r - 1))
+      return road::checkSingle(level, road::Field::Level,
+                               rowCell(r, "F.R.L.") + ", from the slope of row " + std::to_string(r - 1))
           .refusal;
     g.setTextMatrix(r, gcol::Frl, vb::CStr(level));
     g.setTextMatrix(r, gcol::Dist, vb::CStr(dist));
@@ -144,10 +141,10 @@ std::string storedRefusal(const std::vector<StoredGradePoint>& stored) {
     const GradePoint& p = stored[i].point;
     const std::string where = "Saved grade point " + std::to_string(i + 1);
     road::Checked c = road::checkChainage(p.chn, where + ", Chainage");
-    if (c.ok()) c = road::checkValue(p.slope, shownSingle(p.slope), road::Field::Single, where + ", Slope");
+    if (c.ok()) c = road::checkSingle(p.slope, road::Field::Single, where + ", Slope");
     if (c.ok() && !stored[i].levelStored)
       c.refusal = where + ", F.R.L.: the grade point at " + p.chn + " has no level.";
-    if (c.ok()) c = road::checkValue(p.frl, shownSingle(p.frl), road::Field::Level, where + ", F.R.L.");
+    if (c.ok()) c = road::checkSingle(p.frl, road::Field::Level, where + ", F.R.L.");
     if (!c.ok()) return c.refusal + " Nothing is attached. Mend the grid, save and attach again.";
   }
   return {};

@@ -80,10 +80,7 @@ void deleteGradeRow(forms::FlexGrid& g);
 // --- save ---------------------------------------------------------------------------------------
 
 // A cell Save refuses, and why. Row 0: none.
-struct GradeRefusal {
-  int row = 0, col = 0;
-  std::string message;
-};
+using GradeRefusal = forms::CellRefusal;
 // What Save stores of the grid: the rows with a chainage, but a row repeating the chainage and
 // level texts of the row last taken; or, and then no point, the first cell it refuses: a
 // chainage that is no chainage, a slope no single holds, a level no road can have, an empty

@@ -53,13 +53,11 @@ std::string apexCell(int apex, const std::string& chn, const char* column) {
 // curve length that reached it.
 void checkCurveLevel(double level, const std::string& at, const Curve& c, int apex) {
   if (road::inRange(level, road::Field::Level)) return;
-  const std::string shown =
-      std::isfinite(level) ? vb::CStr(static_cast<float>(level)) : "beyond every number";
-  throw ApexRefusal(apex, acol::Lvc,
-                    road::checkValue(level, shown, road::Field::Level,
-                                     apexCell(apex, c.chn, "Lvc.") + ", the level at " + at)
-                            .refusal +
-                        " Nothing was designed.");
+  throw ApexRefusal(
+      apex, acol::Lvc,
+      road::checkSingle(level, road::Field::Level, apexCell(apex, c.chn, "Lvc.") + ", the level at " + at)
+              .refusal +
+          " Nothing was designed.");
 }
 
 void curvePoints(const Curve& c, int interval, int curveNo, int apex, int& counter,

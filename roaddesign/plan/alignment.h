@@ -85,10 +85,7 @@ std::string foreBearingRefusal(const forms::FlexGrid& g, int r);
 std::string chainageRefusal(const forms::FlexGrid& g, int r);
 // Save's check of the rows it stores (those with a chainage): the first cell that is refused,
 // its chainage before its fore bearing, and why; row 0 when none is.
-struct ApexRefusal {
-  int row = 0, col = 0;
-  std::string message;
-};
+using ApexRefusal = forms::CellRefusal;
 ApexRefusal apexesRefusal(const forms::FlexGrid& g);
 
 // The apexes Save stores: every row with a chainage, in grid order, with its left and right

@@ -283,19 +283,15 @@ bool frmPlan::cmdSave_Click() {
   try {
     // A chainage given twice is found before anything is written: the table keeps its rows.
     if (const int r = plan::markDuplicateChainage(*MSFG)) {
-      MSFG->setRow(r);
-      MSFG->setCol(plan::kChainage);
-      forms::ui().msgBox("There is a Duplicate Chainage of " + MSFG->text() + " Please Check it...");
-      MSFG->setFocus();
+      forms::showRefusedCell(
+          *MSFG, r, plan::kChainage,
+          "There is a Duplicate Chainage of " + MSFG->textMatrix(r, plan::kChainage) + " Please Check it...");
       return false;
     }
     // A chainage that is no chainage text, or a fore bearing of 360 or more: named, and nothing is
     // stored.
     if (const plan::ApexRefusal why = plan::apexesRefusal(*MSFG); why.row > 0) {
-      MSFG->setRow(why.row);
-      MSFG->setCol(why.col);
-      forms::ui().msgBox(why.message + " Nothing was saved.");
-      MSFG->setFocus();
+      forms::showRefusedCell(*MSFG, why.row, why.col, why.message + " Nothing was saved.");
       return false;
     }
     plan::storePlan(road::DbRoad, road::RsPlan,

@@ -44,6 +44,11 @@ Checked checkValue(double value, std::string_view shown, Field f, std::string_vi
   return {0, refusalOf(shown, f, where)};
 }
 
+Checked checkSingle(double value, Field f, std::string_view where) {
+  const float shown = static_cast<float>(value);
+  return checkValue(value, std::isfinite(shown) ? vb::CStr(shown) : "beyond every number", f, where);
+}
+
 Checked checkNumber(std::string_view text, Field f, std::string_view where) {
   // The reading stops at a comma: "100,5" would be 100 and "1,000" would be 1.
   if (text.find(',') != std::string_view::npos)

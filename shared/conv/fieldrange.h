@@ -58,6 +58,11 @@ Checked checkNumber(std::string_view text, Field f, std::string_view where);
 // A value worked out from others (a level from a grade), shown by `shown`, against the range.
 Checked checkValue(double value, std::string_view shown, Field f, std::string_view where);
 
+// A value worked out in single precision (a level from a grade, one read back from a table)
+// against the range, shown as a single is written ("beyond every number" for one no single
+// holds).
+Checked checkSingle(double value, Field f, std::string_view where);
+
 // A chainage text ("02-540", "02-540.5", "02-540X"), its metres below 1000, read as metres and
 // held to the chainage range.
 Checked checkChainage(std::string_view text, std::string_view where);
