@@ -15,7 +15,6 @@
 
 #include "fieldbook/frmgrl.h"
 #include "fieldbook/mdltools.h"
-#include "platform/cad/application.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/gridview.h"
 #include "platform/forms/window.h"
@@ -44,11 +43,9 @@
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
 #include "roaddesign/sectiondraw/frmprview.h"
-#include "shared/windows/program.h"
-#include "tests/roaddesign/quantities/fixture.h"
+#include "tests/roaddesign/integration/every_window.h"
 #include "totalstation/frmsplash.h"
 #include "totalstation/frmtostn.h"
-#include "totalstation/mdlstation.h"
 
 namespace fs = std::filesystem;
 
@@ -224,25 +221,17 @@ std::vector<quantitiestest::Section> shortRoad() {
           {"00-040", {{"Grl", 100.0f}, {"Frl", 100.8f}, {"LfA", 3.5f}}, readings}};
 }
 
-class EveryBox : public quantitiestest::QuantitiesFixture {
+class EveryBox : public EveryWindowFixture {
  protected:
   void SetUp() override {
-    QuantitiesFixture::SetUp();
-    for (const char* f : {"Rod.mdb", "rod.dxf", "rod1.dxf", "grl.mdb", "main.mdb", "suprt.dll", "fnt.fnt"})
-      if (fs::exists(fs::path(ROAD_PROGRAM_DIR) / f))
-        fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / f, root / "prog" / f);
-    fs::create_directories(root / "home" / "Road");
-    sharedwin::endProgramHook() = [] {};
+    EveryWindowFixture::SetUp();
     launcher_ = sheet::setLauncher([](const fs::path&) { return true; });
     before_ = forms::installUi(&ui);
   }
   void TearDown() override {
     forms::installUi(before_);
     sheet::setLauncher(std::move(launcher_));
-    sharedwin::endProgramHook() = nullptr;
-    tostavi::closeStation();
-    cad::application().closeAll();
-    QuantitiesFixture::TearDown();
+    EveryWindowFixture::TearDown();
   }
   GoingOnUi ui;
   Walk walk{ui};
