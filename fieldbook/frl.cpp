@@ -13,6 +13,8 @@ namespace fieldbook {
 
 namespace {
 
+constexpr const char* kNothingSent = "Nothing was sent.";
+
 // The chainage a row is sent under, or nothing for a row that is not sent.
 std::optional<std::string> sentChainage(const Row& row, bool clean) {
   std::string chn = row[cChn];
@@ -83,13 +85,20 @@ void refuseChainagesOfNoRoad(dao::Recordset& lsect, const std::vector<Row>& rows
     lsect.seek({*chn});
     if (!lsect.noMatch()) continue;
     if (road::Checked c = road::checkChainage(*chn, "Row " + std::to_string(i + 1) + ", Chainage"); !c.ok())
-      throw LevelsRefused(c.refusal + " Nothing was sent.");
+      throw LevelsRefused(c.refusal + " " + kNothingSent);
   }
+}
+
+// Before anything is written: the levels and offsets are read from cells Save would store, so a
+// cell Save refuses ("12abc", "&H1A") sends nothing, rather than the number it begins with.
+void refuseUnstorableCells(const std::vector<Row>& rows) {
+  if (auto m = unstorableCell(rows, kNothingSent)) throw LevelsRefused(*m);
 }
 
 }  // namespace
 
 void sendFormationLevels(dao::Database& db, const std::vector<Row>& rows, const Progress& progress) {
+  refuseUnstorableCells(rows);
   Cursors cur = openCursors(db);
   // The centre level of each chainage, for the LSect rows the project lacks.
   std::map<std::string, float> centreLevel;
@@ -137,6 +146,7 @@ void sendFormationLevels(dao::Database& db, const std::vector<Row>& rows, const 
 }
 
 void sendReadingLevels(dao::Database& db, const std::vector<Row>& rows) {
+  refuseUnstorableCells(rows);
   Cursors cur = openCursors(db);
   // A side reading of a chainage the project lacks is added under the chainage as typed.
   refuseChainagesOfNoRoad(cur.lsect, rows, false,

@@ -9,8 +9,11 @@
 // Rows sent on both roads: not those whose chainage is empty or a change point ("CP" in any
 // letter case), nor a bench mark kept as "TBM" in the Remark. A chainage written without "-" is
 // the number of metres and goes in as its chainage text (540 -> "00-540"), as a new project gets
-// it. Levels and offsets are read with the leading-number rule (an empty cell is 0); offsets are
-// sought and stored as the field holds them, in single precision.
+// it. A book holding a cell its Save refuses (unstorableCell: a level or sight that is no number,
+// such as "12abc" or "&H1A") is refused before anything is written, naming the row and column:
+// what reaches a project is what the field-book file would hold. Levels and offsets are then
+// read as numbers (an empty cell is 0); offsets are sought and stored as the field holds them,
+// in single precision.
 //
 // The "Send as a FRL" road (sendFormationLevels): the chainage is cleaned (ClnChn); the row's
 // reading is its centre (Center not empty and 0), else its Left, else its Right offset, and a
@@ -40,7 +43,8 @@
 
 namespace fieldbook {
 
-// A run refused before anything was written; the message names the grid row and its chainage.
+// A run refused before anything was written; the message names the grid row and its chainage,
+// or the row and column of the cell refused.
 class LevelsRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

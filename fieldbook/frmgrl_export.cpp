@@ -280,20 +280,27 @@ void frmGrl::cmdTr_Click() {
     Enb();
     return;
   }
-  if (optWLR->value()) {
-    for (auto [box, message] : {std::pair{txtLW, "Enter Left Roadwidth 1st ..."},
-                                std::pair{txtRW, "Enter Right Roadwidth 1st ..."}}) {
-      if (vb::Val(box->text()) == 0) {
-        forms::ui().msgBox(message);
-        box->setFocus();
-        return;
+  // The widths as the boxes hold them; one beyond every number (a pasted run of digits) is told
+  // by its description and transfers nothing.
+  bool widthsTaken = false;
+  reported([&] {
+    if (optWLR->value()) {
+      for (auto [box, message] : {std::pair{txtLW, "Enter Left Roadwidth 1st ..."},
+                                  std::pair{txtRW, "Enter Right Roadwidth 1st ..."}}) {
+        if (vb::Val(box->text()) == 0) {
+          forms::ui().msgBox(message);
+          box->setFocus();
+          return;
+        }
       }
+    } else if (optWTot->value()) {
+      const std::string half = vb::Format(vb::Val(txtTW->text()) / 2, "0.0##");
+      txtLW->setText(half);
+      txtRW->setText(half);
     }
-  } else if (optWTot->value()) {
-    const std::string half = vb::Format(vb::Val(txtTW->text()) / 2, "0.0##");
-    txtLW->setText(half);
-    txtRW->setText(half);
-  }
+    widthsTaken = true;
+  });
+  if (!widthsTaken) return;
   // The project receives the book as saved: a book that was not stored goes no further.
   if (!cmdSave_Click() || bookPath_.empty()) {
     if (bookPath_.empty()) forms::ui().msgBox("1st save this file...");

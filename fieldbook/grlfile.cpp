@@ -135,11 +135,11 @@ Book readBook(const fs::path& file, const Progress& progress) {
   return book;
 }
 
-std::optional<std::string> unstorableCell(const std::vector<Row>& rows) {
+std::optional<std::string> unstorableCell(const std::vector<Row>& rows, std::string_view stopped) {
   auto where = [](size_t r, int c) {
     return "Row " + std::to_string(r + 1) + ", column " + kHeadings[c] + ": ";
   };
-  const char* notSaved = " The field book was not saved.";
+  const std::string notSaved = " " + std::string(stopped);
   for (size_t r = 0; r < rows.size(); ++r) {
     const Row& row = rows[r];
     if (row[cChn].size() > kChnSize)

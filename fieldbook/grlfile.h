@@ -17,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fieldbook {
@@ -56,8 +57,9 @@ struct Book {
 Book readBook(const std::filesystem::path& file, const Progress& progress = {});
 
 // The first cell of `rows` that cannot be stored, as a message naming its row (1 for rows[0])
-// and column; nothing when all can.
-std::optional<std::string> unstorableCell(const std::vector<Row>& rows);
+// and column and ending with `stopped` (what the refusal stops); nothing when all can.
+inline constexpr const char* kNotSaved = "The field book was not saved.";
+std::optional<std::string> unstorableCell(const std::vector<Row>& rows, std::string_view stopped = kNotSaved);
 
 // Replaces the records of `file` by `rows`, all in one transaction: nothing changes on a
 // failure. Throws UnstorableCell before opening the file, NotAFieldBook, dao::Error.

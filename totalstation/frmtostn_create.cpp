@@ -6,6 +6,7 @@
 
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/layout.h"
 #include "shared/project/newproject.h"
@@ -58,7 +59,13 @@ void frmTostn::cmdCreate_Click() {
     txtFName->setFocus();
     return;
   }
-  double interval = vb::Val(txtChIn->text());
+  const road::Checked checked = road::checkNumber(txtChIn->text(), road::Field::Single, "Chainage Interval");
+  if (!checked.ok()) {
+    forms::ui().msgBox(checked.refusal + " Nothing was made.");
+    txtChIn->setFocus();
+    return;
+  }
+  const double interval = checked.value;
   if (!(interval > 0)) {
     forms::ui().msgBox("Enter a Chainage Interval above 0...");
     txtChIn->setFocus();

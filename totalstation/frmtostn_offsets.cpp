@@ -24,8 +24,8 @@ void frmTostn::btnAdd_Click() {
                                            : OffsetSides::Both;
     std::vector<std::string> list = offsets();
     OffsetAdd r = addOffsets(list, txtp->text(), txtNp->text(), optOff[1].value(), sides);
-    if (r.refused) {
-      forms::ui().msgBox("Enter Offset value...");
+    if (r.refused()) {
+      forms::ui().msgBox(r.refusal);
       return;
     }
     setOffsets(list);

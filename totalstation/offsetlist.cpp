@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/sys/text.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/numbers/vb.h"
 
 namespace tostavi {
@@ -28,23 +29,32 @@ void addSides(std::vector<std::string>& list, const std::string& f, OffsetSides 
 
 std::string twoDecimals(double v) { return vb::Format(v, "#0.00"); }
 
+constexpr const char* kOffsetBox = "Offset";
+constexpr const char* kCountBox = "Number of offsets";
+
 }  // namespace
 
 OffsetAdd addOffsets(std::vector<std::string>& list, std::string_view offset, std::string_view count,
                      bool intervalMode, OffsetSides sides) {
   OffsetAdd r;
-  double value = vb::Val(offset);
-  if (value == 0) {
-    r.refused = true;
+  const road::Checked value = road::checkNumber(offset, road::Field::Single, kOffsetBox);
+  if (!value.ok()) {
+    r.refusal = value.refusal + " Nothing was added.";
+    return r;
+  }
+  if (value.value == 0) {
+    r.refusal = kNoOffset;
     return r;
   }
   if (!intervalMode) {
-    // A text that is no number as a whole goes into the entry as typed.
-    std::string t = vb::Trim(offset);
-    addSides(list, vb::IsNumeric(t) ? twoDecimals(vb::CDbl(t)) : t, sides);
+    addSides(list, twoDecimals(value.value), sides);
   } else {
-    double n = vb::Val(count);
-    for (double i = 1; i <= n; ++i) addSides(list, twoDecimals(value * i), sides);
+    const road::Checked n = road::checkNumber(count, road::Field::Single, kCountBox);
+    if (!n.ok()) {
+      r.refusal = n.refusal + " Nothing was added.";
+      return r;
+    }
+    for (double i = 1; i <= n.value; ++i) addSides(list, twoDecimals(value.value * i), sides);
   }
   if (list.size() == 1) return r;
   for (size_t i = 1; i < list.size();) {
@@ -65,8 +75,9 @@ bool removeOffset(std::vector<std::string>& list, int index) {
 
 bool refillOffsets(std::vector<std::string>& list, std::string_view count) {
   if (list.size() != 1 || list[0].empty()) return false;
-  double n = vb::Val(count);
-  if (n < 1) return false;
+  const road::Checked checked = road::checkNumber(count, road::Field::Single, kCountBox);
+  const double n = checked.value;
+  if (!checked.ok() || n < 1) return false;
   std::string side = list[0].substr(0, 1);
   double distance = vb::Val(std::string_view(list[0]).substr(1));
   std::vector<std::string> out;

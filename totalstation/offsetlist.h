@@ -12,14 +12,20 @@ namespace tostavi {
 
 enum class OffsetSides { Both, Right, Left };
 
+inline constexpr const char* kNoOffset = "Enter Offset value...";
+
 struct OffsetAdd {
-  bool refused = false;    // the offset was 0, empty or not a number: nothing added
+  // Why nothing was added: kNoOffset for an offset of 0 or an empty box, else the field check's
+  // refusal of a box that holds no number (or more than one) or one too large to read.
+  std::string refusal;
   bool clearText = false;  // the offset box is emptied (and takes the focus)
+  bool refused() const { return !refusal.empty(); }
 };
 
 // Adds the entries the offset box `offset` asks for: in distance mode the offset itself, in
 // interval mode its multiples 1 to `count` times. Each entry goes in at its sorted place; once
-// the list holds two or more entries, equal neighbours are kept once.
+// the list holds two or more entries, equal neighbours are kept once. Both boxes are read through
+// the field check (road::checkNumber).
 OffsetAdd addOffsets(std::vector<std::string>& list, std::string_view offset, std::string_view count,
                      bool intervalMode, OffsetSides sides);
 
@@ -27,7 +33,8 @@ OffsetAdd addOffsets(std::vector<std::string>& list, std::string_view offset, st
 bool removeOffset(std::vector<std::string>& list, int index);
 
 // With exactly one entry, the list becomes that entry's side letter with 1 to `count` times
-// its distance. False (nothing changed) with no entry, with several, or a count below 1.
+// its distance. False (nothing changed) with no entry, with several, or a count below 1 or that
+// is no number (the box is being typed into: nothing is said).
 bool refillOffsets(std::vector<std::string>& list, std::string_view count);
 
 }  // namespace tostavi

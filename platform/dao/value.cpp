@@ -32,20 +32,7 @@ std::int64_t roundToInt(double d) {
 }  // namespace
 
 bool parseNumber(std::string_view text, double& out) {
-  std::string_view s = sys::trimBlanks(text);
-  if (s.empty()) return false;
-  bool negative = false;
-  if (s.front() == '+' || s.front() == '-') {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  // Only digits, one decimal point and an exponent: no "inf", "nan" or hexadecimal forms.
-  if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '.')) return false;
-  double d = 0;
-  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
-  if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(d)) return false;
-  out = negative ? -d : d;
-  return true;
+  return sys::readDecimal(text, out) == sys::DecimalText::Number;
 }
 
 std::string formatFloat(float f) {

@@ -53,8 +53,8 @@ class Value {
   std::variant<std::monostate, bool, std::int64_t, float, double, std::string> v_;
 };
 
-// Reads a whole text as a number: blanks around it allowed, nothing else. False when the text
-// is not a number (an empty text is not one).
+// Reads a whole text as a number: blanks around it allowed, nothing else (sys::readDecimal).
+// False when the text is not a number (an empty text is not one).
 bool parseNumber(std::string_view text, double& out);
 // Shortest text that reads back as the same value.
 std::string formatFloat(float f);

@@ -48,7 +48,7 @@ std::string chainageOf(const std::string& field, const std::string& where, std::
     why = road::checkChainage(field, where).refusal;
     return why.empty() ? field : std::string();
   }
-  const road::Checked c = road::checkNumber(field, road::Field::Chainage, where);
+  const road::Checked c = road::checkLeadingNumber(field, road::Field::Chainage, where);
   if (!c.ok()) {
     why = c.refusal;
     return {};

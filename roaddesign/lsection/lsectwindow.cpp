@@ -195,7 +195,14 @@ void LSectWindow::layerNameRule() {
   txtPLName->setText("G-" + vb::Trim(cboFrChn->text()) + "-" + vb::Trim(cboToChn->text()));
 }
 
-void LSectWindow::cboHScale_Change() { txtVScale->setText(vb::CStr(vb::Val(cboHScale->text()) / 10)); }
+// The vertical scale follows the horizontal one at a tenth of it. A horizontal scale beyond every
+// number (a pasted run of digits) leaves the vertical as it was; the draw refuses it by name.
+void LSectWindow::cboHScale_Change() {
+  try {
+    txtVScale->setText(vb::CStr(vb::Val(cboHScale->text()) / 10));
+  } catch (const std::exception&) {
+  }
+}
 
 // At most one of the two lines is dashed.
 void LSectWindow::chkGLD_Click() {

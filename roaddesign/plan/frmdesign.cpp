@@ -129,7 +129,21 @@ void frmDesign::formLoad() {
   }
 }
 
-void frmDesign::cmdcal_Click() { txte->setText(plan::superElevationPercent(txtV->text(), txtR->text())); }
-void frmDesign::txtR_LostFocus() { txte->setText(plan::superElevationFraction(txtV->text(), txtR->text())); }
+// The common trap: a speed or radius beyond every number (a pasted run of digits) is told by its
+// description, and the result box keeps what it showed.
+void frmDesign::cmdcal_Click() {
+  try {
+    txte->setText(plan::superElevationPercent(txtV->text(), txtR->text()));
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(e.what());
+  }
+}
+void frmDesign::txtR_LostFocus() {
+  try {
+    txte->setText(plan::superElevationFraction(txtV->text(), txtR->text()));
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(e.what());
+  }
+}
 void frmDesign::txtV_LostFocus() { txtR_LostFocus(); }
 void frmDesign::MSFG_Click() { txtV->setText(MSFG->text()); }

@@ -112,8 +112,16 @@ void frmHollage::cmdSet_Click() {
 
 void frmHollage::cmdAdd_Click() {
   const std::string text = txt->text();
-  // The list keeps whole metres above 0 in ascending order, so headings and passes agree.
-  if (vb::Val(text) <= 0 || quantities::leadMetres(text) <= 0) {
+  // The list keeps whole metres above 0 in ascending order, so headings and passes agree. A
+  // distance beyond every number, or beyond whole metres, is no lead either.
+  double v = 0;
+  try {
+    v = vb::Val(text);
+    if (v > 0 && quantities::leadMetres(text) <= 0) v = 0;
+  } catch (const std::exception&) {
+    v = 0;
+  }
+  if (v <= 0) {
     forms::ui().msgBox(kBadLead);
     return;
   }
@@ -121,7 +129,6 @@ void frmHollage::cmdAdd_Click() {
     forms::ui().msgBox(kTooManyLeads);
     return;
   }
-  const double v = vb::Val(text);
   int at = 0;
   while (at < lst1->listCount() && vb::Val(lst1->list(at)) <= v) ++at;
   lst1->addItem(text, at);

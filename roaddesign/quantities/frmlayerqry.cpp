@@ -141,8 +141,14 @@ void frmLayerQry::chkLayer_Click(int k) {
   }
 }
 
+// The window's trap, as the main window's layer frame has it: an area beyond every number is
+// told by the error's description and the label keeps what it showed.
 void frmLayerQry::area(int k) {
-  lblArea[k].setCaption(road::layerAreaText(txtLyrWL[k].text(), txtLyrWR[k].text(), txtLyrH[k].text()));
+  try {
+    lblArea[k].setCaption(road::layerAreaText(txtLyrWL[k].text(), txtLyrWR[k].text(), txtLyrH[k].text()));
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(e.what());
+  }
 }
 
 void frmLayerQry::txtLyrH_Change(int k) {

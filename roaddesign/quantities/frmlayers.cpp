@@ -238,7 +238,12 @@ void frmLayers::MSFG_KeyPress(int& KeyAscii) {
     return;
   }
   if (col == 2) {
-    const double n = vb::Int(vb::Val(g.text()));
+    // A code beyond every number (a run of digits) is no code either.
+    double n = 0;
+    try {
+      n = vb::Int(vb::Val(g.text()));
+    } catch (const std::exception&) {
+    }
     if (n < 1 || n > 8) {
       forms::ui().msgBox("Code is not Correct");
       return;

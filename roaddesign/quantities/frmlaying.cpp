@@ -111,40 +111,50 @@ void frmLaying::Refr() { quantities::layOutChartGrid(*MSFG, ofs_); }
 void frmLaying::cmdSet_Click() { f1->setVisible(true); }
 
 void frmLaying::cmdAdd_Click() {
-  const std::optional<std::string> answer = forms::ui().inputBox("Enter Offset Distance to ADD :", "Offset");
-  const float v = answer ? static_cast<float>(vb::Val(*answer)) : 0.f;
-  if (v == 0) return;
-  // Readings lie at offsets of 0 or more, and the chart has room for eleven entries.
-  if (v < 0) {
-    forms::ui().msgBox("The offset is measured from the centre on both sides; enter it without a sign.");
-    return;
+  // The window's trap: an offset beyond every number is told by its description.
+  try {
+    const std::optional<std::string> answer =
+        forms::ui().inputBox("Enter Offset Distance to ADD :", "Offset");
+    const float v = answer ? static_cast<float>(vb::Val(*answer)) : 0.f;
+    if (v == 0) return;
+    // Readings lie at offsets of 0 or more, and the chart has room for eleven entries.
+    if (v < 0) {
+      forms::ui().msgBox("The offset is measured from the centre on both sides; enter it without a sign.");
+      return;
+    }
+    const std::string text = vb::Format(v, "#0.00");
+    int at = lst1->listCount();
+    for (int i = 0; i < lst1->listCount(); ++i) {
+      if (lst1->list(i) == text) return;
+      if (at == lst1->listCount() && entryValue(lst1->list(i)) > v) at = i;
+    }
+    if (lst1->listCount() >= quantities::kMaxChartOffsets) {
+      forms::ui().msgBox("The chart takes at most 11 offsets (the centre and 10 more).");
+      return;
+    }
+    lst1->addItem(text, at);
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(describe(e));
   }
-  const std::string text = vb::Format(v, "#0.00");
-  int at = lst1->listCount();
-  for (int i = 0; i < lst1->listCount(); ++i) {
-    if (lst1->list(i) == text) return;
-    if (at == lst1->listCount() && entryValue(lst1->list(i)) > v) at = i;
-  }
-  if (lst1->listCount() >= quantities::kMaxChartOffsets) {
-    forms::ui().msgBox("The chart takes at most 11 offsets (the centre and 10 more).");
-    return;
-  }
-  lst1->addItem(text, at);
 }
 
 void frmLaying::cmdDel_Click() {
-  if (lst1->listCount() == 0) return;
-  if (lst1->listIndex() < 0) lst1->setListIndex(lst1->listCount() - 1);
-  const std::optional<std::string> answer =
-      forms::ui().inputBox("Enter Offset value to DELETE :", "Check it...", lst1->list(lst1->listIndex()));
-  const float v = answer ? static_cast<float>(vb::Val(*answer)) : 0.f;
-  if (v == 0) {
-    forms::ui().msgBox("You Can't Delete '0' Center reading or you press cancel button");
-    cmdAdd->setFocus();
-    return;
+  try {
+    if (lst1->listCount() == 0) return;
+    if (lst1->listIndex() < 0) lst1->setListIndex(lst1->listCount() - 1);
+    const std::optional<std::string> answer =
+        forms::ui().inputBox("Enter Offset value to DELETE :", "Check it...", lst1->list(lst1->listIndex()));
+    const float v = answer ? static_cast<float>(vb::Val(*answer)) : 0.f;
+    if (v == 0) {
+      forms::ui().msgBox("You Can't Delete '0' Center reading or you press cancel button");
+      cmdAdd->setFocus();
+      return;
+    }
+    for (int i = lst1->listCount() - 1; i >= 0; --i)
+      if (entryValue(lst1->list(i)) == v) lst1->removeItem(i);
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(describe(e));
   }
-  for (int i = lst1->listCount() - 1; i >= 0; --i)
-    if (entryValue(lst1->list(i)) == v) lst1->removeItem(i);
 }
 
 void frmLaying::cmdOK_Click() {
@@ -193,13 +203,13 @@ void frmLaying::cmdCorrect_Click() {
 void frmLaying::cmdCorrect_KeyPress(int& KeyAscii) {
   if (KeyAscii != forms::ascii::LineFeed) return;
   const std::string from = cboFrChn->text(), to = cboToChn->text();
-  const float least = static_cast<float>(vb::Val(txtHtm->text()));
-  const std::string question = "Raise the formation levels from " + from + " to " + to +
-                               " wherever the new layer is thinner than " + vb::Format(least, "#0.000") +
-                               " m?";
-  if (forms::ui().msgBox(question, forms::Buttons::YesNo, forms::Icon::Question) != forms::Answer::Yes)
-    return;
   try {
+    const float least = static_cast<float>(vb::Val(txtHtm->text()));
+    const std::string question = "Raise the formation levels from " + from + " to " + to +
+                                 " wherever the new layer is thinner than " + vb::Format(least, "#0.000") +
+                                 " m?";
+    if (forms::ui().msgBox(question, forms::Buttons::YesNo, forms::Icon::Question) != forms::Answer::Yes)
+      return;
     const auto raised =
         quantities::raiseFormation(road::DbRoad, road::RsLSect, road::RsCSect, from, to, least);
     if (!raised.empty() && onStored) onStored();

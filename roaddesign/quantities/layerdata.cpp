@@ -1,6 +1,7 @@
 #include "roaddesign/quantities/layerdata.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "roaddesign/section/layers.h"
@@ -168,7 +169,12 @@ CodePlan codePlan(const forms::FlexGrid& g) {
       p.refusal = row + "the code must be 1 to 8. Nothing has been saved.";
       break;
     }
-    const double height = vb::Val(g.textMatrix(r, 4));
+    // A height beyond every number (a run of digits) lies beyond the range too.
+    double height = HUGE_VAL;
+    try {
+      height = vb::Val(g.textMatrix(r, 4));
+    } catch (const std::exception&) {
+    }
     if (height < -32768 || height > 32767) {
       p.refusal = row + "the height must lie within -32768 to 32767. Nothing has been saved.";
       break;

@@ -1,6 +1,7 @@
 #include "roaddesign/section/frmmain.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -1058,7 +1059,13 @@ void frmMain::cmdOK_Click() {
   MSFG->setVisible(true);
   cmdAddRow->setVisible(true);
   cmdDelRow->setVisible(true);
-  RndStp = static_cast<float>(vb::Val(cboRound->text()));
+  // A step beyond every number (a pasted run of digits) leaves the step in use, told by the
+  // error's description.
+  try {
+    RndStp = static_cast<float>(vb::Val(cboRound->text()));
+  } catch (const std::exception& e) {
+    forms::ui().msgBox(forms::describe(e));
+  }
 }
 
 void frmMain::cmdOK_KeyPress(int& KeyAscii) {
@@ -1081,7 +1088,13 @@ void frmMain::UpDn_Change(int Index) {
 
 void frmMain::txtCol_LostFocus(int Index) {
   for (int pass = 0; pass < 2; ++pass) {
-    double v = vb::Val(txtCol[Index].text());
+    // A number beyond every number (a pasted run of digits) is no colour number either.
+    double v = 0;
+    try {
+      v = vb::Val(txtCol[Index].text());
+    } catch (const std::exception&) {
+      v = HUGE_VAL;
+    }
     if (v > 256 || v < 0) {
       forms::ui().msgBox("Color Number is Between 0 to 256 Only!!");
       txtCol[Index].setText("ByLayer");

@@ -648,9 +648,11 @@ void frmMain::optWTot_Click() {
 }
 
 void frmMain::txtTW_LostFocus() {
-  std::string half = road::halfWidthFm3(txtTW->text());
-  txtLW->setText(half);
-  txtRW->setText(half);
+  trapped([&] {
+    std::string half = road::halfWidthFm3(txtTW->text());
+    txtLW->setText(half);
+    txtRW->setText(half);
+  });
 }
 
 void frmMain::cmdTW_Click() {

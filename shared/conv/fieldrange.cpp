@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/sys/text.h"
 #include "shared/conv/chainage.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -30,6 +31,18 @@ bool isBlankText(std::string_view text) {
   return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
+// A text the field cannot read as a number: one with digits is a number and more ("1/2",
+// "12abc"), one without holds none ("abc", "-").
+std::string notANumber(std::string_view text, Field f, std::string_view where) {
+  const bool digits = text.find_first_of("0123456789") != std::string_view::npos;
+  return std::string(where) + ": \"" + std::string(text) + "\"" +
+         (digits ? " is not a number" : " holds no number") + "; it must be " + rangeOf(f).says + ".";
+}
+
+Checked commaRefusal(std::string_view text, Field f, std::string_view where) {
+  return {0, refusalOf(text, f, where, ": use a point for decimals.")};
+}
+
 }  // namespace
 
 const FieldRange& rangeOf(Field f) { return kRanges[static_cast<int>(f)]; }
@@ -50,11 +63,25 @@ Checked checkSingle(double value, Field f, std::string_view where) {
 }
 
 Checked checkNumber(std::string_view text, Field f, std::string_view where) {
+  if (isBlankText(text)) return checkValue(0, text, f, where);
+  if (text.find(',') != std::string_view::npos) return commaRefusal(text, f, where);
+  double value = 0;
+  switch (sys::readDecimal(text, value)) {
+    case sys::DecimalText::Number:
+      return checkValue(value, text, f, where);
+    case sys::DecimalText::OutOfRange:
+      return {0, refusalOf(text, f, where)};
+    case sys::DecimalText::NotANumber:
+      break;
+  }
+  return {0, notANumber(text, f, where)};
+}
+
+Checked checkLeadingNumber(std::string_view text, Field f, std::string_view where) {
   // The reading stops at a comma: "100,5" would be 100 and "1,000" would be 1.
-  if (text.find(',') != std::string_view::npos)
-    return {0, refusalOf(text, f, where, ": use a point for decimals.")};
+  if (text.find(',') != std::string_view::npos) return commaRefusal(text, f, where);
   // A text that holds no number ("abc", "NaN", "-") is not the 0 it reads; a blank one is.
-  if (!isBlankText(text) && !vb::HasLeadingNumber(text)) return {0, refusalOf(text, f, where)};
+  if (!isBlankText(text) && !vb::HasLeadingNumber(text)) return {0, notANumber(text, f, where)};
   double value = 0;
   try {
     value = vb::Val(text);

@@ -1,12 +1,14 @@
 // The numbers a road's fields can hold: one table of ranges for every window and reader that
 // takes a typed or imported number, and the one check of a text against it.
 //
-// A text is read as the windows read it: its leading number ("12.5m" is 12.5), and a blank text
-// as 0. What is refused is a text the field cannot mean: a number beyond its range or too large
-// to read at all, a text that holds no number ("abc", "NaN", "inf", "-", "--": each would read
-// 0, a value nobody typed), and any text with a comma (the reading would stop at it, so
-// "100,5" would be 100 and "1,000" 1). A caller that has a mark of its own for "no value"
-// (the canal table's "--") handles it before asking.
+// A text is a number as the project's database reads one (sys::readDecimal): a decimal number
+// with blanks around it and nothing else ("12.5", " 7 ", "+5", "1e3"), and a blank text is 0.
+// Anything else is refused, never read for the number it begins with: "1/2" is not 1, "12abc"
+// not 12, "1O0.5" (a letter O) not 1, "&H1A" not 26, "1 000" not 1000; nor is a text that holds
+// no number ("abc", "NaN", "--") the 0 it would read. A comma gets a refusal of its own
+// ("100,5" is not 100 and "1,000" not 1), as does a number beyond the field's range or too
+// large to read at all ("1e400"). A caller that has a mark of its own for "no value" (the canal
+// table's "--") handles it before asking.
 // The refusal names where the text stands (a box, a row and column, a file's line and column)
 // and the text itself; the caller adds what the refusal stops ("Nothing was saved.").
 //
@@ -50,10 +52,15 @@ struct Checked {
   bool ok() const { return refusal.empty(); }
 };
 
-// The leading number of `text` (a blank text is 0), refused when beyond the field's range, too
-// large to read, without a number, or holding a comma.
+// The number `text` is (a blank text is 0), refused when it is no number, holds a comma, is
+// too large to read or lies beyond the field's range.
 // For Field::Chainage the text is read as metres (see checkChainage for chainage texts).
 Checked checkNumber(std::string_view text, Field f, std::string_view where);
+
+// The leading number of `text` ("1250m" is 1250; a blank text is 0), for the one field read so
+// by its file format (a canal file's chainage in metres); refused as checkNumber refuses, but a
+// number followed by more is taken.
+Checked checkLeadingNumber(std::string_view text, Field f, std::string_view where);
 
 // A value worked out from others (a level from a grade), shown by `shown`, against the range.
 Checked checkValue(double value, std::string_view shown, Field f, std::string_view where);

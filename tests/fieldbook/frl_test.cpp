@@ -121,10 +121,10 @@ TEST_F(FrlTest, AFailureHalfWayLeavesTheProjectAsItWas) {
   EXPECT_THROW(send({
                    reading("00-020", 'C', "0", "101.500"),
                    reading("00-060", 'L', "3.5", "99.100"),
-                   reading("00-060.12345678901234567890", 'L', "3.5", "99.100"),  // longer than Chn holds
+                   reading("00-060", 'R', "3.5", "1e39"),  // a number, but no single holds it
                    reading("00-040", 'C', "0", "102.500"),
                }),
-               dao::Error);
+               std::exception);
   EXPECT_EQ(dump(), before);
   EXPECT_THROW(sendKeyRoad({reading("00-020", 'L', "3.5", "101.000"), reading("00-020", 'R', "9", "")}),
                dao::Error)
@@ -189,6 +189,44 @@ TEST_F(FrlTest, KeyRoadCentreZeroUpdatesWhatIsThereAndSideReadingsAreEditedOrAdd
                         "00-040 R 3.5 101.5 - 1.25 True GG",
                         "00-090 R 2.5 - 98.1 - False -",
                     }));
+}
+
+// What Save refuses to store in the field-book file goes into no project either: a level, sight
+// or centre offset that is a number and more, or no number, is refused on both roads before
+// anything is written, naming its row and column.
+TEST_F(FrlTest, ACellTheFieldBookCannotSaveSendsNothingOnEitherRoad) {
+  const std::vector<std::string> before = dump();
+  auto with = [](int col, const std::string& text) {
+    std::vector<Row> rows = {reading("00-000", 'C', "0", "100.5"), reading("00-020", 'C', "0", "101.235")};
+    rows[1][col] = text;
+    return rows;
+  };
+  const std::string tail = " Nothing was sent.";
+  const struct {
+    int col;
+    std::string text, refusal;
+  } cases[] = {
+      {cIS, "&H1A", "Row 2, column I.S.: \"&H1A\" is not a number."},
+      {cIS, "12abc", "Row 2, column I.S.: \"12abc\" is not a number."},
+      {cRL, "&H1A", "Row 2, column R.Level.: \"&H1A\" is not a number."},
+      {cRL, "12abc", "Row 2, column R.Level.: \"12abc\" is not a number."},
+      {cRL, "1 000", "Row 2, column R.Level.: \"1 000\" is not a number."},
+      {cBS, "1/2", "Row 2, column B.S.: \"1/2\" is not a number."},
+      {cCenter, "0x0", "Row 2, column Center: \"0x0\" is not a number."},
+      {cChn, std::string(26, '1'), "Row 2, column Chainage: a chainage holds at most 25 characters."},
+  };
+  for (const auto& c : cases) {
+    for (bool keyRoad : {false, true}) {
+      SCOPED_TRACE(c.text + (keyRoad ? " on the Ctrl+Enter road" : " sent as a formation level"));
+      try {
+        keyRoad ? sendKeyRoad(with(c.col, c.text)) : send(with(c.col, c.text));
+        ADD_FAILURE() << "sent";
+      } catch (const LevelsRefused& e) {
+        EXPECT_EQ(e.what(), c.refusal + tail);
+      }
+      EXPECT_EQ(dump(), before);
+    }
+  }
 }
 
 // A chainage the project lacks is added only as a chainage text of the road; the refusal names

@@ -107,4 +107,39 @@ TEST_F(FrlWindowTest, CtrlEnterOnTransferAsksForTheProjectAndLeavesTheFrameOpen)
   EXPECT_TRUE(s.shown().empty());
 }
 
+// A reading Save would refuse ("&H1A" pasted into an I.S. cell: the reduction reads 26 from it)
+// is refused on both roads by its row and column, and the project keeps what it held.
+TEST_F(FrlWindowTest, BothRoadsRefuseAReadingTheFieldBookCannotSave) {
+  for (const char* text : {"&H1A", "12abc"}) {
+    SCOPED_TRACE(text);
+    forms::ScriptedUi s;
+    frmGrl& w = frame();
+    w.cmdCancel->press();
+    w.MSFG->setTextMatrix(3, cIS, text);
+    w.cmdExport->press();
+    ASSERT_TRUE(w.fExport->visibleFlag());
+    ASSERT_FALSE(w.MSFG->textMatrix(3, cRL).empty()) << "the reduction reads the cell's leading number";
+    const std::string refusal =
+        std::string("Row 3, column I.S.: \"") + text + "\" is not a number. Nothing was sent.";
+
+    w.chkFRL->setValue(1);
+    s.answerOpenFile(project);
+    w.cmdSel->press();
+    s.expect(refusal);
+    w.cmdTr->press();
+    EXPECT_EQ(dump(), before);
+    EXPECT_FALSE(w.fExport->visibleFlag());
+
+    w.cmdExport->press();
+    w.chkFRL->setValue(0);
+    s.answerOpenFile(project);
+    s.expect(refusal);
+    forms::sim::pressKey(w.cmdTr, forms::key::Return, forms::CtrlMask);
+    EXPECT_EQ(dump(), before);
+    EXPECT_TRUE(w.fExport->visibleFlag());
+    EXPECT_TRUE(s.scriptDone());
+    w.cmdCancel->press();
+  }
+}
+
 }  // namespace

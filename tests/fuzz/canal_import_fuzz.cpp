@@ -7,6 +7,7 @@
 #include "platform/cad/document.h"
 #include "platform/forms/error.h"
 #include "platform/sys/sys.h"
+#include "platform/sys/text.h"
 #include "roaddesign/lsection/canalio.h"
 #include "roaddesign/lsection/canalsheet.h"
 #include "shared/numbers/vb.h"
@@ -31,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int c = ccol::Dist; c <= ccol::VRB; ++c) {
       const std::string& cell = row[static_cast<size_t>(c)];
       const bool blank = cell.find_first_not_of(" \t\r\n") == std::string::npos;
-      if (!blank && vb::Trim(cell) != "--" && !vb::HasLeadingNumber(cell))
-        throw std::logic_error("an imported number cell without a number: " + cell);
+      double number = 0;
+      if (!blank && vb::Trim(cell) != "--" && sys::readDecimal(cell, number) != sys::DecimalText::Number)
+        throw std::logic_error("an imported number cell that is no number: " + cell);
     }
     const CanalImport back = importCanalLines({canalLine(row)});
     if (!back.refusal.empty() || back.rows.size() != 1)

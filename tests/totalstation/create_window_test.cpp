@@ -116,6 +116,49 @@ TEST_F(CreateWindow, AMistypedCentreLinePointIsAskedAboutAndNoMakesNothing) {
   EXPECT_EQ(column(prog.path() / "Rd.mdb", "LSect", "Chn"), lsect);
 }
 
+// The interval is read through the field check: a text too large to read, or a number and more,
+// is refused by name before anything is made, and the window stays open for another try.
+TEST_F(CreateWindow, AnIntervalThatIsNoNumberIsRefusedByNameAndMakesNothing) {
+  w->cboRem->setText("CL");
+  w->txtFName->setText("NH4");
+  const auto lsect = column(prog.path() / "Rd.mdb", "LSect", "Chn");
+  const long cen = rows("Cen");
+  const struct {
+    std::string text, message;
+  } cases[] = {
+      {"1e400",
+       "Chainage Interval: \"1e400\" is not a number the project can store (at most 3.4E+38 either way). "
+       "Nothing was made."},
+      {std::string(5000, '9'), "Chainage Interval: \"" + std::string(5000, '9') +
+                                   "\" is not a number the project can store (at most 3.4E+38 either "
+                                   "way). Nothing was made."},
+      {"12abc",
+       "Chainage Interval: \"12abc\" is not a number; it must be a number the project can store (at most "
+       "3.4E+38 either way). Nothing was made."},
+      {"&H1A",
+       "Chainage Interval: \"&H1A\" is not a number; it must be a number the project can store (at most "
+       "3.4E+38 either way). Nothing was made."},
+  };
+  for (const auto& c : cases) {
+    forms::ScriptedUi s;
+    w->txtChIn->setText(c.text);
+    s.expect(c.message);
+    w->cmdCreate->press();
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_FALSE(fs::exists(home.path() / "Road" / "NH4")) << c.text;
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(rows("Cen"), cen);
+    EXPECT_EQ(column(prog.path() / "Rd.mdb", "LSect", "Chn"), lsect);
+  }
+  // The same window makes the road once the interval is a number.
+  forms::ScriptedUi s;
+  w->txtChIn->setText(" 25 ");
+  s.expect((home.path() / "Road" / "NH4").string() + " Folder is Created");
+  w->cmdCreate->press();
+  EXPECT_EQ(column(home.path() / "Road" / "NH4" / "Road.mdb", "LSect", "Chn"),
+            (std::vector<std::string>{"00-000", "00-025", "00-050"}));
+}
+
 // A run its engines refuse stops with their message: nothing stored, no folder, the windows back.
 // Here an interval mistyped far too small would make millions of points along 60 m.
 TEST_F(CreateWindow, ARefusedRunStopsWithNoFolderAndTheWindowsBack) {

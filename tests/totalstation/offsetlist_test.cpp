@@ -23,14 +23,40 @@ TEST(OffsetList, AddingKeepsTheListSortedAndFreeOfRepeats) {
 
 TEST(OffsetList, RefusalsAndTheOneEntryCase) {
   List l;
-  for (const char* bad : {"0", "", "abc", " 0.00 "})
-    EXPECT_TRUE(tostavi::addOffsets(l, bad, "3", false, OffsetSides::Both).refused) << bad;
+  for (const char* none : {"0", "", " 0.00 "})
+    EXPECT_EQ(tostavi::addOffsets(l, none, "3", false, OffsetSides::Both).refusal, tostavi::kNoOffset)
+        << none;
   EXPECT_TRUE(l.empty());
-  EXPECT_FALSE(tostavi::addOffsets(l, "2", "0", true, OffsetSides::Both).refused);
+  EXPECT_FALSE(tostavi::addOffsets(l, "2", "0", true, OffsetSides::Both).refused());
   EXPECT_TRUE(l.empty());
   auto r = tostavi::addOffsets(l, "5", "", false, OffsetSides::Right);
   EXPECT_EQ(l, List{"R5.00"});
   EXPECT_FALSE(r.clearText);
+}
+
+// Both boxes are read through the field check: a text that is a number and more, or one too
+// large to read, is refused by name and adds nothing, in either mode.
+TEST(OffsetList, ABoxThatIsNoNumberIsRefusedByName) {
+  const struct {
+    const char *offset, *count;
+    bool intervalMode;
+    const char* refusal;
+  } cases[] = {
+      {"&H1A", "3", false, "Offset: \"&H1A\" is not a number;"},
+      {"12abc", "3", true, "Offset: \"12abc\" is not a number;"},
+      {"abc", "3", false, "Offset: \"abc\" holds no number;"},
+      {"1e400", "3", false, "Offset: \"1e400\" is not a number the project can store"},
+      {"2", "1e400", true, "Number of offsets: \"1e400\" is not a number the project can store"},
+      {"2", "&H1A", true, "Number of offsets: \"&H1A\" is not a number;"},
+  };
+  for (const auto& c : cases) {
+    List l{"L2.00"};
+    const tostavi::OffsetAdd r = tostavi::addOffsets(l, c.offset, c.count, c.intervalMode, OffsetSides::Both);
+    EXPECT_TRUE(r.refusal.starts_with(c.refusal)) << r.refusal;
+    EXPECT_TRUE(r.refusal.ends_with(" Nothing was added.")) << r.refusal;
+    EXPECT_FALSE(r.clearText);
+    EXPECT_EQ(l, List{"L2.00"}) << c.offset << " " << c.count;
+  }
 }
 
 TEST(OffsetList, RefillFromTheOneEntry) {
@@ -46,7 +72,8 @@ TEST(OffsetList, RefillFromTheOneEntry) {
     EXPECT_EQ(unchanged, before);
   }
   List one{"L2.00"};
-  for (const char* n : {"0", "", "x", "0.5"}) EXPECT_FALSE(tostavi::refillOffsets(one, n)) << n;
+  for (const char* n : {"0", "", "x", "0.5", "1e400", "&H1A", "3x"})
+    EXPECT_FALSE(tostavi::refillOffsets(one, n)) << n;
   EXPECT_EQ(one, List{"L2.00"});
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/sys/sys.h"
+#include "platform/sys/text.h"
 #include "tests/platform/dao/temp_folder.h"
 
 namespace {
@@ -81,6 +82,35 @@ TEST(SysTest, ProgramAndHomeFoldersCanBeSetForTests) {
   sys::setHomeFolder("/tmp/home");
   EXPECT_EQ(sys::homeFolder(), "/tmp/home");
   sys::setHomeFolder({});
+}
+
+// A whole text is a plain decimal number or not; one too large (or small) for a double is told
+// apart, so a check can say what range it left.
+TEST(SysTest, DecimalTextsAreWholeNumbersOrNot) {
+  using sys::DecimalText;
+  const struct {
+    const char* text;
+    DecimalText is;
+    double value;
+  } cases[] = {
+      {"12.5", DecimalText::Number, 12.5},    {" 7\t", DecimalText::Number, 7},
+      {"+5", DecimalText::Number, 5},         {"-0", DecimalText::Number, -0.0},
+      {"1e3", DecimalText::Number, 1000},     {"-.5", DecimalText::Number, -0.5},
+      {"5.", DecimalText::Number, 5},         {"", DecimalText::NotANumber, 0},
+      {" ", DecimalText::NotANumber, 0},      {"12abc", DecimalText::NotANumber, 0},
+      {"1 000", DecimalText::NotANumber, 0},  {"&H1A", DecimalText::NotANumber, 0},
+      {"0x1A", DecimalText::NotANumber, 0},   {"inf", DecimalText::NotANumber, 0},
+      {"nan", DecimalText::NotANumber, 0},    {"1,5", DecimalText::NotANumber, 0},
+      {"1e", DecimalText::NotANumber, 0},     {"--1", DecimalText::NotANumber, 0},
+      {"7\n", DecimalText::NotANumber, 0},    {"1e400", DecimalText::OutOfRange, 0},
+      {"-1e400", DecimalText::OutOfRange, 0}, {"1e-400", DecimalText::OutOfRange, 0},
+      {"1e400x", DecimalText::NotANumber, 0},
+  };
+  for (const auto& c : cases) {
+    double out = 99;
+    EXPECT_EQ(sys::readDecimal(c.text, out), c.is) << c.text;
+    EXPECT_EQ(out, c.is == DecimalText::Number ? c.value : 99) << c.text;
+  }
 }
 
 }  // namespace

@@ -69,6 +69,7 @@
 #include "shared/windows/pelorin.h"
 #include "shared/windows/program.h"
 #include "shared/windows/pwd_window.h"
+#include "tests/roaddesign/integration/every_window.h"
 #include "tests/roaddesign/quantities/fixture.h"
 #include "totalstation/frmfront.h"
 #include "totalstation/frmsplash.h"
@@ -270,15 +271,10 @@ std::vector<quantitiestest::Section> longRoad() {
           {"02-000", {{"Grl", 100.0f}, {"Frl", 100.8f}, {"LfA", 333.5f}, {"RfA", 401.0f}}, readings}};
 }
 
-class EveryWindow : public quantitiestest::QuantitiesFixture {
+class EveryWindow : public EveryWindowFixture {
  protected:
   void SetUp() override {
-    QuantitiesFixture::SetUp();
-    for (const char* f : {"Rod.mdb", "rod.dxf", "rod1.dxf", "grl.mdb", "main.mdb", "suprt.dll", "fnt.fnt"})
-      if (fs::exists(fs::path(ROAD_PROGRAM_DIR) / f))
-        fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / f, root / "prog" / f);
-    fs::create_directories(root / "home" / "Road");
-    sharedwin::endProgramHook() = [] {};
+    EveryWindowFixture::SetUp();
     connectHaulageWindow();
     connectPreviewWindow();
   }
@@ -293,11 +289,8 @@ class EveryWindow : public quantitiestest::QuantitiesFixture {
   void TearDown() override {
     road::haulageHooks() = {};
     frmMain::previewWindowHook() = nullptr;
-    sharedwin::endProgramHook() = nullptr;
     sharedwin::frmLogin::drawingNote() = true;
-    tostavi::closeStation();
-    cad::application().closeAll();
-    QuantitiesFixture::TearDown();
+    EveryWindowFixture::TearDown();
   }
 };
 

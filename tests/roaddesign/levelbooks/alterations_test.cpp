@@ -88,8 +88,19 @@ TEST(LevelRules, AnAnswerIsItsNumberOrRefusedByName) {
     bool taken;
     float value;
   } cases[] = {
-      {"12.5m", true, 12.5f}, {" -0.5", true, -0.5f}, {"", true, 0.f},       {"1e39", false, 0.f},
-      {"abc", false, 0.f},    {"1,5", false, 0.f},    {"1,000", false, 0.f}, {"-", false, 0.f},
+      {"12.5", true, 12.5f},
+      {" -0.5", true, -0.5f},
+      {"", true, 0.f},
+      {"1e39", false, 0.f},
+      {"abc", false, 0.f},
+      {"1,5", false, 0.f},
+      {"1,000", false, 0.f},
+      {"-", false, 0.f},
+      // A number and more is no answer: never the number it begins with.
+      {"12.5m", false, 0.f},
+      {"&H1A", false, 0.f},
+      {"1 000", false, 0.f},
+      {"0.5/2", false, 0.f},
   };
   for (const auto& c : cases) {
     const road::Checked r = singleAnswer(c.text, "The value");
@@ -166,11 +177,11 @@ TEST(DesignUpdate, WritesMarkedFieldsAndTheModesOnlyWhenSet) {
   EXPECT_EQ(names(*designUpdate(p).update), Texts{});
 
   p.marked[0] = true;
-  p.text[0] = "1.5 more";
+  p.text[0] = "1.5";
   p.marked[4] = true;
   p.on[4] = false;
   p.marked[3] = true;
-  p.text[3] = "2.5/3";
+  p.text[3] = " 2.5 ";
   p.marked[14] = true;  // hidden by its group switch, still written
   p.text[14] = "3.5";
   EXPECT_EQ(names(*designUpdate(p).update), (Texts{"FSlp=1.5", "RRW=2.5", "LG=False", "LCamW=3.5"}));
@@ -207,6 +218,10 @@ TEST(DesignUpdate, MarkedEmptyOrOversizedValueIsRefusedNamingItsField) {
             "either way). Nothing has been changed.");
   p.text[9] = "0,3";  // would store 0
   EXPECT_FALSE(designUpdate(p).update);
+  p.text[9] = "0.3/2";  // would store 0.3
+  EXPECT_EQ(designUpdate(p).refusal,
+            "Gutter Depth / Height (Right): \"0.3/2\" is not a number; it must be a number the project can "
+            "store (at most 3.4E+38 either way). Nothing has been changed.");
   DesignPanel slope;
   slope.marked[1] = true;
   slope.text[1] = " ";

@@ -211,8 +211,8 @@ TEST_F(QueryWindow, AnswersThatMeanNoChangeChangeNothingAndSayNothing) {
   EXPECT_TRUE(forms::isLoaded<frmQuery>());
 }
 
-// A text without a number would read 0 and a comma would cut "1,5" to 1: both are refused by
-// name, and nothing changes.
+// A text without a number would read 0, one with more than a number the number it begins with,
+// and a comma would cut "1,5" to 1: each is refused by name, and nothing changes.
 TEST_F(QueryWindow, AnswersThatAreNoNumberOrHoldACommaAreRefusedByName) {
   const Texts before = all();
   forms::ScriptedUi s;
@@ -222,8 +222,14 @@ TEST_F(QueryWindow, AnswersThatAreNoNumberOrHoldACommaAreRefusedByName) {
     const char* refusal;
   } cases[] = {
       {"abc",
-       "The value: \"abc\" is not a number the project can store (at most 3.4E+38 either way). "
-       "Nothing has been changed."},
+       "The value: \"abc\" holds no number; it must be a number the project can store (at most 3.4E+38 "
+       "either way). Nothing has been changed."},
+      {"12.5m",
+       "The value: \"12.5m\" is not a number; it must be a number the project can store (at most 3.4E+38 "
+       "either way). Nothing has been changed."},
+      {"&H1A",
+       "The value: \"&H1A\" is not a number; it must be a number the project can store (at most 3.4E+38 "
+       "either way). Nothing has been changed."},
       {"1,5",
        "The value: \"1,5\" is not a number the project can store (at most 3.4E+38 either way): use a "
        "point for decimals. Nothing has been changed."},
@@ -333,7 +339,7 @@ TEST_F(QueryWindow, ShiftDownMovesFromTheFirstChainageUp) {
   EXPECT_EQ(layers(), (Texts{"00-030X B.T. 00-040X", "00-100 B.T. 00-100"}));
 }
 
-TEST_F(QueryWindow, ShiftReadsTheLeadingNumberAndRefusesClashesBeforeWriting) {
+TEST_F(QueryWindow, ShiftTakesTheNumberTypedAndRefusesClashesBeforeWriting) {
   const Texts before = all();
   forms::ScriptedUi s;
   frmQuery& w = forms::get<frmQuery>();
@@ -348,7 +354,7 @@ TEST_F(QueryWindow, ShiftReadsTheLeadingNumberAndRefusesClashesBeforeWriting) {
   EXPECT_EQ(all(), before);
   EXPECT_TRUE(forms::isLoaded<frmQuery>());
 
-  s.answerInput("Enter +/- Value in Meters to change then chainages...", "12.5m");
+  s.answerInput("Enter +/- Value in Meters to change then chainages...", " 12.5 ");
   s.expect("OK");
   w.cmdChn->press();
   EXPECT_EQ(sections(), (Texts{"00-012.5 100 101", "00-032.5 100.5 0", "00-052.5 101 -",
@@ -431,7 +437,7 @@ TEST_F(QueryWindow, OkWritesTheMarkedFieldsOverTheRangeAndKeepsTheMarks) {
   frmQuery& w = forms::get<frmQuery>();
   range(w, "00-000", "00-020");
   w.chk[0].setValue(1);
-  w.cboFill->setText("1.5 more");
+  w.cboFill->setText("1.5");
   w.chk[2].setValue(1);
   w.txt[2]->setText("7.5");
   w.chk[4].setValue(1);

@@ -327,7 +327,7 @@ TEST(CanalSheetRefusal, BoxesTheSheetCannotTake) {
       {"vertical scale 0", [](CanalSheetInput& in) { in.boxes.vScale = "0"; },
        "Enter a vertical scale above 0"},
       {"vertical scale text", [](CanalSheetInput& in) { in.boxes.vScale = "abc"; },
-       "Ver. Scale 1: \"abc\" is not a scale"},
+       "Ver. Scale 1: \"abc\" holds no number; it must be a scale"},
       {"vertical scale below full size", [](CanalSheetInput& in) { in.boxes.vScale = "1e-30"; },
        "Ver. Scale 1: \"1e-30\" is not a scale"},
       {"horizontal scale below full size", [](CanalSheetInput& in) { in.boxes.hScale = "0.1"; },

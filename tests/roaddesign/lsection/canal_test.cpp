@@ -122,7 +122,7 @@ TEST(CanalImport, LinesBecomeRowsInFileOrder) {
       "1350,50,101,99,100,102,1,1,0,",
       "1250m,,100",
       "250.5",
-      "01-270X,20, 101.25 ,98.5m",
+      "01-270X,20, 101.25 ,98.5",
       "7abc",
       "-40,0,100",
       "1250;0;101.5;99.2",
@@ -142,7 +142,7 @@ TEST(CanalImport, LinesBecomeRowsInFileOrder) {
   EXPECT_EQ(in.rows[4][Chn], "00-250.5");
   EXPECT_EQ(in.rows[5][Chn], "01-270X") << "a chainage text stands as it is";
   EXPECT_EQ(in.rows[5][GL], " 101.25 ") << "values go in unchanged";
-  EXPECT_EQ(in.rows[5][CBL], "98.5m");
+  EXPECT_EQ(in.rows[5][CBL], "98.5");
   EXPECT_EQ(in.rows[6][Chn], "00-007");
   EXPECT_EQ(in.rows[6][Row], "7");
   // Not separated by commas: the chainage alone, read by its leading number.
@@ -172,14 +172,24 @@ TEST(CanalImport, ALineItCannotTakeRefusesTheWholeFile) {
       {{"1250,0,100,99,100,102,1,1e9"}, "Line 1, column 8 (Hgt): \"1e9\" is not a depth or height"},
       {{"1250,0,100,99,100,102,1,1,1e39"}, "Line 1, column 9 (VRB.): \"1e39\" is not a number the project"},
       // A text without a number where a number belongs is no 0 nobody typed.
-      {{"1250,0,100", "1260,0,NaN"}, "Line 2, column 3 (G.L.): \"NaN\" is not a level"},
-      {{"1250,0,inf"}, "Line 1, column 3 (G.L.): \"inf\" is not a level"},
-      {{"1250,0,abc"}, "Line 1, column 3 (G.L.): \"abc\" is not a level"},
-      {{"1250,0,100,99,100,102,abc"}, "Line 1, column 7 (Dep): \"abc\" is not a depth or height"},
-      {{"1250,0,100,99,100,102,1,.."}, "Line 1, column 8 (Hgt): \"..\" is not a depth or height"},
-      {{"1250,0,100,-"}, "Line 1, column 4 (CBL.): \"-\" is not a level"},
-      {{"1250,x,100"}, "Line 1, column 2 (Dist): \"x\" is not a number the project"},
-      {{"1250,0,100,99,100,102,1,1,NaN,culvert"}, "Line 1, column 9 (VRB.): \"NaN\" is not a number"},
+      {{"1250,0,100", "1260,0,NaN"}, "Line 2, column 3 (G.L.): \"NaN\" holds no number; it must be a level"},
+      {{"1250,0,inf"}, "Line 1, column 3 (G.L.): \"inf\" holds no number; it must be a level"},
+      {{"1250,0,abc"}, "Line 1, column 3 (G.L.): \"abc\" holds no number; it must be a level"},
+      {{"1250,0,100,99,100,102,abc"}, "Line 1, column 7 (Dep): \"abc\" holds no number; it must be a depth"},
+      {{"1250,0,100,99,100,102,1,.."}, "Line 1, column 8 (Hgt): \"..\" holds no number; it must be a depth"},
+      {{"1250,0,100,-"}, "Line 1, column 4 (CBL.): \"-\" holds no number; it must be a level"},
+      {{"1250,x,100"}, "Line 1, column 2 (Dist): \"x\" holds no number; it must be a number the project"},
+      {{"1250,0,100,99,100,102,1,1,NaN,culvert"}, "Line 1, column 9 (VRB.): \"NaN\" holds no number"},
+      // A number and more is refused as a whole: never the number it begins with.
+      {{"1250,0,100", "1260,0,12abc"},
+       "Line 2, column 3 (G.L.): \"12abc\" is not a number; it must be a level"},
+      {{"1250,0,0x1A"}, "Line 1, column 3 (G.L.): \"0x1A\" is not a number; it must be a level"},
+      {{"1250,0,&H1A"}, "Line 1, column 3 (G.L.): \"&H1A\" is not a number; it must be a level"},
+      {{"1250,0,100,98.5m"}, "Line 1, column 4 (CBL.): \"98.5m\" is not a number; it must be a level"},
+      {{"1250,0,100,99,100,102,1,1.2.3"},
+       "Line 1, column 8 (Hgt): \"1.2.3\" is not a number; it must be a depth"},
+      {{"1250,0,1 000"}, "Line 1, column 3 (G.L.): \"1 000\" is not a number; it must be a level"},
+      {{"1250,0,1e400"}, "Line 1, column 3 (G.L.): \"1e400\" is not a level"},
   };
   for (const Case& c : cases) {
     const CanalImport in = importCanalLines(c.lines);
@@ -188,7 +198,7 @@ TEST(CanalImport, ALineItCannotTakeRefusesTheWholeFile) {
     EXPECT_TRUE(in.rows.empty());
   }
   // A level at the very bound passes, and Dist and VRB. of any single.
-  const CanalImport bound = importCanalLines({"1250,1e38,10000,-10000,1.5m,10000,-10000,,-1e38,x"});
+  const CanalImport bound = importCanalLines({"1250,1e38,10000,-10000,1.5,10000,-10000,,-1e38,x"});
   EXPECT_TRUE(bound.refusal.empty()) << bound.refusal;
   const CanalImport ten = importCanalLines({"1250,1,2,3,4,5,6,7,8,remark,"});
   EXPECT_TRUE(ten.refusal.empty());
@@ -313,14 +323,20 @@ TEST_F(CanalSaveTest, ARefusedRowOrAFailedWriteLeavesLSectAndTheFileAsTheyWere) 
       // A cell that holds no number, or a comma, where the save stores a number.
       {"a ground level without a number",
        {good, row({"2", "01-510", "", "abc"})},
-       "Row 2 (01-510), column 3 (G.L.): \"abc\" is not a level"},
+       "Row 2 (01-510), column 3 (G.L.): \"abc\" holds no number; it must be a level"},
+      {"a ground level of a number and letters",
+       {good, row({"2", "01-510", "", "12abc"})},
+       "Row 2 (01-510), column 3 (G.L.): \"12abc\" is not a number; it must be a level"},
+      {"a height in hexadecimal",
+       {good, row({"2", "01-510", "", "100", "", "", "", "", "&H1A"})},
+       "Row 2 (01-510), column 8 (Hgt): \"&H1A\" is not a number; it must be a depth or height"},
       {"a bed level with a comma",
        {row({"1", "01-510", "", "100", "99,5"})},
        "Row 1 (01-510), column 4 (CBL.): \"99,5\" is not a level (from -10,000 to 10,000 m): use a point for "
        "decimals."},
       {"a depth without a number",
        {row({"1", "01-510", "", "100", "", "", "", "NaN"})},
-       "Row 1 (01-510), column 7 (Dep): \"NaN\" is not a depth or height"},
+       "Row 1 (01-510), column 7 (Dep): \"NaN\" holds no number; it must be a depth or height"},
       {"a VRB. of 1,000",
        {row({"1", "01-510", "", "", "", "", "", "", "", "1,000"})},
        "Row 1 (01-510), column 9"},

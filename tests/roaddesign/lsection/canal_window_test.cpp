@@ -327,11 +327,24 @@ TEST_F(CanalWindow, GetDataFileRefusesValuesNoCanalCanHave) {
       {"Chainage,Dist,GL\r\n99999999999999999999,0,100\r\n",
        "Line 2, column 1 (Chn.): \"99999999999999999999\" is not a chainage (from 00-000 to 9999-999.999)."},
       {"1250,0,101.5\r\n1260,0,NaN\r\n",
-       "Line 2, column 3 (G.L.): \"NaN\" is not a level (from -10,000 to 10,000 m)."},
-      {"1250,0,inf\r\n", "Line 1, column 3 (G.L.): \"inf\" is not a level (from -10,000 to 10,000 m)."},
-      {"1250,0,abc\r\n", "Line 1, column 3 (G.L.): \"abc\" is not a level (from -10,000 to 10,000 m)."},
+       "Line 2, column 3 (G.L.): \"NaN\" holds no number; it must be a level (from -10,000 to 10,000 m)."},
+      {"1250,0,inf\r\n",
+       "Line 1, column 3 (G.L.): \"inf\" holds no number; it must be a level (from -10,000 to 10,000 m)."},
+      {"1250,0,abc\r\n",
+       "Line 1, column 3 (G.L.): \"abc\" holds no number; it must be a level (from -10,000 to 10,000 m)."},
       {"1250,0,101.5,99,100,102,abc\r\n",
-       "Line 1, column 7 (Dep): \"abc\" is not a depth or height (from -10,000 to 10,000 m)."},
+       "Line 1, column 7 (Dep): \"abc\" holds no number; it must be a depth or height (from -10,000 to "
+       "10,000 m)."},
+      // A number and more is no number: "12abc" is not the 12 it begins with, "&H1A" not 26.
+      {"1250,0,101.5\r\n1270,20,12abc\r\n",
+       "Line 2, column 3 (G.L.): \"12abc\" is not a number; it must be a level (from -10,000 to 10,000 m)."},
+      {"1250,0,&H1A\r\n",
+       "Line 1, column 3 (G.L.): \"&H1A\" is not a number; it must be a level (from -10,000 to 10,000 m)."},
+      {"1250,0,0x1A\r\n",
+       "Line 1, column 3 (G.L.): \"0x1A\" is not a number; it must be a level (from -10,000 to 10,000 m)."},
+      {"1250,0,101.5,99,100,102,1,1.2.3\r\n",
+       "Line 1, column 8 (Hgt): \"1.2.3\" is not a number; it must be a depth or height (from -10,000 to "
+       "10,000 m)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refusal);
@@ -431,12 +444,18 @@ TEST_F(CanalWindow, ARefusedSaveStoresNothingAndAHeadingOnlyTableEmptiesTheFile)
     const char* text;
     std::string refusal;
   } cells[] = {
-      {1, GL, "abc", "Row 1 (00-020), column 3 (G.L.): \"abc\" is not a level (from -10,000 to 10,000 m)."},
+      {1, GL, "abc",
+       "Row 1 (00-020), column 3 (G.L.): \"abc\" holds no number; it must be a level (from -10,000 to 10,000 "
+       "m)."},
+      {1, GL, "12abc",
+       "Row 1 (00-020), column 3 (G.L.): \"12abc\" is not a number; it must be a level (from -10,000 to "
+       "10,000 m)."},
       {2, TBL, "103,5",
        "Row 2 (00-050), column 6 (TBL.): \"103,5\" is not a level (from -10,000 to 10,000 m): use a point "
        "for decimals."},
       {3, Hgt, "-",
-       "Row 3 (01-250), column 8 (Hgt): \"-\" is not a depth or height (from -10,000 to 10,000 m)."},
+       "Row 3 (01-250), column 8 (Hgt): \"-\" holds no number; it must be a depth or height (from -10,000 "
+       "to 10,000 m)."},
   };
   for (const auto& c : cells) {
     SCOPED_TRACE(c.text);

@@ -307,7 +307,7 @@ TEST_F(CurveWindow, SaveAndAttachTakesOnlyADesignOfTheGridAsItStands) {
       {"a refused design, the lengths as they were",
        [](frmCurve& f, forms::ScriptedUi& s) {
          f.MSFG1->setTextMatrix(3, acol::Frl, "abc");
-         s.expect("Apex 3 (01-100), F.R.L.: \"abc\" is not a level*");
+         s.expect("Apex 3 (01-100), F.R.L.: \"abc\" holds no number; it must be a level*");
          f.cmdDesign->press();
          f.MSFG1->setTextMatrix(3, acol::Frl, "99");
        },

@@ -442,12 +442,12 @@ TEST_F(LSectDraw, RefusedBeforeTheDrawingIsTouched) {
        "Hor. Scale 1: \"1,000\" is not a scale that can be drawn (1 or more: below 1 is larger than full "
        "size): use a point for decimals. Nothing was drawn."},
       {"horizontal scale of letters", [&] { w.cboHScale->setText("abc"); },
-       "Hor. Scale 1: \"abc\" is not a scale*"},
+       "Hor. Scale 1: \"abc\" holds no number; it must be a scale*"},
       {"vertical scale with a decimal comma", [&] { w.txtVScale->setText("100,5"); },
        "Ver. Scale 1: \"100,5\" is not a scale that can be drawn (1 or more: below 1 is larger than full "
        "size): use a point for decimals. Nothing was drawn."},
       {"vertical scale of a lone point", [&] { w.txtVScale->setText("."); },
-       "Ver. Scale 1: \".\" is not a scale*"},
+       "Ver. Scale 1: \".\" holds no number; it must be a scale*"},
       {"horizontal scale 5 makes a vertical of 0.5", [&] { w.cboHScale->setText("5"); },
        "Ver. Scale 1: \"0.5\" is not a scale*"},
       {"no level in the table", [&] { w.lblMn->setCaption("32000.000"); },

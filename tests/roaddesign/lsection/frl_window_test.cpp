@@ -351,6 +351,8 @@ TEST_F(FrlWindow, AnAttachShowsInTheTableAndInTheMainWindow) {
 // (an empty box reads 0), and a slope may be any number as long as the level it gives is one.
 TEST_F(FrlWindow, EnterAndSaveRefuseWhatNoGradeLineCanHold) {
   const std::string level = "is not a level (from -10,000 to 10,000 m).";
+  const std::string noLevel = "holds no number; it must be a level (from -10,000 to 10,000 m).";
+  const std::string notLevel = "is not a number; it must be a level (from -10,000 to 10,000 m).";
   const std::string enter = " Mend it and press Enter again.";
   struct Case {
     const char* what;
@@ -363,9 +365,20 @@ TEST_F(FrlWindow, EnterAndSaveRefuseWhatNoGradeLineCanHold) {
       {"a starting level of 1e39 would be inf", "1e39", "00-000\r\r2\r\r\r",
        "Starting F.R.L.: \"1e39\" " + level + enter, Rows{{"1", "00-000", "", "2", "", ""}}},
       {"a starting level without a number", "abc", "00-000\r\r2\r\r\r",
-       "Starting F.R.L.: \"abc\" " + level + enter, Rows{{"1", "00-000", "", "2", "", ""}}},
-      {"NaN is no number either", "NaN", "00-000\r\r2\r\r\r", "Starting F.R.L.: \"NaN\" " + level + enter,
+       "Starting F.R.L.: \"abc\" " + noLevel + enter, Rows{{"1", "00-000", "", "2", "", ""}}},
+      {"NaN is no number either", "NaN", "00-000\r\r2\r\r\r", "Starting F.R.L.: \"NaN\" " + noLevel + enter,
        Rows{{"1", "00-000", "", "2", "", ""}}},
+      // A number and more is no level: never the number it begins with.
+      {"a starting level of a number and letters", "12abc", "00-000\r\r2\r\r\r",
+       "Starting F.R.L.: \"12abc\" " + notLevel + enter, Rows{{"1", "00-000", "", "2", "", ""}}},
+      {"a starting level with a letter O for a zero", "1O0.5", "00-000\r\r2\r\r\r",
+       "Starting F.R.L.: \"1O0.5\" " + notLevel + enter, Rows{{"1", "00-000", "", "2", "", ""}}},
+      {"a starting level of two points", "1.5.5", "00-000\r\r2\r\r\r",
+       "Starting F.R.L.: \"1.5.5\" " + notLevel + enter, Rows{{"1", "00-000", "", "2", "", ""}}},
+      {"a starting level in hexadecimal", "&H1A", "00-000\r\r2\r\r\r",
+       "Starting F.R.L.: \"&H1A\" " + notLevel + enter, Rows{{"1", "00-000", "", "2", "", ""}}},
+      {"a starting level in C's hexadecimal", "0x1A", "00-000\r\r2\r\r\r",
+       "Starting F.R.L.: \"0x1A\" " + notLevel + enter, Rows{{"1", "00-000", "", "2", "", ""}}},
       {"a starting level with a decimal comma", "100,5", "00-000\r\r2\r\r\r",
        "Starting F.R.L.: \"100,5\" is not a level (from -10,000 to 10,000 m): use a point for decimals." +
            enter,
@@ -373,7 +386,9 @@ TEST_F(FrlWindow, EnterAndSaveRefuseWhatNoGradeLineCanHold) {
       {"an empty starting level is the 0 it reads", "", "00-000\r\r2\r\r\r", "",
        Rows{{"1", "00-000", "", "2", "0", ""}, {"2", "", "", "", "", ""}}},
       {"a slope above of a lone minus", "100", "00-000\r\r-\r\r\r00-100\r\r\r\r\r",
-       "Row 1, Slope: \"-\" is not a number the project can store (at most 3.4E+38 either way)." + enter,
+       "Row 1, Slope: \"-\" holds no number; it must be a number the project can store (at most 3.4E+38 "
+       "either way)." +
+           enter,
        Rows{{"1", "00-000", "", "-", "100", ""}, {"2", "00-100", "", "", "", ""}}},
       {"a slope above with a decimal comma", "100", "00-000\r\r1,5\r\r\r00-100\r\r\r\r\r",
        "Row 1, Slope: \"1,5\" is not a number the project can store (at most 3.4E+38 either way): use a "
@@ -424,7 +439,8 @@ TEST_F(FrlWindow, EnterAndSaveRefuseWhatNoGradeLineCanHold) {
        {std::pair{"100,5",
                   "Row 1, F.R.L.: \"100,5\" is not a level (from -10,000 to 10,000 m): use a point for "
                   "decimals."},
-        {"..", "Row 1, F.R.L.: \"..\" is not a level (from -10,000 to 10,000 m)."}}) {
+        {"..", "Row 1, F.R.L.: \"..\" holds no number; it must be a level (from -10,000 to 10,000 m)."},
+        {"1/2", "Row 1, F.R.L.: \"1/2\" is not a number; it must be a level (from -10,000 to 10,000 m)."}}) {
     SCOPED_TRACE(above);
     forms::unload<frmFRL>();
     frmFRL& w = forms::get<frmFRL>();
@@ -494,9 +510,17 @@ TEST_F(FrlWindow, EnterAndSaveRefuseWhatNoGradeLineCanHold) {
   w.cmdSave->press();
   EXPECT_EQ(stored(), before);
   w.MSFG->setTextMatrix(1, lsection::gcol::Frl, "abc");
-  s.expect("Row 1, F.R.L.: \"abc\" " + level + " Nothing was saved.");
+  s.expect("Row 1, F.R.L.: \"abc\" " + noLevel + " Nothing was saved.");
   w.cmdSave->press();
   EXPECT_EQ(stored(), before);
+  // The keys of the grid let "/", ":" and "-" through: such a level is refused, not stored as the
+  // number it begins with.
+  for (const char* typed : {"1/2", "1:2", "1-400", "100.5-"}) {
+    w.MSFG->setTextMatrix(1, lsection::gcol::Frl, typed);
+    s.expect("Row 1, F.R.L.: \"" + std::string(typed) + "\" " + notLevel + " Nothing was saved.");
+    w.cmdSave->press();
+    EXPECT_EQ(stored(), before);
+  }
   // The slope itself may be any number: only this grid reads it back.
   w.MSFG->setTextMatrix(1, lsection::gcol::Frl, "100");
   w.cmdSave->press();

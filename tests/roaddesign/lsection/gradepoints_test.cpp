@@ -99,20 +99,33 @@ TEST(GradeSave, RefusesTheFirstCellNoGradeLineCanHold) {
     std::string refusal;
   };
   const std::string level = "is not a level (from -10,000 to 10,000 m).";
+  const std::string noLevel = "holds no number; it must be a level (from -10,000 to 10,000 m).";
+  const std::string notLevel = "is not a number; it must be a level (from -10,000 to 10,000 m).";
   const std::string single = "is not a number the project can store (at most 3.4E+38 either way).";
+  const std::string notSingle =
+      "is not a number; it must be a number the project can store (at most 3.4E+38 either way).";
   const Case cases[] = {
       {"an empty level", "1", "", Frl,
        "Row 2, F.R.L.: the grade point at 00-100 has no level. Type it, or press Enter in the last column "
        "of the last row to work it out from the row above."},
       {"a level of blanks", "1", "  ", Frl, "Row 2, F.R.L.: the grade point at 00-100 has no level.*"},
-      {"a level of letters", "1", "abc", Frl, "Row 2, F.R.L.: \"abc\" " + level},
-      {"a level of NaN", "1", "NaN", Frl, "Row 2, F.R.L.: \"NaN\" " + level},
-      {"a level of inf", "1", "inf", Frl, "Row 2, F.R.L.: \"inf\" " + level},
-      {"a level of a minus", "1", "-", Frl, "Row 2, F.R.L.: \"-\" " + level},
-      {"a level of two points", "1", "..", Frl, "Row 2, F.R.L.: \"..\" " + level},
+      {"a level of letters", "1", "abc", Frl, "Row 2, F.R.L.: \"abc\" " + noLevel},
+      {"a level of NaN", "1", "NaN", Frl, "Row 2, F.R.L.: \"NaN\" " + noLevel},
+      {"a level of inf", "1", "inf", Frl, "Row 2, F.R.L.: \"inf\" " + noLevel},
+      {"a level of a minus", "1", "-", Frl, "Row 2, F.R.L.: \"-\" " + noLevel},
+      {"a level of two points", "1", "..", Frl, "Row 2, F.R.L.: \"..\" " + noLevel},
+      // What the grid's keys let through ("/", ":", "-") makes no number of a level.
+      {"a level of a fraction", "1", "1/2", Frl, "Row 2, F.R.L.: \"1/2\" " + notLevel},
+      {"a level of a ratio", "1", "1:2", Frl, "Row 2, F.R.L.: \"1:2\" " + notLevel},
+      {"a level of a range", "1", "1-400", Frl, "Row 2, F.R.L.: \"1-400\" " + notLevel},
+      {"a level with a trailing minus", "1", "100.5-", Frl, "Row 2, F.R.L.: \"100.5-\" " + notLevel},
+      {"a level beyond every number", "1", "1e400", Frl, "Row 2, F.R.L.: \"1e400\" " + level},
       {"a level with a decimal comma", "1", "100,5", Frl,
        "Row 2, F.R.L.: \"100,5\" is not a level (from -10,000 to 10,000 m): use a point for decimals."},
-      {"a slope of letters", "abc", "101", Slope, "Row 2, Slope: \"abc\" " + single},
+      {"a slope of letters", "abc", "101", Slope,
+       "Row 2, Slope: \"abc\" holds no number; it must be a number the project can store (at most 3.4E+38 "
+       "either way)."},
+      {"a slope of a ratio", "1:2", "101", Slope, "Row 2, Slope: \"1:2\" " + notSingle},
       {"a slope with a thousands comma", "1,000", "101", Slope,
        "Row 2, Slope: \"1,000\" is not a number the project can store (at most 3.4E+38 either way): use a "
        "point for decimals."},

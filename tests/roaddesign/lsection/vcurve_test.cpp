@@ -260,7 +260,11 @@ TEST(VerticalCurveDesign, CellsItCannotUseAreRefusedByApexAndColumn) {
       {"a chainage beyond the number range", line(2, acol::Chn, "1E400"), 3, acol::Chn,
        "Apex 3, Chainage: \"1E400\" is not a chainage"},
       {"a level without a number", line(2, acol::Frl, "abc"), 3, acol::Frl,
-       "Apex 3 (01-100), F.R.L.: \"abc\" is not a level (from -10,000 to 10,000 m). Nothing was designed."},
+       "Apex 3 (01-100), F.R.L.: \"abc\" holds no number; it must be a level (from -10,000 to 10,000 m). "
+       "Nothing was designed."},
+      {"a level of a number and more", line(2, acol::Frl, "101.5/2"), 3, acol::Frl,
+       "Apex 3 (01-100), F.R.L.: \"101.5/2\" is not a number; it must be a level (from -10,000 to 10,000 m). "
+       "Nothing was designed."},
       {"a level with a comma", line(0, acol::Frl, "98,5"), 1, acol::Frl,
        "Apex 1 (00-900), F.R.L.: \"98,5\" is not a level (from -10,000 to 10,000 m): use a point for "
        "decimals."},
@@ -270,9 +274,9 @@ TEST(VerticalCurveDesign, CellsItCannotUseAreRefusedByApexAndColumn) {
        "Apex 2 (01-000), F.R.L.: the grade point has no level; give it one in the grade-point grid. Nothing "
        "was designed."},
       {"a distance of a sign alone", line(2, acol::Dist, "-"), 3, acol::Dist,
-       "Apex 3 (01-100), Dist.: \"-\" is not a number"},
+       "Apex 3 (01-100), Dist.: \"-\" holds no number"},
       {"a grade without a number", line(2, acol::Grade, "NaN"), 3, acol::Grade,
-       "Apex 3 (01-100), Grade: \"NaN\" is not a number"},
+       "Apex 3 (01-100), Grade: \"NaN\" holds no number"},
       {"a curve at the first apex", line(0, acol::Lvc, "40", ""), 1, acol::Lvc,
        "Apex 1 (00-900) starts the grade line"},
       {"a curve beginning before the road's start",

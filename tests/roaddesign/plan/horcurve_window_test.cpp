@@ -216,6 +216,10 @@ TEST_F(CurveWindow, SaveRefusesWhatCalculateRefusesAndResultsNotWorkedOut) {
   const std::string none = " Nothing was saved.";
   const std::string radius = "Radius of Curve(Rc) \"";
   const std::string noNumber = "\" is not a number the project can store (at most 3.4E+38 either way).";
+  const std::string holdsNone =
+      "\" holds no number; it must be a number the project can store (at most 3.4E+38 either way).";
+  const std::string numberAndMore =
+      "\" is not a number; it must be a number the project can store (at most 3.4E+38 either way).";
   const std::string noBearing = "\" is not a bearing (from 0 to less than 360 degrees).";
   const std::string offTheRoad =
       ": a curve must begin and end on the road, between chainage 00-000 and 9999-999.999 (below 10,000 "
@@ -239,13 +243,13 @@ TEST_F(CurveWindow, SaveRefusesWhatCalculateRefusesAndResultsNotWorkedOut) {
   const std::string apexAbc = "Apex Chainage: \"abc\" is not a chainage (like 02-540).";
   const std::string apex1250 = "Apex Chainage: \"01-1250\" is not a chainage (like 02-540).";
   const Case cases[] = {
-      {"radius abc", typed(&frmHorCurve::txtRadius, "abc"), "Radius of Curve(Rc): \"abc" + noNumber,
+      {"radius abc", typed(&frmHorCurve::txtRadius, "abc"), "Radius of Curve(Rc): \"abc" + holdsNone,
        &frmHorCurve::txtRadius},
       {"radius 0", typed(&frmHorCurve::txtRadius, "0"), radius + "0\": Radius is invalid...",
        &frmHorCurve::txtRadius},
       {"radius -300", typed(&frmHorCurve::txtRadius, "-300"), radius + "-300\": Radius is invalid...",
        &frmHorCurve::txtRadius},
-      {"radius NaN", typed(&frmHorCurve::txtRadius, "NaN"), "Radius of Curve(Rc): \"NaN" + noNumber,
+      {"radius NaN", typed(&frmHorCurve::txtRadius, "NaN"), "Radius of Curve(Rc): \"NaN" + holdsNone,
        &frmHorCurve::txtRadius},
       {"radius 1e39", typed(&frmHorCurve::txtRadius, "1e39"), "Radius of Curve(Rc): \"1e39" + noNumber,
        &frmHorCurve::txtRadius},
@@ -281,7 +285,12 @@ TEST_F(CurveWindow, SaveRefusesWhatCalculateRefusesAndResultsNotWorkedOut) {
        "2147483647).",
        &frmHorCurve::txtCNo},
       {"a curve number that is no number", typed(&frmHorCurve::txtCNo, "abc"),
-       "Curve Number: \"abc" + noNumber, &frmHorCurve::txtCNo},
+       "Curve Number: \"abc" + holdsNone, &frmHorCurve::txtCNo},
+      // Never the number a text begins with, nor a hexadecimal 26.
+      {"a curve number in hexadecimal", typed(&frmHorCurve::txtCNo, "&H1A"),
+       "Curve Number: \"&H1A" + numberAndMore, &frmHorCurve::txtCNo},
+      {"a curve number and letters", typed(&frmHorCurve::txtCNo, "12abc"),
+       "Curve Number: \"12abc" + numberAndMore, &frmHorCurve::txtCNo},
       {"a radius typed after Calculate",
        [](frmHorCurve& w) {
          calculate(w, "150", "40");
@@ -403,7 +412,9 @@ TEST_F(CurveWindow, DesignTableNamesACarriagewayOrCamberThatIsNoNumber) {
   s.expect(
       "CarriageWay Width: \"7,5\" is not a number the project can store (at most 3.4E+38 either "
       "way): use a point for decimals.");
-  s.expect("Normal Camber: \"abc\" is not a number the project can store (at most 3.4E+38 either way).");
+  s.expect(
+      "Normal Camber: \"abc\" holds no number; it must be a number the project can store (at most 3.4E+38 "
+      "either way).");
   open(s, [&](frmHorCurve& w) {
     calculate(w, "150", "40");
     w.txtRW->setText("7,5");

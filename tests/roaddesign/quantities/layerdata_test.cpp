@@ -164,6 +164,8 @@ TEST(CodeGrid, SavePlanSkipsEmptyChainagesAndRefusesWhatOthrCannotHold) {
       {{"00-600", "", "", "75"}, "Row 2: the code must be 1 to 8. Nothing has been saved."},
       {{"00-600", "1", "", "40000"},
        "Row 2: the height must lie within -32768 to 32767. Nothing has been saved."},
+      {{"00-600", "1", "", std::string(400, '9')},  // beyond every number: refused, not thrown
+       "Row 2: the height must lie within -32768 to 32767. Nothing has been saved."},
       {{"abc", "1", "", "75"}, "Row 2: \"abc\" is not a chainage (like 02-540). Nothing has been saved."},
       {{"01-1250", "1", "", "75"},
        "Row 2: \"01-1250\" is not a chainage (like 02-540). Nothing has been saved."},

@@ -17,23 +17,45 @@ struct NumberCase {
   double value;  // when taken
 };
 
-TEST(FieldRange, NumbersAreReadByTheirLeadingNumberAndHeldToTheirFieldsRange) {
+TEST(FieldRange, ATextIsANumberAndNothingMoreHeldToItsFieldsRange) {
   const NumberCase cases[] = {
-      // Levels, depths and heights: a blank text is 0, and 0 is taken; a text that holds no
-      // number is no level at all, and a comma would cut the number short.
+      // Levels, depths and heights: a blank text is 0, and 0 is taken.
       {"101.25", Field::Level, true, 101.25},
-      {"  -430.5m", Field::Level, true, -430.5},
-      {"12abc", Field::Level, true, 12},
+      {"12.5", Field::Level, true, 12.5},
+      {" 7 ", Field::Level, true, 7},
+      {"\t-430.5 ", Field::Level, true, -430.5},
+      {"+5", Field::Level, true, 5},
+      {"-0", Field::Level, true, 0},
+      {"1e3", Field::Level, true, 1000},
+      {"2.5E-2", Field::Level, true, 0.025},
       {".5", Field::Level, true, 0.5},
-      {"&H10", Field::Level, true, 16},
+      {"5.", Field::Level, true, 5},
       {"", Field::Level, true, 0},
       {"   ", Field::Level, true, 0},
+      // A number and more is no number: never the number it begins with.
+      {"1/2", Field::Level, false, 0},
+      {"1:2", Field::Level, false, 0},
+      {"1-400", Field::Level, false, 0},
+      {"100.5-", Field::Level, false, 0},
+      {"1O0.5", Field::Level, false, 0},  // a letter O for a zero
+      {"12abc", Field::Level, false, 0},
+      {"1.5.5", Field::Level, false, 0},
+      {"0x1A", Field::Level, false, 0},
+      {"&H1A", Field::Level, false, 0},
+      {"&H10", Field::Level, false, 0},
+      {"1 000", Field::Level, false, 0},
+      {"1D3", Field::Level, false, 0},
+      {"  -430.5m", Field::Level, false, 0},
+      {"1e", Field::Level, false, 0},
+      {"+-5", Field::Level, false, 0},
+      // A text that holds no number is no level at all, and a comma would cut the number short.
       {"abc", Field::Level, false, 0},
       {"NaN", Field::Level, false, 0},
       {"inf", Field::Level, false, 0},
       {"-", Field::Level, false, 0},
       {"--", Field::DepthHeight, false, 0},
       {"..", Field::Level, false, 0},
+      {".", Field::Level, false, 0},
       {"&H", Field::Level, false, 0},
       {"100,5", Field::Level, false, 0},
       {"1,000", Field::Single, false, 0},
@@ -44,6 +66,7 @@ TEST(FieldRange, NumbersAreReadByTheirLeadingNumberAndHeldToTheirFieldsRange) {
       {"-99999999", Field::Level, false, 0},
       {"1e39", Field::Level, false, 0},
       {"1e400", Field::Level, false, 0},  // beyond every number: refused, not thrown
+      {"-1e400", Field::Single, false, 0},
       {"-1e40", Field::DepthHeight, false, 0},
       {"2.5", Field::DepthHeight, true, 2.5},
       // Bearings: 0 up to, not including, 360.
@@ -58,17 +81,39 @@ TEST(FieldRange, NumbersAreReadByTheirLeadingNumberAndHeldToTheirFieldsRange) {
       {"100000", Field::Scale, true, 100000},
       {"0.999", Field::Scale, false, 0},
       {"1e-6", Field::Scale, false, 0},
+      {"1:500", Field::Scale, false, 0},
       // Any number a single holds.
       {"99999999", Field::Single, true, 99999999},
       {"-3e38", Field::Single, true, -3e38},
       {"1e39", Field::Single, false, 0},
       // Chainages read as metres.
-      {"1250m", Field::Chainage, true, 1250},
+      {"1250", Field::Chainage, true, 1250},
+      {"1250m", Field::Chainage, false, 0},
       {"9999999.999", Field::Chainage, true, 9999999.999},
       {"1e40", Field::Chainage, false, 0},
   };
   for (const NumberCase& c : cases) {
     const road::Checked r = road::checkNumber(c.text, c.field, "Box");
+    EXPECT_EQ(r.ok(), c.taken) << c.text << ": " << r.refusal;
+    if (c.taken) {
+      EXPECT_DOUBLE_EQ(r.value, c.value) << c.text;
+    } else {
+      EXPECT_EQ(r.value, 0) << c.text;
+      EXPECT_TRUE(r.refusal.starts_with("Box: \"" + std::string(c.text) + "\"")) << r.refusal;
+    }
+  }
+}
+
+// The one field read by its leading number: a canal file's chainage in metres ("1250m").
+TEST(FieldRange, ALeadingNumberIsReadWhereTheFileFormatWritesAUnitAfterIt) {
+  const NumberCase cases[] = {
+      {"1250m", Field::Chainage, true, 1250}, {"250.5", Field::Chainage, true, 250.5},
+      {"", Field::Chainage, true, 0},         {"m", Field::Chainage, false, 0},
+      {"1,250", Field::Chainage, false, 0},   {"1e40", Field::Chainage, false, 0},
+      {"1e400", Field::Chainage, false, 0},   {"-5", Field::Chainage, false, 0},
+  };
+  for (const NumberCase& c : cases) {
+    const road::Checked r = road::checkLeadingNumber(c.text, c.field, "Line 1, column 1 (Chn.)");
     EXPECT_EQ(r.ok(), c.taken) << c.text << ": " << r.refusal;
     if (c.taken) {
       EXPECT_DOUBLE_EQ(r.value, c.value) << c.text;
@@ -84,8 +129,16 @@ TEST(FieldRange, TheRefusalNamesThePlaceTheTextAndTheRange) {
   EXPECT_EQ(road::checkValue(5e20, "5E+20", Field::Level, "Row 2, F.R.L.").refusal,
             "Row 2, F.R.L.: \"5E+20\" is not a level (from -10,000 to 10,000 m).");
   EXPECT_FALSE(road::checkValue(std::nan(""), "NaN", Field::Single, "x").ok());
+  EXPECT_EQ(road::checkNumber("1e400", Field::Level, "Row 2, F.R.L.").refusal,
+            "Row 2, F.R.L.: \"1e400\" is not a level (from -10,000 to 10,000 m).");
+  // A text that is not a number says so, and what the field takes.
   EXPECT_EQ(road::checkNumber("abc", Field::Level, "Starting F.R.L.").refusal,
-            "Starting F.R.L.: \"abc\" is not a level (from -10,000 to 10,000 m).");
+            "Starting F.R.L.: \"abc\" holds no number; it must be a level (from -10,000 to 10,000 m).");
+  EXPECT_EQ(road::checkNumber("12abc", Field::Level, "Starting F.R.L.").refusal,
+            "Starting F.R.L.: \"12abc\" is not a number; it must be a level (from -10,000 to 10,000 m).");
+  EXPECT_EQ(road::checkNumber("&H1A", Field::Single, "Curve Number").refusal,
+            "Curve Number: \"&H1A\" is not a number; it must be a number the project can store (at most "
+            "3.4E+38 either way).");
   EXPECT_EQ(road::checkNumber("100,5", Field::Level, "Row 2, F.R.L.").refusal,
             "Row 2, F.R.L.: \"100,5\" is not a level (from -10,000 to 10,000 m): use a point for decimals.");
 }
