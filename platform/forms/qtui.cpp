@@ -1,5 +1,6 @@
 #include "platform/forms/qtui.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -18,7 +19,93 @@
 
 namespace forms {
 
-QtUi::QtUi() : previous_(installUi(this)) { useProgramLook(); }
+namespace {
+
+// The window that waits for the user now: the innermost window shown modally, or a message over
+// it (the toolkit's modal window, which blocks every other window of the program but those
+// opened from it).
+QWidget* waitingWindow() { return QApplication::activeModalWidget(); }
+
+// Whether the waiting window blocks the window `w`: `w` is neither the waiting window nor one
+// opened from it or working beside it (the drawing window), as the toolkit itself decides.
+bool blockedByWaiting(const QWidget& w, const QWidget& waiting) {
+  if (&w == &waiting) return false;
+  const QWindow* mine = w.windowHandle();
+  const QWindow* theirs = waiting.windowHandle();
+  return mine && theirs && !theirs->isAncestorOf(mine);
+}
+
+void toFront(QWidget& w) {
+  if (w.isMinimized()) w.showNormal();
+  w.raise();
+  w.activateWindow();
+}
+
+// The window a click, key or shortcut reaches: the window of the widget, or of the widget an
+// action or shortcut belongs to; a menu or list that drops down counts as its window's.
+QWidget* windowReached(QObject* o) {
+  QWidget* w = qobject_cast<QWidget*>(o);
+  if (auto* action = qobject_cast<QAction*>(o))
+    for (QObject* on : action->associatedObjects())
+      if ((w = qobject_cast<QWidget*>(on))) break;
+  if (!w && o) w = qobject_cast<QWidget*>(o->parent());
+  if (!w) return nullptr;
+  QWidget* top = w->window();
+  while (top->windowType() == Qt::Popup && top->parentWidget()) top = top->parentWidget()->window();
+  return top;
+}
+
+// See the header: the keys never rest with a window the user cannot see.
+class WaitingWindowKeeper : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::WindowActivate:
+        activated(qobject_cast<QWidget*>(o));
+        return false;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::Shortcut:
+        // The toolkit keeps the window system's clicks and keys from a blocked window, but not
+        // a shortcut while that window still has the keys (as it does until the window system
+        // hands them to the waiting window), nor input that comes another way.
+        return reachedBlocked(o);
+      default:
+        return false;
+    }
+  }
+
+ private:
+  static void activated(QWidget* w) {
+    if (!w || !w->isWindow()) return;
+    QWidget* waiting = waitingWindow();
+    if (!waiting || !waiting->isVisible()) return;
+    if (w == waiting)
+      w->raise();
+    else if (blockedByWaiting(*w, *waiting))
+      toFront(*waiting);
+  }
+
+  static bool reachedBlocked(QObject* o) {
+    QWidget* waiting = waitingWindow();
+    if (!waiting || !waiting->isVisible()) return false;
+    QWidget* w = windowReached(o);
+    if (!w || !blockedByWaiting(*w, *waiting)) return false;
+    toFront(*waiting);
+    return true;
+  }
+};
+
+}  // namespace
+
+QtUi::QtUi() : previous_(installUi(this)) {
+  useProgramLook();
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    keeper_ = std::make_unique<WaitingWindowKeeper>();
+    app->installEventFilter(keeper_.get());
+  }
+}
 QtUi::~QtUi() { installUi(previous_); }
 
 std::string qtFilter(std::string_view filter) {
@@ -214,6 +301,9 @@ void QtUi::runModal(Window& w) {
   // The loop ends when the window is hidden or unloaded.
   while (p && p->isVisible() && !p->unloading()) loop.processEvents(QEventLoop::WaitForMoreEvents);
   if (p) p->setWindowModality(before);
+  // Back to the window this one was opened from when that one waits, in front of whatever came
+  // over it meanwhile (the drawing), with the keys on the control that had them.
+  if (QWidget* waiting = waitingWindow(); waiting && waiting != p && waiting->isVisible()) toFront(*waiting);
 }
 
 void QtUi::showModeless(Window& w) {
@@ -225,10 +315,6 @@ void QtUi::showModeless(Window& w) {
   w.activateWindow();
 }
 
-void QtUi::bringToFront(Window& w) {
-  if (w.isMinimized()) w.showNormal();
-  w.raise();
-  w.activateWindow();
-}
+void QtUi::bringToFront(Window& w) { toFront(w); }
 
 }  // namespace forms
