@@ -41,6 +41,22 @@ void toFront(QWidget& w) {
   w.activateWindow();
 }
 
+// Once `closed` (a window opened from the window that waits now) has gone: back to the waiting
+// window, in front of whatever came over it meanwhile (the drawing), with the keys on the control
+// that had them. On X11 the keys must go back through the window manager: asked while the closed
+// window still counts as opened from the waiting one, the toolkit hands them over behind the
+// window manager's back, and the window manager's own choice for them, made as the closed window
+// went (the drawing), wins.
+void backToWaiting(QWidget* closed) {
+  QWidget* waiting = waitingWindow();
+  if (!waiting || waiting == closed || !waiting->isVisible()) return;
+  QWindow* gone = closed ? closed->windowHandle() : nullptr;
+  QWindow* from = gone ? gone->transientParent() : nullptr;
+  if (from) gone->setTransientParent(nullptr);
+  toFront(*waiting);
+  if (from) gone->setTransientParent(from);
+}
+
 // The window a click, key or shortcut reaches: the window of the widget, or of the widget an
 // action or shortcut belongs to; a menu or list that drops down counts as its window's.
 QWidget* windowReached(QObject* o) {
@@ -301,9 +317,7 @@ void QtUi::runModal(Window& w) {
   // The loop ends when the window is hidden or unloaded.
   while (p && p->isVisible() && !p->unloading()) loop.processEvents(QEventLoop::WaitForMoreEvents);
   if (p) p->setWindowModality(before);
-  // Back to the window this one was opened from when that one waits, in front of whatever came
-  // over it meanwhile (the drawing), with the keys on the control that had them.
-  if (QWidget* waiting = waitingWindow(); waiting && waiting != p && waiting->isVisible()) toFront(*waiting);
+  backToWaiting(p);
 }
 
 void QtUi::showModeless(Window& w) {
