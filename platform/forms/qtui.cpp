@@ -140,11 +140,14 @@ std::string qtFilter(std::string_view filter) {
 static QWidget* activeParent() { return QApplication::activeWindow(); }
 
 // A window opens centred over the window it was opened from (over the screen when there is
-// none), inside the screen, and stays above that window.
+// none), inside the screen, and stays above that window. A window that works beside this one
+// (the drawing, which made itself this modal window's transient child as it showed) is not made
+// its transient parent too: the toolkit walks such a loop for ever.
 static void placeOver(Window& w, QWidget* parent) {
   if (parent == &w || (parent && !parent->isVisible())) parent = nullptr;
   w.winId();
-  if (parent && parent->windowHandle() && w.windowHandle())
+  if (parent && parent->windowHandle() && w.windowHandle() &&
+      !w.windowHandle()->isAncestorOf(parent->windowHandle()))
     w.windowHandle()->setTransientParent(parent->windowHandle());
   const QScreen* screen = parent ? parent->screen() : w.screen();
   if (!screen) return;
