@@ -8,8 +8,8 @@
 // - A blocked window that is clicked or given the keys brings the waiting window to the front
 //   with the keys, on the control that had them; the blocked window takes no click or key.
 // - The waiting window that gets the keys comes to the front: X11 hands them to it without
-//   raising it when a window working beside it (the drawing) had them, so a click on the main
-//   window left it hidden under the main window with the keys.
+//   raising it when a window working beside it (the drawing) had them, which would leave it
+//   hidden under the main window just clicked, with the keys.
 // - Closing a window opened from a waiting window brings that one back to the front with the
 //   keys, whatever came in front of it meanwhile (the drawing).
 // Windows that work beside the waiting window (the drawing window) keep their own order.
