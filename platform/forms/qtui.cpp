@@ -1,6 +1,5 @@
 #include "platform/forms/qtui.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -57,39 +56,14 @@ void backToWaiting(QWidget* closed) {
   if (from) gone->setTransientParent(from);
 }
 
-// The window a click, key or shortcut reaches: the window of the widget, or of the widget an
-// action or shortcut belongs to; a menu or list that drops down counts as its window's.
-QWidget* windowReached(QObject* o) {
-  QWidget* w = qobject_cast<QWidget*>(o);
-  if (auto* action = qobject_cast<QAction*>(o))
-    for (QObject* on : action->associatedObjects())
-      if ((w = qobject_cast<QWidget*>(on))) break;
-  if (!w && o) w = qobject_cast<QWidget*>(o->parent());
-  if (!w) return nullptr;
-  QWidget* top = w->window();
-  while (top->windowType() == Qt::Popup && top->parentWidget()) top = top->parentWidget()->window();
-  return top;
-}
-
-// See the header: the keys never rest with a window the user cannot see.
+// See the header: the keys never rest with a window the user cannot see. The toolkit itself keeps
+// the window system's clicks, keys and shortcuts from a blocked window; what it leaves is which
+// window has the keys and stands in front.
 class WaitingWindowKeeper : public QObject {
  public:
   bool eventFilter(QObject* o, QEvent* e) override {
-    switch (e->type()) {
-      case QEvent::WindowActivate:
-        activated(qobject_cast<QWidget*>(o));
-        return false;
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::KeyPress:
-      case QEvent::Shortcut:
-        // The toolkit keeps the window system's clicks and keys from a blocked window, but not
-        // a shortcut while that window still has the keys (as it does until the window system
-        // hands them to the waiting window), nor input that comes another way.
-        return reachedBlocked(o);
-      default:
-        return false;
-    }
+    if (e->type() == QEvent::WindowActivate) activated(qobject_cast<QWidget*>(o));
+    return false;
   }
 
  private:
@@ -101,15 +75,6 @@ class WaitingWindowKeeper : public QObject {
       w->raise();
     else if (blockedByWaiting(*w, *waiting))
       toFront(*waiting);
-  }
-
-  static bool reachedBlocked(QObject* o) {
-    QWidget* waiting = waitingWindow();
-    if (!waiting || !waiting->isVisible()) return false;
-    QWidget* w = windowReached(o);
-    if (!w || !blockedByWaiting(*w, *waiting)) return false;
-    toFront(*waiting);
-    return true;
   }
 };
 

@@ -6,7 +6,7 @@
 // While a window waits for the user (shown modally, or a message), the program's windows behave
 // as a desktop's modal windows do: the keys never rest with a window the user cannot see.
 // - A blocked window that is clicked or given the keys brings the waiting window to the front
-//   with the keys, on the control that had them; the blocked window takes no click or key.
+//   with the keys, on the control that had them (the blocked window takes no click or key).
 // - The waiting window that gets the keys comes to the front: X11 hands them to it without
 //   raising it when a window working beside it (the drawing) had them, which would leave it
 //   hidden under the main window just clicked, with the keys.

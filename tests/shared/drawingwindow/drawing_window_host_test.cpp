@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QPointer>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -297,6 +298,8 @@ class WaitingWindow : public forms::Window {
     button = new forms::CommandButton("Draw", body());
     button->move(0, 40);
     button->onClick = [this] { ++pressed; };
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F4), this);  // a menu's key, say
+    QObject::connect(key, &QShortcut::activated, this, [this] { ++pressed; });
     resize(300, 200);
   }
   forms::TextBox* box;
@@ -323,11 +326,12 @@ void settle() {
 
 // A waiting window (and one opened from it), the drawing brought in front of it, then the window
 // it blocks clicked: the waiting window comes to the front with the keys on the box that had
-// them, and the blocked window takes neither the click nor a key. The window system either gives
-// the keys to the clicked window (the toolkit then holds back its input) or, as X11 does, hands
-// them on to the waiting window without raising it (the drawing worked beside it).
+// them, and the blocked window takes neither the click nor a key, not even a menu's key typed
+// while it still has the keys. The window system either gives the keys to the clicked window or,
+// as X11 does, hands them on to the waiting window without raising it (the drawing worked beside
+// it).
 TEST_F(DrawingWindowHost, AClickOnABlockedWindowBringsTheWaitingWindowToTheFrontWithTheKeys) {
-  enum Reach { KeysToClicked, KeysHandedToWaiting, PressReachesButton, KeyReachesButton };
+  enum Reach { KeysToClicked, KeysHandedToWaiting, KeyBeforeHandedOn };
   struct Case {
     const char* what;
     bool nested;  // a second window opened from the first waits; the first one is clicked
@@ -336,11 +340,9 @@ TEST_F(DrawingWindowHost, AClickOnABlockedWindowBringsTheWaitingWindowToTheFront
   const Case cases[] = {
       {"main clicked, the keys given to it", false, KeysToClicked},
       {"main clicked, the keys handed to the waiting window unraised", false, KeysHandedToWaiting},
-      {"a press reaching a button of main", false, PressReachesButton},
-      {"a key reaching a button of main", false, KeyReachesButton},
+      {"a menu key typed before main hands the keys on", false, KeyBeforeHandedOn},
       {"the outer waiting window clicked, the keys given to it", true, KeysToClicked},
       {"the outer waiting window clicked, the keys handed on unraised", true, KeysHandedToWaiting},
-      {"a press reaching a button of the outer waiting window", true, PressReachesButton},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -367,12 +369,10 @@ TEST_F(DrawingWindowHost, AClickOnABlockedWindowBringsTheWaitingWindowToTheFront
             QTest::mouseClick(blocked.windowHandle(), Qt::LeftButton, {}, buttonIn(blocked));
             waiting.windowHandle()->requestActivate();
             break;
-          case PressReachesButton:
-            QTest::mouseClick(blocked.button, Qt::LeftButton);
-            break;
-          case KeyReachesButton:
-            blocked.button->setFocus();
-            QTest::keyClick(blocked.button, Qt::Key_Space);
+          case KeyBeforeHandedOn:
+            // Main has the keys for a moment (the window system has not yet handed them on).
+            QApplication::setActiveWindow(&blocked);
+            QTest::keyClick(blocked.windowHandle(), Qt::Key_F4);
             break;
         }
         settle();
