@@ -18,7 +18,75 @@
 
 namespace forms {
 
-QtUi::QtUi() : previous_(installUi(this)) { useProgramLook(); }
+namespace {
+
+// The window that waits for the user now: the innermost window shown modally, or a message over
+// it (the toolkit's modal window, which blocks every other window of the program but those
+// opened from it).
+QWidget* waitingWindow() { return QApplication::activeModalWidget(); }
+
+// Whether the waiting window blocks the window `w`: `w` is neither the waiting window nor one
+// opened from it or working beside it (the drawing window), as the toolkit itself decides.
+bool blockedByWaiting(const QWidget& w, const QWidget& waiting) {
+  if (&w == &waiting) return false;
+  const QWindow* mine = w.windowHandle();
+  const QWindow* theirs = waiting.windowHandle();
+  return mine && theirs && !theirs->isAncestorOf(mine);
+}
+
+void toFront(QWidget& w) {
+  if (w.isMinimized()) w.showNormal();
+  w.raise();
+  w.activateWindow();
+}
+
+// Once `closed` (a window opened from the window that waits now) has gone: back to the waiting
+// window, in front of whatever came over it meanwhile (the drawing), with the keys on the control
+// that had them. On X11 the keys must go back through the window manager: asked while the closed
+// window still counts as opened from the waiting one, the toolkit hands them over behind the
+// window manager's back, and the window manager's own choice for them, made as the closed window
+// went (the drawing), wins.
+void backToWaiting(QWidget* closed) {
+  QWidget* waiting = waitingWindow();
+  if (!waiting || waiting == closed || !waiting->isVisible()) return;
+  QWindow* gone = closed ? closed->windowHandle() : nullptr;
+  QWindow* from = gone ? gone->transientParent() : nullptr;
+  if (from) gone->setTransientParent(nullptr);
+  toFront(*waiting);
+  if (from) gone->setTransientParent(from);
+}
+
+// See the header: the keys never rest with a window the user cannot see. The toolkit itself keeps
+// the window system's clicks, keys and shortcuts from a blocked window; what it leaves is which
+// window has the keys and stands in front.
+class WaitingWindowKeeper : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::WindowActivate) activated(qobject_cast<QWidget*>(o));
+    return false;
+  }
+
+ private:
+  static void activated(QWidget* w) {
+    if (!w || !w->isWindow()) return;
+    QWidget* waiting = waitingWindow();
+    if (!waiting || !waiting->isVisible()) return;
+    if (w == waiting)
+      w->raise();
+    else if (blockedByWaiting(*w, *waiting))
+      toFront(*waiting);
+  }
+};
+
+}  // namespace
+
+QtUi::QtUi() : previous_(installUi(this)) {
+  useProgramLook();
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    keeper_ = std::make_unique<WaitingWindowKeeper>();
+    app->installEventFilter(keeper_.get());
+  }
+}
 QtUi::~QtUi() { installUi(previous_); }
 
 std::string qtFilter(std::string_view filter) {
@@ -37,11 +105,14 @@ std::string qtFilter(std::string_view filter) {
 static QWidget* activeParent() { return QApplication::activeWindow(); }
 
 // A window opens centred over the window it was opened from (over the screen when there is
-// none), inside the screen, and stays above that window.
+// none), inside the screen, and stays above that window. A window that works beside this one
+// (the drawing, which made itself this modal window's transient child as it showed) is not made
+// its transient parent too: the toolkit walks such a loop for ever.
 static void placeOver(Window& w, QWidget* parent) {
   if (parent == &w || (parent && !parent->isVisible())) parent = nullptr;
   w.winId();
-  if (parent && parent->windowHandle() && w.windowHandle())
+  if (parent && parent->windowHandle() && w.windowHandle() &&
+      !w.windowHandle()->isAncestorOf(parent->windowHandle()))
     w.windowHandle()->setTransientParent(parent->windowHandle());
   const QScreen* screen = parent ? parent->screen() : w.screen();
   if (!screen) return;
@@ -214,6 +285,7 @@ void QtUi::runModal(Window& w) {
   // The loop ends when the window is hidden or unloaded.
   while (p && p->isVisible() && !p->unloading()) loop.processEvents(QEventLoop::WaitForMoreEvents);
   if (p) p->setWindowModality(before);
+  backToWaiting(p);
 }
 
 void QtUi::showModeless(Window& w) {
@@ -225,10 +297,6 @@ void QtUi::showModeless(Window& w) {
   w.activateWindow();
 }
 
-void QtUi::bringToFront(Window& w) {
-  if (w.isMinimized()) w.showNormal();
-  w.raise();
-  w.activateWindow();
-}
+void QtUi::bringToFront(Window& w) { toFront(w); }
 
 }  // namespace forms

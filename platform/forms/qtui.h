@@ -2,8 +2,20 @@
 //   QApplication app(argc, argv);
 //   forms::QtUi qtUi;           // installs itself; uninstalls when destroyed
 //   forms::setAppTitle("Carvelo");
+//
+// While a window waits for the user (shown modally, or a message), the program's windows behave
+// as a desktop's modal windows do: the keys never rest with a window the user cannot see.
+// - A blocked window that is clicked or given the keys brings the waiting window to the front
+//   with the keys, on the control that had them (the blocked window takes no click or key).
+// - The waiting window that gets the keys comes to the front: X11 hands them to it without
+//   raising it when a window working beside it (the drawing) had them, which would leave it
+//   hidden under the main window just clicked, with the keys.
+// - Closing a window opened from a waiting window brings that one back to the front with the
+//   keys, whatever came in front of it meanwhile (the drawing).
+// Windows that work beside the waiting window (the drawing window) keep their own order.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <memory>
 
@@ -42,6 +54,8 @@ class QtUi : public Ui {
 
  private:
   Ui* previous_;
+  // Keeps the window that waits in front of the windows it blocks (see above).
+  std::unique_ptr<QObject> keeper_;
 };
 
 // The box msgBox shows, made but not shown: at least as wide as the title bar needs to show the

@@ -233,11 +233,14 @@ std::string scaleRefusal(const std::string& hScale, const std::string& vScale) {
   if (const road::Checked h = road::checkNumber(hScale, road::Field::Scale, kHorBox);
       !h.ok() && reading(hScale) != 0.0)
     return h.refusal + nothing;
+  // The vertical scale holds to the same rule, whatever number it reads (0, blank, below 0 or
+  // below 1); one typed as a horizontal scale's tenth says where it came from.
   if (const road::Checked v = road::checkNumber(vScale, road::Field::Scale, kVerBox); !v.ok()) {
-    if (const std::optional<double> at = reading(vScale); at && *at <= 0)
-      return "Enter a vertical scale above 0 (Ver. Scale 1:). It follows the horizontal scale: typing a "
-             "horizontal scale sets it to a tenth of that.";
-    return v.refusal + nothing;
+    const std::string from =
+        reading(vScale)
+            ? " It follows the horizontal scale: typing a horizontal scale sets it to a tenth of that."
+            : "";
+    return v.refusal + from + nothing;
   }
   return {};
 }

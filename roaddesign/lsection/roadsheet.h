@@ -92,14 +92,15 @@ struct SheetResult {
 };
 
 // Why the window's boxes cannot be drawn, or empty: a layer name a drawing cannot hold, a
-// vertical scale of 0 or less, a scale below 1, a table without any level ("Min. RL" 32000.000),
+// scale below 1 (0, blank or below 0 included), a table without any level ("Min. RL" 32000.000),
 // a grid from the first row on to the last or the To chainage of more intervals than a sheet
 // holds (chainageSpanRefusal).
 std::string refusal(const SheetInput& in);
-// The part of `refusal` that is the scales' (the texts of their boxes), the horizontal first: a
-// vertical scale of 0 or less, either scale below 1 (larger than full size), a text that is no
-// number or holds a comma; a horizontal scale that reads 0 (or is blank) passes (it is drawn at
-// 1:1000). A refusal names its box by its caption ("Hor. Scale 1: ...").
+// The part of `refusal` that is the scales' (the texts of their boxes), the horizontal first:
+// either scale below 1 (larger than full size; a vertical scale of 0, blank or below 0 too), a
+// text that is no number or holds a comma; a horizontal scale that reads 0 (or is blank) passes
+// (it is drawn at 1:1000). A refusal names its box by its caption and states the one rule of
+// both ("Ver. Scale 1: "0.5" is not a scale that can be drawn (1 or more: ...)").
 std::string scaleRefusal(const std::string& hScale, const std::string& vScale);
 
 // Draws the sheet into `doc` on a layer of its own (which becomes current); nothing is saved.

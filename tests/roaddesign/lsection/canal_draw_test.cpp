@@ -325,7 +325,7 @@ TEST(CanalSheetRefusal, BoxesTheSheetCannotTake) {
       {"a slash in the layer name", [](CanalSheetInput& in) { in.boxes.layerName = "G-01/250"; },
        "The layer name G-01/250 cannot name a layer"},
       {"vertical scale 0", [](CanalSheetInput& in) { in.boxes.vScale = "0"; },
-       "Enter a vertical scale above 0"},
+       "Ver. Scale 1: \"0\" is not a scale that can be drawn (1 or more"},
       {"vertical scale text", [](CanalSheetInput& in) { in.boxes.vScale = "abc"; },
        "Ver. Scale 1: \"abc\" holds no number; it must be a scale"},
       {"vertical scale below full size", [](CanalSheetInput& in) { in.boxes.vScale = "1e-30"; },

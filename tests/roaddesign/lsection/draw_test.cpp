@@ -415,23 +415,26 @@ TEST_F(LSectDraw, LayerStepSwitchesOtherLayersOffAndTakesAFreshName) {
 TEST_F(LSectDraw, RefusedBeforeTheDrawingIsTouched) {
   frmLSect& w = open();
   const std::string before = readText(dir_ / "LRod.dxf");
+  // Every vertical scale the window cannot draw is refused by the one rule it applies.
+  auto verticalRule = [](const std::string& typed) {
+    return "Ver. Scale 1: \"" + typed +
+           "\" is not a scale that can be drawn (1 or more: below 1 is larger than full size). It follows "
+           "the horizontal scale: typing a horizontal scale sets it to a tenth of that. Nothing was drawn.";
+  };
   struct Case {
     const char* what;
     std::function<void()> set;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"blank layer name", [&] { w.txtPLName->setText(" "); }, "No layer name is given: nothing was drawn."},
       {"a layer name with a slash", [&] { w.cboFrChn->setText("01/250"); },
        "The layer name G-01/250-01-290 cannot name a layer of the drawing: *"},
-      {"vertical scale 0", [&] { w.txtVScale->setText("0"); }, "Enter a vertical scale above 0*"},
-      {"vertical scale below 0", [&] { w.txtVScale->setText("-100"); },
-       "Enter a vertical scale above 0 (Ver. Scale 1:). It follows the horizontal scale: typing a horizontal "
-       "scale sets it to a tenth of that."},
+      {"vertical scale 0", [&] { w.txtVScale->setText("0"); }, verticalRule("0")},
+      {"vertical scale empty", [&] { w.txtVScale->setText(""); }, verticalRule("")},
+      {"vertical scale below 0", [&] { w.txtVScale->setText("-100"); }, verticalRule("-100")},
+      {"vertical scale 0.5", [&] { w.txtVScale->setText("0.5"); }, verticalRule("0.5")},
       // A scale below 1:1 draws larger than full size: 1e-6 put levels 1.5e9 units up.
-      {"vertical scale 1e-6", [&] { w.txtVScale->setText("1e-6"); },
-       "Ver. Scale 1: \"1e-6\" is not a scale that can be drawn (1 or more: below 1 is larger than full "
-       "size). Nothing was drawn."},
-      {"vertical scale 0.5", [&] { w.txtVScale->setText("0.5"); }, "Ver. Scale 1: \"0.5\" is not a scale*"},
+      {"vertical scale 1e-6", [&] { w.txtVScale->setText("1e-6"); }, verticalRule("1e-6")},
       // Typing a horizontal scale sets the vertical to a tenth of it; the horizontal is named.
       {"horizontal scale 0.5", [&] { w.cboHScale->setText("0.5"); }, "Hor. Scale 1: \"0.5\" is not a scale*"},
       // The horizontal scale is refused by its own name before the vertical one it made.
@@ -448,8 +451,7 @@ TEST_F(LSectDraw, RefusedBeforeTheDrawingIsTouched) {
        "size): use a point for decimals. Nothing was drawn."},
       {"vertical scale of a lone point", [&] { w.txtVScale->setText("."); },
        "Ver. Scale 1: \".\" holds no number; it must be a scale*"},
-      {"horizontal scale 5 makes a vertical of 0.5", [&] { w.cboHScale->setText("5"); },
-       "Ver. Scale 1: \"0.5\" is not a scale*"},
+      {"horizontal scale 5 makes a vertical of 0.5", [&] { w.cboHScale->setText("5"); }, verticalRule("0.5")},
       {"no level in the table", [&] { w.lblMn->setCaption("32000.000"); },
        "No level was found in the table*"},
       {"a mistyped To chainage thousands of kilometres on", [&] { w.cboToChn->setText("99999-000"); },
@@ -638,7 +640,7 @@ TEST_F(LSectDraw, PartWiseRefusesAPartOfNoLengthAndDrawsNothingForAReversedRange
   w.txtVScale->setText("0");
   {
     forms::ScriptedUi s;
-    s.expect("Enter a vertical scale above 0*");
+    s.expect("Ver. Scale 1: \"0\" is not a scale that can be drawn*");
     w.cmdDrawLSect->press();
     w.txtVScale->setText("100");
     w.cboHScale->setText("0.001");

@@ -1,5 +1,7 @@
 // The grade-point window as the user meets it: its opening, keys typed into the grid, Save and
 // Attach, the way in from the longitudinal-section window and back to the main window.
+#include <QApplication>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -8,7 +10,9 @@
 
 #include "../quantities/fixture.h"
 #include "grade_grid.h"
+#include "platform/cad/view/drawing_window.h"
 #include "platform/forms/keys.h"
+#include "platform/forms/qtui.h"
 #include "platform/forms/testing/keys_sim.h"
 #include "platform/forms/testing/scripted_ui.h"
 #include "platform/sys/sys.h"
@@ -18,6 +22,7 @@
 #include "roaddesign/lsection/table.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
+#include "shared/drawingwindow/drawing_window_host.h"
 #include "shared/numbers/vb.h"
 
 namespace fs = std::filesystem;
@@ -343,6 +348,41 @@ TEST_F(FrlWindow, AnAttachShowsInTheTableAndInTheMainWindow) {
   EXPECT_FALSE(forms::isLoaded<frmFRL>());
   EXPECT_EQ(m.txtChn->text(), "00-050");
   EXPECT_EQ(vb::Val(m.MSFG->textMatrix(1, 3)), 100.5) << "the attached level is on screen";
+}
+
+// On screen: "FRL Calculations" opened, the drawing brought in front of it, then its Close: the
+// longitudinal-section window is in front again with the keys on "Draw L-Section".
+TEST_F(FrlWindow, ClosedWithTheDrawingInFrontItGivesTheKeysBackToDrawLSection) {
+  connectLSectWindow();
+  connectFRLWindow();
+  openProject("P", fourRows());
+  frmMain& m = forms::get<frmMain>();
+  road::startDrawingWindow();
+  forms::QtUi onScreen;
+  auto settle = [] {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  };
+  bool returned = false;
+  QTimer::singleShot(0, [&] {
+    frmLSect& w = forms::get<frmLSect>();
+    settle();
+    QTimer::singleShot(0, [&] {
+      settle();
+      road::drawingWindow()->bringToFront();  // a command drew
+      settle();
+      EXPECT_EQ(QApplication::activeWindow(), road::drawingWindow());
+      forms::get<frmFRL>().cmdexit->press();
+    });
+    w.cmdFRL->press();
+    settle();
+    returned = true;
+    EXPECT_EQ(QApplication::activeWindow(), &w);
+    EXPECT_EQ(QApplication::focusWidget(), w.cmdDrawLSect);
+    w.cmdexit->press();
+  });
+  m.cmdLSect->press();
+  EXPECT_TRUE(returned);
+  delete road::drawingWindow();
 }
 
 // Values no grade line can hold, typed through the grid's keys and the starting level box: Enter

@@ -1,11 +1,15 @@
 // The program's drawing window as the user meets it beside the program's windows: it takes input
 // beside whichever modal window waits now, its view stays where the user put it, and a command
-// that drew brings it to the front. Input goes through the window system (QTest on the window),
-// where the toolkit's modality applies.
+// that drew brings it to the front; the window that waits keeps the keys in front of the windows
+// it blocks, and has them back when a window opened from it closes. Input goes through the window
+// system (QTest on the window), where the toolkit's modality applies. The program's Ui is on
+// screen (QtUi), as in the programs.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 #include <QApplication>
+#include <QPointer>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -16,6 +20,9 @@
 
 #include "platform/cad/application.h"
 #include "platform/cad/view/drawing_window.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/qtui.h"
+#include "platform/forms/window.h"
 #include "shared/drawingwindow/drawing_window_host.h"
 #include "tests/support/drawing_input.h"
 
@@ -97,6 +104,7 @@ class DrawingWindowHost : public ::testing::Test {
     }
   }
 
+  forms::QtUi qtUi_;
   fs::path dir_;
   cad::Document* doc_ = nullptr;
   cad::DrawingWindow* w_ = nullptr;
@@ -280,6 +288,203 @@ TEST_F(DrawingWindowHost, ACommandThatDrewBringsTheDrawingToTheFrontBesideTheWin
   QApplication::processEvents();
   EXPECT_EQ(activeDuringPick, w_) << "the drawing in front while the pick waits";
   EXPECT_EQ(QApplication::activeWindow(), lsection) << "the keys back with the window that asked";
+}
+
+// A window of the program that waits for the user: a box that had the keys and a button.
+class WaitingWindow : public forms::Window {
+ public:
+  WaitingWindow() {
+    box = new forms::TextBox(body());
+    button = new forms::CommandButton("Draw", body());
+    button->move(0, 40);
+    button->onClick = [this] { ++pressed; };
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F4), this);  // a menu's key, say
+    QObject::connect(key, &QShortcut::activated, this, [this] { ++pressed; });
+    resize(300, 200);
+  }
+  forms::TextBox* box;
+  forms::CommandButton* button;
+  int pressed = 0;
+};
+
+// How often a window was raised (brought to the top of the stack).
+class RaiseCount : public QObject {
+ public:
+  explicit RaiseCount(QWidget& w) { w.installEventFilter(this); }
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::ZOrderChange) ++count;
+    return false;
+  }
+};
+
+QPoint buttonIn(WaitingWindow& w) { return w.button->mapTo(&w, w.button->rect().center()); }
+
+void settle() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// A waiting window (and one opened from it), the drawing brought in front of it, then the window
+// it blocks clicked: the waiting window comes to the front with the keys on the box that had
+// them, and the blocked window takes neither the click nor a key, not even a menu's key typed
+// while it still has the keys. The window system either gives the keys to the clicked window or,
+// as X11 does, hands them on to the waiting window without raising it (the drawing worked beside
+// it).
+TEST_F(DrawingWindowHost, AClickOnABlockedWindowBringsTheWaitingWindowToTheFrontWithTheKeys) {
+  enum Reach { KeysToClicked, KeysHandedToWaiting, KeyBeforeHandedOn };
+  struct Case {
+    const char* what;
+    bool nested;  // a second window opened from the first waits; the first one is clicked
+    Reach reach;
+  };
+  const Case cases[] = {
+      {"main clicked, the keys given to it", false, KeysToClicked},
+      {"main clicked, the keys handed to the waiting window unraised", false, KeysHandedToWaiting},
+      {"a menu key typed before main hands the keys on", false, KeyBeforeHandedOn},
+      {"the outer waiting window clicked, the keys given to it", true, KeysToClicked},
+      {"the outer waiting window clicked, the keys handed on unraised", true, KeysHandedToWaiting},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WaitingWindow mainWindow;
+    mainWindow.show();
+    WaitingWindow outer;
+    WaitingWindow inner;
+    QTimer::singleShot(0, &outer, [&] {
+      WaitingWindow& waiting = c.nested ? inner : outer;
+      WaitingWindow& blocked = c.nested ? outer : mainWindow;
+      auto check = [&] {
+        settle();
+        waiting.box->setFocus();
+        road::showDrawing(*doc_);  // a command drew: the drawing in front with the keys
+        settle();
+        EXPECT_EQ(QApplication::activeWindow(), w_);
+        RaiseCount raised(waiting);
+        switch (c.reach) {
+          case KeysToClicked:
+            QTest::mouseClick(blocked.windowHandle(), Qt::LeftButton, {}, buttonIn(blocked));
+            blocked.activateWindow();
+            break;
+          case KeysHandedToWaiting:
+            QTest::mouseClick(blocked.windowHandle(), Qt::LeftButton, {}, buttonIn(blocked));
+            waiting.windowHandle()->requestActivate();
+            break;
+          case KeyBeforeHandedOn:
+            // Main has the keys for a moment (the window system has not yet handed them on).
+            QApplication::setActiveWindow(&blocked);
+            QTest::keyClick(blocked.windowHandle(), Qt::Key_F4);
+            break;
+        }
+        settle();
+        EXPECT_GE(raised.count, 1) << "the waiting window raised";
+        EXPECT_EQ(QApplication::activeWindow(), &waiting) << "the waiting window has the keys";
+        EXPECT_EQ(QApplication::focusWidget(), waiting.box) << "on the box that had them";
+        EXPECT_EQ(blocked.pressed, 0) << "the blocked window took no click or key";
+        for (char k : {'1', '2'}) QTest::keyClick(QApplication::focusWindow(), k);
+        QTest::keyClick(QApplication::focusWindow(), Qt::Key_Space);
+        EXPECT_EQ(waiting.box->text(), "12 ") << "the keys typed go to the waiting window";
+        EXPECT_EQ(blocked.pressed, 0);
+
+        QTest::mouseClick(win(), Qt::LeftButton, {}, inWindow({200, 200}));
+        settle();
+        EXPECT_EQ(QApplication::activeWindow(), w_) << "the drawing still takes a click beside it";
+        QTest::keyClick(win(), Qt::Key_P);
+        EXPECT_TRUE(w_->drawingPolyline()) << "and a key";
+        QTest::keyClick(win(), Qt::Key_Escape);
+        waiting.hide();
+      };
+      if (c.nested) {
+        QTimer::singleShot(0, &inner, check);
+        forms::ui().runModal(inner);
+        outer.hide();
+      } else {
+        check();
+      }
+    });
+    forms::ui().runModal(outer);
+  }
+}
+
+// A command that drew and then opens a window (a batch run that drew ends with its statement):
+// the window opens over the drawing, which has the keys, and waits; the drawing works beside it.
+// (The two made each other's transient parent, and the program hung as the window showed.)
+TEST_F(DrawingWindowHost, AWindowOpenedWhileTheDrawingHasTheKeysWaitsWithTheDrawingBesideIt) {
+  road::showDrawing(*doc_);
+  settle();
+  ASSERT_EQ(QApplication::activeWindow(), w_);
+  WaitingWindow statement;
+  bool waited = false;
+  QTimer::singleShot(0, &statement, [&] {
+    settle();
+    waited = true;
+    EXPECT_EQ(QApplication::activeModalWidget(), &statement);
+    QTest::mouseClick(win(), Qt::LeftButton, {}, inWindow({200, 200}));
+    settle();
+    EXPECT_EQ(QApplication::activeWindow(), w_) << "the drawing takes a click beside it";
+    QTest::keyClick(win(), Qt::Key_P);
+    EXPECT_TRUE(w_->drawingPolyline()) << "and a key";
+    QTest::keyClick(win(), Qt::Key_Escape);
+    WaitingWindow haulage;  // and a window opened from it
+    QTimer::singleShot(0, &haulage, [&] {
+      settle();
+      EXPECT_EQ(QApplication::activeModalWidget(), &haulage);
+      haulage.hide();
+    });
+    forms::ui().runModal(haulage);
+    statement.hide();
+  });
+  forms::ui().runModal(statement);
+  EXPECT_TRUE(waited);
+}
+
+// With the drawing in front or not, a window opened from a waiting window closes (unloaded or
+// only hidden): the waiting window is in front again with the keys on the control that had them.
+TEST_F(DrawingWindowHost, ClosingAWindowOpenedFromAWaitingWindowGivesItTheKeysBack) {
+  struct Case {
+    const char* what;
+    bool drawingInFront;
+    bool unloaded;
+  };
+  const Case cases[] = {
+      {"the drawing in front, the window unloaded", true, true},
+      {"the drawing in front, the window hidden", true, false},
+      {"the drawing behind, the window unloaded", false, true},
+      {"the drawing behind, the window hidden", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WaitingWindow lsection;
+    QPointer<WaitingWindow> frl = new WaitingWindow;
+    QTimer::singleShot(0, &lsection, [&] {
+      settle();
+      lsection.button->setFocus();
+      RaiseCount raised(lsection);
+      QTimer::singleShot(0, frl, [&] {
+        settle();
+        if (c.drawingInFront) {
+          road::showDrawing(*doc_);
+          settle();
+          EXPECT_EQ(QApplication::activeWindow(), w_);
+        }
+        if (c.unloaded)
+          forms::unload(*frl);
+        else
+          frl->hide();
+      });
+      raised.count = 0;
+      forms::ui().runModal(*frl);
+      settle();
+      EXPECT_GE(raised.count, 1) << "the waiting window raised";
+      EXPECT_EQ(QApplication::activeWindow(), &lsection);
+      EXPECT_EQ(QApplication::focusWidget(), lsection.button) << "the keys on the control that had them";
+      QTest::keyClick(QApplication::focusWindow(), Qt::Key_Space);
+      EXPECT_EQ(lsection.pressed, 1) << "a key presses it";
+      lsection.hide();
+    });
+    forms::ui().runModal(lsection);
+    delete frl.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 }  // namespace
