@@ -652,13 +652,44 @@ void Database::createIndex(std::string_view table, const IndexDef& index) {
   detail::exec(c.db, createIndexSql(def.name, index));
 }
 
+namespace {
+
+std::int64_t newMark() {
+  std::uint32_t m = 0;
+  while ((m &= 0x7fffffff) == 0) sqlite3_randomness(sizeof m, &m);
+  return m;
+}
+
+void writeMark(Connection& c, std::int64_t mark) { c.run("PRAGMA application_id = " + std::to_string(mark)); }
+
+// Begins the outermost transaction. Each one writes the file's mark (the engine's application id
+// of the file) into the file's first page again: the committed pages a journal holds then carry
+// the mark of their file, and another file with the same key (a copy of the same template, whose
+// pages pass its check) refuses that journal as not its own (detail::checkBeforeOpen). A file
+// without a mark gets one of its own in its first transaction.
+void beginOutermost(Connection& c) {
+  c.run("BEGIN IMMEDIATE");
+  try {
+    Stmt& read = c.cached("PRAGMA application_id");
+    read.rewind();
+    std::int64_t mark = read.step() ? sqlite3_column_int64(read.get(), 0) : 0;
+    read.rewind();
+    writeMark(c, mark != 0 ? mark : newMark());
+  } catch (...) {
+    c.run("ROLLBACK");
+    throw;
+  }
+}
+
+}  // namespace
+
 void Database::beginTrans(std::chrono::milliseconds wait) {
   Connection& c = conn();
   if (c.txDepth > 0) return beginTrans();
   sqlite3_busy_timeout(c.db,
                        static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait.count(), INT32_MAX)));
   try {
-    c.run("BEGIN IMMEDIATE");
+    beginOutermost(c);
   } catch (...) {
     sqlite3_busy_timeout(c.db, kBusyMs);
     throw;
@@ -670,10 +701,16 @@ void Database::beginTrans(std::chrono::milliseconds wait) {
 void Database::beginTrans() {
   Connection& c = conn();
   if (c.txDepth == 0)
-    c.run("BEGIN IMMEDIATE");
+    beginOutermost(c);
   else
     c.run("SAVEPOINT dao_t" + std::to_string(c.txDepth));
   ++c.txDepth;
+}
+
+void Database::markAsNewFile() {
+  Transaction t(*this);
+  writeMark(conn(), newMark());
+  t.commit();
 }
 
 void Database::commitTrans() {

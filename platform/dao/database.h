@@ -112,6 +112,11 @@ class Database {
   void rollback();
   int transactionDepth() const;
 
+  // Gives the file a mark of its own, for a database just made by copying another (a template, a
+  // working copy): a journal the other file left is then never taken for this one's. Every file
+  // is marked in its first transaction; copies share the mark until this is called.
+  void markAsNewFile();
+
   // The mark of what the file holds now. It moves on with every change of rows made through this
   // connection (one later undone too) and with every commit of another connection to the file (
   // another program, or this one through a connection of its own); it stays while nothing is

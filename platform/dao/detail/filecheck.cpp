@@ -59,17 +59,32 @@ struct JournalLook {
   int own = 0, foreign = 0;  // pages that pass this file's check, and pages that fail it
   bool damaged = false;      // a page the engine would pass over, with later ones that follow it
   bool holdsSaves = false;   // committed pages the file lacks (a write-ahead journal)
+  // The marks of the first pages the journal would bring in (see Database::beginTrans): pages of
+  // files with the same key (copies of one template) pass the check, but carry their own file's
+  // mark. `pending` are those of a write not yet committed.
+  std::vector<std::uint32_t> marks, pending;
 
-  FileVerdict verdict() const {
+  FileVerdict verdict(std::uint32_t fileMark) const {
     if (foreign > 0 && own == 0 && !damaged) return FileVerdict::ForeignJournal;
     if (foreign > 0 || damaged) return FileVerdict::DamagedJournal;
+    // A file without a mark yet (written only by an earlier build, or whose first transaction
+    // is the one in the journal) cannot tell.
+    for (std::uint32_t m : marks)
+      if (fileMark != 0 && m != fileMark) return FileVerdict::ForeignJournal;
     return FileVerdict::Opens;
   }
   void page(FileKey& key, std::uint32_t pageSize, const unsigned char* bytes, std::uint32_t number) {
-    if (pageSize == kPage && key.pageOk(bytes, number))
-      ++own;
-    else
+    if (pageSize != kPage || !key.pageOk(bytes, number)) {
       ++foreign;
+    } else {
+      ++own;
+      if (number == 1)
+        if (const std::optional<std::uint32_t> m = key.fileMark(bytes)) pending.push_back(*m);
+    }
+  }
+  void committed() {
+    marks.insert(marks.end(), pending.begin(), pending.end());
+    pending.clear();
   }
 };
 
@@ -139,7 +154,10 @@ JournalLook lookAtWal(const fs::path& wal, FileKey& key) {
     const Checksum next = f->after(sum, pageSize, bigEndian);
     if (f->ofThisRun(salts) && next == f->stored()) {
       look.page(key, pageSize, f->page(), f->number());
-      look.holdsSaves |= f->commits();
+      if (f->commits()) {
+        look.holdsSaves = true;
+        look.committed();
+      }
       sum = next;
       continue;
     }
@@ -194,6 +212,7 @@ JournalLook lookAtRollbackJournal(const fs::path& journal, FileKey& key) {
         sum += bytes[4 + static_cast<std::size_t>(i)];
       if (number == 0 || number == lockPage || sum != bigEndian32(bytes.data() + 4 + pageSize)) return look;
       look.page(key, pageSize, bytes.data() + 4, number);
+      look.committed();  // every record read whole goes back into the file
     }
     at = (record + sector - 1) / sector * sector;
   }
@@ -206,13 +225,14 @@ CheckedFile checkOnce(const fs::path& file, FileKey& key, const std::vector<unsi
     out.verdict = FileVerdict::WrongPassword;
     return out;
   }
+  const std::uint32_t mark = key.fileMark(first.data()).value_or(0);
   for (const char* end : {"-wal", "-journal"}) {
     fs::path journal = file;
     journal += end;
     const JournalLook look =
         end == std::string_view("-wal") ? lookAtWal(journal, key) : lookAtRollbackJournal(journal, key);
-    if (look.verdict() != FileVerdict::Opens) {
-      out.verdict = look.verdict();
+    if (const FileVerdict v = look.verdict(mark); v != FileVerdict::Opens) {
+      out.verdict = v;
       out.journal = journal;
       return out;
     }
@@ -242,7 +262,7 @@ CheckedFile checkBeforeOpen(const fs::path& file, std::string_view password) {
   std::error_code ec;
   const bool inUse = fs::exists(wal, ec);
   for (int again = 1; inUse && again <= 2 && checked.verdict != FileVerdict::Opens; ++again) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 * again));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     first.resize(kPage);
     readFirst();
     checked = checkOnce(file, key, first);

@@ -502,6 +502,23 @@ bool FileKey::pageOk(const unsigned char* page, std::uint32_t number) {
              0;
 }
 
+std::optional<std::uint32_t> FileKey::fileMark(const unsigned char* page) {
+  // The engine's header stands in place of the salt: its application id at byte 68, big-endian,
+  // in the fourth block of the encrypted bytes (which begin at byte 16).
+  constexpr std::size_t kMarkAt = 68, kBlock = 16;
+  constexpr std::size_t kThrough = (kMarkAt - kSaltSize) / kBlock * kBlock + kBlock;  // plain bytes decrypted
+  State& s = *s_;
+  std::array<unsigned char, kThrough> plain{};
+  unsigned char iv[kIvSize];
+  std::memcpy(iv, page + kPageSize - kPageReserve, kIvSize);
+  if (!s.page || pageCipher(s.page, 0, s.key.data(), static_cast<int>(kKeySize), iv,
+                            const_cast<unsigned char*>(page + kSaltSize), static_cast<int>(kThrough),
+                            plain.data()) != kOk)
+    return std::nullopt;
+  const unsigned char* m = plain.data() + (kMarkAt - kSaltSize);
+  return std::uint32_t{m[0]} << 24 | std::uint32_t{m[1]} << 16 | std::uint32_t{m[2]} << 8 | m[3];
+}
+
 void usePageCipher() {
   if (!pageCipherAvailable()) return;
   // The engine makes, replaces and frees its table under this mutex (as the first connection

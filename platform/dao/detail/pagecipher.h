@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -95,6 +96,10 @@ class FileKey {
   // Whether `page` (kPageSize bytes as they stand in the file or in a journal) is page `number`
   // of this file: its MAC, made under this key over its bytes and its number, matches.
   bool pageOk(const unsigned char* page, std::uint32_t number);
+  // The mark of the file whose first page (kPageSize bytes as they stand in the file or in a
+  // journal) is `page`: the 4 bytes the engine keeps as the file's application id. Nothing when
+  // the page cannot be decrypted.
+  std::optional<std::uint32_t> fileMark(const unsigned char* page);
   // The key as a raw key text, which the engine takes without deriving it again.
   const std::string& rawKeyText() const { return raw_; }
 

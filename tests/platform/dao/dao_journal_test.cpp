@@ -153,18 +153,56 @@ TEST(FileAlone, HoldsEverySaveWhileTheDatabaseStaysOpen) {
   }
 }
 
-// Another file's journal: a copy of its write-ahead journal (and shared-memory index) as a
-// program killed in a run of saves leaves them, or its rollback journal as a program killed in a
-// large write leaves it.
-enum class Journal { OtherFilesWal, OtherFilesRollback };
+// The journal a program killed in a run of saves (or in a large write) left beside another file.
+enum class Other {
+  OwnKey,          // a database of its own, with a key of its own
+  OwnKeyRollback,  // the same, its rollback journal spilled half-way through a large write
+  SameTemplate,    // a copy of the template the target was copied from: the same key
+  CopyMadeNew,     // a copy of the target itself, made a database of its own
+};
 
-void putOtherFilesJournal(Journal kind, const fs::path& target, const fs::path& scratch) {
+// A run of saves, each a transaction, as the batch makes them.
+void savesInARun(Database& db) {
+  SaveRun run(db);
+  for (int k = 0; k < 3; ++k) {
+    Transaction t(db);
+    db.execute("UPDATE CSect SET Grl = Grl + 1");
+    t.commit();
+  }
+}
+
+// Makes the target file (40 readings, saved once since it was made) from `templ` and the other
+// file's journal beside it.
+void makeTargetBesideOthersJournal(Other kind, const fs::path& templ, const fs::path& target,
+                                   const fs::path& scratch) {
   fs::create_directories(scratch);
   const fs::path other = scratch / "Road.mdb";
-  Database db = makeFile(other, 600, 200);
-  if (kind == Journal::OtherFilesWal) {
+  fs::copy_file(templ, target);
+  {
+    Database db = Database::open(target, kPw);
+    Transaction t(db);
+    db.execute("UPDATE CSect SET Grl = 101 WHERE Chn = '00-000'");
+    t.commit();
+  }
+  Database db;
+  switch (kind) {
+    case Other::OwnKey:
+    case Other::OwnKeyRollback:
+      db = makeFile(other, 600, 200);
+      break;
+    case Other::SameTemplate:  // marked in its own first transaction
+      fs::copy_file(templ, other);
+      db = Database::open(other, kPw);
+      break;
+    case Other::CopyMadeNew:
+      fs::copy_file(target, other);
+      db = Database::open(other, kPw);
+      db.markAsNewFile();
+      break;
+  }
+  if (kind != Other::OwnKeyRollback) {
     SaveRun run(db);
-    for (int k = 0; k < 3; ++k) db.execute("UPDATE CSect SET Grl = Grl + 1");
+    savesInARun(db);
     for (const char* end : {"-wal", "-shm"})
       fs::copy_file(other.string() + end, target.string() + end, fs::copy_options::overwrite_existing);
     db.close();
@@ -188,26 +226,39 @@ void putOtherFilesJournal(Journal kind, const fs::path& target, const fs::path& 
 
 TEST(FileAlone, AJournalOfAnotherFileIsRefusedByNameAndNothingChanges) {
   struct Case {
-    Journal journal;
+    Other other;
     const char* password;
     OpenMode mode;
     int error;
     const char* named;  // in the message
   };
   const Case cases[] = {
-      {Journal::OtherFilesWal, kPw, OpenMode::Shared, err::kDamaged, "'Road.mdb-wal'"},
-      {Journal::OtherFilesWal, kPw, OpenMode::ExclusiveReadOnly, err::kDamaged, "'Road.mdb-wal'"},
-      {Journal::OtherFilesWal, "wrong", OpenMode::Shared, err::kBadPassword, "Not a valid password"},
-      {Journal::OtherFilesRollback, kPw, OpenMode::Shared, err::kDamaged, "'Road.mdb-journal'"},
-      {Journal::OtherFilesRollback, "wrong", OpenMode::Shared, err::kBadPassword, "Not a valid password"},
+      {Other::OwnKey, kPw, OpenMode::Shared, err::kDamaged, "'Road.mdb-wal'"},
+      {Other::OwnKey, kPw, OpenMode::ExclusiveReadOnly, err::kDamaged, "'Road.mdb-wal'"},
+      {Other::OwnKey, "wrong", OpenMode::Shared, err::kBadPassword, "Not a valid password"},
+      {Other::OwnKeyRollback, kPw, OpenMode::Shared, err::kDamaged, "'Road.mdb-journal'"},
+      {Other::OwnKeyRollback, "wrong", OpenMode::Shared, err::kBadPassword, "Not a valid password"},
+      {Other::SameTemplate, kPw, OpenMode::Shared, err::kDamaged, "'Road.mdb-wal'"},
+      {Other::SameTemplate, kPw, OpenMode::ExclusiveReadOnly, err::kDamaged, "'Road.mdb-wal'"},
+      {Other::CopyMadeNew, kPw, OpenMode::Shared, err::kDamaged, "'Road.mdb-wal'"},
   };
+  // A template as the build makes them: tables and rows, no transaction (so no mark of its own).
+  TempFolder templates;
+  const fs::path templ = templates / "Rod.mdb";
+  {
+    Database db = Database::create(templ, kPw);
+    db.createTable(readings());
+    db.execute(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39) "
+        "INSERT INTO CSect (Chn, Grl) SELECT printf('%02d-%03d', i * 20 / 1000, i * 20 % 1000), 100 FROM n");
+    db.close();
+  }
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.named) + " " + c.password);
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.other)) + " " + c.password);
     TempFolder dir;
     const fs::path file = dir / "P" / "Road.mdb";
     fs::create_directories(file.parent_path());
-    makeFile(file, 40).close();
-    putOtherFilesJournal(c.journal, file, dir / "other");
+    makeTargetBesideOthersJournal(c.other, templ, file, dir / "other");
     if (HasFatalFailure()) return;
     const auto before = filesOf(file.parent_path());
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -225,7 +276,10 @@ TEST(FileAlone, AJournalOfAnotherFileIsRefusedByNameAndNothingChanges) {
     }
     // Without the journal the file opens as it is.
     for (const char* end : {"-wal", "-shm", "-journal"}) fs::remove(file.string() + end);
-    EXPECT_EQ(readingsOf(file).size(), 40u);
+    const std::vector<std::string> rows = readingsOf(file);
+    ASSERT_EQ(rows.size(), 40u);
+    EXPECT_EQ(rows[0], "00-000|101");
+    EXPECT_EQ(rows[1], "00-020|100");
   }
 }
 
