@@ -353,9 +353,9 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
       throw Error(err::kBadPassword, badPassword(name));
     case detail::FileVerdict::ForeignJournal:
       throw Error(err::kDamaged, "The journal '" + checked.journal.filename().string() + "' beside '" + name +
-                                     "' is not this file's own: its pages fail this file's check. The file "
-                                     "was not opened, and nothing was changed. Without that journal beside "
-                                     "it, the file opens as it is.");
+                                     "' is not this file's own: its pages are another file's. The file was "
+                                     "not opened, and nothing was changed. Without that journal beside it, "
+                                     "the file opens as it is.");
     case detail::FileVerdict::DamagedJournal:
       throw Error(err::kDamaged, "The journal '" + checked.journal.filename().string() + "' beside '" + name +
                                      "' is damaged: some of its pages fail this file's check. The file was "
