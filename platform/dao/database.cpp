@@ -669,6 +669,7 @@ void writeMark(Connection& c, std::int64_t mark) { c.run("PRAGMA application_id 
 // without a mark gets one of its own in its first transaction.
 void beginOutermost(Connection& c) {
   c.run("BEGIN IMMEDIATE");
+  if (c.readOnly) return;
   try {
     Stmt& read = c.cached("PRAGMA application_id");
     read.rewind();

@@ -283,13 +283,19 @@ TEST(FileAlone, AJournalOfAnotherFileIsRefusedByNameAndNothingChanges) {
   }
 }
 
+// A file of three readings beside the journal a program killed in a run of `saves` left.
+fs::path fileOfAKilledRun(const TempFolder& dir, const std::function<void(Database&)>& saves) {
+  const fs::path file = dir / "Road.mdb";
+  Database db = makeFile(file, 3);
+  testsupport::leaveAsKilled(file, db, [&] { saves(db); });
+  return file;
+}
+
 // A program ended in a run of saves leaves them in the file's own journal: the next open reads
 // them and writes them into the file.
 TEST(FileAlone, TheFilesOwnJournalLeftByAKilledRunOpensWithItsSaves) {
   TempFolder dir;
-  const fs::path file = dir / "Road.mdb";
-  Database db = makeFile(file, 3);
-  testsupport::leaveAsKilled(file, db, [&] {
+  const fs::path file = fileOfAKilledRun(dir, [](Database& db) {
     for (int k = 0; k < 4; ++k) db.execute("UPDATE CSect SET Grl = Grl + 1 WHERE Chn = '00-020'");
     db.execute("DELETE FROM CSect WHERE Chn = '00-040'");
   });
@@ -308,9 +314,7 @@ TEST(FileAlone, TheFilesOwnJournalLeftByAKilledRunOpensWithItsSaves) {
 // drop that save and every later one without a word.
 TEST(FileAlone, ADamagedJournalOfTheFilesOwnIsRefusedAndNothingChanges) {
   TempFolder dir;
-  const fs::path file = dir / "Road.mdb";
-  Database db = makeFile(file, 3);
-  testsupport::leaveAsKilled(file, db, [&] {
+  const fs::path file = fileOfAKilledRun(dir, [](Database& db) {
     for (int k = 0; k < 4; ++k) db.execute("UPDATE CSect SET Grl = Grl + 1");
   });
   const fs::path wal = dir / "Road.mdb-wal";
