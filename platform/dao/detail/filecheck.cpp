@@ -68,9 +68,9 @@ struct JournalLook {
     if (foreign > 0 && own == 0 && !damaged) return FileVerdict::ForeignJournal;
     if (foreign > 0 || damaged) return FileVerdict::DamagedJournal;
     // A file without a mark yet (written only by an earlier build, or whose first transaction
-    // is the one in the journal) cannot tell.
+    // is the one in the journal) cannot tell, nor can a page written before its file was marked.
     for (std::uint32_t m : marks)
-      if (fileMark != 0 && m != fileMark) return FileVerdict::ForeignJournal;
+      if (fileMark != 0 && m != 0 && m != fileMark) return FileVerdict::ForeignJournal;
     return FileVerdict::Opens;
   }
   void page(FileKey& key, std::uint32_t pageSize, const unsigned char* bytes, std::uint32_t number) {
