@@ -219,6 +219,7 @@ void transferBook(Transfer& t) {
   road::copyTemplate(road::kProjectDbTemplate, db);
   {
     dao::Database rd = road::openProjectDb(db);
+    rd.markAsNewFile();
     dao::Transaction tr(rd);
     road::emptyProjectTables(rd, true);
     addMissingColumns(rd);

@@ -157,6 +157,9 @@ FloorRun writeStorageFloor(const fs::path& project, const fs::path& templ, const
   const double cpuStart = processCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   writeSections(out.db, sections, inserts, begin.s, commit.s, run);
+  // The file is made whole once, at the end, as the batch's run of saves makes it.
+  if (sqlite3_wal_checkpoint_v2(out.db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
+    fail(out.db, "checkpoint");
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.cpuSeconds = processCpuSeconds() - cpuStart;
   return run;

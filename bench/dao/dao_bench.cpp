@@ -109,6 +109,18 @@ void BM_SaveSection(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveSection)->Unit(benchmark::kMicrosecond);
 
+// The project opened as the programs open it (the password checked, the journals beside the file
+// looked at, the connection set up) and closed again, while the benchmark's own connection stays
+// open as another program's would.
+void BM_OpenAndClose(benchmark::State& state) {
+  Project& p = project();
+  for (auto _ : state) {
+    dao::Database db = dao::Database::open(p.dir / "Road.mdb", "TelaVor");
+    db.close();
+  }
+}
+BENCHMARK(BM_OpenAndClose)->Unit(benchmark::kMillisecond);
+
 // Seek one chainage on CSO and read its 40 readings.
 void BM_SeekAndReadSection(benchmark::State& state) {
   Project& p = project();

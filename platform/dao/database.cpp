@@ -6,6 +6,7 @@
 #include <regex>
 #include <unordered_map>
 
+#include "platform/dao/detail/filecheck.h"
 #include "platform/dao/detail/pagecipher.h"
 #include "platform/dao/detail/recordset_impl.h"
 #include "platform/dao/detail/rowsource.h"
@@ -55,6 +56,12 @@ void Connection::run(std::string_view sql) {
   s.rewind();
 }
 
+bool Connection::makeWhole() {
+  if (!db) return true;
+  wholeDue = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK;
+  return !wholeDue;
+}
+
 void Connection::close() {
   if (!db) return;
   for (auto& w : users)
@@ -62,10 +69,9 @@ void Connection::close() {
   users.clear();
   dataVersionStmt.reset();
   cache.clear();
-  if (verified && !readOnly) {
-    // Write the journal back into the database file so that the file alone is the database.
-    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-  }
+  // The last saves of a run, or one that could not be written back at its commit, go into the
+  // file now, so that the file alone is the database.
+  if (verified && !readOnly) makeWhole();
   sqlite3_close_v2(db);
   db = nullptr;
   txDepth = 0;
@@ -162,6 +168,34 @@ constexpr int kBusyMs = 5000;
 // filled again) writes pages out half-way through, encrypted one by one, and reads them back
 // to change them again: twice the time. Beyond that size pages are written out as before.
 constexpr const char* kCacheSpill = "PRAGMA cache_spill = -262144";
+
+// Within a run of saves, the journal is written back into the file as the engine's own
+// automatic checkpoint does it, without waiting for anyone, once it has grown to this many pages.
+constexpr int kRunJournalPages = 1000;
+
+// After every commit of a connection that writes: the outermost transaction's, or a write's
+// outside one. The save is then written back into the file (the file alone holds it, while the
+// program keeps the file open and after it is killed), unless a run of saves defers it to its
+// end. A failure to write it back is no failure of the save: it is tried again later.
+int afterCommit(void* p, sqlite3* db, const char* name, int journalPages) {
+  auto& c = *static_cast<Connection*>(p);
+  if (c.saveRuns == 0) {
+    c.makeWhole();
+  } else {
+    c.wholeDue = true;
+    if (journalPages >= kRunJournalPages)
+      sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+  return SQLITE_OK;
+}
+
+// The write-ahead journal and its settings for a connection that writes.
+void startWriting(Connection& c) {
+  detail::exec(c.db, "PRAGMA journal_mode = WAL");
+  detail::exec(c.db, "PRAGMA synchronous = FULL");
+  detail::exec(c.db, kCacheSpill);
+  sqlite3_wal_hook(c.db, afterCommit, &c);
+}
 
 // Jet type words of "alter table ... add F type".
 FieldDef jetField(const std::string& name, const std::string& typeText) {
@@ -261,7 +295,8 @@ void atomically(sqlite3* db, F&& body) {
   detail::exec(db, "RELEASE dao_ddl");
 }
 
-std::shared_ptr<Connection> connect(const std::filesystem::path& file, std::string_view password, int flags,
+// `key` is a password or a raw key text.
+std::shared_ptr<Connection> connect(const std::filesystem::path& file, std::string_view key, int flags,
                                     bool exclusive) {
   static std::atomic<std::uint64_t> serials{0};
   auto c = std::make_shared<Connection>();
@@ -276,7 +311,7 @@ std::shared_ptr<Connection> connect(const std::filesystem::path& file, std::stri
   }
   sqlite3_extended_result_codes(c->db, 1);
   detail::usePageCipher();
-  sqlite3_key(c->db, password.data(), static_cast<int>(password.size()));
+  sqlite3_key(c->db, key.data(), static_cast<int>(key.size()));
   sqlite3_busy_timeout(c->db, kBusyMs);
   // A damaged page (behind a valid MAC) whose cells lie outside it is an error when read, never
   // rows made of its header or of memory past its end (the engine reads past its page buffer
@@ -285,6 +320,10 @@ std::shared_ptr<Connection> connect(const std::filesystem::path& file, std::stri
   detail::addRowSource(c->db);
   if (exclusive) detail::exec(c->db, "PRAGMA locking_mode = EXCLUSIVE");
   return c;
+}
+
+std::string badPassword(const std::string& name) {
+  return "Not a valid password for '" + name + "', or the file is not a database of this kind.";
 }
 
 }  // namespace
@@ -303,8 +342,28 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
     throw Error(err::kUnrecognizedFormat,
                 "Unrecognized database format: '" + file.string() + "' is not a database of this kind.");
 
+  // The engine is handed only a file whose password is right and whose journals are its own:
+  // once it has opened a file, it may write a journal beside it into it.
+  const detail::CheckedFile checked = detail::checkBeforeOpen(file, password);
+  const std::string name = file.filename().string();
+  switch (checked.verdict) {
+    case detail::FileVerdict::Opens:
+      break;
+    case detail::FileVerdict::WrongPassword:
+      throw Error(err::kBadPassword, badPassword(name));
+    case detail::FileVerdict::ForeignJournal:
+      throw Error(err::kDamaged, "The journal '" + checked.journal.filename().string() + "' beside '" + name +
+                                     "' is not this file's own: its pages are another file's. The file was "
+                                     "not opened, and nothing was changed. Without that journal beside it, "
+                                     "the file opens as it is.");
+    case detail::FileVerdict::DamagedJournal:
+      throw Error(err::kDamaged, "The journal '" + checked.journal.filename().string() + "' beside '" + name +
+                                     "' is damaged: some of its pages fail this file's check. The file was "
+                                     "not opened, and nothing was changed.");
+  }
+
   bool exclusive = mode == OpenMode::ExclusiveReadOnly;
-  auto c = connect(file, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, exclusive);
+  auto c = connect(file, checked.key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, exclusive);
   try {
     // Reading is held up only by a program that has the file to itself (the chooser's look into
     // a project). A program opening the file to work waits for that as a write waits; the look
@@ -315,12 +374,9 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
     sqlite3_busy_timeout(c->db, kBusyMs);
   } catch (const Error& e) {
     c->close();
-    if (e.number() == err::kBadPassword)
-      throw Error(err::kBadPassword, "Not a valid password for '" + file.filename().string() +
-                                         "', or the file is not a database of this kind.");
+    if (e.number() == err::kBadPassword) throw Error(err::kBadPassword, badPassword(name));
     if (e.number() == err::kFileInUse)
-      throw Error(err::kFileInUse,
-                  "The database '" + file.filename().string() + "' is in use by another program.");
+      throw Error(err::kFileInUse, "The database '" + name + "' is in use by another program.");
     throw;
   }
   try {
@@ -330,9 +386,7 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
       detail::exec(c->db, "PRAGMA query_only = 1");
       c->readOnly = true;
     } else {
-      detail::exec(c->db, "PRAGMA journal_mode = WAL");
-      detail::exec(c->db, "PRAGMA synchronous = FULL");
-      detail::exec(c->db, kCacheSpill);
+      startWriting(*c);
     }
   } catch (...) {
     c->close();
@@ -340,6 +394,8 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
   }
   sqlite3_update_hook(c->db, detail::onRowChange, c.get());
   c->verified = true;
+  // The saves a program ended in a write left in the journal go into the file at once.
+  if (checked.journalHoldsSaves && !exclusive) c->makeWhole();
   c->poll();
   return Database(c);
 }
@@ -349,10 +405,8 @@ Database Database::create(const std::filesystem::path& file, std::string_view pa
     throw Error(err::kInvalidArgument, "The file '" + file.string() + "' already exists.");
   auto c = connect(file, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, false);
   try {
-    detail::exec(c->db, "PRAGMA journal_mode = WAL");
-    detail::exec(c->db, "PRAGMA synchronous = FULL");
     detail::exec(c->db, "PRAGMA cache_size = -32768");
-    detail::exec(c->db, kCacheSpill);
+    startWriting(*c);
     detail::exec(c->db, "PRAGMA user_version = 1");  // writes the file's first page
   } catch (...) {
     c->close();
@@ -598,13 +652,45 @@ void Database::createIndex(std::string_view table, const IndexDef& index) {
   detail::exec(c.db, createIndexSql(def.name, index));
 }
 
+namespace {
+
+std::int64_t newMark() {
+  std::uint32_t m = 0;
+  while ((m &= 0x7fffffff) == 0) sqlite3_randomness(sizeof m, &m);
+  return m;
+}
+
+void writeMark(Connection& c, std::int64_t mark) { c.run("PRAGMA application_id = " + std::to_string(mark)); }
+
+// Begins the outermost transaction. Each one writes the file's mark (the engine's application id
+// of the file) into the file's first page again: the committed pages a journal holds then carry
+// the mark of their file, and another file with the same key (a copy of the same template, whose
+// pages pass its check) refuses that journal as not its own (detail::checkBeforeOpen). A file
+// without a mark gets one of its own in its first transaction.
+void beginOutermost(Connection& c) {
+  c.run("BEGIN IMMEDIATE");
+  if (c.readOnly) return;
+  try {
+    Stmt& read = c.cached("PRAGMA application_id");
+    read.rewind();
+    std::int64_t mark = read.step() ? sqlite3_column_int64(read.get(), 0) : 0;
+    read.rewind();
+    writeMark(c, mark != 0 ? mark : newMark());
+  } catch (...) {
+    c.run("ROLLBACK");
+    throw;
+  }
+}
+
+}  // namespace
+
 void Database::beginTrans(std::chrono::milliseconds wait) {
   Connection& c = conn();
   if (c.txDepth > 0) return beginTrans();
   sqlite3_busy_timeout(c.db,
                        static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait.count(), INT32_MAX)));
   try {
-    c.run("BEGIN IMMEDIATE");
+    beginOutermost(c);
   } catch (...) {
     sqlite3_busy_timeout(c.db, kBusyMs);
     throw;
@@ -616,10 +702,16 @@ void Database::beginTrans(std::chrono::milliseconds wait) {
 void Database::beginTrans() {
   Connection& c = conn();
   if (c.txDepth == 0)
-    c.run("BEGIN IMMEDIATE");
+    beginOutermost(c);
   else
     c.run("SAVEPOINT dao_t" + std::to_string(c.txDepth));
   ++c.txDepth;
+}
+
+void Database::markAsNewFile() {
+  Transaction t(*this);
+  writeMark(conn(), newMark());
+  t.commit();
 }
 
 void Database::commitTrans() {
@@ -647,6 +739,17 @@ void Database::rollback() {
 }
 
 int Database::transactionDepth() const { return c_ ? c_->txDepth : 0; }
+
+SaveRun::SaveRun(Database& db) {
+  if (!db.isOpen()) return;
+  c_ = db.c_;
+  ++c_->saveRuns;
+}
+
+SaveRun::~SaveRun() {
+  if (!c_ || !c_->db) return;  // closed meanwhile: the close wrote everything into the file
+  if (--c_->saveRuns == 0 && c_->wholeDue) c_->makeWhole();
+}
 
 ChangeMark Database::changeMark() {
   Connection& c = conn();

@@ -31,8 +31,14 @@ enum class OpenMode {
 //
 // Every database is encrypted with its password; opening with another password, or a file
 // that is not such a database, throws with a clear description (kBadPassword,
-// kUnrecognizedFormat, kFileNotFound). Writes wait up to a few seconds for another program's
-// write to finish. Each statement or update outside a transaction is stored durably at once.
+// kUnrecognizedFormat, kFileNotFound). A journal beside the file whose pages are not the file's
+// own (another file's, or damaged) is refused by name (kDamaged). An open that fails changes
+// nothing on disk. Writes wait up to a few seconds for another program's write to finish.
+//
+// The file alone holds every completed save: each commit of the outermost transaction, and each
+// statement or update outside a transaction, is stored durably and written into the file before
+// the call returns (within a SaveRun, at the run's end), so that the file can be copied on its
+// own at any moment, and a program killed after a save leaves it in the file.
 //
 // Statements: SQL with `?` parameters bound from `params` (outside text never goes into the
 // statement itself). Besides the engine's own SQL, the forms "Delete * From T ..." and
@@ -61,8 +67,7 @@ class Database {
   static Database create(const std::filesystem::path& file, std::string_view password);
 
   bool isOpen() const;
-  // Closes the database after writing everything into the main file, so that the file can be
-  // copied on its own. Recordsets opened on it are closed too.
+  // Closes the database (and the recordsets opened on it), leaving no journal beside the file.
   void close();
   const std::filesystem::path& path() const;
 
@@ -107,6 +112,11 @@ class Database {
   void rollback();
   int transactionDepth() const;
 
+  // Gives the file a mark of its own, for a database just made by copying another (a template, a
+  // working copy): a journal the other file left is then never taken for this one's. Every file
+  // is marked in its first transaction; copies share the mark until this is called.
+  void markAsNewFile();
+
   // The mark of what the file holds now. It moves on with every change of rows made through this
   // connection (one later undone too) and with every commit of another connection to the file (
   // another program, or this one through a connection of its own); it stays while nothing is
@@ -117,6 +127,7 @@ class Database {
 
  private:
   friend class Inserter;
+  friend class SaveRun;
   explicit Database(std::shared_ptr<detail::Connection> c) : c_(std::move(c)) {}
   detail::Connection& conn() const;
   std::shared_ptr<detail::Connection> c_;
@@ -177,6 +188,24 @@ class RowValues {
     for (Slot& s : slots_) s.kind = Slot::Null;
   }
   std::vector<Slot> slots_;
+};
+
+// A long run of saves (a batch over many sections, an import, a transfer): while it lasts, the
+// saves made through `db` are written into the file once, at its end, instead of after each one,
+// which would take most of the run's time. Meanwhile the run's completed saves lie in the journal
+// beside the file (a program killed in the run leaves them there, and the next open takes them
+// into the file); the file alone holds them once the run ends. Runs nest: the outermost one's end
+// writes them back. Its end waits, as a save does, for another program's read or write to let it.
+// On a database that is not open it does nothing.
+class SaveRun {
+ public:
+  explicit SaveRun(Database& db);
+  ~SaveRun();
+  SaveRun(const SaveRun&) = delete;
+  SaveRun& operator=(const SaveRun&) = delete;
+
+ private:
+  std::shared_ptr<detail::Connection> c_;
 };
 
 // Begins a transaction; rolls it back when dropped without commit().

@@ -1216,6 +1216,8 @@ long Database::forEachRow(std::string_view sql, const std::vector<Value>& params
     throw;
   }
   putBack();
+  // A save made by `visit` could not be written back into the file while the walk still read.
+  if (c.wholeDue && c.saveRuns == 0 && c.txDepth == 0) c.makeWhole();
   return n;
 }
 

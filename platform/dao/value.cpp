@@ -61,9 +61,11 @@ bool Value::toBool() const {
       return asDouble() != 0;
     case Kind::Text: {
       std::string_view t = sys::trimBlanks(asText());
-      if (t.empty() || sys::equalsNoCase(t, "false") || sys::equalsNoCase(t, "no") || sys::equalsNoCase(t, "off"))
+      if (t.empty() || sys::equalsNoCase(t, "false") || sys::equalsNoCase(t, "no") ||
+          sys::equalsNoCase(t, "off"))
         return false;
-      if (sys::equalsNoCase(t, "true") || sys::equalsNoCase(t, "yes") || sys::equalsNoCase(t, "on")) return true;
+      if (sys::equalsNoCase(t, "true") || sys::equalsNoCase(t, "yes") || sys::equalsNoCase(t, "on"))
+        return true;
       double d = 0;
       if (!parseNumber(t, d)) mismatch(asText(), "Yes/No");
       return d != 0;

@@ -7,6 +7,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/dao/database.h"
 #include "platform/dao/error.h"
 #include "platform/forms/error.h"
 #include "platform/forms/ui.h"
@@ -183,6 +184,9 @@ void frmMain::cmdStart_Click() {
   BatchFailures.clear();
   bool saved = false, cutShort = false;
   try {
+    // The sections go into the project file once, at the end of the run: after each of them,
+    // the writing back would take most of the run's time.
+    dao::SaveRun run(road::DbRoad);
     for (size_t pos = 0; pos < range.size(); ++pos) {
       const std::string& chn = list[static_cast<size_t>(range[pos])];
       front.lblC->setCaption(chn);
@@ -261,6 +265,7 @@ void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
   bool saved = false;
   beginDrawRun();
   try {
+    dao::SaveRun run(road::DbRoad);
     for (const std::string& chn : list) {
       if (!loadChainage(*this, chn)) {
         BatchFailures.push_back(chn);

@@ -109,6 +109,11 @@ bool renameNoReplace(const fs::path& from, const fs::path& to) {
 void fillProjectFolder(const fs::path& folder, const fs::path& database, const std::vector<CopyAs>& before) {
   for (const CopyAs& c : before) copyClosedFile(c.from, folder / c.name);
   copyClosedFile(database, folder / kProjectDb);
+  {
+    dao::Database db = openProjectDb(folder / kProjectDb);
+    db.markAsNewFile();
+    db.close();
+  }
   copyTemplate(kRoadDrawingTemplate, folder / kRoadDrawing);
   copyTemplate(kLRodDrawingTemplate, folder / kLRodDrawing);
 }

@@ -64,10 +64,11 @@ class ProjectDraft {
   bool placed_ = false;
 };
 
-// Copies into `folder` (a draft's) `database` as Road.mdb and the program folder's drawing
-// templates as Road.dxf and LRod.dxf; `before` are further closed files copied first, each under
-// the name given with it. The databases are closed by the caller beforehand. Raises
-// sys::FileError 53 for a missing file, 75 for a failed copy.
+// Copies into `folder` (a draft's) `database` as Road.mdb, with a mark of its own (see
+// dao::Database::markAsNewFile), and the program folder's drawing templates as Road.dxf and
+// LRod.dxf; `before` are further closed files copied first, each under the name given with it.
+// The databases are closed by the caller beforehand. Raises sys::FileError 53 for a missing file,
+// 75 for a failed copy, and the database's error when the copy cannot be opened.
 struct CopyAs {
   std::filesystem::path from;
   std::string name;

@@ -152,15 +152,15 @@ TEST_F(GrlFileTest, TemplateCopyAndBackup) {
   EXPECT_FALSE(fs::exists(home / "b.grl"));
 }
 
-// A save killed after its commit leaves the rows in the book's journal: an emptied book must not
-// take them back, and a backup must hold them.
+// A run of saves killed after a commit leaves the rows in the book's journal: an emptied book must
+// not take them back, and a backup must hold them.
 TEST_F(GrlFileTest, AnEmptiedBookAndABackupReadTheLastSaveLeftInTheJournal) {
   fs::path file = fresh("a.grl");
   writeBook(file, {{"00-000", "", "0", "", "", "", "", "", "1", ""}});
   auto leaveSaveInJournal = [&] {
     dao::Database db = dao::Database::open(file, dbkeys::password(dbkeys::Key::FieldBook));
-    db.execute("Insert Into Grl (Chn, rl) Values ('00-020', 2)");
-    testsupport::leaveAsKilled(file, db);
+    testsupport::leaveAsKilled(file, db,
+                               [&] { db.execute("Insert Into Grl (Chn, rl) Values ('00-020', 2)"); });
   };
   leaveSaveInJournal();
   backup(file);

@@ -110,7 +110,16 @@ TEST(TwoPrograms, EveryWriteIsStoredWholeAndNoneIsLost) {
   EXPECT_EQ(sent.storedRounds, kRounds) << "every send is stored";
   EXPECT_EQ(changed.storedRounds, kLevelRounds) << "every level change is stored";
   EXPECT_EQ(saved.looked + saved.refused + changed.looked + changed.refused, kRounds + kLevelRounds);
+  RecordProperty("saves_stored", saved.storedRounds);
+  RecordProperty("sends_stored", sent.storedRounds);
+  RecordProperty("level_changes_stored", changed.storedRounds);
   RecordProperty("chooser_looks", saved.looked + changed.looked);
+  RecordProperty("chooser_refused", saved.refused + changed.refused);
+  int inUse = 0;
+  for (const Reported* r : {&saved, &sent, &changed})
+    for (const std::string& m : r->messages)
+      inUse += m.find("in use") != std::string::npos || m.find("locked") != std::string::npos;
+  RecordProperty("in_use_messages", inUse);
   RecordProperty(
       "questions",
       static_cast<int>(std::count_if(saved.messages.begin(), saved.messages.end(), [](const std::string& m) {

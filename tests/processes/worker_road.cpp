@@ -427,6 +427,22 @@ void changeLevelsInRounds(const JobArgs& a) {
   say("done");
 }
 
+// The main window's Save of section 0 with every ground level set to the first argument; then
+// the program keeps the project open, doing nothing, until it is killed. Reports "step saved".
+void saveAndStayOpen(const JobArgs& a) {
+  frmMain& w = openMainWindow(a.f);
+  const std::string chn = chainageOf(0);
+  w.lstChn->setListIndex(w.lstChn->indexOf(chn));
+  w.DoubleClick();
+  w.cmdEdit_Click();
+  for (int r = 1; r < w.MSFG->rows(); ++r)
+    if (!w.MSFG->textMatrix(r, 0).empty()) w.MSFG->setTextMatrix(r, 2, a.args.at(0));
+  w.CorrMade = true;
+  if (!w.SavMe()) throw std::runtime_error(chn + " was not saved");
+  say("step", "saved");
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
 }  // namespace
 
 void addRoadJobs(std::map<std::string, Job>& jobs) {
@@ -447,6 +463,7 @@ void addRoadJobs(std::map<std::string, Job>& jobs) {
   jobs["new-project"] = newProject;
   jobs["save-sections"] = saveSections;
   jobs["change-levels-rounds"] = changeLevelsInRounds;
+  jobs["save-and-stay-open"] = saveAndStayOpen;
 }
 
 }  // namespace processes

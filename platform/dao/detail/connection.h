@@ -37,6 +37,8 @@ struct Connection {
   std::int64_t dataVersion = -1;
   Stmt dataVersionStmt;
   int txDepth = 0;
+  int saveRuns = 0;       // SaveRun scopes open on the connection
+  bool wholeDue = false;  // the file lacks saves of this connection that lie in the journal
   std::vector<std::weak_ptr<Releasable>> users;
   size_t usersPruneAt = 64;
   // Registers a cursor or query for close; entries of those already gone are dropped now and
@@ -70,6 +72,11 @@ struct Connection {
     ++epoch;
     ++schemaEpoch;
   }
+  // Writes the saves that lie in the journal into the file and empties the journal, waiting as
+  // a write waits for other programs' reads and writes to let it. False when it could not (a
+  // statement of this connection is still reading, or another program held the file too long):
+  // the next commit, or the close, tries again.
+  bool makeWhole();
   void close();
 };
 

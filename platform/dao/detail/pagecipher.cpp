@@ -58,6 +58,24 @@ std::string_view engineVersion() {
   return version;
 }
 
+// The rounds in which the engine derives a file's key from its password.
+int engineKdfRounds() {
+  static const int rounds = [] {
+    int n = 0;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(db, "PRAGMA cipher_default_kdf_iter", -1, &s, nullptr) == SQLITE_OK &&
+          sqlite3_step(s) == SQLITE_ROW)
+        n = sqlite3_column_int(s, 0);
+      sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(db);
+    return n;
+  }();
+  return rounds;
+}
+
 const Algorithms& algorithms() {
   static const Algorithms a = [] {
     Algorithms r;
@@ -187,8 +205,8 @@ int randomBytes(void* ctx, void* buffer, int length) {
 }
 
 // HMAC-SHA1 of `in` followed by `in2` under the key into `out`.
-int makeMac(void* ctx, unsigned char* key, int keySize, unsigned char* in, int inSize, unsigned char* in2,
-            int in2Size, unsigned char* out) {
+int makeMac(void* ctx, const unsigned char* key, int keySize, const unsigned char* in, int inSize,
+            const unsigned char* in2, int in2Size, unsigned char* out) {
   PageContext& c = *context(ctx);
   const Algorithms& a = algorithms();
   bool ok = true;
@@ -384,7 +402,7 @@ void fill(ProviderTable& p) {
 
 }  // namespace
 
-bool pageCipherAvailable() { return algorithms().ok; }
+bool pageCipherAvailable() { return algorithms().ok && engineKdfRounds() > 0; }
 
 std::uint64_t failedPageChecks() { return failedChecks; }
 
@@ -395,6 +413,110 @@ const ProviderTable& pageCipherCallbacks() {
     return t;
   }();
   return table;
+}
+
+namespace {
+
+constexpr std::size_t kKeySize = 32;      // AES-256
+constexpr std::size_t kPageReserve = 48;  // IV, MAC and fill at the end of every page
+constexpr std::size_t kIvSize = 16;
+constexpr int kMacRounds = 2;                 // the MAC key: the key, derived again in two rounds
+constexpr unsigned char kMacSaltMask = 0x3a;  // with the salt's bytes each xor this
+
+// A hex digit's value as the engine reads a raw key (anything else counts 0).
+unsigned char hexValue(char c) {
+  if (c >= '0' && c <= '9') return static_cast<unsigned char>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<unsigned char>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<unsigned char>(c - 'A' + 10);
+  return 0;
+}
+
+void fromHex(std::string_view hex, unsigned char* out) {
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out[i / 2] = static_cast<unsigned char>(hexValue(hex[i]) << 4 | hexValue(hex[i + 1]));
+}
+
+// Whether `password` is a raw key text of `digits` hex digits, as the engine tells one: by its
+// length and its opening x'.
+bool isRawKey(std::string_view password, std::size_t digits) {
+  return password.size() == digits + 3 && (password[0] == 'x' || password[0] == 'X') && password[1] == '\'';
+}
+
+}  // namespace
+
+struct FileKey::State {
+  void* page = nullptr;  // a context as the engine's connections have
+  std::array<unsigned char, kKeySize> key{};
+  std::array<unsigned char, kKeySize> macKey{};
+  std::array<unsigned char, FileKey::kSaltSize> salt{};
+  ~State() {
+    freeContext(&page);
+    OPENSSL_cleanse(key.data(), key.size());
+    OPENSSL_cleanse(macKey.data(), macKey.size());
+  }
+};
+
+FileKey::FileKey(std::string_view password, const unsigned char* salt) : s_(std::make_unique<State>()) {
+  State& s = *s_;
+  newContext(&s.page);
+  std::memcpy(s.salt.data(), salt, s.salt.size());
+  if (isRawKey(password, 2 * kKeySize)) {
+    fromHex(password.substr(2, 2 * kKeySize), s.key.data());
+    raw_ = password;
+  } else if (isRawKey(password, 2 * (kKeySize + kSaltSize))) {
+    fromHex(password.substr(2, 2 * kKeySize), s.key.data());
+    fromHex(password.substr(2 + 2 * kKeySize, 2 * kSaltSize), s.salt.data());
+    raw_ = password;
+  } else {
+    pbkdf2HmacSha1(reinterpret_cast<const unsigned char*>(password.data()), static_cast<int>(password.size()),
+                   s.salt.data(), static_cast<int>(s.salt.size()), engineKdfRounds(), kKeySize, s.key.data());
+    static constexpr char kHex[] = "0123456789abcdef";
+    raw_ = "x'";
+    for (unsigned char b : s.key) {
+      raw_ += kHex[b >> 4];
+      raw_ += kHex[b & 15];
+    }
+    raw_ += '\'';
+  }
+  std::array<unsigned char, kSaltSize> macSalt;
+  for (std::size_t i = 0; i < macSalt.size(); ++i) macSalt[i] = s.salt[i] ^ kMacSaltMask;
+  pbkdf2HmacSha1(s.key.data(), kKeySize, macSalt.data(), kSaltSize, kMacRounds, kKeySize, s.macKey.data());
+}
+
+FileKey::~FileKey() { OPENSSL_cleanse(raw_.data(), raw_.size()); }
+
+bool FileKey::pageOk(const unsigned char* page, std::uint32_t number) {
+  State& s = *s_;
+  // Page 1 begins with the salt, outside the encrypted bytes; the MAC covers the encrypted bytes
+  // and the IV after them, then the page's number (4 bytes, little-endian).
+  const std::size_t from = number == 1 ? kSaltSize : 0;
+  const std::size_t covered = kPageSize - kPageReserve - from + kIvSize;
+  const unsigned char numberBytes[4] = {
+      static_cast<unsigned char>(number), static_cast<unsigned char>(number >> 8),
+      static_cast<unsigned char>(number >> 16), static_cast<unsigned char>(number >> 24)};
+  std::array<unsigned char, EVP_MAX_MD_SIZE> made{};
+  return s.page &&
+         makeMac(s.page, s.macKey.data(), kKeySize, page + from, static_cast<int>(covered), numberBytes,
+                 sizeof numberBytes, made.data()) == kOk &&
+         CRYPTO_memcmp(made.data(), page + from + covered, static_cast<std::size_t>(algorithms().macSize)) ==
+             0;
+}
+
+std::optional<std::uint32_t> FileKey::fileMark(const unsigned char* page) {
+  // The engine's header stands in place of the salt: its application id at byte 68, big-endian,
+  // in the fourth block of the encrypted bytes (which begin at byte 16).
+  constexpr std::size_t kMarkAt = 68, kBlock = 16;
+  constexpr std::size_t kThrough = (kMarkAt - kSaltSize) / kBlock * kBlock + kBlock;  // plain bytes decrypted
+  State& s = *s_;
+  std::array<unsigned char, kThrough> plain{};
+  unsigned char iv[kIvSize];
+  std::memcpy(iv, page + kPageSize - kPageReserve, kIvSize);
+  if (!s.page || pageCipher(s.page, 0, s.key.data(), static_cast<int>(kKeySize), iv,
+                            const_cast<unsigned char*>(page + kSaltSize), static_cast<int>(kThrough),
+                            plain.data()) != kOk)
+    return std::nullopt;
+  const unsigned char* m = plain.data() + (kMarkAt - kSaltSize);
+  return std::uint32_t{m[0]} << 24 | std::uint32_t{m[1]} << 16 | std::uint32_t{m[2]} << 8 | m[3];
 }
 
 void usePageCipher() {

@@ -14,7 +14,12 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace dao::detail {
 
@@ -71,5 +76,37 @@ std::uint64_t failedPageChecks();
 
 // The callbacks themselves, for a test that calls one as the engine would.
 const ProviderTable& pageCipherCallbacks();
+
+// The key of one file and the check of its pages as the engine makes it, for pages read outside
+// the engine: the file's first page and the pages of a journal beside it, looked at before the
+// engine may open the file. Only where pageCipherAvailable().
+class FileKey {
+ public:
+  static constexpr std::size_t kPageSize = 1024;  // the engine's page size for these files
+  static constexpr std::size_t kSaltSize = 16;    // the first bytes of a file
+
+  // The key of the file whose first bytes are `salt`: derived from `password` as the engine
+  // derives it, or taken as it stands when the password is a raw key text (x' and the key's hex
+  // digits, optionally followed by a salt's, which then stands for the file's).
+  FileKey(std::string_view password, const unsigned char* salt);
+  ~FileKey();
+  FileKey(const FileKey&) = delete;
+  FileKey& operator=(const FileKey&) = delete;
+
+  // Whether `page` (kPageSize bytes as they stand in the file or in a journal) is page `number`
+  // of this file: its MAC, made under this key over its bytes and its number, matches.
+  bool pageOk(const unsigned char* page, std::uint32_t number);
+  // The mark of the file whose first page (kPageSize bytes as they stand in the file or in a
+  // journal) is `page`: the 4 bytes the engine keeps as the file's application id. Nothing when
+  // the page cannot be decrypted.
+  std::optional<std::uint32_t> fileMark(const unsigned char* page);
+  // The key as a raw key text, which the engine takes without deriving it again.
+  const std::string& rawKeyText() const { return raw_; }
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+  std::string raw_;
+};
 
 }  // namespace dao::detail

@@ -628,9 +628,10 @@ TEST_F(DaoTest, TheChangeMarkMovesWithEveryChangeOfRowsAndWithNothingElse) {
 
 TEST_F(DaoTest, AReplacedDatabaseFileNeverTakesBackTheOldJournal) {
   namespace fs = std::filesystem;
-  db.execute("Insert Into CSect (Chn, Side, Oft) Values ('00-100', 'C', 0)");
-  testsupport::leaveAsKilled(dir / "Road.mdb", db);
-  ASSERT_TRUE(fs::exists(dir / "Road.mdb-wal"));
+  testsupport::leaveAsKilled(dir / "Road.mdb", db, [&] {
+    db.execute("Insert Into CSect (Chn, Side, Oft) Values ('00-100', 'C', 0)");
+  });
+  ASSERT_GT(fs::file_size(dir / "Road.mdb-wal"), 0u) << "the save lies in the journal";
   {
     Database fresh = Database::create(dir / "Fresh.mdb", kPw);
     fresh.createTable(readingsTable());

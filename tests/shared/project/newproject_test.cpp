@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "tests/shared/project/project_fixture.h"
 
@@ -55,6 +56,33 @@ TEST_F(NewProjectFolder, ReceivesTheDatabaseAndTheDrawings) {
   for (const char* t : {"LSect", "CSect", "Plan", "dddd"})
     EXPECT_EQ(db.openQuery(std::string("Select * From ") + t).recordCount(), 0) << t;
   db.close();
+}
+
+// Two projects made from one template have the same key; a run of saves killed in one leaves a
+// journal whose pages pass the other's check, and the other's open must still refuse it.
+TEST_F(NewProjectFolder, ProjectsMadeFromOneTemplateRefuseEachOthersJournal) {
+  const fs::path p1 = road::makeProjectFolder(home.path(), "P1", prog / "Rod.mdb") / "Road.mdb";
+  const fs::path p2 = road::makeProjectFolder(home.path(), "P2", prog / "Rod.mdb") / "Road.mdb";
+  {
+    dao::Database db = road::openProjectDb(p2);
+    dao::SaveRun run(db);
+    dao::Transaction t(db);
+    db.execute("UPDATE LSect SET Grl = Grl + 1");
+    t.commit();
+    for (const char* end : {"-wal", "-shm"}) fs::copy_file(p2.string() + end, p1.string() + end);
+    db.close();
+  }
+  std::ifstream in(p1, std::ios::binary);
+  const std::string before{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  try {
+    road::openProjectDb(p1);
+    ADD_FAILURE() << "P1 opened beside P2's journal";
+  } catch (const dao::Error& e) {
+    EXPECT_EQ(e.number(), dao::err::kDamaged);
+    EXPECT_NE(e.description().find("'Road.mdb-wal'"), std::string::npos) << e.description();
+  }
+  std::ifstream again(p1, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()), before);
 }
 
 // Under the usual umask a project folder is open to read for everyone, as any folder the user

@@ -1,0 +1,273 @@
+#include "platform/dao/detail/filecheck.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/dao/detail/pagecipher.h"
+
+namespace dao::detail {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kPage = FileKey::kPageSize;
+
+std::uint32_t bigEndian32(const unsigned char* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+std::uint32_t littleEndian32(const unsigned char* p) {
+  return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+}
+
+bool powerOfTwoIn(std::uint32_t n, std::uint32_t low, std::uint32_t high) {
+  return n >= low && n <= high && (n & (n - 1)) == 0;
+}
+
+// Reads whole pieces of a file at given places.
+class Reader {
+ public:
+  explicit Reader(const fs::path& file) : in_(file, std::ios::binary) {}
+  explicit operator bool() const { return in_.is_open(); }
+  // False when the file ends before `size` bytes.
+  bool read(std::uint64_t at, unsigned char* out, std::size_t size) {
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(at));
+    in_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(size));
+    return in_.gcount() == static_cast<std::streamsize>(size);
+  }
+  std::uint64_t size() {
+    in_.clear();
+    in_.seekg(0, std::ios::end);
+    const auto end = in_.tellg();
+    return end < 0 ? 0 : static_cast<std::uint64_t>(end);
+  }
+
+ private:
+  std::ifstream in_;
+};
+
+// What the pages a journal would bring into the file are.
+struct JournalLook {
+  int own = 0, foreign = 0;  // pages that pass this file's check, and pages that fail it
+  bool damaged = false;      // a page the engine would pass over, with later ones that follow it
+  bool holdsSaves = false;   // committed pages the file lacks (a write-ahead journal)
+  // The marks of the first pages the journal would bring in (see Database::beginTrans): pages of
+  // files with the same key (copies of one template) pass the check, but carry their own file's
+  // mark. `pending` are those of a write not yet committed.
+  std::vector<std::uint32_t> marks, pending;
+
+  FileVerdict verdict(std::uint32_t fileMark) const {
+    if (foreign > 0 && own == 0 && !damaged) return FileVerdict::ForeignJournal;
+    if (foreign > 0 || damaged) return FileVerdict::DamagedJournal;
+    // A file without a mark yet (written only by an earlier build, or whose first transaction
+    // is the one in the journal) cannot tell, nor can a page written before its file was marked.
+    for (std::uint32_t m : marks)
+      if (fileMark != 0 && m != 0 && m != fileMark) return FileVerdict::ForeignJournal;
+    return FileVerdict::Opens;
+  }
+  void page(FileKey& key, std::uint32_t pageSize, const unsigned char* bytes, std::uint32_t number) {
+    if (pageSize != kPage || !key.pageOk(bytes, number)) {
+      ++foreign;
+    } else {
+      ++own;
+      if (number == 1)
+        if (const std::optional<std::uint32_t> m = key.fileMark(bytes)) pending.push_back(*m);
+    }
+  }
+  void committed() {
+    marks.insert(marks.end(), pending.begin(), pending.end());
+    pending.clear();
+  }
+};
+
+// --- the write-ahead journal -------------------------------------------------------------------
+//
+// A header of 32 bytes (magic, version, page size, checkpoint count, two salts, a checksum of the
+// 24 bytes before it), then frames: a header of 24 bytes (page number, the file's size in pages
+// after a commit or 0, the two salts, a checksum) and the page. The checksum runs on from frame to
+// frame over each frame's first 8 bytes and its page. The engine reads frames from the first on
+// while their salts are the header's and the checksum runs on; the rest it passes over.
+
+constexpr std::size_t kWalHeader = 32, kFrameHeader = 24;
+constexpr std::uint32_t kWalMagic = 0x377f0682;  // the last bit set: checksums of big-endian words
+
+struct Checksum {
+  std::uint32_t a = 0, b = 0;
+  friend bool operator==(const Checksum&, const Checksum&) = default;
+  void add(const unsigned char* p, std::size_t size, bool bigEndian) {
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+      a += (bigEndian ? bigEndian32(p + i) : littleEndian32(p + i)) + b;
+      b += (bigEndian ? bigEndian32(p + i + 4) : littleEndian32(p + i + 4)) + a;
+    }
+  }
+  static Checksum stored(const unsigned char* p) { return {bigEndian32(p), bigEndian32(p + 4)}; }
+};
+
+struct Frame {
+  std::vector<unsigned char> bytes;
+  std::uint32_t number() const { return bigEndian32(bytes.data()); }
+  bool commits() const { return bigEndian32(bytes.data() + 4) != 0; }
+  const unsigned char* page() const { return bytes.data() + kFrameHeader; }
+  Checksum stored() const { return Checksum::stored(bytes.data() + 16); }
+  bool ofThisRun(const unsigned char* salts) const {
+    return std::memcmp(bytes.data() + 8, salts, 8) == 0 && number() != 0;
+  }
+  // The checksum after this frame, run on from `before`.
+  Checksum after(Checksum before, std::size_t pageSize, bool bigEndian) const {
+    before.add(bytes.data(), 8, bigEndian);
+    before.add(page(), pageSize, bigEndian);
+    return before;
+  }
+};
+
+JournalLook lookAtWal(const fs::path& wal, FileKey& key) {
+  JournalLook look;
+  Reader in(wal);
+  std::array<unsigned char, kWalHeader> header{};
+  if (!in || !in.read(0, header.data(), header.size())) return look;
+  const std::uint32_t magic = bigEndian32(header.data()), pageSize = bigEndian32(header.data() + 8);
+  const bool bigEndian = magic & 1;
+  Checksum sum;
+  sum.add(header.data(), 24, bigEndian);
+  // A header the engine does not take makes it pass over the whole journal.
+  if ((magic & ~1u) != kWalMagic || !powerOfTwoIn(pageSize, 512, 65536) ||
+      !(sum == Checksum::stored(header.data() + 24)))
+    return look;
+  const unsigned char* salts = header.data() + 16;
+  const std::size_t frameSize = kFrameHeader + pageSize;
+  auto frameAt = [&](std::uint64_t i) -> std::optional<Frame> {
+    Frame f{std::vector<unsigned char>(frameSize)};
+    if (!in.read(kWalHeader + i * frameSize, f.bytes.data(), frameSize)) return std::nullopt;
+    return f;
+  };
+  for (std::uint64_t i = 0;; ++i) {
+    const std::optional<Frame> f = frameAt(i);
+    if (!f) break;
+    const Checksum next = f->after(sum, pageSize, bigEndian);
+    if (f->ofThisRun(salts) && next == f->stored()) {
+      look.page(key, pageSize, f->page(), f->number());
+      if (f->commits()) {
+        look.holdsSaves = true;
+        look.committed();
+      }
+      sum = next;
+      continue;
+    }
+    // The engine stops here: at the end of what was written, or at a frame cut short by a kill.
+    // A frame of this run after it whose checksum runs on from this one's says that this one
+    // was written whole and changed since: the saves from here on would be dropped unseen.
+    if (const std::optional<Frame> later = frameAt(i + 1); later && later->ofThisRun(salts))
+      for (const Checksum& from : {f->stored(), next})
+        look.damaged |= later->after(from, pageSize, bigEndian) == later->stored();
+    break;
+  }
+  return look;
+}
+
+// --- the rollback journal ----------------------------------------------------------------------
+//
+// Segments, each a header (magic, the number of records, the checksum's start, the file's size,
+// the sector size, the page size) padded to a sector, then records: the page's number, the page
+// as it stood before the write, and a checksum of a few of its bytes. The engine writes the pages
+// of every record it reads whole back into the file, up to the first record that does not check.
+
+constexpr std::array<unsigned char, 8> kJournalMagic = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+constexpr std::size_t kJournalHeader = 28;
+
+JournalLook lookAtRollbackJournal(const fs::path& journal, FileKey& key) {
+  JournalLook look;
+  Reader in(journal);
+  if (!in) return look;
+  const std::uint64_t size = in.size();
+  std::array<unsigned char, kJournalHeader> header{};
+  for (std::uint64_t at = 0; in.read(at, header.data(), header.size());) {
+    if (!std::equal(kJournalMagic.begin(), kJournalMagic.end(), header.begin())) break;
+    std::uint32_t records = bigEndian32(header.data() + 8);
+    const std::uint32_t start = bigEndian32(header.data() + 12), sector = bigEndian32(header.data() + 20),
+                        pageSize = bigEndian32(header.data() + 24);
+    if (!powerOfTwoIn(pageSize, 512, 65536) || !powerOfTwoIn(sector, 32, 65536)) {
+      // The engine refuses such a journal as a damaged file.
+      look.damaged = true;
+      break;
+    }
+    const std::uint64_t recordSize = 8 + std::uint64_t{pageSize};
+    std::uint64_t record = at + sector;
+    if (records == 0xffffffff)
+      records = static_cast<std::uint32_t>(size > record ? (size - record) / recordSize : 0);
+    const std::uint32_t lockPage = 0x40000000 / pageSize + 1;
+    std::vector<unsigned char> bytes(recordSize);
+    for (std::uint32_t r = 0; r < records; ++r, record += recordSize) {
+      if (!in.read(record, bytes.data(), bytes.size())) return look;
+      const std::uint32_t number = bigEndian32(bytes.data());
+      std::uint32_t sum = start;
+      for (int i = static_cast<int>(pageSize) - 200; i > 0; i -= 200)
+        sum += bytes[4 + static_cast<std::size_t>(i)];
+      if (number == 0 || number == lockPage || sum != bigEndian32(bytes.data() + 4 + pageSize)) return look;
+      look.page(key, pageSize, bytes.data() + 4, number);
+      look.committed();  // every record read whole goes back into the file
+    }
+    at = (record + sector - 1) / sector * sector;
+  }
+  return look;
+}
+
+CheckedFile checkOnce(const fs::path& file, FileKey& key, const std::vector<unsigned char>& first) {
+  CheckedFile out{FileVerdict::Opens, key.rawKeyText(), false, {}};
+  if (first.size() < kPage || !key.pageOk(first.data(), 1)) {
+    out.verdict = FileVerdict::WrongPassword;
+    return out;
+  }
+  const std::uint32_t mark = key.fileMark(first.data()).value_or(0);
+  for (const char* end : {"-wal", "-journal"}) {
+    fs::path journal = file;
+    journal += end;
+    const JournalLook look =
+        end == std::string_view("-wal") ? lookAtWal(journal, key) : lookAtRollbackJournal(journal, key);
+    if (const FileVerdict v = look.verdict(mark); v != FileVerdict::Opens) {
+      out.verdict = v;
+      out.journal = journal;
+      return out;
+    }
+    out.journalHoldsSaves |= look.holdsSaves;
+  }
+  return out;
+}
+
+}  // namespace
+
+CheckedFile checkBeforeOpen(const fs::path& file, std::string_view password) {
+  if (!pageCipherAvailable()) return {FileVerdict::Opens, std::string(password), false, {}};
+  std::vector<unsigned char> first(kPage);
+  auto readFirst = [&] {
+    Reader in(file);
+    if (!in || !in.read(0, first.data(), first.size())) first.clear();
+  };
+  readFirst();
+  if (first.size() < FileKey::kSaltSize) return {FileVerdict::WrongPassword, {}, false, {}};
+  FileKey key(password, first.data());
+  CheckedFile checked = checkOnce(file, key, first);
+  // Another program at work on the file (it has a write-ahead journal beside it while it has the
+  // file open) writes its first page and its journal while they are read here, without a lock; a
+  // page read half-written fails. What fails again a moment later is what the files hold.
+  fs::path wal = file;
+  wal += "-wal";
+  std::error_code ec;
+  const bool inUse = fs::exists(wal, ec);
+  for (int again = 1; inUse && again <= 2 && checked.verdict != FileVerdict::Opens; ++again) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    first.resize(kPage);
+    readFirst();
+    checked = checkOnce(file, key, first);
+  }
+  return checked;
+}
+
+}  // namespace dao::detail

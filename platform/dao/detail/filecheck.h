@@ -1,0 +1,42 @@
+// Internal: what the layer makes sure of before the engine may open a database file.
+//
+// The engine writes a journal it finds beside a file into the file as it opens it (a rollback
+// journal at the first read, a write-ahead journal at the latest as the last connection closes),
+// whatever the journal's pages are, and even for a connection whose password turns out wrong:
+// another file's journal, or a damaged one, would be written over the file's own pages. So the
+// password and every page a journal would bring into the file are checked first, outside the
+// engine, with the file's own cipher; a file that fails is never handed to the engine, and
+// nothing beside it is touched.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace dao::detail {
+
+enum class FileVerdict {
+  Opens,           // the password is the file's, and every journal beside it is the file's own
+  WrongPassword,   // the file's first page fails the check under this password
+  ForeignJournal,  // no page of a journal beside the file passes the file's check
+  DamagedJournal,  // some pages of a journal beside the file fail the check, or would be passed over
+};
+
+struct CheckedFile {
+  FileVerdict verdict = FileVerdict::Opens;
+  // The key to open the file with: the key derived here once, as a raw key text, so that the
+  // engine does not derive it a second time (the derivation is most of an open's time).
+  std::string key;
+  // A write-ahead journal beside the file holds saves the file lacks (a program ended in a write,
+  // or another program's long run of saves).
+  bool journalHoldsSaves = false;
+  std::filesystem::path journal;  // the journal that failed
+};
+
+// Checks `file` before it is opened with `password`: whether the password is the file's, and
+// whether the pages a journal beside it would bring into the file are this file's. Reads, never
+// writes. Where the page cipher is not available (another engine version), checks nothing and
+// hands the password on.
+CheckedFile checkBeforeOpen(const std::filesystem::path& file, std::string_view password);
+
+}  // namespace dao::detail
