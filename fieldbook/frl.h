@@ -9,7 +9,7 @@
 // Rows sent on both roads: not those whose chainage is empty or a change point ("CP" in any
 // letter case), nor a bench mark kept as "TBM" in the Remark. A chainage written without "-" is
 // the number of metres and goes in as its chainage text (540 -> "00-540"), as a new project gets
-// it. A book holding a cell its Save refuses (unstorableCell: a level or sight that is no number,
+// it. A book holding a cell its Save refuses (unstorableCell: a level, sight or offset that is no number,
 // such as "12abc" or "&H1A") is refused before anything is written, naming the row and column:
 // what reaches a project is what the field-book file would hold. Levels and offsets are then
 // read as numbers (an empty cell is 0); offsets are sought and stored as the field holds them,

@@ -145,9 +145,9 @@ std::optional<std::string> unstorableCell(const std::vector<Row>& rows, std::str
     if (row[cChn].size() > kChnSize)
       return where(r, cChn) + "a chainage holds at most " + std::to_string(kChnSize) + " characters." +
              notSaved;
-    if (row[cLeft].empty() && row[cRight].empty() && !row[cCenter].empty() && !number(row[cCenter]))
-      return where(r, cCenter) + "\"" + row[cCenter] + "\" is not a number." + notSaved;
-    for (int c : {cBS, cIS, cFS, cHI, cRL})
+    // An offset is read from whichever of its cells the file, the sends and the transfer take, so
+    // each filled one must be a number: "&H1A" would otherwise be kept as an offset of 26 m.
+    for (int c : {cLeft, cCenter, cRight, cBS, cIS, cFS, cHI, cRL})
       if (!row[c].empty() && !number(row[c]))
         return where(r, c) + "\"" + row[c] + "\" is not a number." + notSaved;
     if (row[cRem].size() > kRemSize)
@@ -178,9 +178,9 @@ void writeBook(const fs::path& file, const std::vector<Row>& rows, const Progres
       rs.addNew();
       rs.set(iChn, row[cChn]);
       if (!row[cRight].empty())
-        rs.set(iOft, vb::Val(row[cRight]));
+        rs.set(iOft, *number(row[cRight]));
       else if (!row[cLeft].empty())
-        rs.set(iOft, -vb::Val(row[cLeft]));
+        rs.set(iOft, -*number(row[cLeft]));
       else if (!row[cCenter].empty())
         rs.set(iOft, *number(row[cCenter]));
       for (int k = 0; k < 5; ++k) {

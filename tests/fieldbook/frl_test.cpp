@@ -192,7 +192,7 @@ TEST_F(FrlTest, KeyRoadCentreZeroUpdatesWhatIsThereAndSideReadingsAreEditedOrAdd
 }
 
 // What Save refuses to store in the field-book file goes into no project either: a level, sight
-// or centre offset that is a number and more, or no number, is refused on both roads before
+// or offset that is a number and more, or no number, is refused on both roads before
 // anything is written, naming its row and column.
 TEST_F(FrlTest, ACellTheFieldBookCannotSaveSendsNothingOnEitherRoad) {
   const std::vector<std::string> before = dump();
@@ -213,6 +213,8 @@ TEST_F(FrlTest, ACellTheFieldBookCannotSaveSendsNothingOnEitherRoad) {
       {cRL, "1 000", "Row 2, column R.Level.: \"1 000\" is not a number."},
       {cBS, "1/2", "Row 2, column B.S.: \"1/2\" is not a number."},
       {cCenter, "0x0", "Row 2, column Center: \"0x0\" is not a number."},
+      {cLeft, "&H1A", "Row 2, column Left: \"&H1A\" is not a number."},
+      {cRight, "12abc", "Row 2, column Right: \"12abc\" is not a number."},
       {cChn, std::string(26, '1'), "Row 2, column Chainage: a chainage holds at most 25 characters."},
   };
   for (const auto& c : cases) {

@@ -80,6 +80,8 @@ TEST_F(GrlFileTest, ACellTheFileCannotHoldStopsTheSaveNamingRowAndColumn) {
   } cases[] = {
       {cBS, "1.2x", "Row 2, column B.S.: \"1.2x\" is not a number. The field book was not saved."},
       {cRL, "abc", "Row 2, column R.Level.: \"abc\" is not a number. The field book was not saved."},
+      {cLeft, "&H1A", "Row 2, column Left: \"&H1A\" is not a number. The field book was not saved."},
+      {cRight, "2.5m", "Row 2, column Right: \"2.5m\" is not a number. The field book was not saved."},
       {cChn, std::string(26, '1'),
        "Row 2, column Chainage: a chainage holds at most 25 characters. The field book was not saved."},
       {cRem, std::string(51, 'r'),
