@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -13,7 +12,6 @@ namespace sheet {
 namespace {
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The text a general cell shows, for auto-fit: numbers show at most about eleven characters.
 std::string shownText(const Cell& cell) {
@@ -41,34 +39,13 @@ std::string shownText(const Cell& cell) {
 }  // namespace
 
 std::optional<double> parseNumber(std::string_view text) {
+  // Any white space around the number, as the spreadsheet takes a pasted cell; the number itself
+  // by the one rule of a plain decimal number.
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  const std::size_t mantissa = i;
-  std::size_t digits = 0;
-  while (i < n && isDigit(text[i])) ++i, ++digits;
-  if (i < n && text[i] == '.') {
-    ++i;
-    while (i < n && isDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
-    const std::size_t expDigits = j;
-    while (j < n && isDigit(text[j])) ++j;
-    if (j == expDigits) return std::nullopt;
-    i = j;
-  }
-  if (i != n) return std::nullopt;
-  // from_chars takes no leading '+', and reads the same way whatever the locale.
   double value = 0;
-  const auto [end, ec] = std::from_chars(text.data() + mantissa, text.data() + n, value);
-  if (ec != std::errc() || end != text.data() + n || !std::isfinite(value)) return std::nullopt;
-  return negative ? -value : value;
+  if (sys::readDecimal(text, value) != sys::DecimalText::Number) return std::nullopt;
+  return value;
 }
 
 std::string numberText(double number) {
