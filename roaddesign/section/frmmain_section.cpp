@@ -712,7 +712,14 @@ void frmMain::txtTW_LostFocus() {
 void frmMain::cmdTW_Click() {
   trapped([&] {
     auto answer = forms::ui().inputBox("Enter TOP WIDTH of Gutter to Calculate Slopes", "Side Slope", "1.5");
-    float t = answer ? static_cast<float>(vb::Val(*answer)) : 0.0f;
+    if (!answer) return;
+    // A top width that is no number ("1.5m" is not 1.5) is refused by the box's title.
+    const road::Checked c = road::checkNumber(*answer, road::Field::Single, "Side Slope");
+    if (!c.ok()) {
+      forms::ui().msgBox(c.refusal + " Nothing is changed.");
+      return;
+    }
+    const float t = static_cast<float>(c.value);
     if (t == 0) return;
     road::GutterSlopes g =
         road::gutterSlopes(t, txtWDrn[0].text(), txtWDrn[1].text(), txtDDrn[0].text(), txtDDrn[1].text());

@@ -663,6 +663,10 @@ TEST_F(SectionEditing, PanelHandlers) {
   EXPECT_EQ(w.txtGSlp[0].text(), "0.7");
   s.answerInput("Enter TOP WIDTH of Gutter to Calculate Slopes", std::nullopt);
   w.cmdTW_Click();
+  s.answerInput("Enter TOP WIDTH of Gutter to Calculate Slopes", "3m");
+  s.expect("Side Slope: \"3m\" is not a number; *");
+  w.cmdTW_Click();
+  EXPECT_EQ(w.txtGSlp[0].text(), "0.7") << "a top width that is no number is not its leading number";
 
   // Meeting level look-up from the grid.
   setGrid(w, {{"Centr", "0", "100.5", ""}, {"Left", "3.000", "99.8", ""}, {"Right", "3", "101.1", ""}});
