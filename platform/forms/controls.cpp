@@ -4,14 +4,17 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -24,6 +27,7 @@
 #include "platform/forms/gridview.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/qtcolor.h"
+#include "platform/forms/ui.h"
 #include "platform/forms/window.h"
 
 namespace forms {
@@ -71,14 +75,76 @@ void TextBox::contextMenuEvent(QContextMenuEvent* e) {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(e->globalPos());
 }
-void TextBox::filteredPaste() {
-  if (isReadOnly()) return;
-  const QString pasted = QGuiApplication::clipboard()->text();
-  for (QChar c : pasted) {
-    int k = c.unicode();
-    if (onKeyPress) onKeyPress(k);
-    if (k != 0 && !forms::ascii::editingChord(k)) insert(QString(QChar(k)));
+bool TextBox::typingBringsIn(const QString& text, int at) {
+  // The filters read the box as the typing has left it so far ("." once only), so the text is
+  // typed into the box itself, unheard by the change handlers, and the box put back after.
+  const QString before = QLineEdit::text();
+  const int caret = cursorPosition();
+  const bool selected = hasSelectedText();
+  const int selFrom = selectionStart(), selLength = selected ? static_cast<int>(selectedText().size()) : 0;
+  const bool caretAtStart = selected && caret == selFrom;
+  bool brought = true;
+  {
+    const QSignalBlocker quiet(this);
+    if (at >= 0) setCursorPosition(at);
+    for (char32_t c : text.toUcs4()) {
+      // A control character (a line break, a tab) is a key, never a character typed in.
+      if (c < 32 || c == 127) {
+        brought = false;
+        break;
+      }
+      int k = static_cast<int>(c);
+      if (onKeyPress) onKeyPress(k);
+      if (k != static_cast<int>(c)) {
+        brought = false;
+        break;
+      }
+      insert(QString::fromUcs4(&c, 1));
+    }
+    QLineEdit::setText(before);
+    if (selected)
+      setSelection(caretAtStart ? selFrom + selLength : selFrom, caretAtStart ? -selLength : selLength);
+    else
+      setCursorPosition(caret);
   }
+  return brought;
+}
+
+void TextBox::filteredPaste(bool selection) {
+  if (isReadOnly()) return;
+  const QString pasted =
+      QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
+  if (pasted.isEmpty()) return;
+  if (!typingBringsIn(pasted)) {
+    ui().beep();
+    return;
+  }
+  insert(pasted);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* e) {
+  if (onKeyPress && e->button() == Qt::MiddleButton && !isReadOnly() &&
+      QGuiApplication::clipboard()->supportsSelection()) {
+    deselect();
+    filteredPaste(true);
+    if (onMouseUp) onMouseUp(mouseButtonOf(e->button()), shiftOf(e->modifiers()), twipsX(e), twipsY(e));
+    return;
+  }
+  Control<QLineEdit>::mouseReleaseEvent(e);
+}
+
+void TextBox::dropEvent(QDropEvent* e) {
+  // A move within the box brings in nothing new.
+  if (!onKeyPress || isReadOnly() || e->source() == this || !e->mimeData()->hasText()) {
+    Control<QLineEdit>::dropEvent(e);
+    return;
+  }
+  if (!typingBringsIn(e->mimeData()->text(), cursorPositionAt(e->position().toPoint()))) {
+    e->ignore();
+    ui().beep();
+    return;
+  }
+  Control<QLineEdit>::dropEvent(e);
 }
 int TextBox::selStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 void TextBox::setSelStart(int n) {

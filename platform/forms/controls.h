@@ -62,13 +62,20 @@ class TextBox : public Control<QLineEdit> {
   std::function<void()> onChange;
 
  protected:
-  // A box with a key filter (onKeyPress) takes a pasted text character by character through
-  // the filter, as if it were typed, so a paste cannot bring in what typing cannot.
+  // A box with a key filter (onKeyPress) takes a pasted or dropped text only when typing could
+  // bring in each of its characters, in turn: then it is taken as it is; otherwise it is refused
+  // whole, with a beep, and the box keeps its text (a paste of "1O0.5" into a box of digits is
+  // not 10.5).
   void defaultKeyPress(QKeyEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;  // the middle button pastes the selection
 
  private:
-  void filteredPaste();
+  void filteredPaste(bool selection = false);
+  // Whether typing at the caret (at `at`, when given) brings in each character of `text`, as the
+  // filter answers for each in turn; the box is left as it was.
+  bool typingBringsIn(const QString& text, int at = -1);
 };
 
 // --- Label -------------------------------------------------------------------------------

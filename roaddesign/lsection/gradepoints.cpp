@@ -26,7 +26,7 @@ void emptyRow(forms::FlexGrid& g, int r) {
   for (int c = gcol::Chn; c < kGradeCols; ++c) g.setTextMatrix(r, c, "");
 }
 
-std::string rowCell(int r, const char* column) { return "Row " + std::to_string(r) + ", " + column; }
+using road::rowCell;
 
 std::string beyondFirstRefusal(const std::string& firstChn) {
   return "A grade point beyond the first chainage (" + firstChn +

@@ -19,6 +19,7 @@
 #include "roaddesign/section/statement_hook.h"
 #include "roaddesign/section/strata_hook.h"
 #include "roaddesign/section/volumes.h"
+#include "roaddesign/sectiondraw/draw.h"
 #include "roaddesign/startup/infosis.h"
 #include "roaddesign/startup/recent.h"
 #include "shared/conv/isn.h"
@@ -1001,7 +1002,8 @@ road::SetupValues frmMain::setupValues() const {
   v.dashedGround = chkGLD->value();
   v.gutterSlope = txtGSlp[0].text();
   v.digits = cboDigit->text();
-  v.tmpl = txtTmpl->text();
+  // A centre X the settings would refuse is not carried to the next run.
+  v.tmpl = sectiondraw::checkTemplateX(txtTmpl->text()).ok() ? txtTmpl->text() : TmplInUse;
   v.nilQty = chkNilQty->value();
   v.sameGrl = chkSameGrl->value();
   return v;
@@ -1019,6 +1021,7 @@ void frmMain::applySetupValues(const road::SetupValues& v) {
   txtGSlp[0].setText(v.gutterSlope);
   cboDigit->setText(v.digits);
   txtTmpl->setText(v.tmpl);
+  TmplInUse = v.tmpl;
   chkNilQty->setValue(v.nilQty);
   chkSameGrl->setValue(v.sameGrl);
 }
@@ -1054,6 +1057,15 @@ void frmMain::mnuSettings_Click() {
 }
 
 void frmMain::cmdOK_Click() {
+  // A centre X the drawing and the preview cannot place is refused by name; the settings keep
+  // the one in use and stay open.
+  if (const road::Checked c = sectiondraw::checkTemplateX(txtTmpl->text()); !c.ok()) {
+    forms::ui().msgBox(c.refusal + " The settings keep " + TmplInUse + ".");
+    txtTmpl->setText(TmplInUse);
+    txtTmpl->setFocus();
+    return;
+  }
+  TmplInUse = txtTmpl->text();
   fraSet->setVisible(false);
   FMain->setVisible(true);
   MSFG->setVisible(true);

@@ -131,6 +131,9 @@ class frmMain : public forms::Window {
   std::string CurSd = "C";
   bool OldSec = false;
   float RndStp = 0.005f;
+  // The template's centre X in use: the last the settings took (the template box holds it once
+  // OK has checked it).
+  std::string TmplInUse = "13";
   bool AskUser = true;
   bool WarnNoMeet = true;
   bool BatchDraw = false;

@@ -28,11 +28,17 @@ using forms::Buttons;
 
 namespace {
 
-// The number an input box gave, held in single precision; nothing when cancelled.
+// The number an input box gave, held in single precision (an empty answer is 0); nothing when
+// cancelled or when the answer is no number, which is said, naming the box by its prompt.
 std::optional<float> askNumber(std::string_view prompt, std::string_view title) {
   std::optional<std::string> typed = forms::ui().inputBox(prompt, title);
   if (!typed) return std::nullopt;
-  return static_cast<float>(vb::Val(*typed));
+  const road::Checked c = road::checkNumber(*typed, road::Field::Single, title);
+  if (!c.ok()) {
+    forms::ui().msgBox(c.refusal + " Nothing is changed.");
+    return std::nullopt;
+  }
+  return static_cast<float>(c.value);
 }
 
 section::KeyState stateOf(frmMain& w) { return {w.CurSd, w.OldSec, w.CorrMade, w.LstOft, w.OldVal}; }

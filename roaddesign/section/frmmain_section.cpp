@@ -9,6 +9,7 @@
 
 #include "platform/dao/error.h"
 #include "platform/forms/error.h"
+#include "platform/forms/gridview.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/ui.h"
 #include "roaddesign/fitting/gridops.h"
@@ -16,6 +17,7 @@
 #include "roaddesign/section/layers.h"
 #include "roaddesign/section/panels.h"
 #include "roaddesign/section/project.h"
+#include "roaddesign/section/savedtexts.h"
 #include "roaddesign/section/sectionio.h"
 #include "shared/conv/fieldrange.h"
 #include "shared/conv/varnok.h"
@@ -292,82 +294,107 @@ void showLayers(frmMain& w, const road::StoredSection& s) {
   }
 }
 
-std::vector<road::Reading> gridReadings(const frmMain& w) {
-  std::vector<road::Reading> out;
-  const forms::FlexGrid& g = *w.MSFG;
-  for (int r = 1; r < g.rows(); ++r) {
-    road::Reading x;
-    x.side = g.textMatrix(r, 0).substr(0, 1);
-    x.oft = num(g.textMatrix(r, 1));
-    x.calc = g.cellBackColor(r, 1) == fitting::kCalcColor;
-    x.grl = num(g.textMatrix(r, 2));
-    x.frl = num(g.textMatrix(r, 3));
-    x.area = num(g.textMatrix(r, 6));
-    out.push_back(x);
+// Reads the numbers of the boxes a save stores, each by the one rule; the first box it refuses
+// is kept with its refusal, and every number read after it is 0 (nothing is stored then).
+class BoxReader {
+ public:
+  // The number of `text`, held to `range`; the box is named `prefix` + `name` ("Left " and
+  // "Gutter Depth/Height"), a name made only for a refusal.
+  float number(const std::string& text, const road::FieldRange& range, std::string_view prefix,
+               std::string_view name, QWidget* box) {
+    if (refused()) return 0;
+    const road::Checked c = road::checkNumber(text, range, {});
+    if (c.ok()) return static_cast<float>(c.value);
+    refusal_ = road::checkNumber(text, range, std::string(prefix) + std::string(name)).refusal;
+    box_ = box;
+    return 0;
   }
-  return out;
-}
+  // A box of the panels: `side` 0 the left box, 1 the right, -1 a box of its own.
+  float box(const forms::TextBox& t, road::Field f, std::string_view name, int side = -1) {
+    const char* prefix = side == 0 ? "Left " : side == 1 ? "Right " : "";
+    return number(t.text(), road::rangeOf(f), prefix, name, const_cast<forms::TextBox*>(&t));
+  }
+  bool refused() const { return !refusal_.empty(); }
+  const std::string& refusal() const { return refusal_; }
+  QWidget* refusedBox() const { return box_; }
 
-std::vector<std::pair<std::string, dao::Value>> lsectValues(const frmMain& w, const std::string& chn) {
+ private:
+  std::string refusal_;
+  QWidget* box_ = nullptr;
+};
+
+// The LSect row of the section on screen; `centre` is the grid's first reading as Save stores it.
+std::vector<std::pair<std::string, dao::Value>> lsectValues(const frmMain& w, const std::string& chn,
+                                                            const road::Reading& centre, BoxReader& in) {
+  using road::Field;
   std::vector<std::pair<std::string, dao::Value>> v;
   auto put = [&](const char* c, dao::Value x) { v.emplace_back(c, std::move(x)); };
-  auto box = [&](const char* c, const forms::TextBox& t) { put(c, num(t.text())); };
+  // A box of a pair: index 0 the left box, 1 the right.
+  auto pair = [&](const char* c, const forms::ControlArray<forms::TextBox>& a, int side, const char* name) {
+    put(c, in.box(a[side], Field::Single, name, side));
+  };
   const bool per = w.chkPer->value() == 1;
   put("Chn", chn);
-  put("Grl", num(w.MSFG->textMatrix(1, 2)));
-  put("Frl", num(w.MSFG->textMatrix(1, 3)));
+  put("Grl", centre.grl);
+  put("Frl", centre.frl);
+  // The area labels are the check's own writing ("-- Nil --" is 0).
   put("LfA", num(w.lblFL->caption()));
   put("RfA", vb::CStr(num(w.lblFR->caption())));
   put("LcA", num(w.lblCL->caption()));
   put("RcA", num(w.lblCR->caption()));
   put("TKPer", per ? 1 : 0);
-  box("CamPer", per ? w.txtCrgCam[0] : w.txtCamHt[0]);
-  box("ShdPer", per ? w.txtSldCam[0] : w.txtCamber[0]);
-  box("LExCrW", w.txtExCamWt[0]);
-  box("RExCrW", w.txtExCamWt[1]);
+  if (per) {
+    pair("CamPer", w.txtCrgCam, 0, "Camber %");
+    pair("ShdPer", w.txtSldCam, 0, "Shoulder %");
+  } else {
+    pair("CamPer", w.txtCamHt, 0, "Camber Height");
+    pair("ShdPer", w.txtCamber, 0, "Shoulder Height");
+  }
+  pair("LExCrW", w.txtExCamWt, 0, "Existing Carriageway Width");
+  pair("RExCrW", w.txtExCamWt, 1, "Existing Carriageway Width");
   put("Rem1", w.chkExCamWt->value() == 1 ? "T" : " ");
-  box("LCam", w.txtCamber[0]);
-  box("RCam", w.txtCamber[1]);
-  box("LCamH", w.txtCamHt[0]);
-  box("RCamH", w.txtCamHt[1]);
-  box("LCamW", w.txtCamWt[0]);
-  box("RCamW", w.txtCamWt[1]);
-  box("DrnTWid", w.txtGSlp[0]);
-  box("RGIS", w.txtGSlp[1]);
-  box("LGOS", w.txtGOSlp[0]);
-  box("RGOS", w.txtGOSlp[1]);
+  pair("LCam", w.txtCamber, 0, "Shoulder Height");
+  pair("RCam", w.txtCamber, 1, "Shoulder Height");
+  pair("LCamH", w.txtCamHt, 0, "Camber Height");
+  pair("RCamH", w.txtCamHt, 1, "Camber Height");
+  pair("LCamW", w.txtCamWt, 0, "Carriageway Width");
+  pair("RCamW", w.txtCamWt, 1, "Carriageway Width");
+  pair("DrnTWid", w.txtGSlp, 0, "Gutter Inner Side Slope");
+  pair("RGIS", w.txtGSlp, 1, "Gutter Inner Side Slope");
+  pair("LGOS", w.txtGOSlp, 0, "Gutter Outer Side Slope");
+  pair("RGOS", w.txtGOSlp, 1, "Gutter Outer Side Slope");
   put("LGA", num(w.lblGL->caption()));
   put("RGA", num(w.lblGR->caption()));
-  box("LGDst", w.txtDGNp[0]);
-  box("RGDst", w.txtDGNp[1]);
+  pair("LGDst", w.txtDGNp, 0, "Gutter Dist(Gut-OutPt)");
+  pair("RGDst", w.txtDGNp, 1, "Gutter Dist(Gut-OutPt)");
   if (w.optN->value())
     put("SElev", "N");
   else if (w.optL->value())
     put("SElev", "L");
   else if (w.optR->value())
     put("SElev", "R");
-  box("DrnDep", w.txtDDrn[0]);
-  box("RGD", w.txtDDrn[1]);
-  box("DrnWid", w.txtWDrn[0]);
-  box("RGW", w.txtWDrn[1]);
+  pair("DrnDep", w.txtDDrn, 0, "Gutter Depth/Height");
+  pair("RGD", w.txtDDrn, 1, "Gutter Depth/Height");
+  pair("DrnWid", w.txtWDrn, 0, "Gutter Bottom Width");
+  pair("RGW", w.txtWDrn, 1, "Gutter Bottom Width");
   const bool wc = w.chkWC->value() == 1;
   put("WC", wc);
   if (wc) {
-    box("LCOft", *w.txtLOft);
-    box("RCOft", *w.txtROft);
-    box("LCRL", *w.txtLrl);
-    box("RCRL", *w.txtRrl);
+    put("LCOft", in.box(*w.txtLOft, Field::Single, "Meeting Point Offset", 0));
+    put("RCOft", in.box(*w.txtROft, Field::Single, "Meeting Point Offset", 1));
+    put("LCRL", in.box(*w.txtLrl, Field::Level, "Meet RL", 0));
+    put("RCRL", in.box(*w.txtRrl, Field::Level, "Meet RL", 1));
   }
   if (w.optWLR->value()) {
-    box("LRW", *w.txtLW);
-    box("RRW", *w.txtRW);
+    put("LRW", in.box(*w.txtLW, Field::Single, "Formation Width", 0));
+    put("RRW", in.box(*w.txtRW, Field::Single, "Formation Width", 1));
   } else {
-    float half = static_cast<float>(vb::Val(w.txtTW->text()) / 2);
+    const float half = in.box(*w.txtTW, Field::Single, "Total Formation Width") / 2;
     put("LRW", half);
     put("RRW", half);
   }
-  put("CSlp", num(w.cboCut->text()));
-  put("FSlp", num(w.cboFill->text()));
+  put("CSlp", in.number(w.cboCut->text(), road::rangeOf(Field::Single), "", "Slope in Cutting", w.cboCut));
+  put("FSlp", in.number(w.cboFill->text(), road::rangeOf(Field::Single), "", "Slope in Filling", w.cboFill));
   put("LG", w.chkLG->value() == 1);
   put("RG", w.chkRg->value() == 1);
   return v;
@@ -375,22 +402,29 @@ std::vector<std::pair<std::string, dao::Value>> lsectValues(const frmMain& w, co
 
 // The layer row: the values shown, a 0 included. An unticked layer keeps its stored values, and
 // so does a colour past the drawing colours.
-std::vector<std::pair<std::string, dao::Value>> layerValues(const frmMain& w) {
+std::vector<std::pair<std::string, dao::Value>> layerValues(const frmMain& w, BoxReader& in) {
   std::vector<std::pair<std::string, dao::Value>> v;
   for (int k = 0; k < road::kLayerCount; ++k) {
     std::string L = "L" + std::to_string(k);
     bool on = w.chkLayer[k].value() == 1;
     v.emplace_back(L, on);
     if (!on) continue;
+    // A layer's boxes are named by its row: "Layer 3 Height".
+    const std::string row = "Layer " + std::to_string(k + 1) + " ";
+    auto box = [&](const forms::TextBox& t, const road::FieldRange& range, const char* what) {
+      return in.number(t.text(), range, row, what, const_cast<forms::TextBox*>(&t));
+    };
+    const road::FieldRange& single = road::rangeOf(road::Field::Single);
     v.emplace_back(L + "n", w.txtLay[k].text());
-    v.emplace_back(L + "h", num(w.txtLyrH[k].text()));
+    v.emplace_back(L + "h", box(w.txtLyrH[k], single, "Height"));
     if (k < road::kFullWidthLayer) {
-      v.emplace_back(L + "wl", num(w.txtLyrWL[k].text()));
-      v.emplace_back(L + "wr", num(w.txtLyrWR[k].text()));
+      v.emplace_back(L + "wl", box(w.txtLyrWL[k], single, "Left Width"));
+      v.emplace_back(L + "wr", box(w.txtLyrWR[k], single, "Right Width"));
     }
+    // The area label is the frame's own writing, as the area labels of the section are.
     v.emplace_back(L + "a", num(w.lblArea[k].caption()));
-    if (road::storesLayerColour(w.txtLColor[k].text()))
-      v.emplace_back(L + "Cr", static_cast<std::int64_t>(vb::CLng(vb::Val(w.txtLColor[k].text()))));
+    const float colour = box(w.txtLColor[k], section::kLayerColour, "Color");
+    if (colour < 257) v.emplace_back(L + "Cr", static_cast<std::int64_t>(vb::CLng(colour)));
   }
   return v;
 }
@@ -419,25 +453,45 @@ bool saveSection(frmMain& w, bool withLayers) {
       forms::ui().msgBox(c.refusal + " Nothing is stored.");
       return false;
     }
-  std::vector<road::Reading> readings = gridReadings(w);
+  // Every cell and box the save stores is read before anything is asked or written: a text
+  // that is not a number of its field is named and nothing is stored.
+  section::GridReadings grid = section::readingsToStore(*w.MSFG);
+  if (grid.refusal.refused()) {
+    w.MSFG->setVisible(true);
+    forms::showRefusedCell(*w.MSFG, grid.refusal.row, grid.refusal.col,
+                           grid.refusal.message + " Nothing is stored.");
+    return false;
+  }
+  std::vector<road::Reading>& readings = grid.readings;
   if (auto rep = road::repeatedReading(readings)) {
     forms::ui().msgBox("Rows " + std::to_string(rep->first + 1) + " and " + std::to_string(rep->second + 1) +
                        " have the same side and offset; nothing is stored.");
     return false;
   }
+  BoxReader in;
+  road::SectionToStore s{
+      chn, lsectValues(w, chn, readings.empty() ? road::Reading{} : readings.front(), in), {}, std::nullopt};
+  if (withLayers) s.nlay = layerValues(w, in);
+  if (in.refused()) {
+    forms::ui().msgBox(in.refusal() + " Nothing is stored.");
+    if (QWidget* box = in.refusedBox(); box->isVisible() && box->isEnabled()) box->setFocus();
+    return false;
+  }
+  s.readings = std::move(readings);
   try {
     road::SectionTables t = tables();
     // Only a user is asked; a batch saves over the stored section without looking for it first.
     if (w.AskUser && road::sectionExists(t, chn)) {
       Answer a = forms::ui().msgBox(chn + " Chainage is allready exists! Do you want to overwrite?",
                                     Buttons::YesNoCancel, forms::Icon::None, "Verify");
-      if (a == Answer::No)
+      if (a == Answer::No) {
         chn = road::freeDuplicateName(t, chn);
-      else if (a != Answer::Yes)
+        s.chn = chn;
+        s.lsect.front().second = chn;
+      } else if (a != Answer::Yes) {
         return false;
+      }
     }
-    road::SectionToStore s{chn, lsectValues(w, chn), std::move(readings), std::nullopt};
-    if (withLayers) s.nlay = layerValues(w);
     road::GuardedStore g;
     g.wait = w.SaveWait;
     if (w.loaded_ && w.loaded_->chn == chn) g.loaded = &w.loaded_->section;
@@ -658,7 +712,14 @@ void frmMain::txtTW_LostFocus() {
 void frmMain::cmdTW_Click() {
   trapped([&] {
     auto answer = forms::ui().inputBox("Enter TOP WIDTH of Gutter to Calculate Slopes", "Side Slope", "1.5");
-    float t = answer ? static_cast<float>(vb::Val(*answer)) : 0.0f;
+    if (!answer) return;
+    // A top width that is no number ("1.5m" is not 1.5) is refused by the box's title.
+    const road::Checked c = road::checkNumber(*answer, road::Field::Single, "Side Slope");
+    if (!c.ok()) {
+      forms::ui().msgBox(c.refusal + " Nothing is changed.");
+      return;
+    }
+    const float t = static_cast<float>(c.value);
     if (t == 0) return;
     road::GutterSlopes g =
         road::gutterSlopes(t, txtWDrn[0].text(), txtWDrn[1].text(), txtDDrn[0].text(), txtDDrn[1].text());

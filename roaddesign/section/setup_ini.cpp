@@ -1,5 +1,6 @@
 #include "roaddesign/section/setup_ini.h"
 
+#include "roaddesign/sectiondraw/draw.h"
 #include "shared/numbers/vb.h"
 
 namespace road {
@@ -72,7 +73,10 @@ int applySetupLines(const std::vector<std::string>& lines, SetupValues& v) {
       ok = t.size() == 1 && t[0] >= '0' && t[0] <= '3';
       if (ok) v.digits = t;
     } else if (key == "Tmpl") {
-      v.tmpl = vb::Trim(value);
+      // A centre X the settings would refuse keeps the one the window has.
+      const std::string t = vb::Trim(value);
+      ok = sectiondraw::checkTemplateX(t).ok();
+      if (ok) v.tmpl = t;
     } else if (key == "NilQ") {
       ok = checkState(value, v.nilQty);
     } else if (key == "SmeG") {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "roaddesign/sectiondraw/working.h"
@@ -242,9 +243,19 @@ void drawPavement(Pen& pen, const PavementPanels& panels, const Mapping& m) {
 
 }  // namespace
 
+road::Checked checkTemplateX(std::string_view text) {
+  return road::checkNumber(text, kTemplateX, "Mid(0.00) Reading X-Coord.");
+}
+
+double templateXOf(std::string_view text) {
+  const road::Checked c = checkTemplateX(text);
+  if (!c.ok()) throw std::runtime_error(c.refusal);
+  return c.value;
+}
+
 Mapping mappingOf(const Settings& s) {
   Mapping m;
-  m.templateX = vb::Val(s.templateX);
+  m.templateX = templateXOf(s.templateX);
   m.scale = vb::Val(s.scale);
   if (m.scale == 0) m.scale = 100;
   m.datum = vb::Val(s.datum);

@@ -21,6 +21,7 @@
 #include "platform/cad/document.h"
 #include "platform/forms/flexgrid.h"
 #include "roaddesign/sectiondraw/pavement.h"
+#include "shared/conv/fieldrange.h"
 
 namespace sectiondraw {
 
@@ -37,6 +38,15 @@ struct GridRow {
 // The rows of a section grid below its headings, read from the grid's cells (the grid's current
 // cell does not move).
 std::vector<GridRow> gridRowsOf(const forms::FlexGrid& grid);
+
+// The template box "Mid(0.00) Reading X-Coord.": the X of the centre line, drawing units on the
+// drawing and sheet centimetres on the preview, held to a range every drawing and sheet position
+// keeps (the sheet is 30 cm wide; its whole-number positions hold far more).
+inline constexpr road::FieldRange kTemplateX{-10'000, 10'000, true,
+                                             "an X of the centre line (from -10,000 to 10,000)"};
+road::Checked checkTemplateX(std::string_view text);
+// The box's number; a text it cannot take is thrown with the refusal that names the box.
+double templateXOf(std::string_view text);
 
 // What the drawing reads of the main window's boxes, as their texts.
 struct Settings {

@@ -501,8 +501,8 @@ void frmPrview::cmdPrint_Click() {
   QPainter p;
   try {
     const frmMain& m = forms::get<frmMain>();
-    const auto texts =
-        sectiondraw::offsetsPrint(sectiondraw::gridRowsOf(*m.MSFG), vb::Val(m.txtTmpl->text()));
+    const auto texts = sectiondraw::offsetsPrint(sectiondraw::gridRowsOf(*m.MSFG),
+                                                 sectiondraw::templateXOf(m.txtTmpl->text()));
     printer = forms::printerFor(printer_);
     printer->setFullPage(true);
     printer->setPageOrientation(QPageLayout::Landscape);

@@ -192,7 +192,7 @@ void areaWorking(Layout& o, const SheetInput& in) {
 void layOut(Sheet& s, const SheetInput& in) {
   SheetState& st = s.state;
   st.datum = vb::CLng(vb::Val(in.datum));
-  st.templateX = vb::Val(in.templateX);
+  st.templateX = templateXOf(in.templateX);
   float top = 0;
   s.rows = sheetRows(in.rows, st.datum, top);
   if (in.keepDistance == 1) spaceSheetTexts(s.rows, static_cast<float>(vb::Val(in.distance)));

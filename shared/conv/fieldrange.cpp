@@ -22,9 +22,12 @@ constexpr FieldRange kRanges[] = {
     {-FLT_MAX, FLT_MAX, true, "a number the project can store (at most 3.4E+38 either way)"},
 };
 
+std::string refusalOf(std::string_view shown, const FieldRange& r, std::string_view where,
+                      std::string_view tail = ".") {
+  return std::string(where) + ": \"" + std::string(shown) + "\" is not " + r.says + std::string(tail);
+}
 std::string refusalOf(std::string_view shown, Field f, std::string_view where, std::string_view tail = ".") {
-  return std::string(where) + ": \"" + std::string(shown) + "\" is not " + rangeOf(f).says +
-         std::string(tail);
+  return refusalOf(shown, rangeOf(f), where, tail);
 }
 
 bool isBlankText(std::string_view text) {
@@ -33,24 +36,31 @@ bool isBlankText(std::string_view text) {
 
 // A text the field cannot read as a number: one with digits is a number and more ("1/2",
 // "12abc"), one without holds none ("abc", "-").
-std::string notANumber(std::string_view text, Field f, std::string_view where) {
+std::string notANumber(std::string_view text, const FieldRange& r, std::string_view where) {
   const bool digits = text.find_first_of("0123456789") != std::string_view::npos;
   return std::string(where) + ": \"" + std::string(text) + "\"" +
-         (digits ? " is not a number" : " holds no number") + "; it must be " + rangeOf(f).says + ".";
+         (digits ? " is not a number" : " holds no number") + "; it must be " + r.says + ".";
+}
+std::string notANumber(std::string_view text, Field f, std::string_view where) {
+  return notANumber(text, rangeOf(f), where);
 }
 
+Checked commaRefusal(std::string_view text, const FieldRange& r, std::string_view where) {
+  return {0, refusalOf(text, r, where, ": use a point for decimals.")};
+}
 Checked commaRefusal(std::string_view text, Field f, std::string_view where) {
-  return {0, refusalOf(text, f, where, ": use a point for decimals.")};
+  return commaRefusal(text, rangeOf(f), where);
+}
+
+bool inRange(double value, const FieldRange& r) {
+  return value >= r.least && (r.mostTaken ? value <= r.most : value < r.most);
 }
 
 }  // namespace
 
 const FieldRange& rangeOf(Field f) { return kRanges[static_cast<int>(f)]; }
 
-bool inRange(double value, Field f) {
-  const FieldRange& r = rangeOf(f);
-  return value >= r.least && (r.mostTaken ? value <= r.most : value < r.most);
-}
+bool inRange(double value, Field f) { return inRange(value, rangeOf(f)); }
 
 Checked checkValue(double value, std::string_view shown, Field f, std::string_view where) {
   if (inRange(value, f)) return {value, {}};
@@ -62,19 +72,25 @@ Checked checkSingle(double value, Field f, std::string_view where) {
   return checkValue(value, std::isfinite(shown) ? vb::CStr(shown) : "beyond every number", f, where);
 }
 
-Checked checkNumber(std::string_view text, Field f, std::string_view where) {
-  if (isBlankText(text)) return checkValue(0, text, f, where);
-  if (text.find(',') != std::string_view::npos) return commaRefusal(text, f, where);
+Checked checkNumber(std::string_view text, const FieldRange& r, std::string_view where) {
   double value = 0;
-  switch (sys::readDecimal(text, value)) {
-    case sys::DecimalText::Number:
-      return checkValue(value, text, f, where);
-    case sys::DecimalText::OutOfRange:
-      return {0, refusalOf(text, f, where)};
-    case sys::DecimalText::NotANumber:
-      break;
+  if (!isBlankText(text)) {
+    if (text.find(',') != std::string_view::npos) return commaRefusal(text, r, where);
+    switch (sys::readDecimal(text, value)) {
+      case sys::DecimalText::Number:
+        break;
+      case sys::DecimalText::OutOfRange:
+        return {0, refusalOf(text, r, where)};
+      case sys::DecimalText::NotANumber:
+        return {0, notANumber(text, r, where)};
+    }
   }
-  return {0, notANumber(text, f, where)};
+  if (inRange(value, r)) return {value, {}};
+  return {0, refusalOf(text, r, where)};
+}
+
+Checked checkNumber(std::string_view text, Field f, std::string_view where) {
+  return checkNumber(text, rangeOf(f), where);
 }
 
 Checked checkLeadingNumber(std::string_view text, Field f, std::string_view where) {
@@ -90,6 +106,10 @@ Checked checkLeadingNumber(std::string_view text, Field f, std::string_view wher
     return {0, refusalOf(text, f, where)};
   }
   return checkValue(value, text, f, where);
+}
+
+std::string rowCell(int row, std::string_view column) {
+  return "Row " + std::to_string(row) + ", " + std::string(column);
 }
 
 Checked checkChainage(std::string_view text, std::string_view where) {

@@ -56,11 +56,17 @@ struct Checked {
 // too large to read or lies beyond the field's range.
 // For Field::Chainage the text is read as metres (see checkChainage for chainage texts).
 Checked checkNumber(std::string_view text, Field f, std::string_view where);
+// The same against a range of the caller's own, for a setting whose range no field shares (the
+// centre X of the cross-section template).
+Checked checkNumber(std::string_view text, const FieldRange& range, std::string_view where);
 
 // The leading number of `text` ("1250m" is 1250; a blank text is 0), for the one field read so
 // by its file format (a canal file's chainage in metres); refused as checkNumber refuses, but a
 // number followed by more is taken.
 Checked checkLeadingNumber(std::string_view text, Field f, std::string_view where);
+
+// Where a grid cell stands, as a refusal names it: "Row 3, F.R.L.".
+std::string rowCell(int row, std::string_view column);
 
 // A value worked out from others (a level from a grade), shown by `shown`, against the range.
 Checked checkValue(double value, std::string_view shown, Field f, std::string_view where);

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QStyleFactory>
@@ -816,6 +819,79 @@ TEST_F(WindowsTest, GridViewArrowsMoveTheCurrentCellAndVisibleIsOneProperty) {
 
 // --- picture box and help text
 // -------------------------------------------------------------------------------
+
+// A box with a key filter takes a paste or a drop whole when typing could bring in each of its
+// characters in turn, and refuses it whole (a beep, the box as it was) when it holds one typing
+// could not: "1O0.5" is never 10.5.
+TEST_F(WindowsTest, AFilteredBoxTakesAPasteOrDropWholeOrRefusesItWhole) {
+  forms::ScriptedUi s;
+  struct DropBox : forms::TextBox {
+    using forms::TextBox::dropEvent;
+  } box;
+  int changes = 0;
+  box.onChange = [&] { ++changes; };
+  // Digits, Backspace and one point, as the programs' number boxes filter; the editing chords
+  // pass.
+  box.onKeyPress = [&box](int& k) {
+    if (forms::ascii::editingChord(k)) return;
+    const bool point = k == '.' && box.text().find('.') == std::string::npos;
+    if (!(k >= '0' && k <= '9') && k != 8 && !point) k = 0;
+  };
+  const int ctrl = forms::CtrlMask;
+  struct Case {
+    const char* before;
+    const char* pasted;
+    const char* after;  // the box's text afterwards
+  } cases[] = {
+      {"", "10.5", "10.5"},  {"7", "1O0.5", "7"}, {"7", "1e400", "7"},  {"", "&H1A", ""},
+      {"2.5", "1.5", "2.5"}, {"", "1.5.5", ""},   {"", "-.5", ""},      {"", "１２", ""},
+      {"", "12\n", ""},      {"", "0x1A", ""},    {"12", "34", "1234"},
+  };
+  for (const Case& c : cases) {
+    box.setText(c.before);
+    const int beeps = s.beeps();
+    changes = 0;
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    forms::sim::pressKey(&box, forms::key::letter('v'), ctrl);
+    EXPECT_EQ(box.text(), c.after) << c.pasted;
+    const bool taken = std::string(c.after) != c.before;
+    EXPECT_EQ(s.beeps() - beeps, taken ? 0 : 1) << c.pasted;
+    EXPECT_EQ(changes, taken ? 1 : 0) << c.pasted << ": the change handler hears the box's text only";
+  }
+  // A paste over a selection replaces it when the box then takes it: "2.5" selected, "7.25".
+  box.setText("2.5");
+  box.selectAll();
+  QGuiApplication::clipboard()->setText("7.25");
+  forms::sim::pressKey(&box, forms::key::letter('v'), ctrl);
+  EXPECT_EQ(box.text(), "7.25");
+  // A refused paste leaves the selection as it was.
+  box.setSelection(1, 2);
+  QGuiApplication::clipboard()->setText("x");
+  forms::sim::pressKey(&box, forms::key::letter('v'), ctrl);
+  EXPECT_EQ(box.text(), "7.25");
+  EXPECT_EQ(box.selectedText().toStdString(), ".2");
+
+  // A drop follows the same rule.
+  auto drop = [&box](const char* text) {
+    QMimeData data;
+    data.setText(QString::fromUtf8(text));
+    QDropEvent e(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    box.dropEvent(&e);
+  };
+  box.setText("");
+  const int beeps = s.beeps();
+  drop("1O0.5");
+  EXPECT_EQ(box.text(), "");
+  EXPECT_EQ(s.beeps(), beeps + 1);
+  drop("12.5");
+  EXPECT_EQ(box.text(), "12.5");
+
+  // A box without a filter pastes as it is.
+  forms::TextBox plain;
+  QGuiApplication::clipboard()->setText("Ring Road 2");
+  forms::sim::pressKey(&plain, forms::key::letter('v'), ctrl);
+  EXPECT_EQ(plain.text(), "Ring Road 2");
+}
 
 TEST(PictureBoxDrawing, DrawsInItsOwnUnitsAndReadsColoursBack) {
   forms::PictureBox pic;

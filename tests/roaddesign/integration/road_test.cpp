@@ -449,8 +449,8 @@ TEST_F(CarveloRoad, ALongProjectFolderKeepsTheMainWindowWithinTheScreen) {
 }
 
 // The number boxes keep letters out but let the desktop's editing chords through, and a pasted
-// text goes through the same filter as typed text.
-TEST_F(CarveloRoad, NumberBoxesTakeTheEditingChordsAndFilterAPaste) {
+// text that typing could not bring in is refused whole.
+TEST_F(CarveloRoad, NumberBoxesTakeTheEditingChordsAndRefuseAPasteTheyCannotTake) {
   forms::ScriptedUi s;
   frmMain& w = newProject(s, "NH4", "Ring Road");
   w.cmdNew->press();
@@ -473,8 +473,13 @@ TEST_F(CarveloRoad, NumberBoxesTakeTheEditingChordsAndFilterAPaste) {
     EXPECT_EQ(box->text(), "12.5");
     box->setText("");
     QGuiApplication::clipboard()->setText("1a2.3.4x");
+    const int beeps = s.beeps();
     forms::sim::pressKey(box, forms::key::letter('v'), ctrl);
-    EXPECT_EQ(box->text(), "12.34") << "letters and a second point are kept out of a paste";
+    EXPECT_EQ(box->text(), "") << "a paste with letters and a second point is refused whole";
+    EXPECT_EQ(s.beeps(), beeps + 1);
+    QGuiApplication::clipboard()->setText("12.34");
+    forms::sim::pressKey(box, forms::key::letter('v'), ctrl);
+    EXPECT_EQ(box->text(), "12.34");
   }
   // A box without a filter pastes as it is.
   QGuiApplication::clipboard()->setText("Ring Road 2");

@@ -108,23 +108,34 @@ TEST_F(GridWindow, KeysOutsideEditModeAskFirst) {
   EXPECT_EQ(s.shown().size(), 2u);
 }
 
-TEST_F(GridWindow, CancelledInputBoxChangesNothing) {
+// A cancelled input box, or an answer that is no number ("0.5abc" is not 0.5), changes nothing;
+// the answer is refused by the box's title.
+TEST_F(GridWindow, CancelledOrRefusedInputBoxChangesNothing) {
   forms::ScriptedUi s;
   frmMain& w = open({});
   w.cmdNew_Click();
   fill(w, {{"Center", "0", "101.231", "101"}, {"Left", "5", "100.2"}});
   for (const char* key : {"+", "-", "a"}) {
-    SCOPED_TRACE(key);
-    at(w, 2, section::kGrl);
-    w.CorrMade = false;
-    s.answerInput(key[0] == '+'   ? "Enter Number to Add:"
-                  : key[0] == '-' ? "Enter Number to Subtract:"
-                                  : "Enter + or - Number to change all G.R.L's :",
-                  std::nullopt);
-    forms::sim::typeText(w.MSFG, key);
-    EXPECT_EQ(cells(w), (Rows{{"Center", "0", "101.231", "101"}, {"Left", "5", "100.2", ""}}));
-    EXPECT_EQ(w.MSFG->row(), 2);
-    EXPECT_FALSE(w.CorrMade);
+    for (std::optional<std::string> answer :
+         {std::optional<std::string>(), std::optional<std::string>("0.5abc"),
+          std::optional<std::string>("&H1A")}) {
+      SCOPED_TRACE(std::string(key) + " " + answer.value_or("Cancel"));
+      at(w, 2, section::kGrl);
+      w.CorrMade = false;
+      s.answerInput(key[0] == '+'   ? "Enter Number to Add:"
+                    : key[0] == '-' ? "Enter Number to Subtract:"
+                                    : "Enter + or - Number to change all G.R.L's :",
+                    answer);
+      if (answer)
+        s.expect(std::string(key[0] == '+'   ? "Addition"
+                             : key[0] == '-' ? "Minus Value"
+                                             : "Modification") +
+                 ": \"" + *answer + "\" is not a number; *");
+      forms::sim::typeText(w.MSFG, key);
+      EXPECT_EQ(cells(w), (Rows{{"Center", "0", "101.231", "101"}, {"Left", "5", "100.2", ""}}));
+      EXPECT_EQ(w.MSFG->row(), 2);
+      EXPECT_FALSE(w.CorrMade);
+    }
   }
   s.answerInput("Enter Number to Add:", "0.5");
   forms::sim::typeText(w.MSFG, "+");

@@ -1,6 +1,7 @@
 // Loading and saving a cross-section through the main window and the scripted Ui, the design
 // panels and the layer frame.
 #include <QApplication>
+#include <QClipboard>
 #include <QPixmap>
 #include <chrono>
 #include <cstdlib>
@@ -662,6 +663,10 @@ TEST_F(SectionEditing, PanelHandlers) {
   EXPECT_EQ(w.txtGSlp[0].text(), "0.7");
   s.answerInput("Enter TOP WIDTH of Gutter to Calculate Slopes", std::nullopt);
   w.cmdTW_Click();
+  s.answerInput("Enter TOP WIDTH of Gutter to Calculate Slopes", "3m");
+  s.expect("Side Slope: \"3m\" is not a number; *");
+  w.cmdTW_Click();
+  EXPECT_EQ(w.txtGSlp[0].text(), "0.7") << "a top width that is no number is not its leading number";
 
   // Meeting level look-up from the grid.
   setGrid(w, {{"Centr", "0", "100.5", ""}, {"Left", "3.000", "99.8", ""}, {"Right", "3", "101.1", ""}});
@@ -757,6 +762,194 @@ TEST_F(SectionEditing, AClosedFrameGivesTheFocusBackAndTheNextKeyKeepsTheChainag
 }
 
 // A loaded section with its panels and layers, grabbed when SECTION_SCREENSHOT names a file.
+// Every row of the chainage's LSect, CSect and NLay rows, each column by name.
+std::string storedRows(dao::Database& db, const std::string& chn) {
+  std::string out;
+  for (const char* sql :
+       {"SELECT * FROM LSect WHERE Chn = ?", "SELECT * FROM CSect WHERE Chn = ? ORDER BY Side, Oft",
+        "SELECT * FROM NLay WHERE Chn = ?"}) {
+    dao::Recordset q = db.openQuery(sql, {chn});
+    for (; !q.eof(); q.moveNext()) {
+      for (const auto& f : q.fields()) {
+        const dao::Value v = q.get(f.name);
+        out += f.name + "=" + (v.isNull() ? std::string("Null") : v.toText()) + " ";
+      }
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+// An ordinary section on screen: levels, a "--" the fit writes, the panels and layer 3.
+void ordinarySection(frmMain& w) {
+  setGrid(
+      w,
+      {{"Centr", "0", "100.50", "101.00"}, {"Left", "3.50", "99.80", "--"}, {"Right", "4.00", "100.20", ""}});
+  w.MSFG->setTextMatrix(3, 6, "1.25");
+  w.chkMirror->setValue(1);
+  w.txtCamWt[0].setText("3.5");
+  w.txtDDrn[0].setText("0.6");
+  w.txtDDrn[1].setText("0.7");
+  w.cboCut->setText("1.5");
+  w.optWLR->setValue(true);
+  w.txtLW->setText("5");
+  w.txtRW->setText("6");
+  w.chkWC->setValue(0);
+  w.chkLayer[2].setValue(1);
+  w.txtLyrH[2].setText("0.15");
+  w.txtLyrWL[2].setText("3");
+  w.txtLColor[2].setText("12");
+}
+
+// The Save reads every cell and box it stores as a number and nothing more: a text that is not
+// a number of its field (a level beyond a road's, a number and more, a hexadecimal or full-width
+// form, a comma) is refused by its row and column or its box, and nothing is stored.
+TEST_F(SectionEditing, SaveRefusesACellOrBoxThatIsNoNumberOfItsFieldAndStoresNothing) {
+  forms::ScriptedUi s;
+  frmMain& w = open();
+  edit(w, "01-000");
+  ordinarySection(w);
+  s.answer("01-000*", Answer::Yes);
+  w.cmdSave_Click();
+  ASSERT_FALSE(w.editMode());
+  const std::string before = storedRows(road::DbRoad, "01-000");
+  ASSERT_NE(before.find("Grl=100.5"), std::string::npos) << before;
+
+  const std::string level = "it must be a level (from -10,000 to 10,000 m). Nothing is stored.";
+  const std::string single =
+      "it must be a number the project can store (at most 3.4E+38 either way). Nothing is stored.";
+  struct Case {
+    std::function<void(frmMain&)> mistype;
+    std::string message;
+    int row = 0, col = 0;  // the cell shown for the mend
+  } cases[] = {
+      {[](frmMain& w) { w.MSFG->setTextMatrix(2, 2, "&H1A"); },
+       "Row 2, G.R.L.: \"&H1A\" is not a number; " + level, 2, 2},
+      {[](frmMain& w) { w.MSFG->setTextMatrix(1, 2, "１２"); },
+       "Row 1, G.R.L.: \"１２\" holds no number; " + level, 1, 2},
+      {[](frmMain& w) { w.MSFG->setTextMatrix(3, 1, "1.25 7"); },
+       "Row 3, Offset: \"1.25 7\" is not a number; " + single, 3, 1},
+      {[](frmMain& w) { w.MSFG->setTextMatrix(1, 3, "12abc"); },
+       "Row 1, F.R.L.: \"12abc\" is not a number; " + level, 1, 3},
+      {[](frmMain& w) { w.MSFG->setTextMatrix(2, 6, "1/2"); },
+       "Row 2, Area: \"1/2\" is not a number; " + single, 2, 6},
+      {[](frmMain& w) { w.MSFG->setTextMatrix(3, 2, "100.2.5"); },
+       "Row 3, G.R.L.: \"100.2.5\" is not a number; " + level, 3, 2},
+      {[](frmMain& w) { w.MSFG->setTextMatrix(2, 2, "1e38"); },
+       "Row 2, G.R.L.: \"1e38\" is not a level (from -10,000 to 10,000 m). Nothing is stored.", 2, 2},
+      {[](frmMain& w) { w.MSFG->setTextMatrix(2, 1, "1e39"); },
+       "Row 2, Offset: \"1e39\" is not a number the project can store (at most 3.4E+38 either way). Nothing "
+       "is "
+       "stored.",
+       2, 1},
+      {[](frmMain& w) { w.MSFG->setTextMatrix(2, 3, "- -"); },
+       "Row 2, F.R.L.: \"- -\" holds no number; " + level, 2, 3},
+      // Two lines pasted on the last G.R.L.: the second makes a row without a side.
+      {[](frmMain& w) {
+         QApplication::clipboard()->setText("1.2\r\n1.3");
+         w.MSFG->setTextMatrix(3, 2, "");
+         w.MSFG->setRow(3);
+         w.MSFG->setCol(2);
+         int k = 22;
+         w.MSFG_KeyPress(k);
+         ASSERT_EQ(w.MSFG->rows(), 5);
+       },
+       "Row 4, Side: \"\" is not a side (Left, Right or Center). Nothing is stored.", 4, 0},
+      {[](frmMain& w) { w.txtCamWt[0].setText("12abc"); },
+       "Left Carriageway Width: \"12abc\" is not a number; " + single},
+      {[](frmMain& w) { w.txtDDrn[1].setText("&H1A"); },
+       "Right Gutter Depth/Height: \"&H1A\" is not a number; " + single},
+      {[](frmMain& w) { w.cboCut->setText("1:1"); }, "Slope in Cutting: \"1:1\" is not a number; " + single},
+      {[](frmMain& w) {
+         w.optWTot->setValue(true);
+         w.txtTW->setText("7,5");
+       },
+       "Total Formation Width: \"7,5\" is not a number the project can store (at most 3.4E+38 either way): "
+       "use a "
+       "point for decimals. Nothing is stored."},
+      {[](frmMain& w) {
+         w.chkWC->setValue(1);
+         w.txtLrl->setText("1e38");
+       },
+       "Left Meet RL: \"1e38\" is not a level (from -10,000 to 10,000 m). Nothing is stored."},
+      {[](frmMain& w) { w.txtLyrH[2].setText("0.15m"); },
+       "Layer 3 Height: \"0.15m\" is not a number; " + single},
+      {[](frmMain& w) { w.txtLColor[2].setText("-1e12"); },
+       "Layer 3 Color: \"-1e12\" is not a colour number (0 to 256). Nothing is stored."},
+  };
+  for (const Case& c : cases) {
+    w.cmdEdit_Click();
+    ordinarySection(w);
+    c.mistype(w);
+    w.MSFG->setRow(1);
+    w.MSFG->setCol(1);
+    s.expect(c.message);
+    w.cmdSave_Click();
+    EXPECT_TRUE(w.editMode()) << c.message;
+    EXPECT_EQ(storedRows(road::DbRoad, "01-000"), before) << c.message;
+    if (c.row > 0) {
+      EXPECT_EQ(std::pair(w.MSFG->row(), w.MSFG->col()), std::pair(c.row, c.col)) << c.message;
+    }
+    w.cmdCancel_Click();
+    w.CorrMade = false;
+    EXPECT_TRUE(s.scriptDone()) << c.message;
+  }
+  // The preview's Save and the batch save through the same routine.
+  w.cmdEdit_Click();
+  ordinarySection(w);
+  w.MSFG->setTextMatrix(2, 2, "&H1A");
+  s.expect("Row 2, G.R.L.: \"&H1A\" is not a number*");
+  EXPECT_FALSE(w.SavMe());
+  EXPECT_EQ(storedRows(road::DbRoad, "01-000"), before);
+}
+
+// What the load and the fit write passes: "--" in an F.R.L. cell, "-" in an Area cell and a
+// blank level are stored as 0, blanks around a number are read past, the numbers as typed.
+TEST_F(SectionEditing, SaveStoresOrdinaryValuesWithDashesAndBlanksAsZero) {
+  forms::ScriptedUi s;
+  frmMain& w = open();
+  edit(w, "01-000");
+  ordinarySection(w);
+  setGrid(w, {{"Centr", "0", "100.50", "101.00"},
+              {"Left", "3.50", "", "--"},
+              {"Left", "6.00", " 99.2 ", "99.5"},
+              {"Right", "4.00", "-0.5", "1e2"}});
+  w.MSFG->setTextMatrix(4, 6, "1.25");
+  w.MSFG->setTextMatrix(3, 6, "-");  // the fit's closing pass writes "-" for 0
+  w.chkWC->setValue(1);
+  w.txtLOft->setText("6");
+  w.txtLrl->setText("99.25");
+  s.answer("01-000*", Answer::Yes);
+  w.cmdSave_Click();
+  ASSERT_FALSE(w.editMode());
+  dao::Database db = openDb(dir);
+  dao::Recordset q =
+      db.openQuery("SELECT Side, Oft, Grl, Frl, Area FROM CSect WHERE Chn = ? ORDER BY Side, Oft",
+                   {std::string("01-000")});
+  std::vector<std::string> rows;
+  for (; !q.eof(); q.moveNext())
+    rows.push_back(q.get("Side").toText() + " " + vb::CStr(q.get("Oft").toFloat()) + " " +
+                   vb::CStr(q.get("Grl").toFloat()) + " " + vb::CStr(q.get("Frl").toFloat()) + " " +
+                   vb::CStr(q.get("Area").toFloat()));
+  EXPECT_EQ(rows, (std::vector<std::string>{"C 0 100.5 101 0", "L 3.5 0 0 0", "L 6 99.2 99.5 0",
+                                            "R 4 -0.5 100 1.25"}));
+  dao::Recordset l =
+      db.openQuery("SELECT LCamW, RCamW, DrnDep, RGD, CSlp, LRW, RRW, LCRL FROM LSect WHERE Chn = ?",
+                   {std::string("01-000")});
+  EXPECT_FLOAT_EQ(l.get("LCamW").toFloat(), 3.5f);
+  EXPECT_FLOAT_EQ(l.get("RCamW").toFloat(), 3.5f);
+  EXPECT_FLOAT_EQ(l.get("DrnDep").toFloat(), 0.6f);
+  EXPECT_FLOAT_EQ(l.get("RGD").toFloat(), 0.7f);
+  EXPECT_FLOAT_EQ(l.get("CSlp").toFloat(), 1.5f);
+  EXPECT_FLOAT_EQ(l.get("LRW").toFloat(), 5);
+  EXPECT_FLOAT_EQ(l.get("RRW").toFloat(), 6);
+  EXPECT_FLOAT_EQ(l.get("LCRL").toFloat(), 99.25f);
+  dao::Recordset n = db.openQuery("SELECT L2h, L2wl, L2Cr FROM NLay WHERE Chn = ?", {std::string("01-000")});
+  EXPECT_FLOAT_EQ(n.get("L2h").toFloat(), 0.15f);
+  EXPECT_FLOAT_EQ(n.get("L2wl").toFloat(), 3);
+  EXPECT_EQ(n.get("L2Cr").toInt(), 12);
+}
+
 TEST_F(SectionEditing, GrabsALoadedSection) {
   const char* out = std::getenv("SECTION_SCREENSHOT_LOADED");
   if (!out) GTEST_SKIP() << "SECTION_SCREENSHOT_LOADED not set";

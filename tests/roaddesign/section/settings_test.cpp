@@ -3,6 +3,7 @@
 #include "platform/forms/testing/scripted_ui.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/setup_ini.h"
+#include "roaddesign/sectiondraw/sheet.h"
 
 namespace fs = std::filesystem;
 
@@ -169,6 +170,47 @@ TEST_F(SectionSettings, DashedLinesExcludeEachOther) {
   EXPECT_EQ(w.chkGLD->value(), 0);
   w.chkFLD->setValue(0);
   EXPECT_EQ(w.chkGLD->value(), 0) << "both may be off";
+}
+
+// The template's centre X: OK refuses one the drawing and the preview cannot place, by the box's
+// name and range; the settings keep the one in use, in the box and in Setup.ini.
+TEST_F(SectionSettings, OkRefusesACentreXBeyondItsRangeAndKeepsTheOneInUse) {
+  const std::string digits(5000, '9');
+  {
+    forms::ScriptedUi s;
+    frmMain& w = open(s);
+    w.mnuSettings->trigger();
+    for (const std::string& typed :
+         {std::string("1e39"), digits, std::string("12abc"), std::string("10001")}) {
+      w.txtTmpl->setText(typed);
+      s.expect("Mid(0.00) Reading X-Coord.: \"" + typed + "\" is *");
+      w.cmdOK->press();
+      ASSERT_TRUE(s.scriptDone()) << typed;
+      EXPECT_TRUE(s.shown().back().ends_with("(from -10,000 to 10,000). The settings keep 13.")) << typed;
+      EXPECT_TRUE(w.fraSet->isVisibleTo(&w)) << "the settings stay open";
+      EXPECT_EQ(w.txtTmpl->text(), "13");
+    }
+    w.txtTmpl->setText("-6.5");
+    w.cmdOK->press();
+    EXPECT_FALSE(w.fraSet->isVisibleTo(&w));
+    EXPECT_EQ(w.TmplInUse, "-6.5");
+    // Typed and never confirmed, it is not carried to the next run either.
+    w.txtTmpl->setText(digits);
+    w.cmdExit->press();
+  }
+  EXPECT_NE(readFile(program / "Setup.ini").find("Tmpl-6.5\r\n"), std::string::npos);
+  writeFile(program / "Setup.ini", "Tmpl1e39\r\n");
+  forms::ScriptedUi s;
+  frmMain& w = open(s);
+  EXPECT_EQ(w.txtTmpl->text(), "13") << "a line out of range is skipped";
+  // The preview names the box when it is given one all the same.
+  sectiondraw::SheetInput in;
+  in.width = 900;
+  in.height = 700;
+  in.templateX = digits;
+  EXPECT_EQ(sectiondraw::previewSheet(in).error,
+            "Mid(0.00) Reading X-Coord.: \"" + digits +
+                "\" is not an X of the centre line (from -10,000 to 10,000).");
 }
 
 TEST_F(SectionSettings, SettingsFrameCoversTheGridAlsoWhileEditing) {
