@@ -16,12 +16,14 @@
 #include "roaddesign/sectiondraw/frmprview.h"
 #include "roaddesign/startup/mdlroad.h"
 #include "shared/drawingwindow/drawing_window_host.h"
+#include "shared/windows/program.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   forms::QtUi qtUi;
   forms::setAppTitle("Carvelo - Road Design");
   road::startDrawingWindow();
+  sharedwin::writeBackSavesWhileIdle();
   // The polyline the grade-point and plan picks read, drawn as in the CAD program they assume.
   road::addPolylineCommand();
   road::connectChooserAndMainWindow();

@@ -1,10 +1,18 @@
 #include "platform/dao/database.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <regex>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/dao/detail/filecheck.h"
 #include "platform/dao/detail/pagecipher.h"
@@ -56,22 +64,80 @@ void Connection::run(std::string_view sql) {
   s.rewind();
 }
 
-bool Connection::makeWhole() {
+namespace {
+
+// The open connections of the process that write, for writeBackPending.
+std::mutex& openLock() {
+  static std::mutex m;
+  return m;
+}
+std::unordered_set<Connection*>& openConnections() {
+  static std::unordered_set<Connection*> all;
+  return all;
+}
+
+}  // namespace
+
+void registerWriter(Connection& c, bool on) {
+  std::lock_guard<std::mutex> hold(openLock());
+  c.owner = std::this_thread::get_id();
+  if (on)
+    openConnections().insert(&c);
+  else
+    openConnections().erase(&c);
+}
+
+bool Connection::makeWhole(int waitMs) {
   if (!db) return true;
-  wholeDue = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK;
+  // A write-back waits for every reader of the journal to let go of it while it holds the file's
+  // write lock: waiting for another program's long read would hold up every program's save. So
+  // it does not wait (but for a moment at the close), and is tried again later.
+  sqlite3_busy_timeout(db, waitMs);
+  const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(db, kBusyMs);
+  wholeDue = rc != SQLITE_OK;
   return !wholeDue;
+}
+
+bool Connection::journalHoldsPages() const {
+  struct stat st {};
+  return !walPath.empty() && ::stat(walPath.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+void Connection::knowFile() {
+  struct stat st {};
+  const char* engineFile = sqlite3_db_filename(db, "main");
+  fileKnown = engineFile && ::stat(engineFile, &st) == 0;
+  if (fileKnown) {
+    fileDevice = static_cast<std::uint64_t>(st.st_dev);
+    fileInode = static_cast<std::uint64_t>(st.st_ino);
+  }
+}
+
+void Connection::checkStillAtPath() const {
+  if (!fileKnown) return;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == fileDevice &&
+      static_cast<std::uint64_t>(st.st_ino) == fileInode)
+    return;
+  throw Error(err::kFileReplaced, "'" + path.filename().string() +
+                                      "' was replaced or moved while the project was open; nothing was saved. "
+                                      "Open the project again.");
 }
 
 void Connection::close() {
   if (!db) return;
+  registerWriter(*this, false);
   for (auto& w : users)
     if (auto u = w.lock()) u->release();
   users.clear();
   dataVersionStmt.reset();
   cache.clear();
-  // The last saves of a run, or one that could not be written back at its commit, go into the
-  // file now, so that the file alone is the database.
-  if (verified && !readOnly) makeWhole();
+  // The last saves of a run, or those that could not be written back at their commit, go into
+  // the file now, so that the file alone is the database: another program's read is waited for
+  // a moment. Otherwise they stay in the journal, for the next program that opens, saves or ends
+  // a walk (the engine's last connection to the file writes them back too).
+  if (verified && !readOnly && (wholeDue || journalHoldsPages())) makeWhole(kCloseWaitMs);
   sqlite3_close_v2(db);
   db = nullptr;
   txDepth = 0;
@@ -159,9 +225,6 @@ using detail::Connection;
 using detail::Stmt;
 
 namespace {
-
-// How long a write waits for another program's write to finish.
-constexpr int kBusyMs = 5000;
 
 // The pages a transaction changes stay in memory, beyond the cache's size, up to 256 MB, and
 // are written once at commit. Otherwise a large store (a million rows, or a table emptied and
@@ -295,14 +358,17 @@ void atomically(sqlite3* db, F&& body) {
   detail::exec(db, "RELEASE dao_ddl");
 }
 
-// `key` is a password or a raw key text.
-std::shared_ptr<Connection> connect(const std::filesystem::path& file, std::string_view key, int flags,
-                                    bool exclusive) {
+// `key` is a password or a raw key text; `file` is the path as the caller named it, `real` the
+// file it names (its symbolic links followed), which the engine opens.
+std::shared_ptr<Connection> connect(const std::filesystem::path& file, const std::filesystem::path& real,
+                                    std::string_view key, int flags, bool exclusive) {
   static std::atomic<std::uint64_t> serials{0};
   auto c = std::make_shared<Connection>();
   c->path = file;
+  c->walPath = real;
+  c->walPath += "-wal";
   c->serial = ++serials;
-  int rc = sqlite3_open_v2(file.c_str(), &c->db, flags, nullptr);
+  int rc = sqlite3_open_v2(real.c_str(), &c->db, flags, detail::layerVfs());
   if (rc != SQLITE_OK) {
     std::string msg = c->db ? sqlite3_errmsg(c->db) : sqlite3_errstr(rc);
     if (c->db) sqlite3_close_v2(c->db);
@@ -312,7 +378,7 @@ std::shared_ptr<Connection> connect(const std::filesystem::path& file, std::stri
   sqlite3_extended_result_codes(c->db, 1);
   detail::usePageCipher();
   sqlite3_key(c->db, key.data(), static_cast<int>(key.size()));
-  sqlite3_busy_timeout(c->db, kBusyMs);
+  sqlite3_busy_timeout(c->db, detail::kBusyMs);
   // A damaged page (behind a valid MAC) whose cells lie outside it is an error when read, never
   // rows made of its header or of memory past its end (the engine reads past its page buffer
   // otherwise). The check costs a little on each page as it is read.
@@ -326,57 +392,116 @@ std::string badPassword(const std::string& name) {
   return "Not a valid password for '" + name + "', or the file is not a database of this kind.";
 }
 
+std::string refusedJournal(const detail::CheckedFile& checked, const std::string& name) {
+  const std::string journal = "The journal '" + checked.journal.filename().string() + "' beside '" + name + "' ";
+  const std::string unchanged = " The file was not opened, and nothing was changed.";
+  const std::string without = " Without that journal beside it, the file opens as it is.";
+  switch (checked.verdict) {
+    case detail::FileVerdict::ForeignJournal:
+      return journal + "is not this file's own: its pages are another file's." + unchanged + without;
+    case detail::FileVerdict::DamagedJournal:
+      return journal + "is damaged: some of its pages fail this file's check." + unchanged;
+    case detail::FileVerdict::StaleJournal:
+      return journal +
+             "is an older one of this file's own: the file already holds later saves, which the journal's "
+             "pages would be mixed into (a journal put back from a copy, or left from before)." +
+             unchanged + without;
+    case detail::FileVerdict::RollbackJournal:
+      return journal +
+             "is a rollback journal, which the programs never write: played back, it could cut the file "
+             "short or return it to an older state." +
+             unchanged + without;
+    default:
+      return journal + "cannot be taken into the file." + unchanged;
+  }
+}
+
+// The engine opens a file this user cannot write for reading without a word, and then makes the
+// journal and the journal's index beside it with the file's own permissions: a later open, once
+// the file is writable, fails on them. So a file, its folder or a journal beside it that cannot
+// be written is refused before the engine sees it, and nothing is made beside it.
+void refuseUnwritable(const std::filesystem::path& real, const std::string& name) {
+  auto writable = [](const std::filesystem::path& p) { return ::access(p.c_str(), W_OK) == 0; };
+  std::string what;
+  if (!writable(real)) {
+    what = "'" + name + "' is read-only";
+  } else if (!writable(real.parent_path())) {
+    what = "The folder of '" + name + "' is read-only";
+  } else {
+    for (const char* end : {"-wal", "-shm"}) {
+      std::filesystem::path beside = real;
+      beside += end;
+      std::error_code ec;
+      if (std::filesystem::exists(beside, ec) && !writable(beside)) {
+        what = "'" + name + end + "' beside '" + name + "' is read-only";
+        break;
+      }
+    }
+  }
+  if (!what.empty())
+    throw Error(err::kReadOnly, what +
+                                    ": the file was not opened, as nothing could be saved in it. To save, the "
+                                    "file and its folder must be writable (make them writable, or copy the "
+                                    "folder to a writable disk).");
+}
+
+// The last of making a connection: its cursors told of row changes, the file it has open known,
+// and a connection that writes counted among those writeBackPending looks at.
+void startConnection(const std::shared_ptr<Connection>& c) {
+  sqlite3_update_hook(c->db, detail::onRowChange, c.get());
+  c->verified = true;
+  c->knowFile();
+  if (!c->readOnly) detail::registerWriter(*c, true);
+}
+
 }  // namespace
 
 Database Database::open(const std::filesystem::path& file, std::string_view password, OpenMode mode) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec))
+  if (!fs::is_regular_file(file, ec))
     throw Error(err::kFileNotFound, "Could not find the file '" + file.string() + "'.");
-  auto size = std::filesystem::file_size(file, ec);
+  // The check and the engine look at one file: a path that is a symbolic link is followed once,
+  // and the file it names is checked, with the journals beside it, and handed to the engine.
+  const fs::path real = fs::canonical(file, ec);
+  if (ec) throw Error(err::kFileNotFound, "Could not find the file '" + file.string() + "'.");
+  auto size = fs::file_size(real, ec);
   char head[16] = {};
   {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(real, std::ios::binary);
     in.read(head, sizeof head);
   }
   if (ec || size == 0 || size % 512 != 0 || std::string_view(head, 15) == "SQLite format 3")
     throw Error(err::kUnrecognizedFormat,
                 "Unrecognized database format: '" + file.string() + "' is not a database of this kind.");
-
-  // The engine is handed only a file whose password is right and whose journals are its own:
-  // once it has opened a file, it may write a journal beside it into it.
-  const detail::CheckedFile checked = detail::checkBeforeOpen(file, password);
   const std::string name = file.filename().string();
-  switch (checked.verdict) {
-    case detail::FileVerdict::Opens:
-      break;
-    case detail::FileVerdict::WrongPassword:
-      throw Error(err::kBadPassword, badPassword(name));
-    case detail::FileVerdict::ForeignJournal:
-      throw Error(err::kDamaged, "The journal '" + checked.journal.filename().string() + "' beside '" + name +
-                                     "' is not this file's own: its pages are another file's. The file was "
-                                     "not opened, and nothing was changed. Without that journal beside it, "
-                                     "the file opens as it is.");
-    case detail::FileVerdict::DamagedJournal:
-      throw Error(err::kDamaged, "The journal '" + checked.journal.filename().string() + "' beside '" + name +
-                                     "' is damaged: some of its pages fail this file's check. The file was "
-                                     "not opened, and nothing was changed.");
-  }
+  refuseUnwritable(real, name);
+
+  // The engine is handed only a file whose password is right and whose journals are its own and
+  // continue it: once it has opened a file, it may write a journal beside it into it.
+  const detail::CheckedFile checked = detail::checkBeforeOpen(real, password);
+  if (checked.verdict == detail::FileVerdict::WrongPassword) throw Error(err::kBadPassword, badPassword(name));
+  if (checked.verdict != detail::FileVerdict::Opens) throw Error(err::kDamaged, refusedJournal(checked, name));
 
   bool exclusive = mode == OpenMode::ExclusiveReadOnly;
-  auto c = connect(file, checked.key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, exclusive);
+  auto c = connect(file, real, checked.key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, exclusive);
   try {
     // Reading is held up only by a program that has the file to itself (the chooser's look into
     // a project). A program opening the file to work waits for that as a write waits; the look
     // itself does not wait long for a program at work.
-    sqlite3_busy_timeout(c->db, exclusive ? 250 : kBusyMs);
+    sqlite3_busy_timeout(c->db, exclusive ? 250 : detail::kBusyMs);
     Stmt probe(c->db, "SELECT count(*) FROM sqlite_master");
     probe.step();
-    sqlite3_busy_timeout(c->db, kBusyMs);
+    sqlite3_busy_timeout(c->db, detail::kBusyMs);
   } catch (const Error& e) {
     c->close();
     if (e.number() == err::kBadPassword) throw Error(err::kBadPassword, badPassword(name));
     if (e.number() == err::kFileInUse)
       throw Error(err::kFileInUse, "The database '" + name + "' is in use by another program.");
+    if (e.number() == err::kDiskFull)
+      throw Error(err::kDiskFull, "The disk holding '" + name +
+                                      "' is full: the file was not opened, as it needs a little room beside "
+                                      "it while it is open. Nothing was changed.");
     throw;
   }
   try {
@@ -392,8 +517,7 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
     c->close();
     throw;
   }
-  sqlite3_update_hook(c->db, detail::onRowChange, c.get());
-  c->verified = true;
+  startConnection(c);
   // The saves a program ended in a write left in the journal go into the file at once.
   if (checked.journalHoldsSaves && !exclusive) c->makeWhole();
   c->poll();
@@ -403,7 +527,7 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
 Database Database::create(const std::filesystem::path& file, std::string_view password) {
   if (std::filesystem::exists(file))
     throw Error(err::kInvalidArgument, "The file '" + file.string() + "' already exists.");
-  auto c = connect(file, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, false);
+  auto c = connect(file, file, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, false);
   try {
     detail::exec(c->db, "PRAGMA cache_size = -32768");
     startWriting(*c);
@@ -412,8 +536,7 @@ Database Database::create(const std::filesystem::path& file, std::string_view pa
     c->close();
     throw;
   }
-  sqlite3_update_hook(c->db, detail::onRowChange, c.get());
-  c->verified = true;
+  startConnection(c);
   c->poll();
   return Database(c);
 }
@@ -481,15 +604,24 @@ long Database::execute(std::string_view sql, const std::vector<Value>& params) {
   s.bindAll(params);
   bool writes = !sqlite3_stmt_readonly(s.get());
   std::uint64_t seenBefore = c.rowChanges;
+  // A statement that changes rows or tables runs in a transaction; the engine's own settings
+  // and transaction statements, which may not, run as they are.
+  const bool ownTransaction = writes && !startsWithNoCase(text, "pragma") && !startsWithNoCase(text, "begin") &&
+                              !startsWithNoCase(text, "commit") && !startsWithNoCase(text, "end") &&
+                              !startsWithNoCase(text, "rollback") && !startsWithNoCase(text, "savepoint") &&
+                              !startsWithNoCase(text, "release") && !startsWithNoCase(text, "vacuum");
+  std::optional<detail::OwnTransaction> tx;
   try {
+    if (ownTransaction) tx.emplace(c);
     while (s.step()) {
     }
+    s.rewind();
+    if (tx) tx->commit();
   } catch (...) {
     s.rewind();
     c.changedAll();
     throw;
   }
-  s.rewind();
   long changed = writes ? sqlite3_changes(c.db) : 0;
   // Row changes reach the cursors of their own table through the hook; a whole-table delete
   // (which the hook does not see) or a change of definitions reaches them all.
@@ -578,12 +710,14 @@ void Inserter::set(int i, std::string_view text) {
 void Inserter::add() {
   s_->c->check();
   try {
+    detail::OwnTransaction own(*s_->c);
     s_->insert.step();
+    s_->insert.rewind();
+    own.commit();
   } catch (...) {
     s_->insert.rewind();
     throw;
   }
-  s_->insert.rewind();
 }
 
 std::vector<std::string> Database::tableNames() {
@@ -619,10 +753,12 @@ void Database::createTable(const TableDef& def) {
   for (size_t i = 0; i < def.fields.size(); ++i) sql += (i ? ", " : "") + detail::columnSql(def.fields[i]);
   sql += ")";
   c.changedAll();
+  detail::OwnTransaction own(c);
   atomically(c.db, [&] {
     detail::exec(c.db, sql);
     for (const auto& ix : def.indexes) detail::exec(c.db, createIndexSql(def.name, ix));
   });
+  own.commit();
 }
 
 void Database::addColumn(std::string_view table, const FieldDef& field) {
@@ -636,7 +772,9 @@ void Database::addColumn(std::string_view table, const FieldDef& field) {
     if (detail::compareNoCase(f.name, field.name) == 0)
       throw Error(err::kFieldExists, "The table '" + def.name + "' already has a field '" + f.name + "'.");
   c.changedAll();
+  detail::OwnTransaction own(c);
   detail::exec(c.db, "ALTER TABLE " + detail::quoteId(def.name) + " ADD COLUMN " + detail::columnSql(field));
+  own.commit();
 }
 
 void Database::createIndex(std::string_view table, const IndexDef& index) {
@@ -649,7 +787,9 @@ void Database::createIndex(std::string_view table, const IndexDef& index) {
   def.indexes = {index};
   validate(def);
   c.changedAll();
+  detail::OwnTransaction own(c);
   detail::exec(c.db, createIndexSql(def.name, index));
+  own.commit();
 }
 
 namespace {
@@ -662,27 +802,76 @@ std::int64_t newMark() {
 
 void writeMark(Connection& c, std::int64_t mark) { c.run("PRAGMA application_id = " + std::to_string(mark)); }
 
-// Begins the outermost transaction. Each one writes the file's mark (the engine's application id
-// of the file) into the file's first page again: the committed pages a journal holds then carry
-// the mark of their file, and another file with the same key (a copy of the same template, whose
-// pages pass its check) refuses that journal as not its own (detail::checkBeforeOpen). A file
-// without a mark gets one of its own in its first transaction.
-void beginOutermost(Connection& c) {
-  c.run("BEGIN IMMEDIATE");
-  if (c.readOnly) return;
+std::int64_t readPragma(Connection& c, std::string_view pragma) {
+  Stmt& read = c.cached(pragma);
+  read.rewind();
+  const std::int64_t v = read.step() ? sqlite3_column_int64(read.get(), 0) : 0;
+  read.rewind();
+  return v;
+}
+
+}  // namespace
+
+// Each outermost transaction moves the file's count of transactions (the engine's user version,
+// in the file's first page) on by one: the committed first pages a journal holds then say which
+// state of the file they continue, and the open takes a journal into the file only when it
+// continues the state the file holds (detail::checkBeforeOpen): an older journal of the file's
+// own, put back beside it, is refused instead of mixed into later saves. Writing the count
+// rewrites the whole first page, and with it the file's mark (the engine's application id): the
+// pages a journal holds carry the mark of their file, and another file with the same key (a copy
+// of the same template, whose pages pass its check) refuses that journal as not its own. A file
+// without a mark gets one of its own in its first transaction, unless the transaction is one a
+// write outside a transaction runs in (OwnTransaction).
+void detail::Connection::beginOutermost(bool giveMark) {
+  run("BEGIN IMMEDIATE");
+  if (readOnly) return;
   try {
-    Stmt& read = c.cached("PRAGMA application_id");
-    read.rewind();
-    std::int64_t mark = read.step() ? sqlite3_column_int64(read.get(), 0) : 0;
-    read.rewind();
-    writeMark(c, mark != 0 ? mark : newMark());
+    const std::int64_t mark = readPragma(*this, "PRAGMA application_id");
+    const auto count = static_cast<std::uint32_t>(readPragma(*this, "PRAGMA user_version"));
+    if (mark == 0 && giveMark) writeMark(*this, newMark());
+    // Stored as the engine keeps it, a signed 32-bit number; the count runs on through its wrap.
+    // Not through the statement cache: the text changes with every transaction.
+    detail::exec(db, "PRAGMA user_version = " + std::to_string(static_cast<std::int32_t>(count + 1)));
   } catch (...) {
-    c.run("ROLLBACK");
+    run("ROLLBACK");
     throw;
   }
 }
 
-}  // namespace
+// A commit that fails (the file was moved meanwhile, the disk is full) leaves the transaction for
+// the caller to roll back, as the engine does.
+void detail::Connection::commitOutermost() {
+  checkStillAtPath();
+  run("COMMIT");
+}
+
+void detail::Connection::rollbackOutermost() {
+  changedAll();
+  if (!sqlite3_get_autocommit(db)) run("ROLLBACK");
+}
+
+detail::OwnTransaction::OwnTransaction(Connection& c) : c_(c) {
+  if (c.txDepth > 0 || c.readOnly || !sqlite3_get_autocommit(c.db)) return;
+  c.beginOutermost(false);
+  ++c.txDepth;
+  own_ = true;
+}
+
+detail::OwnTransaction::~OwnTransaction() {
+  if (!own_ || !c_.db) return;
+  --c_.txDepth;
+  try {
+    c_.rollbackOutermost();
+  } catch (...) {
+  }
+}
+
+void detail::OwnTransaction::commit() {
+  if (!own_) return;
+  c_.commitOutermost();  // when it fails, the destructor rolls back
+  own_ = false;
+  --c_.txDepth;
+}
 
 void Database::beginTrans(std::chrono::milliseconds wait) {
   Connection& c = conn();
@@ -690,19 +879,19 @@ void Database::beginTrans(std::chrono::milliseconds wait) {
   sqlite3_busy_timeout(c.db,
                        static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait.count(), INT32_MAX)));
   try {
-    beginOutermost(c);
+    c.beginOutermost(true);
   } catch (...) {
-    sqlite3_busy_timeout(c.db, kBusyMs);
+    sqlite3_busy_timeout(c.db, detail::kBusyMs);
     throw;
   }
-  sqlite3_busy_timeout(c.db, kBusyMs);
+  sqlite3_busy_timeout(c.db, detail::kBusyMs);
   ++c.txDepth;
 }
 
 void Database::beginTrans() {
   Connection& c = conn();
   if (c.txDepth == 0)
-    beginOutermost(c);
+    c.beginOutermost(true);
   else
     c.run("SAVEPOINT dao_t" + std::to_string(c.txDepth));
   ++c.txDepth;
@@ -718,7 +907,7 @@ void Database::commitTrans() {
   Connection& c = conn();
   if (c.txDepth == 0) throw Error(3034, "Commit without a transaction begun.");
   if (c.txDepth == 1)
-    c.run("COMMIT");
+    c.commitOutermost();
   else
     c.run("RELEASE dao_t" + std::to_string(c.txDepth - 1));
   --c.txDepth;
@@ -729,7 +918,7 @@ void Database::rollback() {
   if (c.txDepth == 0) throw Error(3034, "Rollback without a transaction begun.");
   c.changedAll();
   if (c.txDepth == 1) {
-    if (!sqlite3_get_autocommit(c.db)) c.run("ROLLBACK");
+    c.rollbackOutermost();
   } else {
     std::string sp = "dao_t" + std::to_string(c.txDepth - 1);
     c.run("ROLLBACK TO " + sp);
@@ -749,6 +938,17 @@ SaveRun::SaveRun(Database& db) {
 SaveRun::~SaveRun() {
   if (!c_ || !c_->db) return;  // closed meanwhile: the close wrote everything into the file
   if (--c_->saveRuns == 0 && c_->wholeDue) c_->makeWhole();
+}
+
+void writeBackPending() {
+  std::vector<Connection*> due;
+  {
+    std::lock_guard<std::mutex> hold(detail::openLock());
+    for (Connection* c : detail::openConnections())
+      if (c->owner == std::this_thread::get_id() && c->wholeDue && c->txDepth == 0 && c->saveRuns == 0)
+        due.push_back(c);
+  }
+  for (Connection* c : due) c->makeWhole();
 }
 
 ChangeMark Database::changeMark() {

@@ -31,14 +31,30 @@ enum class OpenMode {
 //
 // Every database is encrypted with its password; opening with another password, or a file
 // that is not such a database, throws with a clear description (kBadPassword,
-// kUnrecognizedFormat, kFileNotFound). A journal beside the file whose pages are not the file's
-// own (another file's, or damaged) is refused by name (kDamaged). An open that fails changes
-// nothing on disk. Writes wait up to a few seconds for another program's write to finish.
+// kUnrecognizedFormat, kFileNotFound). A journal beside the file is taken into it only when its
+// pages are the file's own and continue the state the file holds; another file's, a damaged one,
+// an older one of the file's own, and any rollback journal are refused by name (kDamaged). A path
+// that is a symbolic link opens the file it names, with the journals beside that file. A file
+// that this user cannot write, in a folder or beside a journal that cannot be written, is refused
+// by name (kReadOnly), and a disk without room is named as full (kDiskFull). An open that fails
+// changes nothing on disk. Writes wait up to a few seconds for another program's write to finish;
+// nothing waits for another program's read.
 //
 // The file alone holds every completed save: each commit of the outermost transaction, and each
-// statement or update outside a transaction, is stored durably and written into the file before
-// the call returns (within a SaveRun, at the run's end), so that the file can be copied on its
-// own at any moment, and a program killed after a save leaves it in the file.
+// statement or update outside a transaction (which runs in a transaction of its own), is stored
+// durably and written into the file before the call returns (within a SaveRun, at the run's end),
+// so that the file can be copied on its own at any moment, and a program killed after a save
+// leaves it in the file. Only while another program reads the file does a save wait in the
+// journal beside it, never holding that program or a third one up: it goes into the file at this
+// program's next save, the end of a walk (forEachRow) of any program, writeBackPending, or the
+// close. A save into a file that is no longer at the path it was opened by (moved, replaced or
+// deleted meanwhile) is refused by name (kFileReplaced), and nothing of it is kept.
+//
+// Accepted, not checked: one changed bit in the very last frame of a journal (a write cut short by
+// a power loss looks the same, and the engine drops that frame too); the file alone during the
+// milliseconds of a write-back (whole with its journal beside it; a copy of the file alone taken
+// in those milliseconds is torn, as with any database); one file under two names (hard links),
+// whose journals lie beside the name each program opened it by.
 //
 // Statements: SQL with `?` parameters bound from `params` (outside text never goes into the
 // statement itself). Besides the engine's own SQL, the forms "Delete * From T ..." and
@@ -195,8 +211,8 @@ class RowValues {
 // which would take most of the run's time. Meanwhile the run's completed saves lie in the journal
 // beside the file (a program killed in the run leaves them there, and the next open takes them
 // into the file); the file alone holds them once the run ends. Runs nest: the outermost one's end
-// writes them back. Its end waits, as a save does, for another program's read or write to let it.
-// On a database that is not open it does nothing.
+// writes them back, as a save does (without waiting for another program's read). On a database
+// that is not open it does nothing.
 class SaveRun {
  public:
   explicit SaveRun(Database& db);
@@ -207,6 +223,12 @@ class SaveRun {
  private:
   std::shared_ptr<detail::Connection> c_;
 };
+
+// Writes into their files the saves of this thread's open databases that could not be written
+// back at their commit because another program was reading the file then: for a program to call
+// now and then while it waits for the user. Waits for nobody; what still cannot be written back
+// is tried again at the next call.
+void writeBackPending();
 
 // Begins a transaction; rolls it back when dropped without commit().
 class Transaction {

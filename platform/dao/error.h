@@ -33,7 +33,9 @@ inline constexpr int kUnrecognizedFormat = 3343;  // not a database file at all
 inline constexpr int kDamaged = 3049;             // a page of the file fails its check or is malformed
 inline constexpr int kObjectClosed = 3420;        // database or recordset already closed
 inline constexpr int kConversion = 3421;          // a value that cannot be stored in the field
-inline constexpr int kReadOnly = 3027;            // writing through a read-only database
+inline constexpr int kReadOnly = 3027;            // writing through a read-only database (or file)
+inline constexpr int kDiskFull = 3026;            // no room on the disk holding the file
+inline constexpr int kFileReplaced = 3044;        // the file at the path is no longer the one open
 inline constexpr int kEngine = 3146;              // any other failure reported by the engine
 }  // namespace err
 

@@ -328,10 +328,19 @@ class TableCursor final : public RecordsetImpl {
     dropEdit();
     Row gone = current();
     if (!delete_) delete_ = Stmt(c_->db, "DELETE FROM " + quoteId(table_) + " WHERE rowid = ?");
-    delete_.rewind();
-    delete_.bind(1, Value(gone.rowid));
-    delete_.step();
-    delete_.rewind();
+    {
+      OwnTransaction own(*c_);
+      delete_.rewind();
+      delete_.bind(1, Value(gone.rowid));
+      try {
+        delete_.step();
+      } catch (...) {
+        delete_.rewind();
+        throw;
+      }
+      delete_.rewind();
+      own.commit();
+    }
     bool inStep = tokenUnchangedBut(1);
     if (winValid_ && wi_ >= 0 && wi_ < static_cast<long>(win_.size()) && win_[wi_].rowid == gone.rowid) {
       win_.erase(win_.begin() + wi_);  // wi_ now points at the row after it
@@ -730,14 +739,17 @@ class TableCursor final : public RecordsetImpl {
     }
     insert_.rewind();
     for (size_t i = 0; i < buffer_.size(); ++i) insert_.bind(static_cast<int>(i) + 1, buffer_[i]);
+    OwnTransaction own(*c_);
     try {
       insert_.step();
     } catch (...) {
       insert_.rewind();
       throw;
     }
+    const std::int64_t rowid = sqlite3_last_insert_rowid(c_->db);
     insert_.rewind();
-    Row r{sqlite3_last_insert_rowid(c_->db), std::move(buffer_)};
+    own.commit();
+    Row r{rowid, std::move(buffer_)};
     dropEdit();
     if (!tokenUnchangedBut(1)) return;  // something else changed too: sync() starts afresh
     if (count_ >= 0) ++count_;
@@ -772,6 +784,7 @@ class TableCursor final : public RecordsetImpl {
     for (size_t i = 0; i < fields_.size(); ++i)
       if (changed_[i]) s.bind(++n, buffer_[i]);
     s.bind(++n, Value(editRowid_));
+    OwnTransaction own(*c_);
     try {
       s.step();
     } catch (...) {
@@ -779,7 +792,9 @@ class TableCursor final : public RecordsetImpl {
       throw;
     }
     s.rewind();
-    if (sqlite3_changes(c_->db) == 0) {
+    const int changes = sqlite3_changes(c_->db);
+    own.commit();
+    if (changes == 0) {
       dropEdit();
       deletedRecord();
     }
@@ -1216,8 +1231,10 @@ long Database::forEachRow(std::string_view sql, const std::vector<Value>& params
     throw;
   }
   putBack();
-  // A save made by `visit` could not be written back into the file while the walk still read.
-  if (c.wholeDue && c.saveRuns == 0 && c.txDepth == 0) c.makeWhole();
+  // A save made by `visit` could not be written back into the file while the walk still read;
+  // nor could another program's saves, made while this walk held the journal.
+  if (c.saveRuns == 0 && c.txDepth == 0 && !c.readOnly && (c.wholeDue || c.journalHoldsPages()))
+    c.makeWhole();
   return n;
 }
 

@@ -220,8 +220,7 @@ void Database::insertRows(std::string_view table, const std::vector<std::string>
   if (rows == 0) return;
   RowFeed feed(rows, fill, fields.size());
   // Outside a transaction, one of its own: all the rows or none.
-  std::optional<Transaction> own;
-  if (c.txDepth == 0) own.emplace(*this);
+  detail::OwnTransaction own(c);
   if (fields.size() > static_cast<size_t>(kSourceColumns)) {
     Inserter ins = inserter(table, fields);
     for (size_t r = 0; r < rows; ++r) {
@@ -246,7 +245,7 @@ void Database::insertRows(std::string_view table, const std::vector<std::string>
       throw;
     }
   }
-  if (own) own->commit();
+  own.commit();
 }
 
 }  // namespace dao

@@ -122,6 +122,25 @@ void frmMain::chkSS_Click(int Index) {
 
 namespace {
 
+struct SavingRunScope {
+  frmMain& w;
+  explicit SavingRunScope(frmMain& main) : w(main) { w.SavingRun = true; }
+  ~SavingRunScope() { w.SavingRun = false; }
+  SavingRunScope(const SavingRunScope&) = delete;
+  SavingRunScope& operator=(const SavingRunScope&) = delete;
+};
+
+// What a run stopped by a failed save says: where it stopped and why, what it saved before, and
+// the sections it passed over.
+std::string stoppedRun(const std::string& at, const std::exception& e, bool saved,
+                       const std::vector<std::string>& failures) {
+  std::string s = "The run stopped at " + at + ": " + describe(e);
+  if (saved)
+    s += "\nThe chainages before " + at + " are saved" + (failures.empty() ? "." : ", but for those below.");
+  if (!failures.empty()) s += "\n" + fitting::batchSummary("", failures);
+  return s;
+}
+
 // A run's closing message with the lines its drawing adds.
 std::string withDrawNotes(std::string summary, const std::vector<std::string>& notes) {
   for (const std::string& n : notes) summary += (summary.empty() ? "" : "\n") + n;
@@ -183,12 +202,15 @@ void frmMain::cmdStart_Click() {
 
   BatchFailures.clear();
   bool saved = false, cutShort = false;
+  std::string at, stopped;
   try {
     // The sections go into the project file once, at the end of the run: after each of them,
     // the writing back would take most of the run's time.
     dao::SaveRun run(road::DbRoad);
+    const SavingRunScope scope(*this);
     for (size_t pos = 0; pos < range.size(); ++pos) {
       const std::string& chn = list[static_cast<size_t>(range[pos])];
+      at = chn;
       front.lblC->setCaption(chn);
       front.pbr->setValue(fitting::batchProgress(static_cast<int>(pos), static_cast<int>(range.size())));
       front.repaint();
@@ -219,7 +241,7 @@ void frmMain::cmdStart_Click() {
       }
     }
   } catch (const std::exception& e) {
-    forms::ui().msgBox(describe(e));
+    stopped = at.empty() ? describe(e) : stoppedRun(at, e, saved, BatchFailures);
     cutShort = true;
   }
 
@@ -234,7 +256,9 @@ void frmMain::cmdStart_Click() {
   WarnNoMeet = warnBefore;
   if (saved) CQty();
   const std::vector<std::string> drawNotes = endDrawRun();
-  if (!BatchFailures.empty() || !drawNotes.empty())
+  if (!stopped.empty())
+    forms::ui().msgBox(withDrawNotes(stopped, drawNotes));
+  else if (!BatchFailures.empty() || !drawNotes.empty())
     forms::ui().msgBox(withDrawNotes(fitting::batchSummary("", BatchFailures), drawNotes));
   // A saving run ends with the statement of the remembered range (not cut short by a failure).
   if (save && !cutShort)
@@ -263,10 +287,13 @@ void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
   const std::vector<std::string> list = chainageSnapshot(*this);
   BatchFailures.clear();
   bool saved = false;
+  std::string at, stopped;
   beginDrawRun();
   try {
     dao::SaveRun run(road::DbRoad);
+    const SavingRunScope scope(*this);
     for (const std::string& chn : list) {
+      at = chn;
       if (!loadChainage(*this, chn)) {
         BatchFailures.push_back(chn);
         continue;
@@ -288,8 +315,9 @@ void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
         BatchFailures.push_back(chn);
     }
   } catch (const std::exception& e) {
-    forms::ui().msgBox(describe(e));
+    stopped = at.empty() ? describe(e) : stoppedRun(at, e, saved, BatchFailures);
   }
   if (saved) CQty();
-  forms::ui().msgBox(withDrawNotes(fitting::batchSummary("Completed", BatchFailures), endDrawRun()));
+  forms::ui().msgBox(
+      withDrawNotes(stopped.empty() ? fitting::batchSummary("Completed", BatchFailures) : stopped, endDrawRun()));
 }

@@ -517,6 +517,9 @@ bool saveSection(frmMain& w, bool withLayers) {
     w.loaded_ = std::make_shared<frmMain::LoadedSection>(frmMain::LoadedSection{chn, std::move(g.now)});
   } catch (const std::exception& e) {
     w.MSFG->setVisible(true);
+    // A run over many sections stops at a save the project file did not take (a full disk, a
+    // file made read-only or moved, another program's write): every later one would fail alike.
+    if (w.SavingRun) throw;
     auto* d = dynamic_cast<const dao::Error*>(&e);
     if (d && d->number() == dao::err::kFileInUse)
       forms::ui().msgBox(chn + " is not saved. " + d->description());

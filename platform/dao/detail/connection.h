@@ -6,12 +6,18 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/dao/detail/sqlite.h"
 
 namespace dao::detail {
+
+// How long a write waits for another program's write to finish.
+inline constexpr int kBusyMs = 5000;
+// How long the close waits for another program's read to let it write the last saves back.
+inline constexpr int kCloseWaitMs = 500;
 
 // Something that holds statements on the connection and must let go of them on close.
 class Releasable {
@@ -22,7 +28,8 @@ class Releasable {
 
 struct Connection {
   sqlite3* db = nullptr;
-  std::filesystem::path path;
+  std::filesystem::path path;     // as the caller named it
+  std::filesystem::path walPath;  // the journal beside the file the engine has open
   bool readOnly = false;
   bool verified = false;  // opened with the right password
 
@@ -39,6 +46,11 @@ struct Connection {
   int txDepth = 0;
   int saveRuns = 0;       // SaveRun scopes open on the connection
   bool wholeDue = false;  // the file lacks saves of this connection that lie in the journal
+  // The file the engine has open, as the file system knows it (device and inode), taken as the
+  // connection was made: a save is stored only while the path still names that file.
+  std::uint64_t fileDevice = 0, fileInode = 0;
+  bool fileKnown = false;
+  std::thread::id owner;  // the thread it was opened on, the one writeBackPending serves
   std::vector<std::weak_ptr<Releasable>> users;
   size_t usersPruneAt = 64;
   // Registers a cursor or query for close; entries of those already gone are dropped now and
@@ -72,12 +84,48 @@ struct Connection {
     ++epoch;
     ++schemaEpoch;
   }
-  // Writes the saves that lie in the journal into the file and empties the journal, waiting as
-  // a write waits for other programs' reads and writes to let it. False when it could not (a
-  // statement of this connection is still reading, or another program held the file too long):
-  // the next commit, or the close, tries again.
-  bool makeWhole();
+  // Writes the saves that lie in the journal into the file and empties the journal, without
+  // waiting for anyone. False when it could not (a statement of this connection is still reading,
+  // or another program is reading or writing the file): the next commit, the end of a walk, the
+  // program's idle retry (writeBackPending) or the close tries again.
+  bool makeWhole(int waitMs = 0);
+  // Whether the journal beside the file holds anything (this connection's saves, or another
+  // program's left there while a third one read).
+  bool journalHoldsPages() const;
   void close();
+
+  // The outermost transaction, which every write of the layer runs in (see OwnTransaction).
+  // Beginning it moves the file's count of transactions on and, when `giveMark` and the file has
+  // no mark yet, gives the file one; committing it refuses a file no longer at its path.
+  void beginOutermost(bool giveMark);
+  void commitOutermost();
+  void rollbackOutermost();
+  // Throws, naming the file, when the path no longer names the file the engine has open (it was
+  // moved, replaced or deleted meanwhile).
+  void checkStillAtPath() const;
+  // Takes the identity of the file at the path, once the engine has it open.
+  void knowFile();
+};
+
+// Adds a connection that writes to the ones writeBackPending looks at, or takes it away.
+void registerWriter(Connection& c, bool on);
+
+// A write made outside a transaction runs in a transaction of its own, begun and committed as an
+// outermost one is, so that every commit moves the file's count of transactions on (a journal
+// beside the file is taken into it only when it continues the file: detail::checkBeforeOpen). It
+// gives the file no mark: a template written so stays without one, and each copy of it gets its
+// own in its first transaction. Inside a transaction it does nothing.
+class OwnTransaction {
+ public:
+  explicit OwnTransaction(Connection& c);
+  ~OwnTransaction();  // rolls back what was not committed
+  OwnTransaction(const OwnTransaction&) = delete;
+  OwnTransaction& operator=(const OwnTransaction&) = delete;
+  void commit();
+
+ private:
+  Connection& c_;
+  bool own_ = false;
 };
 
 }  // namespace dao::detail

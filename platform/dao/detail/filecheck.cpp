@@ -59,19 +59,24 @@ struct JournalLook {
   int own = 0, foreign = 0;  // pages that pass this file's check, and pages that fail it
   bool damaged = false;      // a page the engine would pass over, with later ones that follow it
   bool holdsSaves = false;   // committed pages the file lacks (a write-ahead journal)
-  // The marks of the first pages the journal would bring in (see Database::beginTrans): pages of
-  // files with the same key (copies of one template) pass the check, but carry their own file's
-  // mark. `pending` are those of a write not yet committed.
-  std::vector<std::uint32_t> marks, pending;
+  // The stamps of the first pages the journal would bring in, in the order written (see
+  // Connection::beginOutermost): pages of files with the same key (copies of one template) pass
+  // the check, but carry their own file's mark; and the counts say which state of the file the
+  // journal continues. `pending` are those of a write not yet committed.
+  std::vector<FileKey::FileStamp> stamps, pending;
 
-  FileVerdict verdict(std::uint32_t fileMark) const {
+  FileVerdict verdict(const FileKey::FileStamp& file) const {
     if (foreign > 0 && own == 0 && !damaged) return FileVerdict::ForeignJournal;
     if (foreign > 0 || damaged) return FileVerdict::DamagedJournal;
     // A file without a mark yet (written only by an earlier build, or whose first transaction
     // is the one in the journal) cannot tell, nor can a page written before its file was marked.
-    for (std::uint32_t m : marks)
-      if (fileMark != 0 && m != 0 && m != fileMark) return FileVerdict::ForeignJournal;
-    return FileVerdict::Opens;
+    for (const FileKey::FileStamp& s : stamps)
+      if (file.mark != 0 && s.mark != 0 && s.mark != file.mark) return FileVerdict::ForeignJournal;
+    if (file.mark == 0 || stamps.empty()) return FileVerdict::Opens;
+    if (stamps.front().count == file.count + 1) return FileVerdict::Opens;
+    for (const FileKey::FileStamp& s : stamps)
+      if (s.count == file.count) return FileVerdict::Opens;
+    return FileVerdict::StaleJournal;
   }
   void page(FileKey& key, std::uint32_t pageSize, const unsigned char* bytes, std::uint32_t number) {
     if (pageSize != kPage || !key.pageOk(bytes, number)) {
@@ -79,11 +84,11 @@ struct JournalLook {
     } else {
       ++own;
       if (number == 1)
-        if (const std::optional<std::uint32_t> m = key.fileMark(bytes)) pending.push_back(*m);
+        if (const std::optional<FileKey::FileStamp> s = key.fileStamp(bytes)) pending.push_back(*s);
     }
   }
   void committed() {
-    marks.insert(marks.end(), pending.begin(), pending.end());
+    stamps.insert(stamps.end(), pending.begin(), pending.end());
     pending.clear();
   }
 };
@@ -174,49 +179,15 @@ JournalLook lookAtWal(const fs::path& wal, FileKey& key) {
 
 // --- the rollback journal ----------------------------------------------------------------------
 //
-// Segments, each a header (magic, the number of records, the checksum's start, the file's size,
-// the sector size, the page size) padded to a sector, then records: the page's number, the page
-// as it stood before the write, and a checksum of a few of its bytes. The engine writes the pages
-// of every record it reads whole back into the file, up to the first record that does not check.
+// The engine plays a rollback journal back into the file when it finds one beside it whose first
+// byte is not 0 (and no program is writing through it): the journal's header alone sets the
+// file's size. The programs never write one (their files keep a write-ahead journal), so such a
+// journal is never taken.
 
-constexpr std::array<unsigned char, 8> kJournalMagic = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-constexpr std::size_t kJournalHeader = 28;
-
-JournalLook lookAtRollbackJournal(const fs::path& journal, FileKey& key) {
-  JournalLook look;
+bool rollbackJournalWouldPlay(const fs::path& journal) {
   Reader in(journal);
-  if (!in) return look;
-  const std::uint64_t size = in.size();
-  std::array<unsigned char, kJournalHeader> header{};
-  for (std::uint64_t at = 0; in.read(at, header.data(), header.size());) {
-    if (!std::equal(kJournalMagic.begin(), kJournalMagic.end(), header.begin())) break;
-    std::uint32_t records = bigEndian32(header.data() + 8);
-    const std::uint32_t start = bigEndian32(header.data() + 12), sector = bigEndian32(header.data() + 20),
-                        pageSize = bigEndian32(header.data() + 24);
-    if (!powerOfTwoIn(pageSize, 512, 65536) || !powerOfTwoIn(sector, 32, 65536)) {
-      // The engine refuses such a journal as a damaged file.
-      look.damaged = true;
-      break;
-    }
-    const std::uint64_t recordSize = 8 + std::uint64_t{pageSize};
-    std::uint64_t record = at + sector;
-    if (records == 0xffffffff)
-      records = static_cast<std::uint32_t>(size > record ? (size - record) / recordSize : 0);
-    const std::uint32_t lockPage = 0x40000000 / pageSize + 1;
-    std::vector<unsigned char> bytes(recordSize);
-    for (std::uint32_t r = 0; r < records; ++r, record += recordSize) {
-      if (!in.read(record, bytes.data(), bytes.size())) return look;
-      const std::uint32_t number = bigEndian32(bytes.data());
-      std::uint32_t sum = start;
-      for (int i = static_cast<int>(pageSize) - 200; i > 0; i -= 200)
-        sum += bytes[4 + static_cast<std::size_t>(i)];
-      if (number == 0 || number == lockPage || sum != bigEndian32(bytes.data() + 4 + pageSize)) return look;
-      look.page(key, pageSize, bytes.data() + 4, number);
-      look.committed();  // every record read whole goes back into the file
-    }
-    at = (record + sector - 1) / sector * sector;
-  }
-  return look;
+  unsigned char first = 0;
+  return in && in.read(0, &first, 1) && first != 0;
 }
 
 CheckedFile checkOnce(const fs::path& file, FileKey& key, const std::vector<unsigned char>& first) {
@@ -225,19 +196,23 @@ CheckedFile checkOnce(const fs::path& file, FileKey& key, const std::vector<unsi
     out.verdict = FileVerdict::WrongPassword;
     return out;
   }
-  const std::uint32_t mark = key.fileMark(first.data()).value_or(0);
-  for (const char* end : {"-wal", "-journal"}) {
-    fs::path journal = file;
-    journal += end;
-    const JournalLook look =
-        end == std::string_view("-wal") ? lookAtWal(journal, key) : lookAtRollbackJournal(journal, key);
-    if (const FileVerdict v = look.verdict(mark); v != FileVerdict::Opens) {
-      out.verdict = v;
-      out.journal = journal;
-      return out;
-    }
-    out.journalHoldsSaves |= look.holdsSaves;
+  fs::path journal = file;
+  journal += "-journal";
+  if (rollbackJournalWouldPlay(journal)) {
+    out.verdict = FileVerdict::RollbackJournal;
+    out.journal = journal;
+    return out;
   }
+  journal = file;
+  journal += "-wal";
+  const JournalLook look = lookAtWal(journal, key);
+  if (const FileVerdict v = look.verdict(key.fileStamp(first.data()).value_or(FileKey::FileStamp{}));
+      v != FileVerdict::Opens) {
+    out.verdict = v;
+    out.journal = journal;
+    return out;
+  }
+  out.journalHoldsSaves = look.holdsSaves;
   return out;
 }
 

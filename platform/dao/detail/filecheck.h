@@ -20,6 +20,8 @@ enum class FileVerdict {
   WrongPassword,   // the file's first page fails the check under this password
   ForeignJournal,  // no page of a journal beside the file passes the file's check
   DamagedJournal,  // some pages of a journal beside the file fail the check, or would be passed over
+  StaleJournal,    // the file's own journal, but of an earlier state: the file holds later saves
+  RollbackJournal,  // a rollback journal the engine would play back (the programs never write one)
 };
 
 struct CheckedFile {
@@ -34,9 +36,19 @@ struct CheckedFile {
 };
 
 // Checks `file` before it is opened with `password`: whether the password is the file's, and
-// whether the pages a journal beside it would bring into the file are this file's. Reads, never
-// writes. Where the page cipher is not available (another engine version), checks nothing and
-// hands the password on.
+// whether the pages a journal beside it would bring into the file are this file's and continue
+// the state the file holds. Reads, never writes.
+//
+// A write-ahead journal continues the file when the file's count of transactions (see
+// Connection::beginOutermost) is one below that of the journal's first committed first page (the
+// journal of the transactions after the file's last), or equals one of the journal's (a write-back
+// into the file cut short, or done in part during a run of saves). A file without a mark (written
+// only by an earlier build) cannot tell, and takes its own journal as before. A rollback journal
+// that the engine would play back is refused whatever its pages: it could cut the file short or
+// grow it to any size, and made of the file's own older pages it returns the file to that state.
+//
+// Where the page cipher is not available (another engine version), checks nothing and hands the
+// password on.
 CheckedFile checkBeforeOpen(const std::filesystem::path& file, std::string_view password);
 
 }  // namespace dao::detail

@@ -502,10 +502,11 @@ bool FileKey::pageOk(const unsigned char* page, std::uint32_t number) {
              0;
 }
 
-std::optional<std::uint32_t> FileKey::fileMark(const unsigned char* page) {
-  // The engine's header stands in place of the salt: its application id at byte 68, big-endian,
-  // in the fourth block of the encrypted bytes (which begin at byte 16).
-  constexpr std::size_t kMarkAt = 68, kBlock = 16;
+std::optional<FileKey::FileStamp> FileKey::fileStamp(const unsigned char* page) {
+  // The engine's header stands in place of the salt: its user version at byte 60 and its
+  // application id at byte 68, big-endian, in the third and fourth blocks of the encrypted bytes
+  // (which begin at byte 16).
+  constexpr std::size_t kCountAt = 60, kMarkAt = 68, kBlock = 16;
   constexpr std::size_t kThrough = (kMarkAt - kSaltSize) / kBlock * kBlock + kBlock;  // plain bytes decrypted
   State& s = *s_;
   std::array<unsigned char, kThrough> plain{};
@@ -515,8 +516,11 @@ std::optional<std::uint32_t> FileKey::fileMark(const unsigned char* page) {
                             const_cast<unsigned char*>(page + kSaltSize), static_cast<int>(kThrough),
                             plain.data()) != kOk)
     return std::nullopt;
-  const unsigned char* m = plain.data() + (kMarkAt - kSaltSize);
-  return std::uint32_t{m[0]} << 24 | std::uint32_t{m[1]} << 16 | std::uint32_t{m[2]} << 8 | m[3];
+  auto at = [&](std::size_t offset) {
+    const unsigned char* m = plain.data() + (offset - kSaltSize);
+    return std::uint32_t{m[0]} << 24 | std::uint32_t{m[1]} << 16 | std::uint32_t{m[2]} << 8 | m[3];
+  };
+  return FileStamp{at(kMarkAt), at(kCountAt)};
 }
 
 void usePageCipher() {

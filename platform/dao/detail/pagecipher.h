@@ -96,10 +96,16 @@ class FileKey {
   // Whether `page` (kPageSize bytes as they stand in the file or in a journal) is page `number`
   // of this file: its MAC, made under this key over its bytes and its number, matches.
   bool pageOk(const unsigned char* page, std::uint32_t number);
-  // The mark of the file whose first page (kPageSize bytes as they stand in the file or in a
-  // journal) is `page`: the 4 bytes the engine keeps as the file's application id. Nothing when
-  // the page cannot be decrypted.
-  std::optional<std::uint32_t> fileMark(const unsigned char* page);
+  // What the layer keeps in a file's first page: the file's mark (the 4 bytes the engine keeps
+  // as its application id) and its count of transactions (the engine's user version), each
+  // moved on by every transaction of the layer.
+  struct FileStamp {
+    std::uint32_t mark = 0;
+    std::uint32_t count = 0;
+  };
+  // The stamp of the file whose first page (kPageSize bytes as they stand in the file or in a
+  // journal) is `page`. Nothing when the page cannot be decrypted.
+  std::optional<FileStamp> fileStamp(const unsigned char* page);
   // The key as a raw key text, which the engine takes without deriving it again.
   const std::string& rawKeyText() const { return raw_; }
 

@@ -1,5 +1,6 @@
 #include "platform/dao/detail/sqlite.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -31,6 +32,46 @@ bool pagesFailed(std::uint64_t failedBefore, int rc) {
 constexpr std::string_view kPageFails = "a page of it fails its check";
 
 }  // namespace
+
+namespace {
+
+sqlite3_vfs* engineVfs = nullptr;
+
+bool isRollbackJournal(const char* name) {
+  const std::string_view n(name ? name : "");
+  constexpr std::string_view kEnd = "-journal";
+  return n.size() > kEnd.size() && n.substr(n.size() - kEnd.size()) == kEnd;
+}
+
+int accessWithoutRollbackJournals(sqlite3_vfs*, const char* name, int flags, int* out) {
+  if (isRollbackJournal(name)) {
+    *out = 0;
+    return SQLITE_OK;
+  }
+  return engineVfs->xAccess(engineVfs, name, flags, out);
+}
+
+}  // namespace
+
+const char* layerVfs() {
+  static const char* const name = [] {
+    static sqlite3_vfs vfs{};
+    engineVfs = sqlite3_vfs_find(nullptr);
+    // The engine's own layer, whose methods read their own settings from the same places.
+    vfs = *engineVfs;
+    vfs.zName = "dao-no-rollback-journal";
+    vfs.xAccess = accessWithoutRollbackJournals;
+    if (sqlite3_vfs_register(&vfs, 0) != SQLITE_OK) return static_cast<const char*>(nullptr);
+    return vfs.zName;
+  }();
+  return name;
+}
+
+std::string readOnlyMessage(const std::string& name) {
+  return "'" + name +
+         "' is read-only: nothing can be saved in it. To save, the file and its folder must be writable "
+         "(make them writable, or copy the project folder to a writable disk).";
+}
 
 Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db) {
   const char* tail = nullptr;
@@ -134,6 +175,11 @@ void fail(sqlite3* db, int rc, std::string_view context) {
   std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   int ext = db ? sqlite3_extended_errcode(db) : rc;
   std::string ctx = context.empty() ? std::string() : std::string(context) + ": ";
+  // A disk without room shows as the engine's "full" or as a failed write of the journal or its
+  // index; either way a user's words say what to do.
+  const int sysErr = db ? sqlite3_system_errno(db) : 0;
+  if ((rc & 0xff) == SQLITE_FULL || ((rc & 0xff) == SQLITE_IOERR && (sysErr == ENOSPC || sysErr == EDQUOT)))
+    throw Error(err::kDiskFull, ctx + "The disk holding '" + fileName(db) + "' is full: nothing was saved.");
   switch (rc & 0xff) {
     case SQLITE_CONSTRAINT:
       if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) {
@@ -159,7 +205,7 @@ void fail(sqlite3* db, int rc, std::string_view context) {
     case SQLITE_CORRUPT:
       damaged(db, context, msg);
     case SQLITE_READONLY:
-      throw Error(err::kReadOnly, ctx + "The database is read-only.");
+      throw Error(err::kReadOnly, ctx + readOnlyMessage(fileName(db)));
     case SQLITE_NOTADB:
       throw Error(err::kBadPassword,
                   ctx + "Not a valid password, or the file is not a database of this kind.");

@@ -42,6 +42,15 @@ class Stmt {
 // Throws the dao::Error for a failed call, from the connection's message.
 [[noreturn]] void fail(sqlite3* db, int rc, std::string_view context = {});
 
+// The name of the file system layer the layer's connections open their files through: the
+// engine's own, but that a rollback journal beside a file is never seen, so never played back
+// into the file (the check before the open refuses one by name; this closes the moment between
+// that check and the engine's first read).
+const char* layerVfs();
+
+// What a refused write into a read-only file says, naming the file.
+std::string readOnlyMessage(const std::string& fileName);
+
 // Runs a statement without parameters or results.
 void exec(sqlite3* db, std::string_view sql);
 

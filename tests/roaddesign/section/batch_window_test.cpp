@@ -1,7 +1,12 @@
 // The batch run over a chainage range, the whole-project keys of the Draw button and the
 // formation-level tools of the Start button, through the scripted Ui on a project of a dozen
 // sections.
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "check_fixture.h"
@@ -223,6 +228,69 @@ TEST_F(BatchWindow, CtrlGChecksAndSavesEveryChainageOnceAndListsWhatFailed) {
     if (k == 2) continue;
     EXPECT_GT(stored(road::PrjPath, chainage(k)).size(), 8u + 13u) << chainage(k);
   }
+}
+
+// A small disk of its own, mounted at `at` for this test's process alone; false where the
+// machine does not let a test mount one.
+bool mountSmallDisk(const fs::path& at) {
+  fs::create_directories(at);
+  return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", at.c_str(), "tmpfs", 0, "size=8m") == 0;
+}
+
+// Fills the disk holding `folder` with a file of its own, but for about `leave` bytes.
+void fillDiskBut(const fs::path& folder, std::uintmax_t leave) {
+  struct statvfs st {};
+  ASSERT_EQ(statvfs(folder.c_str(), &st), 0);
+  const std::uintmax_t free = static_cast<std::uintmax_t>(st.f_bavail) * st.f_frsize;
+  ASSERT_GT(free, leave);
+  std::ofstream filler(folder / "filler", std::ios::binary);
+  const std::string block(4096, 'x');
+  for (std::uintmax_t n = 0; n + leave < free; n += block.size()) filler.write(block.data(), block.size());
+}
+
+// The disk fills half-way through a saving run: the run stops at the first section the project
+// file does not take, with one message that says where and why, and every section saved before
+// it stays saved.
+TEST_F(BatchWindow, OnAFullDiskTheRunStopsAtTheFirstFailedSaveWithOneMessage) {
+  const fs::path disk = root / "disk";
+  if (!mountSmallDisk(disk)) GTEST_SKIP() << "this machine does not let a test mount a small disk";
+  root = disk;
+  frmMain& w = openProjectOfSections("Full");
+  const fs::path project = road::PrjPath;
+  fillDiskBut(disk, 48 * 1024);
+  std::vector<std::string> shown;
+  {
+    forms::ScriptedUi s;
+    s.expect("The run stopped at *");
+    runBatch(w, chainage(0), chainage(kSections - 1));
+    shown = s.shown();
+  }
+  ASSERT_EQ(shown.size(), 1u) << "one message for the whole run";
+  const std::string& m = shown[0];
+  const std::string lead = "The run stopped at ";
+  ASSERT_EQ(m.rfind(lead, 0), 0u) << m;
+  const std::string at = m.substr(lead.size(), 6);
+  EXPECT_NE(m.find(": The disk holding 'Road.mdb' is full: nothing was saved."), std::string::npos) << m;
+  EXPECT_TRUE(w.ff5->visibleFlag()) << "the frame stays, to start the run again";
+  fs::remove(disk / "filler");
+  int stoppedAt = -1;
+  for (int k = 0; k < kSections; ++k)
+    if (chainage(k) == at) stoppedAt = k;
+  ASSERT_GE(stoppedAt, 0) << at;
+  if (stoppedAt > 0) {
+    EXPECT_NE(m.find("The chainages before " + at + " are saved."), std::string::npos) << m;
+  }
+  for (int k = 0; k < kSections; ++k) {
+    SCOPED_TRACE(chainage(k));
+    const auto rows = stored(project, chainage(k));
+    if (k < stoppedAt)
+      EXPECT_GT(rows.size(), 8u + 13u) << "checked and saved before the disk filled";
+    else
+      EXPECT_EQ(rows.size(), 8u + 13u) << "as it was stored";
+  }
+  closeWindow();
+  umount2(disk.c_str(), MNT_DETACH);
 }
 
 TEST_F(BatchWindow, CtrlJLoadsEveryChainageWithItsDatum) {

@@ -1,0 +1,507 @@
+// What the layer meets outside itself: journals beside a file that it did not write or that do
+// not continue the file, a file moved away while it is open, another program's long read, a file
+// or folder the user cannot write, and a disk without room. None of them may change, lose or lock
+// a file, and each is named in a user's words.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dao_fixture.h"
+#include "journal_files.h"
+#include "platform/dao/database.h"
+#include "temp_folder.h"
+#include "tests/support/killed_journal.h"
+
+using namespace dao;
+using namespace journalfiles;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// --- child processes, as other programs ---------------------------------------------------------
+
+// Starts `body` in a child process, as another program at work on the same files; its exit code
+// is what it returns (99 when it threw). The child uses only connections it opens itself.
+pid_t startProgram(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int rc = 99;
+    try {
+      rc = body();
+    } catch (...) {
+    }
+    _exit(rc);
+  }
+  return pid;
+}
+
+int waitFor(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int inProgram(const std::function<int()>& body) { return waitFor(startProgram(body)); }
+
+// One byte through a pipe: a child says that it has got as far as it should.
+struct Signal {
+  int fds[2] = {-1, -1};
+  Signal() { EXPECT_EQ(pipe(fds), 0); }
+  ~Signal() {
+    close(fds[0]);
+    close(fds[1]);
+  }
+  void give() const { (void)!write(fds[1], "x", 1); }
+  bool wait() const {
+    char c = 0;
+    return read(fds[0], &c, 1) == 1;
+  }
+};
+
+void saveOnce(Database& db, const std::string& chn, double grl) {
+  Transaction t(db);
+  db.execute("UPDATE CSect SET Grl = ? WHERE Chn = ?", {grl, chn});
+  t.commit();
+}
+
+std::string refusalOf(const std::function<void()>& f, int* number = nullptr) {
+  try {
+    f();
+  } catch (const Error& e) {
+    if (number) *number = e.number();
+    return e.description();
+  }
+  return {};
+}
+
+// --- journals beside a project ------------------------------------------------------------------
+
+// The header of a rollback journal and nothing else: no page to play back, but a size the file
+// is cut or grown to when it is played back.
+std::string rollbackHeaderOnly(std::uint32_t pagesInFile) {
+  std::string h(512, '\0');
+  const unsigned char magic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+  std::copy(std::begin(magic), std::end(magic), h.begin());
+  auto put = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) h[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+  };
+  put(8, 0);            // records
+  put(12, 0x5eed1234);  // the checksum's start
+  put(16, pagesInFile);
+  put(20, 512);   // sector size
+  put(24, 1024);  // page size
+  return h;
+}
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Forty readings, saved once since they were made: the sound project the journals go beside.
+void soundProject(const fs::path& file) {
+  fs::create_directories(file.parent_path());
+  Database db = makeFile(file, 40);
+  saveOnce(db, "00-000", 101);
+}
+
+// The journal a run of saves that was killed left beside `file` (three readings, the level of
+// 00-020 raised four times in the run), moved aside to `aside`; the file is then as the run left
+// it, without its journal.
+void killedRunJournal(const fs::path& file, const fs::path& aside) {
+  fs::create_directories(file.parent_path());
+  Database db = makeFile(file, 3);
+  testsupport::leaveAsKilled(file, db, [&] {
+    for (int k = 0; k < 4; ++k) db.execute("UPDATE CSect SET Grl = Grl + 1 WHERE Chn = '00-020'");
+  });
+  fs::rename(file.string() + "-wal", aside);
+}
+
+struct Beside {
+  fs::path open;                // the path the program opens
+  std::vector<fs::path> watch;  // folders whose files must stay as they are on a refusal
+  std::vector<std::string> rows;
+};
+
+TEST(JournalsBesideAProject, AreTakenIntoTheFileOnlyWhenTheyContinueIt) {
+  struct Case {
+    const char* name;
+    std::function<Beside(const TempFolder&)> make;
+    std::vector<std::string> refusal;  // what the message says; empty: the file opens
+  };
+  const std::vector<std::string> fortyRows = [] {
+    TempFolder d;
+    soundProject(d / "Road.mdb");
+    return readingsOf(d / "Road.mdb");
+  }();
+  const Case cases[] = {
+      {"a rollback journal of a header alone, for a file of fewer pages",
+       [&](const TempFolder& d) {
+         soundProject(d / "Road.mdb");
+         writeFile(d / "Road.mdb-journal", rollbackHeaderOnly(10));
+         return Beside{d / "Road.mdb", {d.path()}, fortyRows};
+       },
+       {"'Road.mdb-journal'", "rollback journal", "nothing was changed"}},
+      {"a rollback journal of a header alone, for a file of four thousand million pages",
+       [&](const TempFolder& d) {
+         soundProject(d / "Road.mdb");
+         writeFile(d / "Road.mdb-journal", rollbackHeaderOnly(0xf959ff1b));
+         return Beside{d / "Road.mdb", {d.path()}, fortyRows};
+       },
+       {"'Road.mdb-journal'", "rollback journal", "nothing was changed"}},
+      {"the file's own journal from before twenty later saves",
+       [](const TempFolder& d) {
+         killedRunJournal(d / "Road.mdb", d / "old-wal");
+         fs::copy_file(d / "old-wal", d / "Road.mdb-wal");
+         {
+           Database db = Database::open(d / "Road.mdb", kPw);  // takes the run's saves in
+           for (int k = 1; k <= 20; ++k) saveOnce(db, "00-040", 100 + k);
+         }
+         fs::rename(d / "old-wal", d / "Road.mdb-wal");
+         return Beside{d / "Road.mdb", {d.path()}, {"00-000|100", "00-020|104", "00-040|120"}};
+       },
+       {"'Road.mdb-wal'", "older one", "nothing was changed"}},
+      {"a symbolic link to a file beside another project's journal",
+       [](const TempFolder& d) {
+         killedRunJournal(d / "other" / "Road.mdb", d / "other-wal");
+         soundProject(d / "real" / "Road.mdb");
+         fs::rename(d / "other-wal", d / "real" / "Road.mdb-wal");
+         fs::create_directories(d / "link");
+         fs::create_symlink(d / "real" / "Road.mdb", d / "link" / "Road.mdb");
+         return Beside{d / "link" / "Road.mdb", {d / "real", d / "link"}, {}};
+       },
+       {"'Road.mdb-wal'", "another file's", "nothing was changed"}},
+      {"a symbolic link to a file beside its own journal of a killed run",
+       [](const TempFolder& d) {
+         killedRunJournal(d / "real" / "Road.mdb", d / "run-wal");
+         fs::rename(d / "run-wal", d / "real" / "Road.mdb-wal");
+         fs::create_directories(d / "link");
+         fs::create_symlink(d / "real" / "Road.mdb", d / "link" / "Road.mdb");
+         return Beside{d / "link" / "Road.mdb", {}, {"00-000|100", "00-020|104", "00-040|100"}};
+       },
+       {}},
+      {"the file's own journal, already written into the file but not emptied",
+       [](const TempFolder& d) {
+         killedRunJournal(d / "Road.mdb", d / "run-wal");
+         fs::copy_file(d / "run-wal", d / "Road.mdb-wal");
+         Database::open(d / "Road.mdb", kPw).close();
+         fs::rename(d / "run-wal", d / "Road.mdb-wal");
+         return Beside{d / "Road.mdb", {}, {"00-000|100", "00-020|104", "00-040|100"}};
+       },
+       {}},
+      {"a rollback journal emptied by its writer (first byte 0)",
+       [&](const TempFolder& d) {
+         soundProject(d / "Road.mdb");
+         writeFile(d / "Road.mdb-journal", std::string(512, '\0'));
+         return Beside{d / "Road.mdb", {}, fortyRows};
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const Beside b = c.make(dir);
+    std::vector<Files> before;
+    for (const fs::path& w : b.watch) before.push_back(filesOf(w));
+    if (c.refusal.empty()) {
+      EXPECT_EQ(readingsOf(b.open), b.rows);
+      EXPECT_EQ(readingsOf(copyAlone(fs::canonical(b.open), dir / "copy")), b.rows)
+          << "the file alone holds what the journal brought";
+      continue;
+    }
+    for (const OpenMode mode : {OpenMode::Shared, OpenMode::ExclusiveReadOnly}) {
+      int number = 0;
+      const std::string message = refusalOf([&] { Database::open(b.open, kPw, mode); }, &number);
+      EXPECT_EQ(number, err::kDamaged) << message;
+      for (const std::string& part : c.refusal) EXPECT_NE(message.find(part), std::string::npos) << message;
+      for (std::size_t i = 0; i < b.watch.size(); ++i)
+        EXPECT_EQ(changedSince(before[i], b.watch[i]), std::vector<std::string>{}) << b.watch[i];
+    }
+    // Without that journal beside it, the file opens as it is.
+    const fs::path real = fs::canonical(b.open);
+    for (const char* end : {"-wal", "-shm", "-journal"}) fs::remove(real.string() + end);
+    if (!b.rows.empty()) {
+      EXPECT_EQ(readingsOf(b.open), b.rows);
+    }
+  }
+}
+
+// --- a file moved while open -------------------------------------------------------------------
+
+TEST(AFileMovedWhileOpen, RefusesEverySaveByNameAndChangesNothingAtThePath) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempFolder&)> move;
+  };
+  const Case cases[] = {
+      {"a backup moved over it",
+       [](const TempFolder& d) { fs::rename(d / "backup" / "Road.mdb", d / "Road.mdb"); }},
+      {"moved into another folder",
+       [](const TempFolder& d) { fs::rename(d / "Road.mdb", d / "backup" / "moved.mdb"); }},
+      {"deleted", [](const TempFolder& d) { fs::remove(d / "Road.mdb"); }},
+  };
+  const std::vector<std::function<void(Database&)>> saves = {
+      [](Database& db) { saveOnce(db, "00-020", 150); },
+      [](Database& db) { db.execute("UPDATE CSect SET Grl = 151"); },
+      [](Database& db) {
+        Recordset rs = db.openTable("CSect");
+        rs.addNew();
+        rs.set("Chn", "00-060");
+        rs.set("Grl", 152);
+        rs.update();
+      },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const fs::path file = dir / "Road.mdb";
+    Database db = makeFile(file, 3);
+    saveOnce(db, "00-000", 101);
+    fs::create_directories(dir / "backup");
+    Database::create(dir / "backup" / "Road.mdb", kPw).close();  // what the user moves in
+    const std::string backup = contentOf(dir / "backup" / "Road.mdb");
+    saveOnce(db, "00-000", 102);
+    c.move(dir);
+    for (const auto& save : saves) {
+      int number = 0;
+      const std::string message = refusalOf([&] { save(db); }, &number);
+      EXPECT_EQ(number, err::kFileReplaced);
+      EXPECT_EQ(message,
+                "'Road.mdb' was replaced or moved while the project was open; nothing was saved. Open the "
+                "project again.");
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+    db.close();
+    if (fs::exists(file) && c.name == std::string("a backup moved over it")) {
+      EXPECT_EQ(contentOf(file), backup) << "the file now at the path is the user's, untouched";
+    }
+  }
+}
+
+// --- another program's read --------------------------------------------------------------------
+
+// Another program walks the readings slowly (for `seconds`), through the layer or through the
+// engine alone; this program and a third one save meanwhile.
+struct LongRead {
+  fs::path file;
+  double seconds = 3;
+  bool throughTheLayer = true;
+  Signal begun;
+  pid_t pid = 0;
+
+  void start() {
+    pid = startProgram([this] {
+      const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+      if (throughTheLayer) {
+        Database db = Database::open(file, kPw);
+        bool first = true;
+        db.forEachRow("SELECT Chn, Grl FROM CSect", {}, [&](const QueryRow&) {
+          if (first) begun.give();
+          first = false;
+          while (Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          return true;
+        });
+        return 0;
+      }
+      sqlite3* raw = nullptr;
+      if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 3;
+      const std::string key = std::string("PRAGMA key = '") + kPw + "'";
+      sqlite3_exec(raw, key.c_str(), nullptr, nullptr, nullptr);
+      sqlite3_stmt* s = nullptr;
+      sqlite3_prepare_v2(raw, "SELECT Chn FROM CSect", -1, &s, nullptr);
+      if (sqlite3_step(s) != SQLITE_ROW) return 4;
+      begun.give();
+      while (Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      sqlite3_finalize(s);
+      sqlite3_close_v2(raw);
+      return 0;
+    });
+    ASSERT_TRUE(begun.wait());
+  }
+};
+
+TEST(AnotherProgramsRead, HoldsUpNoSaveAndTheFileHoldsThemWhenItEnds) {
+  for (const bool throughTheLayer : {true, false}) {
+    SCOPED_TRACE(throughTheLayer ? "a program of the suite reads" : "another program reads");
+    TempFolder dir;
+    const fs::path file = dir / "Road.mdb";
+    makeFile(file, 30).close();
+    LongRead reader;
+    reader.file = file;
+    reader.throughTheLayer = throughTheLayer;
+    reader.start();
+
+    Database db = Database::open(file, kPw);
+    double slowest = 0;
+    for (int k = 1; k <= 10; ++k) {
+      const auto t0 = Clock::now();
+      saveOnce(db, "00-020", 200 + k);
+      slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    const int third = inProgram([&] {
+      Database other = Database::open(file, kPw);
+      for (int k = 1; k <= 10; ++k) {
+        const auto t0 = Clock::now();
+        saveOnce(other, "00-040", 300 + k);
+        if (Clock::now() - t0 > std::chrono::milliseconds(500)) return 2;
+      }
+      return 0;
+    });
+    EXPECT_EQ(third, 0) << "the third program's saves went through, each well under a second";
+    EXPECT_LT(slowest, 0.5);
+    RecordProperty(throughTheLayer ? "slowest_save_ms_reader_of_the_suite" : "slowest_save_ms_other_reader",
+                   std::to_string(static_cast<int>(slowest * 1000)));
+    EXPECT_EQ(waitFor(reader.pid), 0);
+
+    if (!throughTheLayer) dao::writeBackPending();  // the program's retry while it waits for the user
+    const std::vector<std::string> rows = readingsOf(copyAlone(file, dir / "copy"));
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(rows[1], "00-020|210");
+    EXPECT_EQ(rows[2], "00-040|310");
+    EXPECT_EQ(sizeOrNone(dir / "Road.mdb-wal"), 0u) << "the journal is empty again";
+  }
+}
+
+// --- a file the user cannot write ---------------------------------------------------------------
+
+// Runs `body` as a user who is not the administrator (who may write any file): in a child
+// process that gives up the administrator's rights when it has them.
+int asOrdinaryUser(const std::function<int()>& body) {
+  return inProgram([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 98;
+    return body();
+  });
+}
+
+TEST(AReadOnlyFile, IsRefusedPlainlyAndOpensOnceMadeWritable) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& folder)> lock, unlock;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"the file read-only", [](const fs::path& f) { fs::permissions(f / "Road.mdb", fs::perms(0444)); },
+       [](const fs::path& f) { fs::permissions(f / "Road.mdb", fs::perms(0666)); }, "'Road.mdb' is read-only"},
+      {"its folder read-only", [](const fs::path& f) { fs::permissions(f, fs::perms(0555)); },
+       [](const fs::path& f) { fs::permissions(f, fs::perms(0777)); }, "The folder of 'Road.mdb' is read-only"},
+      {"a read-only journal index left beside it",
+       [](const fs::path& f) {
+         writeFile(f / "Road.mdb-shm", "");
+         fs::permissions(f / "Road.mdb-shm", fs::perms(0444));
+       },
+       [](const fs::path& f) { fs::permissions(f / "Road.mdb-shm", fs::perms(0666)); },
+       "'Road.mdb-shm' beside 'Road.mdb' is read-only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    fs::permissions(dir.path(), fs::perms(0777));
+    const fs::path folder = dir / "P";
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms(0777));
+    makeFile(folder / "Road.mdb", 3).close();
+    fs::permissions(folder / "Road.mdb", fs::perms(0666));
+    c.lock(folder);
+    const Files before = filesOf(folder);
+    for (const OpenMode mode : {OpenMode::Shared, OpenMode::ExclusiveReadOnly}) {
+      const int refused = asOrdinaryUser([&] {
+        int number = 0;
+        const std::string m = refusalOf([&] { Database::open(folder / "Road.mdb", kPw, mode); }, &number);
+        if (number != err::kReadOnly) return 1;
+        if (m.find(c.named) == std::string::npos || m.find("must be writable") == std::string::npos) return 2;
+        return 0;
+      });
+      EXPECT_EQ(refused, 0);
+    }
+    EXPECT_EQ(changedSince(before, folder), std::vector<std::string>{}) << "nothing was left beside the file";
+    c.unlock(folder);
+    const int opened = asOrdinaryUser([&] {
+      Database db = Database::open(folder / "Road.mdb", kPw);
+      saveOnce(db, "00-020", 120);
+      return readingsOf(db)[1] == "00-020|120" ? 0 : 3;
+    });
+    EXPECT_EQ(opened, 0) << "once writable, the file opens and saves";
+  }
+}
+
+// --- a disk without room -----------------------------------------------------------------------
+
+// Runs `body` with a small empty disk of `bytes` mounted at `at`, seen by this child alone; 77
+// when the machine does not let a test mount one.
+int withSmallDisk(const fs::path& at, std::size_t bytes, const std::function<int()>& body) {
+  return inProgram([&] {
+    if (unshare(CLONE_NEWNS) != 0) return 77;
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
+    const std::string size = "size=" + std::to_string(bytes);
+    if (mount("tmpfs", at.c_str(), "tmpfs", 0, size.c_str()) != 0) return 77;
+    return body();
+  });
+}
+
+TEST(AFullDisk, IsNamedAndLosesNoEarlierSave) {
+  TempFolder dir;
+  const fs::path disk = dir / "disk";
+  fs::create_directories(disk);
+  const int rc = withSmallDisk(disk, 256 * 1024, [&] {
+    const fs::path file = disk / "Road.mdb";
+    int saved = 0;
+    {
+      Database db = makeFile(file, 3);
+      std::string refusal;
+      for (int k = 0; k < 10000 && refusal.empty(); ++k) {
+        int number = 0;
+        refusal = refusalOf(
+            [&] {
+              Transaction t(db);
+              db.insertRows("CSect", {"Chn", "Grl"}, 20, [&](size_t i, RowValues& v) {
+                v.set(0, "90-" + std::to_string(k * 100 + static_cast<int>(i)));
+                v.set(1, k);
+              });
+              t.commit();
+            },
+            &number);
+        if (refusal.empty()) {
+          ++saved;
+        } else if (number != err::kDiskFull || refusal != "The disk holding 'Road.mdb' is full: nothing was saved.") {
+          std::fprintf(stderr, "refused: %d %s\n", number, refusal.c_str());
+          return 1;
+        }
+      }
+      if (saved == 0 || saved == 10000) return 2;
+    }
+    // Another file takes what room is left: the open cannot make what it needs beside the file.
+    {
+      std::ofstream filler(disk / "filler", std::ios::binary);
+      const std::string block(4096, 'x');
+      while (filler.write(block.data(), block.size())) {
+      }
+    }
+    int number = 0;
+    const std::string atOpen = refusalOf([&] { Database::open(file, kPw).close(); }, &number);
+    if (!atOpen.empty() && (number != err::kDiskFull || atOpen.find("is full") == std::string::npos)) {
+      std::fprintf(stderr, "open: %d %s\n", number, atOpen.c_str());
+      return 3;
+    }
+    fs::remove(disk / "filler");
+    Database db = Database::open(file, kPw);
+    return readingsOf(db).size() == static_cast<std::size_t>(3 + 20 * saved) ? 0 : 4;
+  });
+  if (rc == 77) GTEST_SKIP() << "this machine does not let a test mount a small disk";
+  EXPECT_EQ(rc, 0);
+}
+
+}  // namespace
