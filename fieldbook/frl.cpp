@@ -27,8 +27,7 @@ std::optional<std::string> sentChainage(const Row& row, bool clean) {
   return chn;
 }
 
-bool filled(const std::string& cell) { return !vb::Trim(cell).empty(); }
-float number(const std::string& cell) { return vb::CSng(vb::Val(cell)); }
+float cellSingle(const std::string& cell) { return static_cast<float>(cellNumber(cell)); }
 
 struct Cursors {
   dao::Recordset lsect, csect;
@@ -66,11 +65,11 @@ struct SentReading {
   const char* side = nullptr;
   float oft = 0;
 };
-bool isCentre(const Row& row) { return filled(row[cCenter]) && vb::Val(row[cCenter]) == 0; }
+bool isCentre(const Row& row) { return filledCell(row[cCenter]) && cellSingle(row[cCenter]) == 0; }
 SentReading formationReading(const Row& row) {
   if (isCentre(row)) return {"C", 0};
-  if (filled(row[cLeft])) return {"L", number(row[cLeft])};
-  if (filled(row[cRight])) return {"R", number(row[cRight])};
+  if (filledCell(row[cLeft])) return {"L", cellSingle(row[cLeft])};
+  if (filledCell(row[cRight])) return {"R", cellSingle(row[cRight])};
   return {};
 }
 
@@ -104,7 +103,7 @@ void sendFormationLevels(dao::Database& db, const std::vector<Row>& rows, const 
   std::map<std::string, float> centreLevel;
   for (const Row& row : rows)
     if (auto chn = sentChainage(row, true); chn && isCentre(row))
-      centreLevel[vb::UCase(*chn)] = number(row[cRL]);
+      centreLevel[vb::UCase(*chn)] = cellSingle(row[cRL]);
   refuseChainagesOfNoRoad(cur.lsect, rows, true,
                           [](const Row& row) { return formationReading(row).side != nullptr; });
 
@@ -116,7 +115,7 @@ void sendFormationLevels(dao::Database& db, const std::vector<Row>& rows, const 
     auto key = sentChainage(row, true);
     const auto [side, oft] = key ? formationReading(row) : SentReading{};
     if (side) {
-      const float rl = number(row[cRL]);
+      const float rl = cellSingle(row[cRL]);
       cur.lsect.seek({*key});
       if (cur.lsect.noMatch()) {
         cur.lsect.addNew();
@@ -150,13 +149,13 @@ void sendReadingLevels(dao::Database& db, const std::vector<Row>& rows) {
   Cursors cur = openCursors(db);
   // A side reading of a chainage the project lacks is added under the chainage as typed.
   refuseChainagesOfNoRoad(cur.lsect, rows, false,
-                          [](const Row& row) { return filled(row[cLeft]) || filled(row[cRight]); });
+                          [](const Row& row) { return filledCell(row[cLeft]) || filledCell(row[cRight]); });
   dao::Transaction t(db);
   for (const Row& row : rows) {
     auto chn = sentChainage(row, false);
     if (!chn) continue;
     if (vb::Trim(row[cCenter]) == "0") {
-      const float rl = number(row[cRL]);
+      const float rl = cellSingle(row[cRL]);
       cur.lsect.seek({*chn});
       if (!cur.lsect.noMatch()) {
         cur.lsect.edit();
@@ -170,9 +169,9 @@ void sendReadingLevels(dao::Database& db, const std::vector<Row>& rows) {
         cur.csect.update();
       }
     }
-    const char* side = filled(row[cLeft]) ? "L" : filled(row[cRight]) ? "R" : nullptr;
+    const char* side = filledCell(row[cLeft]) ? "L" : filledCell(row[cRight]) ? "R" : nullptr;
     if (!side) continue;
-    editOrAddReading(cur.csect, *chn, side, number(row[*side == 'L' ? cLeft : cRight]));
+    editOrAddReading(cur.csect, *chn, side, cellSingle(row[*side == 'L' ? cLeft : cRight]));
     // The level goes in as the cell's text; the field takes it as a number or refuses it.
     cur.csect.set("Frl", row[cRL]);
     cur.csect.set("Calc", false);

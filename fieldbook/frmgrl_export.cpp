@@ -1,12 +1,17 @@
 // frmGrl: the export frame, through which the reduced levels leave for a road project, and its
 // handlers that keep the widths and the gutter consistent.
 #include "fieldbook/frmgrl.h"
+
+#include <optional>
+#include <tuple>
+
 #include "fieldbook/mdltools.h"
 #include "fieldbook/transfer.h"
 #include "fieldbook/twips.h"
 #include "fieldbook/wholegrid.h"
 #include "platform/dao/error.h"
 #include "platform/forms/ui.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/root.h"
 
@@ -280,21 +285,33 @@ void frmGrl::cmdTr_Click() {
     Enb();
     return;
   }
-  // The widths as the boxes hold them; one beyond every number (a pasted run of digits) is told
-  // by its description and transfers nothing.
+  // The widths as the boxes hold them, each read by the one rule: one that is no number ("7,5",
+  // "3.75m", a pasted run of digits) is refused by name and transfers nothing.
   bool widthsTaken = false;
   reported([&] {
+    auto width = [](forms::TextBox* box, const char* name) -> std::optional<double> {
+      const road::Checked c = road::checkNumber(box->text(), road::Field::Single, name);
+      if (c.ok()) return c.value;
+      forms::ui().msgBox(c.refusal + " Nothing was transferred.");
+      box->setFocus();
+      return std::nullopt;
+    };
     if (optWLR->value()) {
-      for (auto [box, message] : {std::pair{txtLW, "Enter Left Roadwidth 1st ..."},
-                                  std::pair{txtRW, "Enter Right Roadwidth 1st ..."}}) {
-        if (vb::Val(box->text()) == 0) {
+      for (auto [box, name, message] :
+           {std::tuple{txtLW, "Formation Width, Left", "Enter Left Roadwidth 1st ..."},
+            std::tuple{txtRW, "Formation Width, Right", "Enter Right Roadwidth 1st ..."}}) {
+        const std::optional<double> w = width(box, name);
+        if (!w) return;
+        if (*w == 0) {
           forms::ui().msgBox(message);
           box->setFocus();
           return;
         }
       }
     } else if (optWTot->value()) {
-      const std::string half = vb::Format(vb::Val(txtTW->text()) / 2, "0.0##");
+      const std::optional<double> total = width(txtTW, "Formation Width, Total");
+      if (!total) return;
+      const std::string half = vb::Format(*total / 2, "0.0##");
       txtLW->setText(half);
       txtRW->setText(half);
     }

@@ -6,6 +6,7 @@
 #include "platform/forms/keys.h"
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/numbers/vb.h"
 
 namespace fieldbook {
@@ -99,7 +100,15 @@ void frmGrl::chkAdd_Click() { txtAdd->setVisible(chkAdd->value() == 1); }
 
 void frmGrl::cmdAdd_Click() {
   reported([&] {
-    const double v = vb::Val(txtOft->text());
+    // The offset goes into the settings file and every fixed offset of the grid: a number by the
+    // one rule ("2,5" is no offset of 2 m, "&HA" none of 10 m), a blank box none at all.
+    const road::Checked offset = road::checkNumber(txtOft->text(), road::Field::Single, "Offset");
+    if (!offset.ok()) {
+      forms::ui().msgBox(offset.refusal + " Nothing was added.");
+      txtOft->setFocus();
+      return;
+    }
+    const double v = offset.value;
     if (v == 0) {
       forms::ui().msgBox("Enter Offset Distance 1st...");
       return;

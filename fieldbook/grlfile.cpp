@@ -7,6 +7,7 @@
 #include "platform/dao/database.h"
 #include "platform/sys/sys.h"
 #include "platform/sys/text.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/dbkeys/dbkeys.h"
 #include "shared/numbers/vb.h"
 
@@ -78,11 +79,20 @@ std::string levelText(const dao::Value& v) {
   return v.isNull() ? std::string() : vb::Format(v.toDouble(), "#0.000");
 }
 
-// The value of a cell that must hold a number; nothing when it does not.
-std::optional<double> number(const std::string& cell) {
-  double d = 0;
-  if (!dao::parseNumber(cell, d)) return std::nullopt;
-  return d;
+// What a number column holds: an offset any distance the stored field keeps; a staff reading the
+// difference of two levels; the height of the instrument and a reduced level, levels.
+road::Field fieldOf(int c) {
+  switch (c) {
+    case cBS:
+    case cIS:
+    case cFS:
+      return road::Field::DepthHeight;
+    case cHI:
+    case cRL:
+      return road::Field::Level;
+    default:
+      return road::Field::Single;
+  }
 }
 
 }  // namespace
@@ -135,23 +145,29 @@ Book readBook(const fs::path& file, const Progress& progress) {
   return book;
 }
 
+bool filledCell(std::string_view cell) { return !sys::trimBlanks(cell).empty(); }
+
+double cellNumber(std::string_view cell) { return road::checkNumber(cell, road::Field::Single, {}).value; }
+
 std::optional<std::string> unstorableCell(const std::vector<Row>& rows, std::string_view stopped) {
-  auto where = [](size_t r, int c) {
-    return "Row " + std::to_string(r + 1) + ", column " + kHeadings[c] + ": ";
-  };
+  auto where = [](size_t r, int c) { return "Row " + std::to_string(r + 1) + ", column " + kHeadings[c]; };
   const std::string notSaved = " " + std::string(stopped);
   for (size_t r = 0; r < rows.size(); ++r) {
     const Row& row = rows[r];
     if (row[cChn].size() > kChnSize)
-      return where(r, cChn) + "a chainage holds at most " + std::to_string(kChnSize) + " characters." +
+      return where(r, cChn) + ": a chainage holds at most " + std::to_string(kChnSize) + " characters." +
              notSaved;
     // An offset is read from whichever of its cells the file, the sends and the transfer take, so
-    // each filled one must be a number: "&H1A" would otherwise be kept as an offset of 26 m.
-    for (int c : {cLeft, cCenter, cRight, cBS, cIS, cFS, cHI, cRL})
-      if (!row[c].empty() && !number(row[c]))
-        return where(r, c) + "\"" + row[c] + "\" is not a number." + notSaved;
+    // each filled one must be a number: "&H1A" would otherwise be kept as an offset of 26 m. A
+    // sight or a level must also be one a level can hold: "1e38" would be kept beside the levels
+    // it makes no sense of.
+    for (int c : {cLeft, cCenter, cRight, cBS, cIS, cFS, cHI, cRL}) {
+      if (!filledCell(row[c])) continue;
+      if (road::Checked n = road::checkNumber(row[c], fieldOf(c), where(r, c)); !n.ok())
+        return n.refusal + notSaved;
+    }
     if (row[cRem].size() > kRemSize)
-      return where(r, cRem) + "a remark holds at most " + std::to_string(kRemSize) + " characters." +
+      return where(r, cRem) + ": a remark holds at most " + std::to_string(kRemSize) + " characters." +
              notSaved;
   }
   return std::nullopt;
@@ -177,15 +193,15 @@ void writeBook(const fs::path& file, const std::vector<Row>& rows, const Progres
     for (const Row& row : rows) {
       rs.addNew();
       rs.set(iChn, row[cChn]);
-      if (!row[cRight].empty())
-        rs.set(iOft, *number(row[cRight]));
-      else if (!row[cLeft].empty())
-        rs.set(iOft, -*number(row[cLeft]));
-      else if (!row[cCenter].empty())
-        rs.set(iOft, *number(row[cCenter]));
+      if (filledCell(row[cRight]))
+        rs.set(iOft, cellNumber(row[cRight]));
+      else if (filledCell(row[cLeft]))
+        rs.set(iOft, -cellNumber(row[cLeft]));
+      else if (filledCell(row[cCenter]))
+        rs.set(iOft, cellNumber(row[cCenter]));
       for (int k = 0; k < 5; ++k) {
         const std::string& cell = row[cBS + k];
-        if (!cell.empty()) rs.set(iNum[k], *number(cell));
+        if (filledCell(cell)) rs.set(iNum[k], cellNumber(cell));
       }
       if (!row[cRem].empty()) rs.set(iRem, row[cRem]);
       rs.update();

@@ -56,8 +56,15 @@ struct Book {
 // cannot be read) or dao::Error (3024 for a missing file).
 Book readBook(const std::filesystem::path& file, const Progress& progress = {});
 
+// Whether a number cell holds anything but blanks: an empty or blank cell stores nothing.
+bool filledCell(std::string_view cell);
+// The number of a cell that unstorableCell let pass (0 for a blank one).
+double cellNumber(std::string_view cell);
+
 // The first cell of `rows` that cannot be stored, as a message naming its row (1 for rows[0])
-// and column and ending with `stopped` (what the refusal stops); nothing when all can.
+// and column and ending with `stopped` (what the refusal stops); nothing when all can. A filled
+// number cell must be a number by the one rule (road::checkNumber): an offset one the stored
+// field holds, a sight (B.S., I.S., F.S.) a depth or height, Hgt.Inst and R.Level. a level.
 inline constexpr const char* kNotSaved = "The field book was not saved.";
 std::optional<std::string> unstorableCell(const std::vector<Row>& rows, std::string_view stopped = kNotSaved);
 

@@ -21,11 +21,10 @@ namespace fieldbook {
 namespace {
 
 constexpr const char* kBookExtension = ".grl";
+constexpr const char* kNothingTransferred = "Nothing was transferred.";
 
 // A Single field's value from a number.
 double single(double v) { return vb::CSng(v); }
-// A Single field's value from a box's text: its leading number.
-double single(const std::string& text) { return single(vb::Val(text)); }
 
 bool blank(const std::string& s) { return vb::Trim(s).empty(); }
 
@@ -48,11 +47,27 @@ struct Design {
   bool lg, rg;
 };
 
+// The design values of the export frame's boxes, each read by the one rule; the first box that
+// holds no number the project can store ("7,5", "1:1", "3.75m") is refused by name.
 Design designOf(const ExportSettings& s) {
-  return {single(s.leftWidth),    single(s.rightWidth),  single(s.cut),
-          single(s.fill),         single(s.gutterInner), single(s.gutterOuter),
-          single(s.gutterBottom), single(s.gutterDepth), single(vb::Val(s.carriageway) / 2),
-          s.leftGutter,           s.rightGutter};
+  auto box = [](const std::string& text, const char* name) {
+    const road::Checked c = road::checkNumber(text, road::Field::Single, name);
+    if (!c.ok()) throw TransferRefused(c.refusal + " " + kNothingTransferred);
+    return single(c.value);
+  };
+  Design d{};
+  d.lrw = box(s.leftWidth, "Formation Width, Left");
+  d.rrw = box(s.rightWidth, "Formation Width, Right");
+  d.cslp = box(s.cut, "Slopes, In Cutting");
+  d.fslp = box(s.fill, "Slopes, In Filling");
+  d.gis = box(s.gutterInner, "Gutter, Inner Side");
+  d.gos = box(s.gutterOuter, "Gutter, Outter Side");
+  d.bottom = box(s.gutterBottom, "Gutter, B.Width");
+  d.depth = box(s.gutterDepth, "Gutter, Depth");
+  d.camberWidth = single(box(s.carriageway, "Carriage Way Width") / 2);
+  d.lg = s.leftGutter;
+  d.rg = s.rightGutter;
+  return d;
 }
 
 const std::vector<std::string> kLSectFields = {
@@ -101,8 +116,7 @@ std::string chainageRefusal(const std::string& chn, int r) {
 }
 
 // Walks the rows into the two tables; counts and marks the errors.
-void walk(Transfer& t, dao::Database& db) {
-  const Design d = designOf(t.settings);
+void walk(Transfer& t, dao::Database& db, const Design& d) {
   dao::Inserter cs = db.inserter("CSect", kCSectFields);
   dao::Inserter ls = db.inserter("LSect", kLSectFields);
   std::unordered_set<std::string> stored;
@@ -127,7 +141,7 @@ void walk(Transfer& t, dao::Database& db) {
     // stored at offset 0.
     float oft = 0;
     for (int c : {cLeft, cCenter, cRight})
-      if (!blank(row[c])) oft = vb::CSng(vb::Val(row[c]));
+      if (!blank(row[c])) oft = static_cast<float>(cellNumber(row[c]));
     if (side == 'C') oft = 0;
 
     if (std::string why = chainageRefusal(chn, r); !why.empty()) {
@@ -150,7 +164,7 @@ void walk(Transfer& t, dao::Database& db) {
     }
     if (t.errors) continue;  // nothing will be kept: only the checks go on
 
-    const double level = vb::CSng(row[cRL]);
+    const double level = single(cellNumber(row[cRL]));
     const char sideText[2] = {side, 0};
     if (side == 'C') {
       int f = 0;
@@ -166,7 +180,7 @@ void walk(Transfer& t, dao::Database& db) {
       ls.add();
     }
     cs.set(0, chn);
-    cs.set(1, single(vb::Val(row[cRL])));
+    cs.set(1, level);
     cs.set(2, std::string_view(sideText, 1));
     cs.set(3, static_cast<double>(oft));
     if (side == 'C') cs.set(4, level);
@@ -207,6 +221,9 @@ void transferBook(Transfer& t) {
   t.row = 0;
   t.folder.clear();
   const std::string name = projectName(t.book);
+  // The book's cells and the frame's boxes are read by the one rule before anything is made.
+  if (auto m = unstorableCell(t.rows, kNothingTransferred)) throw TransferRefused(*m);
+  const Design design = designOf(t.settings);
   // The home Road folder, where projects were always kept, is made when missing.
   std::error_code ec;
   fs::create_directories(road::defaultProjectsRoot(), ec);
@@ -232,7 +249,7 @@ void transferBook(Transfer& t) {
       }
       dddd.close();
     }
-    walk(t, rd);
+    walk(t, rd, design);
     if (t.errors) return;
     tr.commit();
     rd.close();

@@ -75,7 +75,8 @@ struct Transfer {
 std::string projectName(const std::filesystem::path& book);
 
 // Runs the transfer. With errors in the book (t.errors > 0) nothing is made. Throws
-// TransferRefused (a projects root that is no folder, a book name that is no folder name),
+// TransferRefused (a cell the book's Save refuses, a box of the export frame that holds no number
+// by the one rule, named; a projects root that is no folder, a book name that is no folder name),
 // dao::Error, sys::FileError or a number error of the run time on any other failure; nothing
 // is then left under the projects root.
 void transferBook(Transfer& t);

@@ -9,7 +9,6 @@
 
 #include "platform/sys/sys.h"
 #include "platform/sys/text.h"
-#include "shared/numbers/vb.h"
 
 namespace tostavi {
 
@@ -19,7 +18,7 @@ constexpr int kProgressEvery = 8192;
 constexpr size_t kShownChars = 60;
 
 // A plain decimal ("-12.5", "500000.125") reads the same through from_chars as through the
-// run time's rules, many times faster; everything else takes the run time's own path.
+// number rule (sys::readDecimal), many times faster; everything else takes the rule's own path.
 bool plainDecimal(std::string_view s, double& out) {
   if (s.empty()) return false;
   size_t i = s[0] == '-' ? 1 : 0;
@@ -41,24 +40,23 @@ bool plainDecimal(std::string_view s, double& out) {
   return true;
 }
 
-// The number of a field: any leading number, 0 without one; false for one beyond the range of
+// What a field holds by the number rule: a whole decimal number with blanks around it, or none
+// ("12a", "&H1A" and "1O" are none, as an empty field is), or one too large for any number.
+sys::DecimalText fieldNumber(std::string_view field, double& out) {
+  if (plainDecimal(sys::trimBlanks(field), out)) return sys::DecimalText::Number;
+  return sys::readDecimal(field, out);
+}
+
+// The point number: a field that holds no number gives 0; false for one beyond the range of
 // numbers.
-bool leadingNumber(std::string_view field, double& out) {
-  if (plainDecimal(sys::trimBlanks(field), out)) return true;
-  try {
-    out = vb::Val(field);
-    return true;
-  } catch (const vb::Overflow&) {
-    return false;
-  }
+bool pointNumber(std::string_view field, double& out) {
+  out = 0;
+  return fieldNumber(field, out) != sys::DecimalText::OutOfRange;
 }
 
 // A coordinate or level: a number as a whole.
 bool wholeNumber(std::string_view field, double& out) {
-  if (plainDecimal(sys::trimBlanks(field), out)) return true;
-  if (!vb::IsNumeric(field)) return false;
-  out = vb::Val(field);
-  return true;
+  return fieldNumber(field, out) == sys::DecimalText::Number;
 }
 
 size_t characters(std::string_view utf8) {
@@ -115,7 +113,7 @@ PointFile readPointFile(std::string_view bytes, const std::function<void(int lin
       return out;
     }
     SurveyPoint p;
-    if (!leadingNumber(f[0], p.srno)) {
+    if (!pointNumber(f[0], p.srno)) {
       fail("a point number beyond the range of numbers");
       return out;
     }

@@ -174,7 +174,7 @@ void BM_CurvesCalculated(benchmark::State& state) {
   plan::layOutApexGrid(g);
   plan::fillApexGrid(g, plan::readPlan(road::RsPlan));
   std::vector<plan::CurveInput> curves;
-  for (const plan::CurveApex& a : plan::apexesToSeed(g))
+  for (const plan::CurveApex& a : plan::curveSeed(g, "60", "300").apexes)
     curves.push_back({"300", vb::CStr(a.backBearing), vb::CStr(a.foreBearing), "60", a.chainage, true});
   for (auto _ : state) {
     int designed = 0;

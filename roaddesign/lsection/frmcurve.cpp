@@ -15,6 +15,7 @@
 #include "roaddesign/quantities/csvreport.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/numbers/vb.h"
 
 using forms::CommandButton;
@@ -24,10 +25,11 @@ namespace {
 
 using forms::describe;
 
-// The main window's rounding step of levels (its opening value when it is not there).
-float roundingStep() {
+// The main window's rounding step of levels (its opening value when it is not there), read by the
+// one rule: every attached level is rounded to it, so "5mm" is no step of 5 m.
+road::Checked roundingStep() {
   const std::string text = forms::isLoaded<frmMain>() ? forms::get<frmMain>().cboRound->text() : "0.005";
-  return static_cast<float>(vb::Val(text));
+  return road::checkNumber(text, road::Field::Single, "Round Figer");
 }
 
 }  // namespace
@@ -159,9 +161,14 @@ void frmCurve::cmdAttach_Click() {
     cmdDesign->setFocus();
     return;
   }
+  const road::Checked step = roundingStep();
+  if (!step.ok()) {
+    forms::ui().msgBox(step.refusal + " Nothing was saved.");
+    return;
+  }
   lsection::CurveSaveResult r;
   try {
-    r = lsection::saveAndAttach(road::DbRoad, pointRows(), roundingStep());
+    r = lsection::saveAndAttach(road::DbRoad, pointRows(), static_cast<float>(step.value));
   } catch (const std::exception& e) {
     forms::ui().msgBox(describe(e));
     return;

@@ -161,23 +161,38 @@ std::string foreBearingRefusal(const forms::FlexGrid& g, int r) {
       .refusal;
 }
 
+road::Checked roadWidthNumber(std::string_view roadWidth) {
+  return road::checkNumber(roadWidth, road::Field::Single, "Road Width");
+}
+
+road::Checked apexNumber(const forms::FlexGrid& g, int r, int col, road::Field f, std::string_view grid) {
+  const std::string& text = g.textMatrix(r, col);
+  if (text == "-" || text == "--") return {};
+  return road::checkNumber(text, f,
+                           std::string(grid) + "Row " + std::to_string(r) + ", " + kHeadings[col].text);
+}
+
 std::string chainageRefusal(const forms::FlexGrid& g, int r) {
   const std::string& chn = g.textMatrix(r, kChainage);
   if (chn.empty()) return {};
   return road::checkChainage(chn, "Row " + std::to_string(r) + ", Chainage").refusal;
 }
 
-ApexRefusal apexesRefusal(const forms::FlexGrid& g) {
+ApexRefusal apexesRefusal(const forms::FlexGrid& g, bool fixWidth) {
   for (int r = 1; r < g.rows(); ++r) {
     if (g.textMatrix(r, kChainage).empty()) continue;
     if (std::string why = chainageRefusal(g, r); !why.empty()) return {r, kChainage, std::move(why)};
     if (std::string why = foreBearingRefusal(g, r); !why.empty()) return {r, kFB, std::move(why)};
+    if (fixWidth) continue;
+    for (int c : {kDeflect, kIncluded})
+      if (road::Checked w = apexNumber(g, r, c, road::Field::Single); !w.ok())
+        return {r, c, std::move(w.refusal)};
   }
   return {};
 }
 
 std::vector<StoredApex> apexesToStore(const forms::FlexGrid& g, bool fixWidth, std::string_view roadWidth) {
-  const float half = static_cast<float>(vb::Val(roadWidth) / 2);
+  const float half = static_cast<float>(roadWidthNumber(roadWidth).value / 2);
   std::vector<StoredApex> out;
   out.reserve(static_cast<size_t>(g.rows()));
   for (int r = 1; r < g.rows(); ++r) {
@@ -185,9 +200,10 @@ std::vector<StoredApex> apexesToStore(const forms::FlexGrid& g, bool fixWidth, s
     StoredApex a;
     a.apex = g.textMatrix(r, kApex);
     a.chainage = g.textMatrix(r, kChainage);
-    a.foreBearing = number(g.textMatrix(r, kFB));
-    a.leftWidth = fixWidth ? half : number(g.textMatrix(r, kDeflect));
-    a.rightWidth = fixWidth ? half : number(g.textMatrix(r, kIncluded));
+    a.foreBearing = static_cast<float>(apexNumber(g, r, kFB, road::Field::Bearing).value);
+    a.leftWidth = fixWidth ? half : static_cast<float>(apexNumber(g, r, kDeflect, road::Field::Single).value);
+    a.rightWidth =
+        fixWidth ? half : static_cast<float>(apexNumber(g, r, kIncluded, road::Field::Single).value);
     out.push_back(std::move(a));
   }
   return out;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/forms/flexgrid.h"
+#include "shared/conv/fieldrange.h"
 
 namespace plan {
 
@@ -84,13 +85,25 @@ std::string foreBearingRefusal(const forms::FlexGrid& g, int r);
 // three metre digits below 1000: "01-1250" is none); empty when it is one or the cell is empty.
 std::string chainageRefusal(const forms::FlexGrid& g, int r);
 // Save's check of the rows it stores (those with a chainage): the first cell that is refused,
-// its chainage before its fore bearing, and why; row 0 when none is.
+// its chainage before its fore bearing, then (unless the width is fixed) its "Deflect." and
+// "Included" cells, which Save stores as the left and right widths: each must be a number by the
+// one rule ("165/2" is none), where the "-" of the recomputation and an empty cell are 0. Row 0
+// when none is refused.
 using ApexRefusal = forms::CellRefusal;
-ApexRefusal apexesRefusal(const forms::FlexGrid& g);
+ApexRefusal apexesRefusal(const forms::FlexGrid& g, bool fixWidth);
+// The number of apex cell (r, col) by the one rule, refused by its row and heading (after `grid`,
+// which names the grid for a window that reads another's: "Plan, "); the "-" the recomputation
+// writes where a row has no angle, the "--" keyboard entry writes as row 1's back bearing and an
+// empty cell are 0.
+road::Checked apexNumber(const forms::FlexGrid& g, int r, int col, road::Field f, std::string_view grid = {});
+// The road width (metres) that Save, when the width is fixed, and keyboard entry halve for both
+// sides, by the one rule (a blank box is 0), refused as "Road Width".
+road::Checked roadWidthNumber(std::string_view roadWidth);
 
 // The apexes Save stores: every row with a chainage, in grid order, with its left and right
 // widths (metres): half the road width each when the width is fixed, else the numbers of the
-// "Deflect." and "Included" cells (where keyboard entry puts the half widths).
+// "Deflect." and "Included" cells (where keyboard entry puts the half widths). Reads the cells and
+// the box as apexesRefusal and roadWidthRefusal let them pass.
 struct StoredApex {
   std::string apex, chainage;
   float foreBearing = 0, leftWidth = 0, rightWidth = 0;

@@ -59,7 +59,10 @@ std::string rowsRefusal(const forms::FlexGrid& g, std::initializer_list<int> row
 std::string enter(forms::FlexGrid& g, const ApexKeyContext& k) {
   const int r = g.row();
   const bool lastRow = r == g.rows() - 1;
-  const double w = vb::Val(k.roadWidth);
+  // The road width goes into the cells Save stores as widths: read by the one rule, and refused
+  // by name before it is written into them.
+  const road::Checked width = roadWidthNumber(k.roadWidth);
+  const double w = width.value;
   switch (g.col()) {
     case kApex:
       g.setCol(kChainage);
@@ -106,6 +109,7 @@ std::string enter(forms::FlexGrid& g, const ApexKeyContext& k) {
       // The row opened after the last one takes its distance from this row's chainage.
       if (lastRow)
         if (std::string why = rowsRefusal(g, {r}, chainageRefusal); !why.empty()) return why;
+      if (!width.ok()) return width.refusal;
       if (w != 0) {
         g.setTextMatrix(r, kDeflect, halfWidth(w));
         g.setTextMatrix(r, kIncluded, halfWidth(w));
@@ -122,7 +126,10 @@ std::string enter(forms::FlexGrid& g, const ApexKeyContext& k) {
     case kDeflect:
     case kIncluded: {
       const int c = g.col();
-      if ((g.textMatrix(r, c).empty() || k.fixWidth) && w != 0) g.setTextMatrix(r, c, halfWidth(w));
+      if (g.textMatrix(r, c).empty() || k.fixWidth) {
+        if (!width.ok()) return width.refusal;
+        if (w != 0) g.setTextMatrix(r, c, halfWidth(w));
+      }
       if (c == kDeflect) {
         g.setCol(kIncluded);
         break;

@@ -2,6 +2,7 @@
 
 #include "platform/sys/text.h"
 #include "roaddesign/plan/alignment.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/isn.h"
 #include "shared/numbers/vb.h"
 #include "shared/schema/schema.h"
@@ -25,12 +26,27 @@ void openCurveTable(dao::Database& db, dao::Recordset& rs) {
   rs = db.openTable("HCur");
 }
 
-std::vector<CurveApex> apexesToSeed(const forms::FlexGrid& g) {
-  std::vector<CurveApex> apexes;
-  for (int r = 2; r <= g.rows() - 2; ++r)
-    apexes.push_back({g.textMatrix(r, kChainage), numberOf(g.textMatrix(r, kFB)),
-                      numberOf(g.textMatrix(r, kBB)), numberOf(g.textMatrix(r, kDeflect))});
-  return apexes;
+CurveSeed curveSeed(const forms::FlexGrid& g, std::string_view speed, std::string_view radius) {
+  CurveSeed seed;
+  auto read = [&seed](road::Checked c, float& into) {
+    if (!seed.refusal.empty()) return;
+    if (c.ok())
+      into = static_cast<float>(c.value);
+    else
+      seed.refusal = std::move(c.refusal);
+  };
+  constexpr std::string_view kPlan = "Plan, ";
+  read(road::checkNumber(speed, road::Field::Single, "Plan, Design Speed"), seed.speed);
+  read(road::checkNumber(radius, road::Field::Single, "Plan, Radius"), seed.radius);
+  for (int r = 2; r <= g.rows() - 2 && seed.refusal.empty(); ++r) {
+    CurveApex a{g.textMatrix(r, kChainage)};
+    read(apexNumber(g, r, kFB, road::Field::Bearing, kPlan), a.foreBearing);
+    read(apexNumber(g, r, kBB, road::Field::Bearing, kPlan), a.backBearing);
+    read(apexNumber(g, r, kDeflect, road::Field::Single, kPlan), a.deflection);
+    seed.apexes.push_back(std::move(a));
+  }
+  if (!seed.refusal.empty()) seed.apexes.clear();
+  return seed;
 }
 
 int seedCurves(dao::Database& db, dao::Recordset& rs, const std::vector<CurveApex>& apexes, float speed,

@@ -7,10 +7,13 @@
 // three chainage fields are texts that hold a number of metres ("441.846").
 //
 //   plan::openCurveTable(road::DbRoad, road::RsHCur);          // made when missing
-//   plan::seedCurves(road::DbRoad, road::RsHCur, plan::apexesToSeed(grid), speed, radius);
+//   const plan::CurveSeed seed = plan::curveSeed(grid, speedText, radiusText);
+//   if (seed.refusal.empty())
+//     plan::seedCurves(road::DbRoad, road::RsHCur, seed.apexes, seed.speed, seed.radius);
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dao/database.h"
@@ -28,9 +31,18 @@ struct CurveApex {
   std::string chainage;
   float foreBearing = 0, backBearing = 0, deflection = 0;  // degrees
 };
-// Every apex of the apex grid but the first and the last (grid rows 2 to rows - 2): the start and
-// the end of the alignment carry no curve. Numbers are the leading numbers of the cells.
-std::vector<CurveApex> apexesToSeed(const forms::FlexGrid& apexGrid);
+// What the curve window takes from the plan window: every apex of the apex grid but the first
+// and the last (grid rows 2 to rows - 2: the start and the end of the alignment carry no curve),
+// and the plan's design speed and radius for a new record. Each cell and box is read by the one
+// rule, so a cell typed and not yet saved ("45°30'") or a box holding "&H64" is refused by name
+// (the plan's row and column, or box) instead of being taken for the number it begins with; the
+// refusal then holds the first such, and nothing else is filled.
+struct CurveSeed {
+  std::vector<CurveApex> apexes;
+  float speed = 0, radius = 0;  // km/h, metres
+  std::string refusal;
+};
+CurveSeed curveSeed(const forms::FlexGrid& apexGrid, std::string_view speed, std::string_view radius);
 
 // One record for each apex, in one transaction: a record whose Apex is the apex's chainage text
 // (exactly; the first in table order) gets the apex's bearings and deviation angle and keeps

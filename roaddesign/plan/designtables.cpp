@@ -1,5 +1,8 @@
 #include "roaddesign/plan/designtables.h"
 
+#include <stdexcept>
+
+#include "shared/conv/fieldrange.h"
 #include "shared/numbers/vb.h"
 
 namespace plan {
@@ -15,9 +18,19 @@ void fill(forms::FlexGrid& g, int rows, int cols, const char* const* texts) {
   g.setRedraw(true);
 }
 
+// The number a box shows, for the result beside it; a text beyond every number (a pasted run of
+// digits) is refused by the box's name and the range it takes.
+double shownNumber(std::string_view text, const char* box) {
+  try {
+    return vb::Val(text);
+  } catch (const vb::Overflow&) {
+    throw std::invalid_argument(road::checkNumber(text, road::Field::Single, box).refusal);
+  }
+}
+
 // V² / 225R, "0" for a radius of 0.
 std::string superElevation(std::string_view speed, std::string_view radius, double factor) {
-  const double v = vb::Val(speed), r = vb::Val(radius);
+  const double v = shownNumber(speed, "V"), r = shownNumber(radius, "R");
   if (r == 0) return "0";
   return vb::Format(v * v / (r * 225.0) * factor, "0.000");
 }

@@ -19,7 +19,8 @@ void layOutDesignSpeeds(forms::FlexGrid& g);
 void layOutMinimumRadii(forms::FlexGrid& g);
 
 // e of the speed and radius texts (their leading numbers): as a percentage, "0.000", or as a
-// fraction, "0.000"; "0" when the radius is 0.
+// fraction, "0.000"; "0" when the radius is 0. Nothing is stored from them. A text beyond every
+// number throws std::invalid_argument naming its box ("V", "R") and the range it takes.
 std::string superElevationPercent(std::string_view speed, std::string_view radius);
 std::string superElevationFraction(std::string_view speed, std::string_view radius);
 

@@ -182,11 +182,13 @@ void frmHorCurve::seedFromPlan() {
   try {
     const bool planOpen = forms::isLoaded<frmPlan>();
     frmPlan& p = forms::get<frmPlan>();
-    const std::vector<plan::CurveApex> apexes = plan::apexesToSeed(*p.MSFG);
-    const float speed = vb::CSng(vb::Val(p.txtSpeed->text()));
-    const float radius = vb::CSng(vb::Val(p.txtRadius->text()));
+    const plan::CurveSeed seed = plan::curveSeed(*p.MSFG, p.txtSpeed->text(), p.txtRadius->text());
     if (!planOpen) forms::unload(p);
-    plan::seedCurves(road::DbRoad, road::RsHCur, apexes, speed, radius);
+    if (!seed.refusal.empty()) {
+      forms::ui().msgBox(seed.refusal + " No curve was taken from the plan.");
+      return;
+    }
+    plan::seedCurves(road::DbRoad, road::RsHCur, seed.apexes, seed.speed, seed.radius);
   } catch (const std::exception& e) {
     showError(e);
   }

@@ -290,12 +290,17 @@ bool frmPlan::cmdSave_Click() {
     }
     // A chainage that is no chainage text, or a fore bearing of 360 or more: named, and nothing is
     // stored.
-    if (const plan::ApexRefusal why = plan::apexesRefusal(*MSFG); why.row > 0) {
+    const bool fixWidth = chkFix[0].value() == 1;
+    if (const plan::ApexRefusal why = plan::apexesRefusal(*MSFG, fixWidth); why.row > 0) {
       forms::showRefusedCell(*MSFG, why.row, why.col, why.message + " Nothing was saved.");
       return false;
     }
-    plan::storePlan(road::DbRoad, road::RsPlan,
-                    plan::apexesToStore(*MSFG, chkFix[0].value() == 1, txtRoadWidth->text()));
+    if (const road::Checked width = plan::roadWidthNumber(txtRoadWidth->text()); fixWidth && !width.ok()) {
+      forms::ui().msgBox(width.refusal + " Nothing was saved.");
+      txtRoadWidth->setFocus();
+      return false;
+    }
+    plan::storePlan(road::DbRoad, road::RsPlan, plan::apexesToStore(*MSFG, fixWidth, txtRoadWidth->text()));
   } catch (const std::exception& e) {
     showError(e);
     return false;

@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QResizeEvent>
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 #include "platform/forms/keys.h"
 #include "platform/forms/ui.h"
@@ -15,6 +17,7 @@
 #include "roaddesign/quantities/haulage.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -27,7 +30,6 @@ namespace {
 
 constexpr const char* kPrintTitle = "Lead Statement";
 constexpr const char* kWorkbookFilter = "Excel Workbook (*.xlsx)|*.xlsx";
-constexpr const char* kBadLead = "Enter the lead distance in kilometres, a number above 0.";
 constexpr const char* kTooManyLeads = "The statement takes at most 10 lead distances.";
 
 // Button row and bar below the grid, twips.
@@ -112,17 +114,10 @@ void frmHollage::cmdSet_Click() {
 
 void frmHollage::cmdAdd_Click() {
   const std::string text = txt->text();
-  // The list keeps whole metres above 0 in ascending order, so headings and passes agree. A
-  // distance beyond every number, or beyond whole metres, is no lead either.
-  double v = 0;
-  try {
-    v = vb::Val(text);
-    if (v > 0 && quantities::leadMetres(text) <= 0) v = 0;
-  } catch (const std::exception&) {
-    v = 0;
-  }
-  if (v <= 0) {
-    forms::ui().msgBox(kBadLead);
+  // The list keeps whole metres above 0 in ascending order, so headings and passes agree.
+  const road::Checked lead = road::checkNumber(text, road::Field::Lead, "Lead Dist in KM.");
+  if (!lead.ok()) {
+    forms::ui().msgBox(lead.refusal);
     return;
   }
   if (lst1->listCount() >= quantities::kMaxLeads) {
@@ -130,7 +125,7 @@ void frmHollage::cmdAdd_Click() {
     return;
   }
   int at = 0;
-  while (at < lst1->listCount() && vb::Val(lst1->list(at)) <= v) ++at;
+  while (at < lst1->listCount() && vb::Val(lst1->list(at)) <= lead.value) ++at;
   lst1->addItem(text, at);
 }
 
@@ -142,7 +137,27 @@ void frmHollage::lst1_KeyDown(int& KeyCode, int Shift) {
   lst1->removeItem(i);
 }
 
+std::optional<quantities::HaulageSettings> frmHollage::settings() {
+  quantities::HaulageSettings s{0, 0, leads_};
+  const std::tuple<forms::TextBox*, const char*, double*> boxes[] = {
+      {txtSoft, "Soft Strata %", &s.softPercent}, {txtUse, "Useable % From Soft Strata", &s.usePercent}};
+  for (const auto& [box, name, into] : boxes) {
+    const road::Checked c = road::checkNumber(box->text(), road::Field::Percent, name);
+    if (!c.ok()) {
+      f1->setVisible(true);
+      f1->raise();
+      forms::ui().msgBox(c.refusal);
+      box->setFocus();
+      return std::nullopt;
+    }
+    *into = c.value;
+  }
+  return s;
+}
+
 void frmHollage::cmdOK_Click() {
+  // The settings are taken only as percentages: the frame stays open on one that is none.
+  if (!settings()) return;
   f1->setVisible(false);
   MsfgRef();
 }
@@ -169,11 +184,12 @@ void frmHollage::MSFG_SelChange() {
 
 void frmHollage::cmdcal_Click() {
   try {
+    const std::optional<quantities::HaulageSettings> s = settings();
+    if (!s) return;
     pbr1->setValue(0);
     pbr1->setVisible(true);
     quantities::HaulageTable t = quantities::haulageTableOf(*MSFG);
-    const quantities::HaulageSettings s{vb::Val(txtSoft->text()), vb::Val(txtUse->text()), leads_};
-    quantities::calculateHaulage(t, useInputs_, s, [this](int p) { pbr1->setValue(p); });
+    quantities::calculateHaulage(t, useInputs_, *s, [this](int p) { pbr1->setValue(p); });
     MSFG->setRedraw(false);
     quantities::fillHaulageGrid(*MSFG, t);
     MSFG->setRedraw(true);

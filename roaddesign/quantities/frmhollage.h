@@ -6,12 +6,14 @@
 // unloads the window, so every Haulage click starts afresh.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/gridview.h"
 #include "platform/forms/window.h"
+#include "roaddesign/quantities/haulage.h"
 
 class frmHollage : public forms::Window {
  public:
@@ -54,6 +56,10 @@ class frmHollage : public forms::Window {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  // The soft-strata and useable percentages and the leads of the last layout, or nothing when a
+  // percentage box holds no percentage (named, with the settings shown and the box focused).
+  std::optional<quantities::HaulageSettings> settings();
+
   std::vector<int> leads_;
   // The "Useable" text of each row as the user last typed it; a calculation writes its result
   // into the cell but keeps working from this.

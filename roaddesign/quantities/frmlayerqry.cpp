@@ -3,12 +3,16 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <string>
+#include <tuple>
 
 #include "platform/forms/ui.h"
 #include "roaddesign/levelbooks/alterations.h"
 #include "roaddesign/quantities/layerdata.h"
 #include "roaddesign/section/layers.h"
 #include "roaddesign/section/project.h"
+#include "shared/conv/fieldrange.h"
+#include "shared/numbers/vb.h"
 #include "shared/project/chnlist.h"
 
 using forms::Label;
@@ -141,13 +145,26 @@ void frmLayerQry::chkLayer_Click(int k) {
   }
 }
 
-// The window's trap, as the main window's layer frame has it: an area beyond every number is
-// told by the error's description and the label keeps what it showed.
+// The window's trap: a box beyond every number (a pasted run of digits) is named with the range
+// it takes, and the label keeps what it showed.
 void frmLayerQry::area(int k) {
   try {
     lblArea[k].setCaption(road::layerAreaText(txtLyrWL[k].text(), txtLyrWR[k].text(), txtLyrH[k].text()));
   } catch (const std::exception& e) {
-    forms::ui().msgBox(e.what());
+    std::string why = e.what();
+    const std::tuple<const forms::TextBox*, road::Field, const char*> boxes[] = {
+        {&txtLyrH[k], road::Field::DepthHeight, "Height"},
+        {&txtLyrWL[k], road::Field::Single, "Left"},
+        {&txtLyrWR[k], road::Field::Single, "Right"}};
+    for (const auto& [box, kind, name] : boxes) {
+      try {
+        vb::Val(box->text());
+      } catch (const std::exception&) {
+        why = road::checkNumber(box->text(), kind, "Layer " + std::to_string(k + 1) + ", " + name).refusal;
+        break;
+      }
+    }
+    forms::ui().msgBox(why);
   }
 }
 
@@ -183,7 +200,12 @@ void frmLayerQry::cmdOK_Click() {
   std::vector<std::string> chainages;
   for (int i = 0; i < lstChn->listCount(); ++i) chainages.push_back(lstChn->list(i));
   try {
-    quantities::storeLayers(road::DbRoad, road::RsNLay, chainages, quantities::layerFields(rows));
+    const quantities::LayerFields fields = quantities::layerFields(rows);
+    if (!fields.refusal.empty()) {
+      forms::ui().msgBox(fields.refusal + " Nothing was changed.");
+      return;
+    }
+    quantities::storeLayers(road::DbRoad, road::RsNLay, chainages, fields.fields);
   } catch (const std::exception& e) {
     forms::ui().msgBox(e.what());
   }

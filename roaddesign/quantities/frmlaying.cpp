@@ -15,6 +15,7 @@
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
 #include "roaddesign/section/storingwindow.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/chnlist.h"
@@ -181,7 +182,14 @@ void frmLaying::cmdCorrect_Click() {
     const std::vector<quantities::ChartSection> in = quantities::readChartInput(road::DbRoad, from, to);
     quantities::ChartOptions o;
     o.offsets = ofs_;
-    o.maxHeight = static_cast<float>(vb::Val(txtHt->text()));
+    const road::Checked maxHeight =
+        road::checkNumber(txtHt->text(), road::Field::DepthHeight, "Enter max. Height");
+    if (!maxHeight.ok()) {
+      forms::ui().msgBox(maxHeight.refusal + " The chart was not made.");
+      txtHt->setFocus();
+      return;
+    }
+    o.maxHeight = static_cast<float>(maxHeight.value);
     o.averageArea = optAvg->value();
     pbr1->setValue(0);
     pbr1->setVisible(true);
@@ -204,7 +212,16 @@ void frmLaying::cmdCorrect_KeyPress(int& KeyAscii) {
   if (KeyAscii != forms::ascii::LineFeed) return;
   const std::string from = cboFrChn->text(), to = cboToChn->text();
   try {
-    const float least = static_cast<float>(vb::Val(txtHtm->text()));
+    // The least height raises every formation level of the range: read by the one rule, whatever
+    // way its text came into the box.
+    const road::Checked leastHeight =
+        road::checkNumber(txtHtm->text(), road::Field::DepthHeight, "Chek min. Height");
+    if (!leastHeight.ok()) {
+      forms::ui().msgBox(leastHeight.refusal + " No level was raised.");
+      txtHtm->setFocus();
+      return;
+    }
+    const float least = static_cast<float>(leastHeight.value);
     const std::string question = "Raise the formation levels from " + from + " to " + to +
                                  " wherever the new layer is thinner than " + vb::Format(least, "#0.000") +
                                  " m?";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/sys/text.h"
 #include "roaddesign/section/layers.h"
 #include "roaddesign/section/sectionio.h"
 #include "shared/conv/fieldrange.h"
@@ -55,27 +56,36 @@ std::optional<std::vector<std::string>> layerChainages(const std::vector<std::st
   return out;
 }
 
-Fields layerFields(const std::array<LayerRow, kLayers>& rows) {
-  Fields f;
-  for (int k = 0; k < kLayers; ++k) {
+LayerFields layerFields(const std::array<LayerRow, kLayers>& rows) {
+  LayerFields out;
+  Fields& f = out.fields;
+  for (int k = 0; k < kLayers && out.refusal.empty(); ++k) {
     const LayerRow& r = rows[k];
     const std::string L = "L" + std::to_string(k);
     f.emplace_back(L, r.ticked);
     if (!r.ticked) continue;
-    auto number = [&](const std::string& field, const std::string& text) {
-      if (double v = vb::Val(text); v != 0) f.emplace_back(field, v);
+    // The number of a box, refused by the layer's row and the box's heading.
+    auto read = [&](const std::string& text, road::Field kind, const char* box) {
+      road::Checked c = road::checkNumber(text, kind, "Layer " + std::to_string(k + 1) + ", " + box);
+      if (!c.ok() && out.refusal.empty()) out.refusal = std::move(c.refusal);
+      return c.value;
+    };
+    auto number = [&](const std::string& field, const std::string& text, road::Field kind, const char* box) {
+      if (double v = read(text, kind, box); v != 0) f.emplace_back(field, v);
     };
     if (!r.name.empty()) f.emplace_back(L + "n", r.name);
-    number(L + "h", r.thickness);
+    number(L + "h", r.thickness, road::Field::DepthHeight, "Height");
     if (k < road::kFullWidthLayer) {
-      number(L + "wl", r.left);
-      number(L + "wr", r.right);
+      number(L + "wl", r.left, road::Field::Single, "Left");
+      number(L + "wr", r.right, road::Field::Single, "Right");
     }
-    number(L + "a", r.area);
-    if (road::storesLayerColour(r.colour))
-      f.emplace_back(L + "Cr", static_cast<std::int64_t>(vb::Int(vb::Val(r.colour))));
+    number(L + "a", r.area, road::Field::Single, "Area");
+    // Colours end at 256 ("ByLayer"); a larger number leaves the stored colour as it was.
+    if (const double colour = read(r.colour, road::Field::Single, "Color"); colour < 257)
+      f.emplace_back(L + "Cr", static_cast<std::int64_t>(vb::Int(colour)));
   }
-  return f;
+  if (!out.refusal.empty()) out.fields.clear();
+  return out;
 }
 
 void storeLayers(dao::Database& db, dao::Recordset& nlay, const std::vector<std::string>& chainages,
@@ -158,31 +168,38 @@ CodePlan codePlan(const forms::FlexGrid& g) {
   for (int r = 1; r < g.rows(); ++r) {
     const std::string chn = vb::Trim(g.textMatrix(r, 1));
     if (chn.empty()) continue;
-    const std::string row = "Row " + std::to_string(r) + ": ";
+    const std::string row = "Row " + std::to_string(r) + ": ", cellOf = "Row " + std::to_string(r) + ", ";
     if (road::Checked c = road::checkChainage(chn, "Row " + std::to_string(r)); !c.ok()) {
       p.refusal = c.refusal + " Nothing has been saved.";
       break;
     }
-    const std::string codeText = vb::Trim(g.textMatrix(r, 2));
-    const double code = vb::IsNumeric(codeText) ? vb::Int(vb::Val(codeText)) : 0;
+    // The code and the height are numbers by the one rule ("&H5" is no code 5, "40mm" no height
+    // of 40); the height the list writes for a new alignment is 0, as a blank one is.
+    const road::Checked codeCell =
+        road::checkNumber(g.textMatrix(r, 2), road::Field::Single, cellOf + "Code");
+    const double code = codeCell.ok() ? vb::Int(codeCell.value) : 0;
     if (code < 1 || code > 8) {
       p.refusal = row + "the code must be 1 to 8. Nothing has been saved.";
       break;
     }
-    // A height beyond every number (a run of digits) lies beyond the range too.
-    double height = HUGE_VAL;
-    try {
-      height = vb::Val(g.textMatrix(r, 4));
-    } catch (const std::exception&) {
+    const std::string& heightText = g.textMatrix(r, 4);
+    road::Checked height{};
+    if (vb::Trim(heightText) != codeHeight(8, {}))
+      height = road::checkNumber(heightText, road::Field::Single, cellOf + "Height");
+    double beyond = 0;
+    if (!height.ok() && sys::readDecimal(heightText, beyond) != sys::DecimalText::OutOfRange) {
+      p.refusal = height.refusal + " Nothing has been saved.";
+      break;
     }
-    if (height < -32768 || height > 32767) {
+    // A height beyond every number (a run of digits) lies beyond the range too.
+    if (!height.ok() || height.value < -32768 || height.value > 32767) {
       p.refusal = row + "the height must lie within -32768 to 32767. Nothing has been saved.";
       break;
     }
     std::string s = chn;
     float m = static_cast<float>(road::objG2().StoF(s));
     p.rows.push_back(
-        {road::objG2().FToS(m), static_cast<int>(code), g.textMatrix(r, 3), static_cast<int>(height)});
+        {road::objG2().FToS(m), static_cast<int>(code), g.textMatrix(r, 3), static_cast<int>(height.value)});
   }
   if (!p.refusal.empty()) p.rows.clear();
   return p;

@@ -37,8 +37,15 @@ struct LayerRow {
 inline constexpr int kLayers = 10;
 // The NLay fields OK writes for these rows: Lk always; for a ticked row its name when not
 // empty, thickness, widths (not the tenth layer's) and area when their number is not 0, and the
-// colour's whole part when the number is below 257.
-Fields layerFields(const std::array<LayerRow, kLayers>& rows);
+// colour's whole part when the number is below 257. A ticked row's Height, Left, Right, Area
+// and Color are read by the one rule: the first that is no number the field holds ("3,75",
+// "&H1A", a run of pasted digits) is the refusal, named by the layer's row and box, and no
+// field is given.
+struct LayerFields {
+  Fields fields;
+  std::string refusal;
+};
+LayerFields layerFields(const std::array<LayerRow, kLayers>& rows);
 // Writes `fields` into the NLay row of every chainage of `chainages` (a new row where there is
 // none), in one transaction.
 void storeLayers(dao::Database& db, dao::Recordset& nlay, const std::vector<std::string>& chainages,

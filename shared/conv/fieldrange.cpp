@@ -20,6 +20,8 @@ constexpr FieldRange kRanges[] = {
     {0, 360, false, "a bearing (from 0 to less than 360 degrees)"},
     {1, DBL_MAX, true, "a scale that can be drawn (1 or more: below 1 is larger than full size)"},
     {-FLT_MAX, FLT_MAX, true, "a number the project can store (at most 3.4E+38 either way)"},
+    {0, 100, true, "a percentage (from 0 to 100)"},
+    {0.001, 10'000, true, "a lead distance (from 0.001 to 10,000 km)"},
 };
 
 std::string refusalOf(std::string_view shown, const FieldRange& r, std::string_view where,

@@ -17,7 +17,7 @@
 //   const float level = static_cast<float>(c.value);
 //
 // Units: chainages, levels, depths and heights in metres; bearings in decimal degrees; a scale
-// is the denominator n of 1:n.
+// is the denominator n of 1:n; a lead distance in kilometres.
 #pragma once
 
 #include <string>
@@ -33,6 +33,8 @@ enum class Field {
   Bearing,      // 0 to less than 360 degrees, clockwise from north
   Scale,        // 1 (full size) or more; a scale below 1 would draw larger than full size
   Single,       // any number a single-precision field can store
+  Percent,      // a share of a whole in percent: 0 to 100
+  Lead,         // a lead (haul) distance in kilometres: one metre to 10,000 km, the chainage range
 };
 
 // A field's range: `least` to `most`, `most` itself taken only when `mostTaken`.

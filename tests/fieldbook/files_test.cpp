@@ -94,9 +94,21 @@ TEST_F(FilesTest, ASaveThatCannotStoreACellChangesNothing) {
   auto rows = sample;
   rows[2][cFS] = "1.2.3";
   w.setGridRows(rows);
-  s.expect("Row 3, column F.S.: \"1.2.3\" is not a number. The field book was not saved.");
+  s.expect(
+      "Row 3, column F.S.: \"1.2.3\" is not a number; it must be a depth or height (from -10,000 to "
+      "10,000 m). The field book was not saved.");
   EXPECT_FALSE(w.cmdSave_Click());
   EXPECT_EQ(records(home / "a.grl").size(), 3u);
+  // A reading no staff reading can be is refused as a text is, and the file keeps what it held.
+  const auto kept = records(home / "a.grl");
+  rows = sample;
+  rows[2][cIS] = "1e38";
+  w.setGridRows(rows);
+  s.expect(
+      "Row 3, column I.S.: \"1e38\" is not a depth or height (from -10,000 to 10,000 m). The field book "
+      "was not saved.");
+  EXPECT_FALSE(w.cmdSave_Click());
+  EXPECT_EQ(records(home / "a.grl"), kept);
   EXPECT_FALSE(fs::exists(home / "a.grl.bak"));
 }
 

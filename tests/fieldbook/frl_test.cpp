@@ -202,19 +202,24 @@ TEST_F(FrlTest, ACellTheFieldBookCannotSaveSendsNothingOnEitherRoad) {
     return rows;
   };
   const std::string tail = " Nothing was sent.";
+  const std::string sight = "it must be a depth or height (from -10,000 to 10,000 m).",
+                    level = "it must be a level (from -10,000 to 10,000 m).",
+                    single = "it must be a number the project can store (at most 3.4E+38 either way).";
   const struct {
     int col;
     std::string text, refusal;
   } cases[] = {
-      {cIS, "&H1A", "Row 2, column I.S.: \"&H1A\" is not a number."},
-      {cIS, "12abc", "Row 2, column I.S.: \"12abc\" is not a number."},
-      {cRL, "&H1A", "Row 2, column R.Level.: \"&H1A\" is not a number."},
-      {cRL, "12abc", "Row 2, column R.Level.: \"12abc\" is not a number."},
-      {cRL, "1 000", "Row 2, column R.Level.: \"1 000\" is not a number."},
-      {cBS, "1/2", "Row 2, column B.S.: \"1/2\" is not a number."},
-      {cCenter, "0x0", "Row 2, column Center: \"0x0\" is not a number."},
-      {cLeft, "&H1A", "Row 2, column Left: \"&H1A\" is not a number."},
-      {cRight, "12abc", "Row 2, column Right: \"12abc\" is not a number."},
+      {cIS, "&H1A", "Row 2, column I.S.: \"&H1A\" is not a number; " + sight},
+      {cIS, "12abc", "Row 2, column I.S.: \"12abc\" is not a number; " + sight},
+      {cIS, "1e38", "Row 2, column I.S.: \"1e38\" is not a depth or height (from -10,000 to 10,000 m)."},
+      {cRL, "&H1A", "Row 2, column R.Level.: \"&H1A\" is not a number; " + level},
+      {cRL, "12abc", "Row 2, column R.Level.: \"12abc\" is not a number; " + level},
+      {cRL, "1 000", "Row 2, column R.Level.: \"1 000\" is not a number; " + level},
+      {cRL, "1e38", "Row 2, column R.Level.: \"1e38\" is not a level (from -10,000 to 10,000 m)."},
+      {cBS, "1/2", "Row 2, column B.S.: \"1/2\" is not a number; " + sight},
+      {cCenter, "0x0", "Row 2, column Center: \"0x0\" is not a number; " + single},
+      {cLeft, "&H1A", "Row 2, column Left: \"&H1A\" is not a number; " + single},
+      {cRight, "12abc", "Row 2, column Right: \"12abc\" is not a number; " + single},
       {cChn, std::string(26, '1'), "Row 2, column Chainage: a chainage holds at most 25 characters."},
   };
   for (const auto& c : cases) {

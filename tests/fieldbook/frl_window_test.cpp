@@ -120,7 +120,8 @@ TEST_F(FrlWindowTest, BothRoadsRefuseAReadingTheFieldBookCannotSave) {
     ASSERT_TRUE(w.fExport->visibleFlag());
     ASSERT_FALSE(w.MSFG->textMatrix(3, cRL).empty()) << "the reduction reads the cell's leading number";
     const std::string refusal =
-        std::string("Row 3, column I.S.: \"") + text + "\" is not a number. Nothing was sent.";
+        std::string("Row 3, column I.S.: \"") + text +
+        "\" is not a number; it must be a depth or height (from -10,000 to 10,000 m). Nothing was sent.";
 
     w.chkFRL->setValue(1);
     s.answerOpenFile(project);

@@ -73,15 +73,27 @@ TEST_F(GrlFileTest, OlderFilesAndUncleanChainagesReadAsTheGridShowsThem) {
 
 TEST_F(GrlFileTest, ACellTheFileCannotHoldStopsTheSaveNamingRowAndColumn) {
   const Row good = {"00-000", "", "0", "", "1.5", "", "", "", "100", ""};
+  const std::string notSaved = " The field book was not saved.";
+  const std::string sight = "it must be a depth or height (from -10,000 to 10,000 m).",
+                    level = "it must be a level (from -10,000 to 10,000 m).",
+                    single = "it must be a number the project can store (at most 3.4E+38 either way).";
   struct Case {
     int col;
     std::string text;
     std::string message;
   } cases[] = {
-      {cBS, "1.2x", "Row 2, column B.S.: \"1.2x\" is not a number. The field book was not saved."},
-      {cRL, "abc", "Row 2, column R.Level.: \"abc\" is not a number. The field book was not saved."},
-      {cLeft, "&H1A", "Row 2, column Left: \"&H1A\" is not a number. The field book was not saved."},
-      {cRight, "2.5m", "Row 2, column Right: \"2.5m\" is not a number. The field book was not saved."},
+      {cBS, "1.2x", "Row 2, column B.S.: \"1.2x\" is not a number; " + sight + notSaved},
+      {cRL, "abc", "Row 2, column R.Level.: \"abc\" holds no number; " + level + notSaved},
+      {cLeft, "&H1A", "Row 2, column Left: \"&H1A\" is not a number; " + single + notSaved},
+      {cRight, "2.5m", "Row 2, column Right: \"2.5m\" is not a number; " + single + notSaved},
+      // A sight or level beyond what a level can hold: "1e38" would be kept beside the levels.
+      {cIS, "1e38",
+       "Row 2, column I.S.: \"1e38\" is not a depth or height (from -10,000 to 10,000 m)." + notSaved},
+      {cHI, "-1e5", "Row 2, column Hgt.Inst: \"-1e5\" is not a level (from -10,000 to 10,000 m)." + notSaved},
+      {cFS, "7,5",
+       "Row 2, column F.S.: \"7,5\" is not a depth or height (from -10,000 to 10,000 m): use a "
+       "point for decimals." +
+           notSaved},
       {cChn, std::string(26, '1'),
        "Row 2, column Chainage: a chainage holds at most 25 characters. The field book was not saved."},
       {cRem, std::string(51, 'r'),

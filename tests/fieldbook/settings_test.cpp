@@ -91,10 +91,23 @@ TEST_F(SettingsFrameTest, OffsetEditorAddsDeletesAndComplains) {
   w.cmdAdd->press();
   EXPECT_EQ(entries(*w.lstOft), (std::vector<std::string>{"L01.50", "R01.50"}));
   EXPECT_EQ(w.txtOft->text(), "");
-  for (const char* bad : {"0", "", "abc"}) {
+  for (const char* bad : {"0", ""}) {
     s.expect("Enter Offset Distance 1st...");
     w.txtOft->setText(bad);
     w.cmdAdd->press();
+  }
+  // The offset goes into the settings file and every fixed offset of the grid: a text that is no
+  // number by the one rule is refused by name, not taken for the number it begins with.
+  const std::string single = "a number the project can store (at most 3.4E+38 either way)";
+  for (const auto& [bad, refusal] : std::vector<std::pair<std::string, std::string>>{
+           {"abc", "Offset: \"abc\" holds no number; it must be " + single + "."},
+           {"&HA", "Offset: \"&HA\" holds no number; it must be " + single + "."},
+           {"1O", "Offset: \"1O\" is not a number; it must be " + single + "."},
+           {"2,5", "Offset: \"2,5\" is not " + single + ": use a point for decimals."}}) {
+    s.expect(refusal + " Nothing was added.");
+    w.txtOft->setText(bad);
+    w.cmdAdd->press();
+    EXPECT_EQ(w.txtOft->text(), bad) << "the box keeps the text to mend";
   }
   EXPECT_EQ(w.lstOft->listCount(), 2);
   w.lstOft->setListIndex(-1);

@@ -219,9 +219,10 @@ TEST_F(TransferTest, AFailureAtAnyStepLeavesNothingUnderTheRoot) {
       {"drawing template missing", [this](Transfer&) { fs::remove(prog / "rod1.dxf"); }, 0},
       {"database template missing", [this](Transfer&) { fs::remove(prog / "Rod.mdb"); }, 0},
       {"book gone", [](Transfer& t) { fs::remove(t.book); }, 0},
-      {"a level that is no number", [](Transfer& t) { t.rows[1][cRL] = "99.x"; }, 2},
+      // Cells the book's Save refuses are refused before anything is made.
+      {"a level that is no number", [](Transfer& t) { t.rows[1][cRL] = "99.x"; }, 0},
       {"a chainage too long to store", [](Transfer& t) { t.rows[1][cChn] = "00-020.12345678901234567890"; },
-       2},
+       0},
   };
   fs::copy_file(prog / "Rod.mdb", home / "Rod.kept");
   for (const auto& c : cases) {
@@ -245,6 +246,53 @@ TEST_F(TransferTest, ARootThatIsNoFolderOrABookNameThatIsNoFolderNameIsRefused) 
     EXPECT_THROW(projectName(home / name), TransferRefused) << name;
   EXPECT_EQ(projectName("/d/Survey/Ring Road.GRL"), "Ring Road");
   EXPECT_EQ(projectName("/d/Survey/Ring Road.mdb"), "Ring Road");
+}
+
+// Every LSect row of the new project takes the export frame's design values: each box is read by
+// the one rule, and one that is a number and more ("3.75m", "1:1") or has a comma is refused by
+// name before anything is made; so is a reading the book's Save refuses.
+TEST_F(TransferTest, ADesignBoxOrReadingThatIsNoNumberIsRefusedByNameAndMakesNothing) {
+  const std::string single = "it must be a number the project can store (at most 3.4E+38 either way).";
+  const std::string comma =
+      "is not a number the project can store (at most 3.4E+38 either way): use a point "
+      "for decimals.";
+  const std::string nothing = " Nothing was transferred.";
+  struct Case {
+    std::string ExportSettings::*box;
+    const char* text;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {&ExportSettings::leftWidth, "7,5", "Formation Width, Left: \"7,5\" " + comma},
+      {&ExportSettings::rightWidth, "&H1A", "Formation Width, Right: \"&H1A\" is not a number; " + single},
+      {&ExportSettings::cut, "1:1", "Slopes, In Cutting: \"1:1\" is not a number; " + single},
+      {&ExportSettings::fill, "7,5", "Slopes, In Filling: \"7,5\" " + comma},
+      {&ExportSettings::gutterInner, "&H1A", "Gutter, Inner Side: \"&H1A\" is not a number; " + single},
+      {&ExportSettings::gutterOuter, "7,5", "Gutter, Outter Side: \"7,5\" " + comma},
+      {&ExportSettings::gutterBottom, "&H1A", "Gutter, B.Width: \"&H1A\" is not a number; " + single},
+      {&ExportSettings::gutterDepth, "7,5", "Gutter, Depth: \"7,5\" " + comma},
+      {&ExportSettings::carriageway, "3.75m", "Carriage Way Width: \"3.75m\" is not a number; " + single},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Transfer t = job({reading("00-000", "", "0", "", "99.5")});
+    t.settings.*c.box = c.text;
+    try {
+      transferBook(t);
+      ADD_FAILURE() << "transferred";
+    } catch (const TransferRefused& e) {
+      EXPECT_EQ(e.what(), c.refusal + nothing);
+    }
+    EXPECT_TRUE(fs::is_empty(root)) << "nothing under the projects root";
+  }
+  Transfer t = job({reading("00-000", "", "0", "", "99.5"), reading("00-000", "&H1A", "", "", "99.2")});
+  try {
+    transferBook(t);
+    ADD_FAILURE() << "transferred";
+  } catch (const TransferRefused& e) {
+    EXPECT_EQ(e.what(), "Row 2, column Left: \"&H1A\" is not a number; " + single + nothing);
+  }
+  EXPECT_TRUE(fs::is_empty(root));
 }
 
 TEST_F(TransferTest, TheHomeRoadFolderIsMadeWhenMissing) {

@@ -3,6 +3,7 @@
 #include "fieldbook/frmgrl.h"
 #include "fieldbook/mdltools.h"
 #include "platform/forms/testing/scripted_ui.h"
+#include "shared/project/layout.h"
 #include "tests/fieldbook/transfer_fixture.h"
 
 using namespace fieldbook;
@@ -106,9 +107,16 @@ TEST_F(TransferWindowTest, AChainageOfNoRoadIsMarkedAndNamedAndTheBookSavesAsTyp
 TEST_F(TransferWindowTest, AFailureInTheWalkMarksItsRowAndLeavesNothing) {
   forms::ScriptedUi s;
   frmGrl& w = openFrame({{"00-580", 2.0, {}, {}, {}, {}, {}, {}}});
-  w.MSFG->setTextMatrix(5, cLeft, "1e39");  // stored by the book, beyond a single
   w.MSFG->setTextMatrix(5, cRL, "99.5");
-  s.expect("Overflow");
+  {
+    // The project template refuses the fifth row's reading.
+    dao::Database t = road::openProjectDb(prog / "Rod.mdb");
+    t.execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON CSect WHEN NEW.Chn = '00-580' BEGIN SELECT RAISE(ABORT, "
+        "'refused'); END");
+    t.close();
+  }
+  s.expect("refused");
   w.cmdTr->press();
   EXPECT_TRUE(editing(w));
   EXPECT_EQ(w.MSFG->cellBackColor(5, cChn), kMarked);
@@ -128,6 +136,46 @@ TEST_F(TransferWindowTest, LeftWidthsMustBothBeGivenBeforeAnythingIsSaved) {
   EXPECT_FALSE(w.cmdOpen->isEnabled());
   EXPECT_FALSE(fs::exists(file.string() + ".bak")) << "not saved";
   EXPECT_TRUE(underRoot().empty());
+}
+
+// The widths are read by the one rule before anything is saved or made: "3.75m" is no total width
+// of 3.75 m, "7,5" no left width of 7 m.
+TEST_F(TransferWindowTest, AWidthThatIsNoNumberIsRefusedByNameBeforeAnythingIsSaved) {
+  const std::string single = "it must be a number the project can store (at most 3.4E+38 either way).";
+  struct Case {
+    bool total;
+    forms::TextBox* frmGrl::*box;
+    const char* text;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {true, &frmGrl::txtTW, "3.75m", "Formation Width, Total: \"3.75m\" is not a number; " + single},
+      {true, &frmGrl::txtTW, "&H1A", "Formation Width, Total: \"&H1A\" is not a number; " + single},
+      {false, &frmGrl::txtLW, "7,5",
+       "Formation Width, Left: \"7,5\" is not a number the project can store (at most 3.4E+38 either way): "
+       "use "
+       "a point for decimals."},
+      {false, &frmGrl::txtRW, "&H1A", "Formation Width, Right: \"&H1A\" is not a number; " + single},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (!file.empty()) fs::remove(file);
+    forms::ScriptedUi s;
+    frmGrl& w = openFrame();
+    (c.total ? w.optWTot : w.optWLR)->setValue(true);
+    w.txtLW->setText("3.5");
+    w.txtRW->setText("3.5");
+    (w.*c.box)->setText(c.text);
+    s.expect(c.refusal + " Nothing was transferred.");
+    w.cmdTr->press();
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_TRUE(w.fExport->visibleFlag()) << "the frame stays open";
+    EXPECT_EQ(w.focusWidget(), w.*c.box);
+    EXPECT_EQ(w.txtLW->text(), c.box == &frmGrl::txtLW ? c.text : "3.5") << "the halves are not written";
+    EXPECT_FALSE(fs::exists(file.string() + ".bak")) << "not saved";
+    EXPECT_TRUE(underRoot().empty());
+    forms::unloadAll();
+  }
 }
 
 TEST_F(TransferWindowTest, AnUnsavedBookGoesNoFurther) {

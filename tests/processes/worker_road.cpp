@@ -211,7 +211,7 @@ void storeLayers(const JobArgs& a) {
   const std::vector<std::string> texts = levelbooks::chainageTexts(road::RsLSect);
   const auto chainages = quantities::layerChainages(texts, true, "", "");
   say("begin");
-  quantities::storeLayers(road::DbRoad, road::RsNLay, *chainages, quantities::layerFields(rows));
+  quantities::storeLayers(road::DbRoad, road::RsNLay, *chainages, quantities::layerFields(rows).fields);
   say("done");
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/text.h"
+
 using tostavi::readPointFile;
 
 namespace {
@@ -19,8 +21,13 @@ TEST(PointFile, FieldsOfALine) {
   const Case cases[] = {
       {"7,500.5,120.25,101.3,CL,extra", 7, 500.5, 120.25, 101.3, "CL", 10, 2},
       {"8,1000,2000,0", 8, 1000, 2000, 0, "", 20, 40},
-      {"12a, 5 , -3.5e1 ,\t2\t, \"Edge\" ", 12, 5, -35, 2, " \"Edge\" ", 0, -1},
+      {"12, 5 , -3.5e1 ,\t2\t, \"Edge\" ", 12, 5, -35, 2, " \"Edge\" ", 0, -1},
+      // A point number that is no number by the one rule counts as none, and none gives 0.
       {"x,1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0},
+      {"12a,1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0},
+      {"1O,1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0},
+      {"&H1A,1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0},
+      {",1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0},
   };
   for (const Case& c : cases) {
     auto f = readPointFile(c.line);
@@ -35,6 +42,23 @@ TEST(PointFile, FieldsOfALine) {
     EXPECT_EQ(p.xc, c.xc) << c.line;
     EXPECT_EQ(p.yc, c.yc) << c.line;
   }
+}
+
+// The fast path for plain decimals reads each field as the number rule does.
+TEST(PointFile, FieldsAreReadAsTheNumberRuleReadsThem) {
+  for (const char* text :
+       {"0", "-0", "7", "-12.5", "500000.125", "0.1", ".5", "5.", "-.25", "12345678.987654321",
+        "0.30000000000000004", "1e3", "+5", " 7 ", "\t-2.5E-2", "00012.500"}) {
+    double want = 0;
+    ASSERT_EQ(sys::readDecimal(text, want), sys::DecimalText::Number) << text;
+    const auto f = readPointFile(std::string("1,") + text + ",0," + text + ",CL");
+    ASSERT_FALSE(f.fault) << text;
+    EXPECT_EQ(f.points[0].x, want) << text;
+    EXPECT_EQ(f.points[0].z, want) << text;
+  }
+  const auto z = readPointFile("1,1,1,&H1A,CL");
+  ASSERT_TRUE(z.fault);
+  EXPECT_EQ(z.fault->reason, "a coordinate or level that is blank or not a number");
 }
 
 TEST(PointFile, CellsRoundDown) {
@@ -90,6 +114,12 @@ TEST(PointFile, TheFirstFaultNamesItsLine) {
       {"1,1,1,1\r\n2,abc,1,1,CL\r\n", 2, "2,abc,1,1,CL"},
       {"1,1,1,1\n2,1,1.5.2,1\n", 2, "2,1,1.5.2,1"},
       {"1,1,1,12m,CL\n", 1, "1,1,1,12m,CL"},
+      // A level or coordinate that is no number by the one rule is a line without that number.
+      {"1,1,1,1\n2,1,1,&H1A,CL\n", 2, "2,1,1,&H1A,CL"},
+      {"1,1,1,1\n2,&H1A,1,1,CL\n", 2, "2,&H1A,1,1,CL"},
+      {"1,1,1,1\n2,1,1O,1,CL\n", 2, "2,1,1O,1,CL"},
+      {"1,1,1,1\n2,1,1,0x1A,CL\n", 2, "2,1,1,0x1A,CL"},
+      {"1,1,1,1\n2,1,1,1 000,CL\n", 2, "2,1,1,1 000,CL"},
       {"1,1,1,1," + longRemark + "\n", 1, "1,1,1,1," + longRemark},
       {"   \n", 1, "   "},
   };

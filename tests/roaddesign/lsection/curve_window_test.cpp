@@ -345,6 +345,39 @@ TEST_F(CurveWindow, SaveAndAttachTakesOnlyADesignOfTheGridAsItStands) {
   }
 }
 
+// Every attached level is rounded to the main window's Round Figer, which takes typed text: one
+// that is no number by the one rule ("5mm" is no step of 5 m) is refused by name and nothing is
+// saved or attached.
+TEST_F(CurveWindow, SaveAndAttachRefusesARoundingStepThatIsNoNumber) {
+  frmCurve& w = open();
+  road::DbRoad.execute("Update LSect Set Frl = 90.7");
+  road::DbRoad.execute("Update CSect Set Frl = 90.7");
+  const Texts before = levels();
+  frmMain& m = forms::get<frmMain>();
+  forms::ScriptedUi s;
+  s.expect("Design complete...");
+  typeLengths(w, {"", "100"});
+  w.cmdDesign->press();
+  const std::string single = "it must be a number the project can store (at most 3.4E+38 either way).";
+  for (const auto& [step, refusal] : std::vector<std::pair<std::string, std::string>>{
+           {"5mm", "Round Figer: \"5mm\" is not a number; " + single},
+           {"&H1A", "Round Figer: \"&H1A\" is not a number; " + single},
+           {"0,005",
+            "Round Figer: \"0,005\" is not a number the project can store (at most 3.4E+38 either "
+            "way): use a point for decimals."}}) {
+    m.cboRound->setText(step);
+    s.expect(refusal + " Nothing was saved.");
+    w.cmdAttach->press();
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_EQ(levels(), before);
+    dao::Recordset stored = road::DbRoad.openQuery("Select Count(*) From VCur");
+    EXPECT_EQ(stored.get(0).toText(), "0") << "no design saved";
+  }
+  m.cboRound->setText("0.01");
+  w.cmdAttach->press();
+  EXPECT_NE(levels(), before);
+}
+
 // From the main window's L-Sect through "FRL Calculations" and "&VCurve": a design saved and
 // attached; the main window shows its chainage's new level when the windows close.
 TEST_F(CurveWindow, SaveAndAttachReachesTheMainWindow) {

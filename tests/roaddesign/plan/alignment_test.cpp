@@ -167,7 +167,7 @@ TEST(ApexGrid, DuplicateChainageIsFoundIgnoringLetterCaseAndItsMarkClearsOnceMen
 
 TEST(ApexGrid, SaveStoresRowsWithAChainageAndTheirWidthsFromTheBoxOrTheAngleColumns) {
   forms::FlexGrid g;
-  gridOf(g, {{"00-000", "30"}, {"", "45"}, {"00-125", "100abc"}});
+  gridOf(g, {{"00-000", "30"}, {"", "45"}, {"00-125", "100"}});
   g.setTextMatrix(1, plan::kDeflect, "3.5");
   g.setTextMatrix(1, plan::kIncluded, "4.25");
   auto text = [](const std::vector<plan::StoredApex>& v) {
@@ -179,8 +179,69 @@ TEST(ApexGrid, SaveStoresRowsWithAChainageAndTheirWidthsFromTheBoxOrTheAngleColu
   };
   EXPECT_EQ(text(plan::apexesToStore(g, false, "7")),
             (Texts{"1|00-000|30.000000|3.500000|4.250000", "3|00-125|100.000000|0.000000|0.000000"}));
-  EXPECT_EQ(text(plan::apexesToStore(g, true, "7.5 m")),
+  EXPECT_EQ(text(plan::apexesToStore(g, true, "7.5")),
             (Texts{"1|00-000|30.000000|3.750000|3.750000", "3|00-125|100.000000|3.750000|3.750000"}));
+}
+
+// Save stores the "Deflect." and "Included" cells as the left and right widths: each is a number
+// by the one rule, or the "-" the recomputation writes, or empty; with the width fixed the road
+// width box is read instead, by the same rule.
+TEST(ApexGrid, SaveRefusesAWidthCellOrRoadWidthThatIsNoNumber) {
+  forms::FlexGrid g;
+  gridOf(g, {{"00-000", "30"}, {"00-500", "100"}, {"01-250", "60"}, {"02-000", "90"}});
+  plan::calMsfg(g);
+  ASSERT_EQ(g.textMatrix(1, plan::kIncluded), "-");
+  ASSERT_EQ(g.textMatrix(4, plan::kDeflect), "-");
+  const std::string single = "it must be a number the project can store (at most 3.4E+38 either way).";
+  struct Case {
+    int col;
+    const char* typed;  // into row 3
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {plan::kIncluded, "165/2", "Row 3, Included: \"165/2\" is not a number; " + single},
+      {plan::kIncluded, "165/2999", "Row 3, Included: \"165/2999\" is not a number; " + single},
+      {plan::kDeflect, "&H1A", "Row 3, Deflect.: \"&H1A\" is not a number; " + single},
+      {plan::kDeflect, "7,5",
+       "Row 3, Deflect.: \"7,5\" is not a number the project can store (at most "
+       "3.4E+38 either way): use a point for decimals."},
+      {plan::kIncluded, "1e39",
+       "Row 3, Included: \"1e39\" is not a number the project can store (at most "
+       "3.4E+38 either way)."},
+      {plan::kIncluded, "", ""},
+      {plan::kDeflect, " 3.75 ", ""},
+  };
+  for (const Case& c : cases) {
+    forms::FlexGrid w;
+    gridOf(w, {{"00-000", "30"}, {"00-500", "100"}, {"01-250", "60"}, {"02-000", "90"}});
+    plan::calMsfg(w);
+    w.setTextMatrix(3, c.col, c.typed);
+    const plan::ApexRefusal why = plan::apexesRefusal(w, false);
+    EXPECT_EQ(why.message, c.refusal) << c.typed;
+    EXPECT_EQ(std::make_pair(why.row, why.col),
+              c.refusal.empty() ? std::make_pair(0, 0) : std::make_pair(3, c.col))
+        << c.typed;
+    EXPECT_EQ(plan::apexesRefusal(w, true).row, 0) << "with the width fixed the cells are not stored";
+  }
+  // The "-" of the first and last rows stays 0.
+  g.setTextMatrix(2, plan::kDeflect, "2.5");
+  g.setTextMatrix(3, plan::kIncluded, "");
+  EXPECT_EQ(plan::apexesRefusal(g, false).row, 0);
+  std::vector<std::string> widths;
+  for (const auto& a : plan::apexesToStore(g, false, ""))
+    widths.push_back(std::to_string(a.leftWidth) + "|" + std::to_string(a.rightWidth));
+  const float rowTwoIncluded = std::stof(g.textMatrix(2, plan::kIncluded)),
+              rowThreeDeflect = std::stof(g.textMatrix(3, plan::kDeflect));
+  EXPECT_EQ(widths, (Texts{"0.000000|0.000000", "2.500000|" + std::to_string(rowTwoIncluded),
+                           std::to_string(rowThreeDeflect) + "|0.000000", "0.000000|0.000000"}));
+
+  for (const char* bad : {"7,5", "7.5m", "&H1A", "1e39"}) {
+    const road::Checked w = plan::roadWidthNumber(bad);
+    EXPECT_FALSE(w.ok()) << bad;
+    EXPECT_TRUE(w.refusal.starts_with("Road Width: \"" + std::string(bad) + "\"")) << w.refusal;
+  }
+  EXPECT_EQ(plan::roadWidthNumber("").value, 0);
+  EXPECT_EQ(plan::roadWidthNumber(" 7.5 ").value, 7.5);
 }
 
 TEST(ApexGrid, DrawingRangeListsTrimTheChainagesAndNameTheLayer) {

@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
+#include <stdexcept>
+#include <tuple>
 
 #include "fixture.h"
 #include "platform/forms/testing/keys_sim.h"
@@ -65,6 +67,24 @@ TEST(DesignTables, SuperElevationAsPercentageAndFraction) {
                                          {"80", "230", "12.367", "0.124"}}) {
     EXPECT_EQ(plan::superElevationPercent(c.speed, c.radius), c.percent) << c.speed << " / " << c.radius;
     EXPECT_EQ(plan::superElevationFraction(c.speed, c.radius), c.fraction) << c.speed << " / " << c.radius;
+  }
+}
+
+// A speed or radius beyond every number (a run of pasted digits) names its box and the range it
+// takes instead of a bare "Overflow".
+TEST(DesignTables, ABoxBeyondEveryNumberIsNamedWithItsRange) {
+  const std::string digits(5000, '9');
+  const std::string range = "\" is not a number the project can store (at most 3.4E+38 either way).";
+  for (const auto& [speed, radius, refusal] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {digits, "100", "V: \"" + digits + range}, {"65", digits, "R: \"" + digits + range}}) {
+    for (auto e : {&plan::superElevationPercent, &plan::superElevationFraction}) {
+      try {
+        e(speed, radius);
+        ADD_FAILURE() << "taken";
+      } catch (const std::invalid_argument& x) {
+        EXPECT_EQ(x.what(), refusal);
+      }
+    }
   }
 }
 

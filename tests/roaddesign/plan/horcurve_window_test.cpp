@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "platform/forms/testing/keys_sim.h"
 #include "platform/forms/testing/scripted_ui.h"
+#include "roaddesign/plan/alignment.h"
 #include "roaddesign/plan/frmdesign.h"
 #include "roaddesign/plan/frmhorcurve.h"
 #include "roaddesign/plan/frmplan.h"
@@ -463,6 +464,55 @@ TEST_F(CurveWindow, ProjectWithoutCurvesGetsTheTableAndOneRecordPerIntermediateA
   EXPECT_EQ(road::DbRoad.tableDef("HCur"), schema::hcur());
   EXPECT_EQ(storedCurves(), (Texts{"1|00-500||||100|210|100|60|70||", "2|01-250||||100|280|60|60|40||"}));
   EXPECT_TRUE(road::RsHCur.isOpen()) << "the cursor stays open after the window";
+}
+
+// The curve window takes the plan as the plan window holds it, typed and not yet saved: a box or
+// cell that is no number by the one rule is refused by name and no curve is stored.
+TEST_F(CurveWindow, SeedingRefusesAPlanBoxOrCellThatIsNoNumberAndStoresNothing) {
+  const std::string single = "it must be a number the project can store (at most 3.4E+38 either way).";
+  const std::string comma =
+      "is not a number the project can store (at most 3.4E+38 either way): use a point "
+      "for decimals.";
+  const std::string bearing = "it must be a bearing (from 0 to less than 360 degrees).";
+  struct Case {
+    const char* what;
+    std::function<void(frmPlan&)> edit;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"&H64 speed", [](frmPlan& p) { p.txtSpeed->setText("&H64"); },
+       "Plan, Design Speed: \"&H64\" is not a number; " + single},
+      {"1 50 speed", [](frmPlan& p) { p.txtSpeed->setText("1 50"); },
+       "Plan, Design Speed: \"1 50\" is not a number; " + single},
+      {"7,5 radius", [](frmPlan& p) { p.txtRadius->setText("7,5"); }, "Plan, Radius: \"7,5\" " + comma},
+      {"&H1A radius", [](frmPlan& p) { p.txtRadius->setText("&H1A"); },
+       "Plan, Radius: \"&H1A\" is not a number; " + single},
+      {"a typed F.B. in degrees and minutes",
+       [](frmPlan& p) { p.MSFG->setTextMatrix(2, plan::kFB, "45°30'"); },
+       "Plan, Row 2, F.B.: \"45°30'\" is not a number; " + bearing},
+      {"7,5 F.B.", [](frmPlan& p) { p.MSFG->setTextMatrix(3, plan::kFB, "7,5"); },
+       "Plan, Row 3, F.B.: \"7,5\" is not a bearing (from 0 to less than 360 degrees): use a point for "
+       "decimals."},
+      {"&H1A B.B.", [](frmPlan& p) { p.MSFG->setTextMatrix(2, plan::kBB, "&H1A"); },
+       "Plan, Row 2, B.B.: \"&H1A\" is not a number; " + bearing},
+      {"7,5 Deflect.", [](frmPlan& p) { p.MSFG->setTextMatrix(3, plan::kDeflect, "7,5"); },
+       "Plan, Row 3, Deflect.: \"7,5\" " + comma},
+  };
+  openPlanProject(kFourApexes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forms::ScriptedUi s;
+    c.edit(forms::get<frmPlan>());
+    s.expect(c.refusal + " No curve was taken from the plan.");
+    open(s, [](frmHorCurve& w) { EXPECT_EQ(w.txtCNo->text(), ""); });
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_TRUE(storedCurves().empty());
+    forms::unload<frmPlan>();
+  }
+  // The plan as stored seeds the two curves.
+  forms::ScriptedUi s;
+  open(s, [](frmHorCurve& w) { EXPECT_EQ(w.txtCNo->text(), "1"); });
+  EXPECT_EQ(storedCurves().size(), 2u);
 }
 
 TEST_F(CurveWindow, PlanOfTwoApexesGivesNoCurve) {

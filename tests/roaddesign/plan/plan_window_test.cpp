@@ -360,6 +360,48 @@ TEST_F(PlanWindow, AForeBearingOf360OrMoreIsRefusedAtEnterAndAtSave) {
   EXPECT_EQ(storedPlan(), (Texts{"1|00-000|30|0|0", "2|00-500|0|70|110", "3|01-250|60|0|0"}));
 }
 
+// The "Deflect." and "Included" cells are stored as the widths: "/2" typed after 165 is refused by
+// Save, naming the cell; the "-" of the first and last rows stays 0. With "Fix Width" ticked the
+// Road Width box is read instead, by the same rule.
+TEST_F(PlanWindow, SaveRefusesAWidthCellThatIsNoNumberAndStoresTheDashesAsNought) {
+  open({{"1", "00-000", 30}, {"2", "00-500", 100}, {"3", "01-250", 60}, {"4", "02-000", 90}});
+  forms::ScriptedUi s;
+  frmPlan& w = editAfresh();
+  const std::string included = w.MSFG->textMatrix(3, plan::kIncluded);
+  w.MSFG->setTextMatrix(3, plan::kIncluded, included + "/2");
+  expectRefusedSave(s, w,
+                    "Row 3, Included: \"" + included +
+                        "/2\" is not a number; it must be a number the project can store (at most 3.4E+38 "
+                        "either way).",
+                    3, plan::kIncluded);
+
+  // Ticked, the cells are not read; the box is, and "7,5" is no road width.
+  w.chkFix[0].setValue(1);
+  w.txtRoadWidth->setText("7,5");
+  const Texts stored = storedPlan();
+  s.expect(
+      "Road Width: \"7,5\" is not a number the project can store (at most 3.4E+38 either way): use a "
+      "point for decimals. Nothing was saved.");
+  EXPECT_FALSE(w.cmdSave_Click());
+  EXPECT_TRUE(w.editMode());
+  EXPECT_EQ(storedPlan(), stored);
+  w.txtRoadWidth->setText("7.5");
+  EXPECT_TRUE(w.cmdSave_Click());
+  EXPECT_EQ(storedPlan(), (Texts{"1|00-000|30|3.75|3.75", "2|00-500|100|3.75|3.75", "3|01-250|60|3.75|3.75",
+                                 "4|02-000|90|3.75|3.75"}));
+
+  // Unticked again, with the cell mended: the rows with "-" store 0.
+  frmPlan& again = editAfresh();
+  again.chkFix[0].setValue(0);
+  again.MSFG->setTextMatrix(3, plan::kIncluded, "165");
+  EXPECT_TRUE(again.cmdSave_Click());
+  const Texts saved = storedPlan();
+  ASSERT_EQ(saved.size(), 4u);
+  EXPECT_EQ(saved[0], "1|00-000|30|0|0");
+  EXPECT_TRUE(saved[2].ends_with("|165")) << saved[2];
+  EXPECT_EQ(saved[3], "4|02-000|90|0|0");
+}
+
 // A chainage is typed as every chainage of the road: kilometres, "-" and metres below 1000.
 // Enter refuses a chainage it works from that is none (the row's own, or the one above that the
 // distance or the next chainage comes from) and changes nothing; Save refuses it too, naming the

@@ -108,11 +108,17 @@ TEST_F(HaulageWindow, OpensOnTheStatementRowsAndKeepsTheLeadListInOrder) {
     EXPECT_EQ(h.leads(), (std::vector<int>{50, 100, 500, 1000}));
     EXPECT_EQ(headings(g)[18], "500m");
 
-    for (const char* bad : {"", ".", "0", "0.0001"}) {
+    // A lead is named with the range it takes, a huge one too.
+    const std::string range = "a lead distance (from 0.001 to 10,000 km).";
+    for (const std::string& bad : Texts{"", "0", "0.0001", "20000", "-1", std::string(5000, '9')}) {
       h.txt->setText(bad);
-      s.expect("Enter the lead distance in kilometres, a number above 0.");
+      s.expect("Lead Dist in KM.: \"" + bad + "\" is not " + range);
       h.cmdAdd->press();
     }
+    h.txt->setText(".");
+    s.expect("Lead Dist in KM.: \".\" holds no number; it must be " + range);
+    h.cmdAdd->press();
+    EXPECT_EQ(list(h), (Texts{"0.05", "0.10", "0.50", "1.00"}));
     for (const char* more : {"2", "3", "4", "5", "6", "7"}) {
       h.txt->setText(more);
       h.cmdAdd->press();
@@ -123,6 +129,45 @@ TEST_F(HaulageWindow, OpensOnTheStatementRowsAndKeepsTheLeadListInOrder) {
     s.expect("The statement takes at most 10 lead distances.");
     h.cmdAdd->press();
     EXPECT_TRUE(s.scriptDone());
+  });
+}
+
+// The settings' OK takes the two percentages only as percentages: one that is none (a run of
+// pasted digits, "7,5", "&H1A", above 100) is named with its range, the settings stay open on it
+// and Calculate refuses it too.
+TEST_F(HaulageWindow, SettingsTakeOnlyPercentages) {
+  forms::ScriptedUi s;
+  haulage(s, [&](frmHollage& h) {
+    const std::string range = "a percentage (from 0 to 100).";
+    struct Case {
+      forms::TextBox* box;
+      std::string text, refusal;
+    };
+    const Case cases[] = {
+        {h.txtSoft, std::string(5000, '9'),
+         "Soft Strata %: \"" + std::string(5000, '9') + "\" is not " + range},
+        {h.txtSoft, "&H1A", "Soft Strata %: \"&H1A\" is not a number; it must be " + range},
+        {h.txtSoft, "7,5",
+         "Soft Strata %: \"7,5\" is not " + range.substr(0, range.size() - 1) +
+             ": use a point for decimals."},
+        {h.txtUse, "120", "Useable % From Soft Strata: \"120\" is not " + range},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text.substr(0, 10));
+      h.cmdSet->press();
+      const std::string kept = c.box->text();
+      c.box->setText(c.text);
+      s.expect(c.refusal);
+      h.cmdOK->press();
+      EXPECT_TRUE(h.f1->visibleFlag()) << "the settings stay open";
+      EXPECT_EQ(h.focusWidget(), c.box);
+      s.expect(c.refusal);
+      h.cmdcal->press();
+      EXPECT_TRUE(s.scriptDone());
+      c.box->setText(kept);
+      h.cmdOK->press();
+      EXPECT_FALSE(h.f1->visibleFlag());
+    }
   });
 }
 

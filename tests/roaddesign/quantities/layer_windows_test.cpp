@@ -131,6 +131,52 @@ TEST_F(LayerWindows, TooLongANameChangesNoChainage) {
   EXPECT_TRUE(query("SELECT Chn FROM NLay").empty());
 }
 
+// OK writes every box of a ticked layer into every listed chainage: a box that is no number by the
+// one rule is refused by its layer and box and nothing is written; a run of pasted digits in a box
+// the area is worked out from is named with its range, not a bare "Overflow".
+TEST_F(LayerWindows, OkRefusesABoxThatIsNoNumberAndWritesNothing) {
+  road::DbRoad.execute("INSERT INTO NLay (Chn, L1h) VALUES ('02-560', 0.5)");
+  const Texts before = query("SELECT Chn, L1, L1h, L1wl, L1Cr FROM NLay ORDER BY Chn");
+  frmLayerQry& w = forms::get<frmLayerQry>();
+  w.chkLayer[1].setValue(1);
+  struct Case {
+    forms::TextBox* box;
+    const char* text;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {&w.txtLyrH[1], "3,75",
+       "Layer 2, Height: \"3,75\" is not a depth or height (from -10,000 to 10,000 m): "
+       "use a point for decimals."},
+      {&w.txtLyrH[1], "&H1A",
+       "Layer 2, Height: \"&H1A\" is not a number; it must be a depth or height (from "
+       "-10,000 to 10,000 m)."},
+      {&w.txtLColor[1], "&H1A",
+       "Layer 2, Color: \"&H1A\" is not a number; it must be a number the project can "
+       "store (at most 3.4E+38 either way)."},
+      {&w.txtLyrWR[1], "1e39",
+       "Layer 2, Right: \"1e39\" is not a number the project can store (at most "
+       "3.4E+38 either way)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    forms::ScriptedUi s;
+    const std::string kept = c.box->text();
+    c.box->setText(c.text);
+    s.expect(c.refusal + " Nothing was changed.");
+    w.cmdOK->press();
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_EQ(query("SELECT Chn, L1, L1h, L1wl, L1Cr FROM NLay ORDER BY Chn"), before);
+    c.box->setText(kept);
+  }
+
+  forms::ScriptedUi s;
+  const std::string digits(5000, '9');
+  s.expect("Layer 2, Height: \"" + digits + "\" is not a depth or height (from -10,000 to 10,000 m).");
+  w.txtLyrH[1].setText(digits);
+  EXPECT_TRUE(s.scriptDone());
+}
+
 // --- the parameter sheet ------------------------------------------------------------------------
 
 TEST_F(LayerWindows, ParameterSheetFromTheRecordsButton) {
@@ -259,6 +305,19 @@ TEST_F(CodesWindow, SaveRefusedOrFailedKeepsTheStoredRows) {
   s.expect("Row 1: the code must be 1 to 8. Nothing has been saved.");
   w.cmdSave->press();
   EXPECT_EQ(codes(), before);
+  // A code or height that is a number and more is not the number it begins with.
+  w.MSFG->setTextMatrix(1, 2, "&H5");
+  s.expect("Row 1: the code must be 1 to 8. Nothing has been saved.");
+  w.cmdSave->press();
+  w.MSFG->setTextMatrix(1, 2, "1");
+  const std::string height = w.MSFG->textMatrix(1, 4);
+  w.MSFG->setTextMatrix(1, 4, "7,5");
+  s.expect(
+      "Row 1, Height: \"7,5\" is not a number the project can store (at most 3.4E+38 either way): use a "
+      "point for decimals. Nothing has been saved.");
+  w.cmdSave->press();
+  EXPECT_EQ(codes(), before);
+  w.MSFG->setTextMatrix(1, 4, height);
 
   w.MSFG->setTextMatrix(1, 2, "1");
   road::DbRoad.execute(

@@ -48,9 +48,11 @@ TEST(LayerFields, TickedRowsWriteWhatHoldsAValueUntickedOnlyTheirFlag) {
   std::array<LayerRow, kLayers> rows;
   rows[1] = {true, "B.B.M.", "0.075", "3.5", "3.5", "0.525", "256"};
   rows[2] = {false, "WBM.1", "0.075", "3", "3", "0.45", "256"};
-  rows[3] = {true, "", "abc", "0", "", "", "300"};
+  rows[3] = {true, "", "", "0", "", "", "300"};
   rows[9] = {true, "Sub base", "0.300", "", "", "0.0", "12.7"};
-  std::map<std::string, std::string> m = asMap(layerFields(rows));
+  const LayerFields fields = layerFields(rows);
+  EXPECT_EQ(fields.refusal, "");
+  std::map<std::string, std::string> m = asMap(fields.fields);
   EXPECT_EQ(m["L1"], "True");
   EXPECT_EQ(m["L1n"], "B.B.M.");
   EXPECT_EQ(m["L1h"], "0.075");
@@ -67,7 +69,51 @@ TEST(LayerFields, TickedRowsWriteWhatHoldsAValueUntickedOnlyTheirFlag) {
 
   std::array<LayerRow, kLayers> neg;
   neg[0] = {true, "B.T.", "0.020", "", "", "", "-1.5"};
-  EXPECT_EQ(asMap(layerFields(neg))["L0Cr"], "-2");
+  EXPECT_EQ(asMap(layerFields(neg).fields)["L0Cr"], "-2");
+}
+
+// OK writes a ticked row's boxes into every listed chainage: each is read by the one rule, and one
+// that is no number the field holds is refused by its layer and box, with no field given.
+TEST(LayerFields, ABoxThatIsNoNumberIsRefusedByItsLayerAndBox) {
+  const std::string single = "it must be a number the project can store (at most 3.4E+38 either way).";
+  struct Case {
+    int box;  // 0 Height, 1 Left, 2 Right, 3 Color
+    const char* text;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {0, "3,75",
+       "Layer 2, Height: \"3,75\" is not a depth or height (from -10,000 to 10,000 m): use a point "
+       "for decimals."},
+      {0, "&H1A",
+       "Layer 2, Height: \"&H1A\" is not a number; it must be a depth or height (from -10,000 to "
+       "10,000 m)."},
+      {1, "&H1A", "Layer 2, Left: \"&H1A\" is not a number; " + single},
+      {1, "1e39",
+       "Layer 2, Left: \"1e39\" is not a number the project can store (at most 3.4E+38 either "
+       "way)."},
+      {2, "7,5",
+       "Layer 2, Right: \"7,5\" is not a number the project can store (at most 3.4E+38 either way): "
+       "use a point for decimals."},
+      {3, "&H1A", "Layer 2, Color: \"&H1A\" is not a number; " + single},
+      {3, "3,75",
+       "Layer 2, Color: \"3,75\" is not a number the project can store (at most 3.4E+38 either "
+       "way): use a point for decimals."},
+  };
+  for (const Case& c : cases) {
+    std::array<LayerRow, kLayers> rows;
+    rows[0] = {true, "B.T.", "0.020", "3.5", "3.5", "0.14", "256"};
+    rows[1] = {true, "B.B.M.", "0.075", "3.5", "3.5", "0.525", "256"};
+    std::string* boxes[] = {&rows[1].thickness, &rows[1].left, &rows[1].right, &rows[1].colour};
+    *boxes[c.box] = c.text;
+    const LayerFields f = layerFields(rows);
+    EXPECT_EQ(f.refusal, c.refusal) << c.text;
+    EXPECT_TRUE(f.fields.empty()) << c.text;
+  }
+  // An unticked row is not stored, whatever it holds.
+  std::array<LayerRow, kLayers> unticked;
+  unticked[4] = {false, "", "&H1A", "7,5", "", "", "1e39"};
+  EXPECT_EQ(layerFields(unticked).refusal, "");
 }
 
 TEST(ParameterSheet, CellsOfARowWithValuesAndWithout) {
@@ -162,6 +208,18 @@ TEST(CodeGrid, SavePlanSkipsEmptyChainagesAndRefusesWhatOthrCannotHold) {
       {{"00-600", "1-2", "", "75"}, "Row 2: the code must be 1 to 8. Nothing has been saved."},
       {{"00-600", "9", "", "75"}, "Row 2: the code must be 1 to 8. Nothing has been saved."},
       {{"00-600", "", "", "75"}, "Row 2: the code must be 1 to 8. Nothing has been saved."},
+      // A code or height that is no number by the one rule is not the number it begins with.
+      {{"00-600", "&H5", "", "75"}, "Row 2: the code must be 1 to 8. Nothing has been saved."},
+      {{"00-600", "7,5", "", "75"}, "Row 2: the code must be 1 to 8. Nothing has been saved."},
+      {{"00-600", "1", "", "40mm"},
+       "Row 2, Height: \"40mm\" is not a number; it must be a number the project can store (at most 3.4E+38 "
+       "either way). Nothing has been saved."},
+      {{"00-600", "1", "", "&H1A"},
+       "Row 2, Height: \"&H1A\" is not a number; it must be a number the project can store (at most 3.4E+38 "
+       "either way). Nothing has been saved."},
+      {{"00-600", "1", "", "7,5"},
+       "Row 2, Height: \"7,5\" is not a number the project can store (at most 3.4E+38 either way): use a "
+       "point for decimals. Nothing has been saved."},
       {{"00-600", "1", "", "40000"},
        "Row 2: the height must lie within -32768 to 32767. Nothing has been saved."},
       {{"00-600", "1", "", std::string(400, '9')},  // beyond every number: refused, not thrown

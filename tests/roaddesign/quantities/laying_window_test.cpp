@@ -251,6 +251,51 @@ TEST_F(LayingWindow, CtrlEnterOnCorrectRaisesThinChainagesOfTheRangeOnce) {
   EXPECT_EQ(levels(), after) << "a second run changes nothing";
 }
 
+// The least height raises every formation level of the range, and the max. height makes the chart:
+// each is read by the one rule, however its text came into the box, and a text that is no number
+// is refused by the box's name before anything is asked or changed.
+TEST_F(LayingWindow, AHeightThatIsNoNumberIsRefusedByNameAndRaisesNothing) {
+  frmLaying& w = open();
+  const Texts before = levels();
+  const std::string range = "it must be a depth or height (from -10,000 to 10,000 m).";
+  const std::string comma = "is not a depth or height (from -10,000 to 10,000 m): use a point for decimals.";
+  struct Case {
+    forms::TextBox* box;
+    const char* text;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {w.txtHtm, "&H1A", "Chek min. Height: \"&H1A\" is not a number; " + range + " No level was raised."},
+      {w.txtHtm, "7,5", "Chek min. Height: \"7,5\" " + comma + " No level was raised."},
+      {w.txtHtm, "1e5",
+       "Chek min. Height: \"1e5\" is not a depth or height (from -10,000 to 10,000 m). No "
+       "level was raised."},
+      {w.txtHt, "&H1A", "Enter max. Height: \"&H1A\" is not a number; " + range + " The chart was not made."},
+      {w.txtHt, "7,5", "Enter max. Height: \"7,5\" " + comma + " The chart was not made."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    forms::ScriptedUi s;
+    const std::string kept = c.box->text();
+    c.box->setText(c.text);
+    s.expect(c.refusal);
+    if (c.box == w.txtHtm)
+      correct(w);
+    else
+      w.cmdCorrect->press();
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_EQ(levels(), before);
+    c.box->setText(kept);
+  }
+  // A run of pasted digits is named with the range the box takes, not a bare "Overflow".
+  forms::ScriptedUi s;
+  w.txtHt->setText(std::string(5000, '9'));
+  s.expect("Enter max. Height: \"" + std::string(5000, '9') +
+           "\" is not a depth or height (from -10,000 to 10,000 m). The chart was not made.");
+  w.cmdCorrect->press();
+  EXPECT_TRUE(s.scriptDone());
+}
+
 TEST_F(LayingWindow, AFailedCorrectionLeavesEveryLevelAsItWas) {
   forms::ScriptedUi s;
   frmLaying& w = open();

@@ -91,6 +91,17 @@ TEST(FieldRange, ATextIsANumberAndNothingMoreHeldToItsFieldsRange) {
       {"1250m", Field::Chainage, false, 0},
       {"9999999.999", Field::Chainage, true, 9999999.999},
       {"1e40", Field::Chainage, false, 0},
+      // Percentages of a whole.
+      {"0", Field::Percent, true, 0},
+      {"100", Field::Percent, true, 100},
+      {"100.01", Field::Percent, false, 0},
+      {"-5", Field::Percent, false, 0},
+      // Lead distances in kilometres: at least a metre, at most the length of any road.
+      {"0.05", Field::Lead, true, 0.05},
+      {"10000", Field::Lead, true, 10000},
+      {"0", Field::Lead, false, 0},
+      {"0.0009", Field::Lead, false, 0},
+      {"1e9", Field::Lead, false, 0},
   };
   for (const NumberCase& c : cases) {
     const road::Checked r = road::checkNumber(c.text, c.field, "Box");
