@@ -25,11 +25,10 @@ namespace {
 
 using forms::describe;
 
-// The main window's rounding step of levels (its opening value when it is not there), read by the
-// one rule: every attached level is rounded to it, so "5mm" is no step of 5 m.
+// The main window's rounding step of levels (its opening value when it is not there): every
+// attached level is rounded to it.
 road::Checked roundingStep() {
-  const std::string text = forms::isLoaded<frmMain>() ? forms::get<frmMain>().cboRound->text() : "0.005";
-  return road::checkNumber(text, road::Field::Single, "Round Figer");
+  return frmMain::roundingStepOf(forms::isLoaded<frmMain>() ? forms::get<frmMain>().cboRound->text() : "0.005");
 }
 
 }  // namespace

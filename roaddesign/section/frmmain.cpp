@@ -1065,19 +1065,35 @@ void frmMain::cmdOK_Click() {
     txtTmpl->setFocus();
     return;
   }
+  // So are a rounding step and an offset increment that are no numbers ("5mm" would round every
+  // level to 5 m; "5abc" would step new rows by 5 m).
+  const road::Checked step = roundingStepOf(cboRound->text());
+  if (!step.ok()) {
+    forms::ui().msgBox(step.refusal + " The settings keep " + RoundInUse + ".");
+    cboRound->setText(RoundInUse);
+    cboRound->setFocus();
+    return;
+  }
+  if (const road::Checked c = road::checkNumber(txtOIncr->text(), road::Field::Single, "Offset Increment");
+      !c.ok()) {
+    forms::ui().msgBox(c.refusal + " The settings keep " + (OIncrInUse.empty() ? "none" : OIncrInUse) + ".");
+    txtOIncr->setText(OIncrInUse);
+    txtOIncr->setFocus();
+    return;
+  }
   TmplInUse = txtTmpl->text();
+  RoundInUse = cboRound->text();
+  OIncrInUse = txtOIncr->text();
   fraSet->setVisible(false);
   FMain->setVisible(true);
   MSFG->setVisible(true);
   cmdAddRow->setVisible(true);
   cmdDelRow->setVisible(true);
-  // A step beyond every number (a pasted run of digits) leaves the step in use, told by the
-  // error's description.
-  try {
-    RndStp = static_cast<float>(vb::Val(cboRound->text()));
-  } catch (const std::exception& e) {
-    forms::ui().msgBox(forms::describe(e));
-  }
+  RndStp = static_cast<float>(step.value);
+}
+
+road::Checked frmMain::roundingStepOf(std::string_view text) {
+  return road::checkNumber(text, road::Field::Single, "Round Figer");
 }
 
 void frmMain::cmdOK_KeyPress(int& KeyAscii) {

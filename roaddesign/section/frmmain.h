@@ -19,6 +19,7 @@
 #include "platform/forms/gridview.h"
 #include "platform/forms/window.h"
 #include "roaddesign/section/setup_ini.h"
+#include "shared/conv/fieldrange.h"
 
 class frmMain : public forms::Window {
  public:
@@ -137,6 +138,11 @@ class frmMain : public forms::Window {
   // The template's centre X in use: the last the settings took (the template box holds it once
   // OK has checked it).
   std::string TmplInUse = "13";
+  // The rounding step and the offset increment the settings last took (see cmdOK_Click).
+  std::string RoundInUse = "0.005", OIncrInUse;
+  // The rounding step of levels in `text` (the box "Round Figer :"), read by the one number rule:
+  // the fit and the vertical curves round levels to it, so "5mm" is no step of 5 m.
+  static road::Checked roundingStepOf(std::string_view text);
   bool AskUser = true;
   bool WarnNoMeet = true;
   bool BatchDraw = false;

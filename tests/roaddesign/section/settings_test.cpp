@@ -176,6 +176,9 @@ TEST_F(SectionSettings, DashedLinesExcludeEachOther) {
 // name and range; the settings keep the one in use, in the box and in Setup.ini.
 TEST_F(SectionSettings, OkRefusesACentreXBeyondItsRangeAndKeepsTheOneInUse) {
   const std::string digits(5000, '9');
+  // A refusal quotes a run of pasted digits by its beginning and length.
+  const std::string digitsQuoted = std::string(24, '9') + "...\" (5000 characters)";
+  auto quotedAs = [&](const std::string& typed) { return typed == digits ? digitsQuoted : typed + "\""; };
   {
     forms::ScriptedUi s;
     frmMain& w = open(s);
@@ -183,7 +186,7 @@ TEST_F(SectionSettings, OkRefusesACentreXBeyondItsRangeAndKeepsTheOneInUse) {
     for (const std::string& typed :
          {std::string("1e39"), digits, std::string("12abc"), std::string("10001")}) {
       w.txtTmpl->setText(typed);
-      s.expect("Mid(0.00) Reading X-Coord.: \"" + typed + "\" is *");
+      s.expect("Mid(0.00) Reading X-Coord.: \"" + quotedAs(typed) + " is *");
       w.cmdOK->press();
       ASSERT_TRUE(s.scriptDone()) << typed;
       EXPECT_TRUE(s.shown().back().ends_with("(from -10,000 to 10,000). The settings keep 13.")) << typed;
@@ -209,8 +212,50 @@ TEST_F(SectionSettings, OkRefusesACentreXBeyondItsRangeAndKeepsTheOneInUse) {
   in.height = 700;
   in.templateX = digits;
   EXPECT_EQ(sectiondraw::previewSheet(in).error,
-            "Mid(0.00) Reading X-Coord.: \"" + digits +
-                "\" is not an X of the centre line (from -10,000 to 10,000).");
+            "Mid(0.00) Reading X-Coord.: \"" + digitsQuoted + " is not an X of the centre line (from -10,000 to 10,000).");
+}
+
+// The rounding step and the offset increment are used as they stand by the fit, the vertical
+// curves and the grid keys: OK refuses one that is no number, by its box, and keeps the one in use.
+TEST_F(SectionSettings, OkRefusesARoundingStepOrOffsetIncrementThatIsNoNumber) {
+  forms::ScriptedUi s;
+  frmMain& w = open(s);
+  w.mnuSettings->trigger();
+  struct Case {
+    forms::ComboBox* combo;
+    forms::TextBox* box;
+    const char* typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {w.cboRound, nullptr, "5mm",
+       "Round Figer: \"5mm\" is not a number; it must be a number the project can store (at most 3.4E+38 "
+       "either way). The settings keep 0.005."},
+      {w.cboRound, nullptr, "&H1A", "Round Figer: \"&H1A\" is not a number; *"},
+      {nullptr, w.txtOIncr, "5abc",
+       "Offset Increment: \"5abc\" is not a number; it must be a number the project can store (at most "
+       "3.4E+38 either way). The settings keep none."},
+      {nullptr, w.txtOIncr, "2,5", "Offset Increment: \"2,5\" is not *"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    if (c.combo) c.combo->setText(c.typed);
+    if (c.box) c.box->setText(c.typed);
+    s.expect(c.message);
+    w.cmdOK->press();
+    ASSERT_TRUE(s.scriptDone());
+    EXPECT_TRUE(w.fraSet->isVisibleTo(&w)) << "the settings stay open";
+    EXPECT_EQ(w.cboRound->text(), "0.005");
+    EXPECT_EQ(w.txtOIncr->text(), "");
+    EXPECT_FLOAT_EQ(w.RndStp, 0.005f);
+  }
+  w.cboRound->setText("0.01");
+  w.txtOIncr->setText(" 2.5 ");
+  w.cmdOK->press();
+  EXPECT_FALSE(w.fraSet->isVisibleTo(&w));
+  EXPECT_FLOAT_EQ(w.RndStp, 0.01f);
+  EXPECT_EQ(w.RoundInUse, "0.01");
+  EXPECT_EQ(w.OIncrInUse, " 2.5 ");
 }
 
 TEST_F(SectionSettings, SettingsFrameCoversTheGridAlsoWhileEditing) {
