@@ -95,18 +95,20 @@ void backAfterClosing(QWidget* closed, QWidget* opener) {
   if (from) gone->setTransientParent(from);
 }
 
-// The window system gave `w` the keys: see the header.
+// The window system gave `w` the keys: see the header. Each window that gets them comes to the
+// front, so that whichever got them last (the window manager hands them to a window of its own
+// choice as a window goes, and to the waiting window as the toolkit asks) is the one in view.
 void keysCameTo(QWidget* w) {
   if (!w || !w->isWindow()) return;
   QWidget* waiting = waitingWindow();
-  if (!waiting || !waiting->isVisible()) return;
-  if (w == waiting) {
-    // X11 hands the keys on from a clicked blocked window without raising the waiting window.
-    raiseOuterWaiting(*w);
-    w->raise();
-  } else if (blockedByWaiting(*w, *waiting)) {
+  if (waiting && !waiting->isVisible()) waiting = nullptr;
+  if (waiting && blockedByWaiting(*w, *waiting)) {
     waitingToFront(*waiting);
+    return;
   }
+  // X11 hands the keys on from a clicked blocked window without raising the waiting window.
+  if (w == waiting) raiseOuterWaiting(*w);
+  w->raise();
 }
 
 // The top-level widget of the window system's window `id`, if any.

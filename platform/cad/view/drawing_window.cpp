@@ -658,9 +658,6 @@ void DrawingWindow::showEvent(QShowEvent* ev) {
 
 bool DrawingWindow::event(QEvent* ev) {
   if (ev->type() == QEvent::WindowBlocked) workBesideModal();
-  // The window with the keys is the one in view: given them without being raised (the window that
-  // waits, raised as the keys passed through it, stays over it), the window comes to the front.
-  if (ev->type() == QEvent::WindowActivate) raise();
   return QWidget::event(ev);
 }
 

@@ -16,8 +16,7 @@
 // The window takes the mouse and keys beside a modal window of the program (a window waiting for
 // the user, not a message or a question): the user views, zooms, pans and draws in the drawing
 // while that window waits, as beside a separate CAD program; beside whichever such window waits
-// now, however many were opened from one another and closed again. Whenever it gets the keys it
-// comes to the front, so the keys never act on a drawing hidden under a window that waits.
+// now, however many were opened from one another and closed again.
 //
 // The view stays where the user zoomed and panned it (also when the window is resized, about the
 // view's centre, and when a prompt comes or goes); only a command that draws anew fits it to the

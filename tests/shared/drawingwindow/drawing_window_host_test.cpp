@@ -482,18 +482,21 @@ TEST_F(DrawingWindowHost, AWindowOpenedWhileTheDrawingHasTheKeysWaitsWithTheDraw
 }
 
 // With the drawing in front or not, a window opened from a waiting window closes (unloaded or
-// only hidden): the waiting window is in front again with the keys on the control that had them.
+// only hidden): the waiting window is in front again with the keys on the control that had them,
+// also when the window manager gives the drawing the keys first, as X11 does.
 TEST_F(DrawingWindowHost, ClosingAWindowOpenedFromAWaitingWindowGivesItTheKeysBack) {
   struct Case {
     const char* what;
     bool drawingInFront;
     bool unloaded;
+    bool drawingGetsTheKeysFirst = false;
   };
   const Case cases[] = {
       {"the drawing in front, the window unloaded", true, true},
       {"the drawing in front, the window hidden", true, false},
       {"the drawing behind, the window unloaded", false, true},
       {"the drawing behind, the window hidden", false, false},
+      {"the drawing in front given the keys first, the window unloaded", true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -516,9 +519,15 @@ TEST_F(DrawingWindowHost, ClosingAWindowOpenedFromAWaitingWindowGivesItTheKeysBa
           frl->hide();
       });
       raised.count = 0;
+      Stacking stacking;
       forms::ui().runModal(*frl);
+      if (c.drawingGetsTheKeysFirst) {
+        w_->activateWindow();       // the window manager's own choice
+        lsection.activateWindow();  // then the program's request
+      }
       settle();
       EXPECT_GE(raised.count, 1) << "the waiting window raised";
+      EXPECT_EQ(stacking.top(), &lsection) << "in front";
       EXPECT_EQ(QApplication::activeWindow(), &lsection);
       EXPECT_EQ(QApplication::focusWidget(), lsection.button) << "the keys on the control that had them";
       QTest::keyClick(QApplication::focusWindow(), Qt::Key_Space);
@@ -750,18 +759,23 @@ TEST_F(DrawingWindowHost, AClickOnTheMainWindowBringsTheWaitingWindowsForwardInT
 
 // The longitudinal-section (or plan) window, opened from the main window, closes (unloaded or only
 // hidden), with the drawing in front or behind: the main window is in front with the keys on the
-// control that had them, not the drawing the window manager hands them to.
+// control that had them, not the drawing the window manager hands them to. On X11 the window
+// manager gives the drawing the keys as the window goes, before it carries out the program's
+// request for the main window: the main window still ends in front.
 TEST_F(DrawingWindowHost, ClosingAWindowOpenedFromTheMainWindowGivesTheMainWindowTheKeys) {
   struct Case {
     const char* what;
     bool drawingInFront;
     bool unloaded;
+    bool drawingGetsTheKeysFirst;
   };
   const Case cases[] = {
-      {"the drawing in front, the window unloaded", true, true},
-      {"the drawing in front, the window hidden", true, false},
-      {"the drawing behind, the window unloaded", false, true},
-      {"the drawing behind, the window hidden", false, false},
+      {"the drawing in front, the window unloaded", true, true, false},
+      {"the drawing in front, the window hidden", true, false, false},
+      {"the drawing behind, the window unloaded", false, true, false},
+      {"the drawing behind, the window hidden", false, false, false},
+      {"the drawing behind given the keys first, the window unloaded", false, true, true},
+      {"the drawing in front given the keys first, the window hidden", true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -786,6 +800,10 @@ TEST_F(DrawingWindowHost, ClosingAWindowOpenedFromTheMainWindowGivesTheMainWindo
     });
     Stacking stacking;
     forms::ui().runModal(*lsection);
+    if (c.drawingGetsTheKeysFirst) {
+      w_->activateWindow();         // the window manager's own choice
+      mainWindow.activateWindow();  // then the program's request
+    }
     settle();
     EXPECT_EQ(stacking.top(), &mainWindow) << "the main window in front";
     EXPECT_EQ(QApplication::activeWindow(), &mainWindow) << "with the keys";
