@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -352,6 +353,22 @@ class Stacking : public QObject {
 
 QPoint buttonIn(WaitingWindow& w) { return w.button->mapTo(&w, w.button->rect().center()); }
 
+// Runs `check` while a window of the program waits: `outer` (the longitudinal-section window), or,
+// when nested, `inner` opened from it. `check` hides the window that waits when it is done.
+void whileWaiting(bool nested, WaitingWindow& outer, WaitingWindow& inner,
+                  const std::function<void()>& check) {
+  QTimer::singleShot(0, &outer, [&] {
+    if (nested) {
+      QTimer::singleShot(0, &inner, check);
+      forms::ui().runModal(inner);
+      outer.hide();
+    } else {
+      check();
+    }
+  });
+  forms::ui().runModal(outer);
+}
+
 // The window system gives `w` the keys as X11 tells it, by its focus event alone: for a blocked
 // window the toolkit says nothing and passes the keys on to the waiting window.
 void focusEventTo(QWidget& w) {
@@ -394,58 +411,48 @@ TEST_F(DrawingWindowHost, AClickOnABlockedWindowBringsTheWaitingWindowToTheFront
     mainWindow.show();
     WaitingWindow outer;
     WaitingWindow inner;
-    QTimer::singleShot(0, &outer, [&] {
-      WaitingWindow& waiting = c.nested ? inner : outer;
-      WaitingWindow& blocked = c.nested ? outer : mainWindow;
-      auto check = [&] {
-        settle();
-        waiting.box->setFocus();
-        road::showDrawing(*doc_);  // a command drew: the drawing in front with the keys
-        settle();
-        EXPECT_EQ(QApplication::activeWindow(), w_);
-        RaiseCount raised(waiting);
-        switch (c.reach) {
-          case KeysToClicked:
-            QTest::mouseClick(blocked.windowHandle(), Qt::LeftButton, {}, buttonIn(blocked));
-            blocked.activateWindow();
-            break;
-          case KeysHandedToWaiting:
-            QTest::mouseClick(blocked.windowHandle(), Qt::LeftButton, {}, buttonIn(blocked));
-            waiting.windowHandle()->requestActivate();
-            break;
-          case KeyBeforeHandedOn:
-            // Main has the keys for a moment (the window system has not yet handed them on).
-            QApplication::setActiveWindow(&blocked);
-            QTest::keyClick(blocked.windowHandle(), Qt::Key_F4);
-            break;
-        }
-        settle();
-        EXPECT_GE(raised.count, 1) << "the waiting window raised";
-        EXPECT_EQ(QApplication::activeWindow(), &waiting) << "the waiting window has the keys";
-        EXPECT_EQ(QApplication::focusWidget(), waiting.box) << "on the box that had them";
-        EXPECT_EQ(blocked.pressed, 0) << "the blocked window took no click or key";
-        for (char k : {'1', '2'}) QTest::keyClick(QApplication::focusWindow(), k);
-        QTest::keyClick(QApplication::focusWindow(), Qt::Key_Space);
-        EXPECT_EQ(waiting.box->text(), "12 ") << "the keys typed go to the waiting window";
-        EXPECT_EQ(blocked.pressed, 0);
-
-        QTest::mouseClick(win(), Qt::LeftButton, {}, inWindow({200, 200}));
-        settle();
-        EXPECT_EQ(QApplication::activeWindow(), w_) << "the drawing still takes a click beside it";
-        QTest::keyClick(win(), Qt::Key_P);
-        EXPECT_TRUE(w_->drawingPolyline()) << "and a key";
-        QTest::keyClick(win(), Qt::Key_Escape);
-        waiting.hide();
-      };
-      if (c.nested) {
-        QTimer::singleShot(0, &inner, check);
-        forms::ui().runModal(inner);
-        outer.hide();
-      } else {
-        check();
+    WaitingWindow& waiting = c.nested ? inner : outer;
+    WaitingWindow& blocked = c.nested ? outer : mainWindow;
+    whileWaiting(c.nested, outer, inner, [&] {
+      settle();
+      waiting.box->setFocus();
+      road::showDrawing(*doc_);  // a command drew: the drawing in front with the keys
+      settle();
+      EXPECT_EQ(QApplication::activeWindow(), w_);
+      RaiseCount raised(waiting);
+      switch (c.reach) {
+        case KeysToClicked:
+          QTest::mouseClick(blocked.windowHandle(), Qt::LeftButton, {}, buttonIn(blocked));
+          blocked.activateWindow();
+          break;
+        case KeysHandedToWaiting:
+          QTest::mouseClick(blocked.windowHandle(), Qt::LeftButton, {}, buttonIn(blocked));
+          waiting.windowHandle()->requestActivate();
+          break;
+        case KeyBeforeHandedOn:
+          // Main has the keys for a moment (the window system has not yet handed them on).
+          QApplication::setActiveWindow(&blocked);
+          QTest::keyClick(blocked.windowHandle(), Qt::Key_F4);
+          break;
       }
+      settle();
+      EXPECT_GE(raised.count, 1) << "the waiting window raised";
+      EXPECT_EQ(QApplication::activeWindow(), &waiting) << "the waiting window has the keys";
+      EXPECT_EQ(QApplication::focusWidget(), waiting.box) << "on the box that had them";
+      EXPECT_EQ(blocked.pressed, 0) << "the blocked window took no click or key";
+      for (char k : {'1', '2'}) QTest::keyClick(QApplication::focusWindow(), k);
+      QTest::keyClick(QApplication::focusWindow(), Qt::Key_Space);
+      EXPECT_EQ(waiting.box->text(), "12 ") << "the keys typed go to the waiting window";
+      EXPECT_EQ(blocked.pressed, 0);
+
+      QTest::mouseClick(win(), Qt::LeftButton, {}, inWindow({200, 200}));
+      settle();
+      EXPECT_EQ(QApplication::activeWindow(), w_) << "the drawing still takes a click beside it";
+      QTest::keyClick(win(), Qt::Key_P);
+      EXPECT_TRUE(w_->drawingPolyline()) << "and a key";
+      QTest::keyClick(win(), Qt::Key_Escape);
+      waiting.hide();
     });
-    forms::ui().runModal(outer);
   }
 }
 
@@ -568,53 +575,43 @@ TEST_F(DrawingWindowHost, AMinimisedWaitingWindowComesBackWithTheKeysWhenAWindow
     settle();
     WaitingWindow outer;
     WaitingWindow inner;
-    QTimer::singleShot(0, &outer, [&] {
-      WaitingWindow& waiting = c.nested ? inner : outer;
-      WaitingWindow& blocked = c.nested ? outer : mainWindow;
-      auto check = [&] {
-        settle();
-        waiting.box->setFocus();
-        if (c.then == MainMinimisedFirst) mainWindow.showMinimized();
-        waiting.showMinimized();
-        settle();
-        switch (c.then) {
-          case FocusEvent:
-            focusEventTo(blocked);
-            break;
-          case Activated:
-            blocked.activateWindow();
-            break;
-          case DrawingFirst:
-            w_->activateWindow();
-            settle();
-            EXPECT_TRUE(waiting.isMinimized()) << "minimised while the drawing has the keys";
-            focusEventTo(blocked);
-            break;
-          case MainMinimisedFirst:
-            EXPECT_TRUE(waiting.isMinimized()) << "minimised with the program";
-            mainWindow.showNormal();
-            focusEventTo(mainWindow);
-            break;
-        }
-        settle();
-        EXPECT_FALSE(waiting.isMinimized()) << "the waiting window shown again";
-        EXPECT_TRUE(waiting.isVisible());
-        EXPECT_EQ(QApplication::activeWindow(), &waiting) << "with the keys";
-        EXPECT_EQ(QApplication::focusWidget(), waiting.box) << "on the box that had them";
-        QTest::keyClick(QApplication::focusWindow(), '7');
-        EXPECT_EQ(waiting.box->text(), "7") << "a key typed goes to it";
-        EXPECT_EQ(blocked.pressed, 0);
-        waiting.hide();
-      };
-      if (c.nested) {
-        QTimer::singleShot(0, &inner, check);
-        forms::ui().runModal(inner);
-        outer.hide();
-      } else {
-        check();
+    WaitingWindow& waiting = c.nested ? inner : outer;
+    WaitingWindow& blocked = c.nested ? outer : mainWindow;
+    whileWaiting(c.nested, outer, inner, [&] {
+      settle();
+      waiting.box->setFocus();
+      if (c.then == MainMinimisedFirst) mainWindow.showMinimized();
+      waiting.showMinimized();
+      settle();
+      switch (c.then) {
+        case FocusEvent:
+          focusEventTo(blocked);
+          break;
+        case Activated:
+          blocked.activateWindow();
+          break;
+        case DrawingFirst:
+          w_->activateWindow();
+          settle();
+          EXPECT_TRUE(waiting.isMinimized()) << "minimised while the drawing has the keys";
+          focusEventTo(blocked);
+          break;
+        case MainMinimisedFirst:
+          EXPECT_TRUE(waiting.isMinimized()) << "minimised with the program";
+          mainWindow.showNormal();
+          focusEventTo(mainWindow);
+          break;
       }
+      settle();
+      EXPECT_FALSE(waiting.isMinimized()) << "the waiting window shown again";
+      EXPECT_TRUE(waiting.isVisible());
+      EXPECT_EQ(QApplication::activeWindow(), &waiting) << "with the keys";
+      EXPECT_EQ(QApplication::focusWidget(), waiting.box) << "on the box that had them";
+      QTest::keyClick(QApplication::focusWindow(), '7');
+      EXPECT_EQ(waiting.box->text(), "7") << "a key typed goes to it";
+      EXPECT_EQ(blocked.pressed, 0);
+      waiting.hide();
     });
-    forms::ui().runModal(outer);
   }
 }
 
@@ -662,35 +659,25 @@ TEST_F(DrawingWindowHost, TheDrawingGivenTheKeysUnderAWaitingWindowComesToTheFro
     settle();
     WaitingWindow outer;
     WaitingWindow inner;
-    QTimer::singleShot(0, &outer, [&] {
-      WaitingWindow& waiting = c.nested ? inner : outer;
-      auto check = [&] {
-        settle();
-        road::showDrawing(*doc_);  // Draw L-Section
-        settle();
-        waiting.activateWindow();  // the user clicked the waiting window
-        settle();
-        Stacking stacking;
-        waiting.raise();
-        ASSERT_EQ(stacking.top(), &waiting);
-        w_->activateWindow();  // Alt+Tab
-        settle();
-        EXPECT_EQ(QApplication::activeWindow(), w_);
-        EXPECT_EQ(stacking.top(), w_) << "the drawing in front";
-        QTest::keyClick(win(), Qt::Key_P);
-        EXPECT_TRUE(w_->drawingPolyline()) << "and a key reaches it";
-        QTest::keyClick(win(), Qt::Key_Escape);
-        waiting.hide();
-      };
-      if (c.nested) {
-        QTimer::singleShot(0, &inner, check);
-        forms::ui().runModal(inner);
-        outer.hide();
-      } else {
-        check();
-      }
+    WaitingWindow& waiting = c.nested ? inner : outer;
+    whileWaiting(c.nested, outer, inner, [&] {
+      settle();
+      road::showDrawing(*doc_);  // Draw L-Section
+      settle();
+      waiting.activateWindow();  // the user clicked the waiting window
+      settle();
+      Stacking stacking;
+      waiting.raise();
+      ASSERT_EQ(stacking.top(), &waiting);
+      w_->activateWindow();  // Alt+Tab
+      settle();
+      EXPECT_EQ(QApplication::activeWindow(), w_);
+      EXPECT_EQ(stacking.top(), w_) << "the drawing in front";
+      QTest::keyClick(win(), Qt::Key_P);
+      EXPECT_TRUE(w_->drawingPolyline()) << "and a key reaches it";
+      QTest::keyClick(win(), Qt::Key_Escape);
+      waiting.hide();
     });
-    forms::ui().runModal(outer);
   }
 }
 
@@ -719,41 +706,36 @@ TEST_F(DrawingWindowHost, AClickOnTheMainWindowBringsTheWaitingWindowsForwardInT
     settle();
     WaitingWindow lsection;
     WaitingWindow frl;
-    QTimer::singleShot(0, &lsection, [&] {
-      QTimer::singleShot(0, &frl, [&] {
+    whileWaiting(true, lsection, frl, [&] {
+      settle();
+      frl.box->setFocus();
+      if (c.drawingInFront) {
+        road::showDrawing(*doc_);
         settle();
-        frl.box->setFocus();
-        if (c.drawingInFront) {
-          road::showDrawing(*doc_);
-          settle();
-        }
-        Stacking stacking;
-        mainWindow.raise();  // the window manager raises the window clicked
-        QTest::mouseClick(mainWindow.windowHandle(), Qt::LeftButton, {}, buttonIn(mainWindow));
-        switch (c.reach) {
-          case KeysToClicked:
-            mainWindow.activateWindow();
-            break;
-          case FocusEventAlone:
-            focusEventTo(mainWindow);
-            break;
-          case KeysHandedToWaiting:
-            focusEventTo(mainWindow);
-            frl.windowHandle()->requestActivate();
-            break;
-        }
-        settle();
-        EXPECT_TRUE(stacking.upwards({&mainWindow, &lsection, &frl}))
-            << "FRL Calculations over the longitudinal-section window over the main window";
-        EXPECT_EQ(QApplication::activeWindow(), &frl);
-        EXPECT_EQ(QApplication::focusWidget(), frl.box);
-        EXPECT_EQ(mainWindow.pressed + lsection.pressed, 0) << "neither blocked window took the click";
-        frl.hide();
-      });
-      forms::ui().runModal(frl);
-      lsection.hide();
+      }
+      Stacking stacking;
+      mainWindow.raise();  // the window manager raises the window clicked
+      QTest::mouseClick(mainWindow.windowHandle(), Qt::LeftButton, {}, buttonIn(mainWindow));
+      switch (c.reach) {
+        case KeysToClicked:
+          mainWindow.activateWindow();
+          break;
+        case FocusEventAlone:
+          focusEventTo(mainWindow);
+          break;
+        case KeysHandedToWaiting:
+          focusEventTo(mainWindow);
+          frl.windowHandle()->requestActivate();
+          break;
+      }
+      settle();
+      EXPECT_TRUE(stacking.upwards({&mainWindow, &lsection, &frl}))
+          << "FRL Calculations over the longitudinal-section window over the main window";
+      EXPECT_EQ(QApplication::activeWindow(), &frl);
+      EXPECT_EQ(QApplication::focusWidget(), frl.box);
+      EXPECT_EQ(mainWindow.pressed + lsection.pressed, 0) << "neither blocked window took the click";
+      frl.hide();
     });
-    forms::ui().runModal(lsection);
   }
 }
 
