@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libsqlcipher-dev sqlcipher libssl-dev libsodium-dev
   libdxflib-dev libxlsxwriter-dev libminizip-dev libpugixml-dev zlib1g-dev
   hershey-fonts-data fonts-liberation2

@@ -1,5 +1,6 @@
 #include "platform/forms/qtui.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -10,8 +11,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <vector>
+
+#include <xcb/xcb.h>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/window.h"
@@ -40,41 +45,108 @@ void toFront(QWidget& w) {
   w.activateWindow();
 }
 
-// Once `closed` (a window opened from the window that waits now) has gone: back to the waiting
-// window, in front of whatever came over it meanwhile (the drawing), with the keys on the control
-// that had them. On X11 the keys must go back through the window manager: asked while the closed
-// window still counts as opened from the waiting one, the toolkit hands them over behind the
-// window manager's back, and the window manager's own choice for them, made as the closed window
-// went (the drawing), wins.
-void backToWaiting(QWidget* closed) {
+bool onScreen(const QWidget& w) { return w.isVisible() && !w.isMinimized(); }
+
+// The windows shown modally now (runModal), outermost first: the windows that wait, each opened
+// from the one before it.
+std::vector<QPointer<QWidget>>& shownModally() {
+  static std::vector<QPointer<QWidget>> windows;
+  return windows;
+}
+
+// The windows that wait under `waiting` (those it was opened from, outer first) raised in their
+// order, those on screen: an outer one the user minimised stays so (it is blocked, as the main
+// window is). The window manager keeps no order among them (they are not its transient windows),
+// and raises a clicked blocked window over all but the one with the keys.
+void raiseOuterWaiting(const QWidget& waiting) {
+  for (const QPointer<QWidget>& outer : shownModally()) {
+    if (outer == &waiting) break;
+    if (outer && onScreen(*outer)) outer->raise();
+  }
+}
+// The windows that wait come forward in their order, above the windows they block, and the
+// innermost (`waiting`) is shown again should it be minimised and gets the keys.
+void waitingToFront(QWidget& waiting) {
+  raiseOuterWaiting(waiting);
+  toFront(waiting);
+}
+
+// Once `closed` (a window shown modally) has gone: back to the window that waits now (the one it
+// was opened from, when windows wait one over the other), else to the window it was opened from
+// (`opener`, the main window), in front of whatever came over it meanwhile, with the keys on the
+// control that had them. As a window goes, the window manager hands the keys to a window of its
+// own choice (the drawing, which may lie behind it). On X11 the keys must go back through the
+// window manager: asked while the closed window still counts as opened from the window they go
+// back to, the toolkit hands them over behind the window manager's back, and the window manager's
+// own choice wins.
+void backAfterClosing(QWidget* closed, QWidget* opener) {
   QWidget* waiting = waitingWindow();
-  if (!waiting || waiting == closed || !waiting->isVisible()) return;
+  QWidget* back = waiting ? waiting : opener;
+  if (!back || back == closed || !back->isVisible()) return;
+  // A window the user minimised stays so; a minimised window that waits does not.
+  if (!waiting && back->isMinimized()) return;
   QWindow* gone = closed ? closed->windowHandle() : nullptr;
   QWindow* from = gone ? gone->transientParent() : nullptr;
   if (from) gone->setTransientParent(nullptr);
-  toFront(*waiting);
+  if (waiting)
+    waitingToFront(*waiting);
+  else
+    toFront(*back);
   if (from) gone->setTransientParent(from);
+}
+
+// The window system gave `w` the keys: see the header. Each window that gets them comes to the
+// front, so that whichever got them last (the window manager hands them to a window of its own
+// choice as a window goes, and to the waiting window as the toolkit asks) is the one in view.
+void keysCameTo(QWidget* w) {
+  if (!w || !w->isWindow()) return;
+  QWidget* waiting = waitingWindow();
+  if (waiting && !waiting->isVisible()) waiting = nullptr;
+  if (waiting && blockedByWaiting(*w, *waiting)) {
+    waitingToFront(*waiting);
+    return;
+  }
+  // X11 hands the keys on from a clicked blocked window without raising the waiting window.
+  if (w == waiting) raiseOuterWaiting(*w);
+  w->raise();
+}
+
+// The top-level widget of the window system's window `id`, if any.
+QWidget* topLevelWithId(WId id) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const QWindow* handle = w->windowHandle();
+    if (handle && handle->handle() && handle->winId() == id) return w;
+  }
+  return nullptr;
 }
 
 // See the header: the keys never rest with a window the user cannot see. The toolkit itself keeps
 // the window system's clicks, keys and shortcuts from a blocked window; what it leaves is which
 // window has the keys and stands in front.
-class WaitingWindowKeeper : public QObject {
+//
+// On X11 the toolkit tells nothing when the window manager gives a blocked window the keys (a
+// click on it, Alt+Tab, the window list, or the window manager's own choice as the waiting window
+// is minimised): it passes them straight on to the waiting window, which, were it minimised,
+// cannot take them and stays so, while the blocked window takes the user's clicks and keys with
+// nothing happening; and which, already active, is not told either, leaving the outer waiting
+// windows under the blocked window just raised. The window system's own focus event tells.
+class WaitingWindowKeeper : public QObject, public QAbstractNativeEventFilter {
  public:
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::WindowActivate) activated(qobject_cast<QWidget*>(o));
+    if (e->type() == QEvent::WindowActivate) keysCameTo(qobject_cast<QWidget*>(o));
     return false;
   }
 
- private:
-  static void activated(QWidget* w) {
-    if (!w || !w->isWindow()) return;
-    QWidget* waiting = waitingWindow();
-    if (!waiting || !waiting->isVisible()) return;
-    if (w == waiting)
-      w->raise();
-    else if (blockedByWaiting(*w, *waiting))
-      toFront(*waiting);
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_FOCUS_IN) return false;
+    const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
+    // Told to the window under the pointer when the keys are with no window in particular.
+    if (focus->detail == XCB_NOTIFY_DETAIL_POINTER) return false;
+    // After the toolkit has handled the event (and passed the keys on to the waiting window).
+    if (QWidget* w = topLevelWithId(focus->event)) QTimer::singleShot(0, w, [w] { keysCameTo(w); });
+    return false;
   }
 };
 
@@ -83,8 +155,10 @@ class WaitingWindowKeeper : public QObject {
 QtUi::QtUi() : previous_(installUi(this)) {
   useProgramLook();
   if (QCoreApplication* app = QCoreApplication::instance()) {
-    keeper_ = std::make_unique<WaitingWindowKeeper>();
-    app->installEventFilter(keeper_.get());
+    auto keeper = std::make_unique<WaitingWindowKeeper>();
+    app->installEventFilter(keeper.get());
+    app->installNativeEventFilter(keeper.get());
+    keeper_ = std::move(keeper);
   }
 }
 QtUi::~QtUi() { installUi(previous_); }
@@ -276,6 +350,8 @@ void QtUi::runModal(Window& w) {
   const Qt::WindowModality before = w.windowModality();
   w.setWindowModality(Qt::ApplicationModal);
   QWidget* parent = activeParent();
+  const QPointer<QWidget> opener(parent);
+  shownModally().emplace_back(&w);
   const bool placed = w.isVisible();
   w.show();
   if (!placed) placeOver(w, parent);
@@ -284,8 +360,9 @@ void QtUi::runModal(Window& w) {
   QEventLoop loop;
   // The loop ends when the window is hidden or unloaded.
   while (p && p->isVisible() && !p->unloading()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+  std::erase_if(shownModally(), [&](const QPointer<QWidget>& m) { return !m || m == p; });
   if (p) p->setWindowModality(before);
-  backToWaiting(p);
+  backAfterClosing(p, opener);
 }
 
 void QtUi::showModeless(Window& w) {

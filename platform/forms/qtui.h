@@ -3,16 +3,24 @@
 //   forms::QtUi qtUi;           // installs itself; uninstalls when destroyed
 //   forms::setAppTitle("Carvelo");
 //
+// The keys never rest with a window the user cannot see: a window of the program that gets them
+// comes to the front (the window manager may hand them to a window without raising it, or raise
+// another after it).
+//
 // While a window waits for the user (shown modally, or a message), the program's windows behave
-// as a desktop's modal windows do: the keys never rest with a window the user cannot see.
+// as a desktop's modal windows do:
 // - A blocked window that is clicked or given the keys brings the waiting window to the front
-//   with the keys, on the control that had them (the blocked window takes no click or key).
+//   with the keys, on the control that had them (the blocked window takes no click or key); a
+//   minimised waiting window is shown again.
+// - The windows that wait come forward in their order, the outer one (the longitudinal section)
+//   under the inner one (FRL Calculations), both above the windows they block.
 // - The waiting window that gets the keys comes to the front: X11 hands them to it without
 //   raising it when a window working beside it (the drawing) had them, which would leave it
-//   hidden under the main window just clicked, with the keys.
-// - Closing a window opened from a waiting window brings that one back to the front with the
-//   keys, whatever came in front of it meanwhile (the drawing).
-// Windows that work beside the waiting window (the drawing window) keep their own order.
+//   hidden under the main window just clicked, with the keys; and so does the drawing that gets
+//   them beside it.
+// - Closing a window shown modally brings the window it was opened from back to the front with
+//   the keys (the window that waits then, or the main window), whatever came in front of it
+//   meanwhile (the drawing).
 #pragma once
 
 #include <QObject>

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QPointer>
 #include <QShortcut>
@@ -14,9 +15,14 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 #include "platform/cad/application.h"
 #include "platform/cad/view/drawing_window.h"
@@ -318,7 +324,62 @@ class RaiseCount : public QObject {
   }
 };
 
+// The order the program's windows stand in, bottom first, as raising them makes it: each window
+// raised goes to the top.
+class Stacking : public QObject {
+ public:
+  Stacking() { qApp->installEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (e->type() == QEvent::ZOrderChange && w && w->isWindow()) {
+      std::erase(order, w);
+      order.push_back(w);
+    }
+    return false;
+  }
+  // Whether the windows stand in this order, each above the one before it.
+  bool upwards(std::initializer_list<const QWidget*> ws) const {
+    long below = -1;
+    for (const QWidget* w : ws) {
+      const long at = std::find(order.begin(), order.end(), w) - order.begin();
+      if (at == long(order.size()) || at <= below) return false;
+      below = at;
+    }
+    return true;
+  }
+  QWidget* top() const { return order.empty() ? nullptr : order.back(); }
+  std::vector<QWidget*> order;
+};
+
 QPoint buttonIn(WaitingWindow& w) { return w.button->mapTo(&w, w.button->rect().center()); }
+
+// Runs `check` while a window of the program waits: `outer` (the longitudinal-section window), or,
+// when nested, `inner` opened from it. `check` hides the window that waits when it is done.
+void whileWaiting(bool nested, WaitingWindow& outer, WaitingWindow& inner,
+                  const std::function<void()>& check) {
+  QTimer::singleShot(0, &outer, [&] {
+    if (nested) {
+      QTimer::singleShot(0, &inner, check);
+      forms::ui().runModal(inner);
+      outer.hide();
+    } else {
+      check();
+    }
+  });
+  forms::ui().runModal(outer);
+}
+
+// The window system gives `w` the keys as X11 tells it, by its focus event alone: for a blocked
+// window the toolkit says nothing and passes the keys on to the waiting window.
+void focusEventTo(QWidget& w) {
+  xcb_focus_in_event_t event{};
+  event.response_type = XCB_FOCUS_IN;
+  event.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+  event.event = xcb_window_t(w.windowHandle()->winId());
+  event.mode = XCB_NOTIFY_MODE_NORMAL;
+  qintptr result = 0;
+  QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
+}
 
 void settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
@@ -350,58 +411,48 @@ TEST_F(DrawingWindowHost, AClickOnABlockedWindowBringsTheWaitingWindowToTheFront
     mainWindow.show();
     WaitingWindow outer;
     WaitingWindow inner;
-    QTimer::singleShot(0, &outer, [&] {
-      WaitingWindow& waiting = c.nested ? inner : outer;
-      WaitingWindow& blocked = c.nested ? outer : mainWindow;
-      auto check = [&] {
-        settle();
-        waiting.box->setFocus();
-        road::showDrawing(*doc_);  // a command drew: the drawing in front with the keys
-        settle();
-        EXPECT_EQ(QApplication::activeWindow(), w_);
-        RaiseCount raised(waiting);
-        switch (c.reach) {
-          case KeysToClicked:
-            QTest::mouseClick(blocked.windowHandle(), Qt::LeftButton, {}, buttonIn(blocked));
-            blocked.activateWindow();
-            break;
-          case KeysHandedToWaiting:
-            QTest::mouseClick(blocked.windowHandle(), Qt::LeftButton, {}, buttonIn(blocked));
-            waiting.windowHandle()->requestActivate();
-            break;
-          case KeyBeforeHandedOn:
-            // Main has the keys for a moment (the window system has not yet handed them on).
-            QApplication::setActiveWindow(&blocked);
-            QTest::keyClick(blocked.windowHandle(), Qt::Key_F4);
-            break;
-        }
-        settle();
-        EXPECT_GE(raised.count, 1) << "the waiting window raised";
-        EXPECT_EQ(QApplication::activeWindow(), &waiting) << "the waiting window has the keys";
-        EXPECT_EQ(QApplication::focusWidget(), waiting.box) << "on the box that had them";
-        EXPECT_EQ(blocked.pressed, 0) << "the blocked window took no click or key";
-        for (char k : {'1', '2'}) QTest::keyClick(QApplication::focusWindow(), k);
-        QTest::keyClick(QApplication::focusWindow(), Qt::Key_Space);
-        EXPECT_EQ(waiting.box->text(), "12 ") << "the keys typed go to the waiting window";
-        EXPECT_EQ(blocked.pressed, 0);
-
-        QTest::mouseClick(win(), Qt::LeftButton, {}, inWindow({200, 200}));
-        settle();
-        EXPECT_EQ(QApplication::activeWindow(), w_) << "the drawing still takes a click beside it";
-        QTest::keyClick(win(), Qt::Key_P);
-        EXPECT_TRUE(w_->drawingPolyline()) << "and a key";
-        QTest::keyClick(win(), Qt::Key_Escape);
-        waiting.hide();
-      };
-      if (c.nested) {
-        QTimer::singleShot(0, &inner, check);
-        forms::ui().runModal(inner);
-        outer.hide();
-      } else {
-        check();
+    WaitingWindow& waiting = c.nested ? inner : outer;
+    WaitingWindow& blocked = c.nested ? outer : mainWindow;
+    whileWaiting(c.nested, outer, inner, [&] {
+      settle();
+      waiting.box->setFocus();
+      road::showDrawing(*doc_);  // a command drew: the drawing in front with the keys
+      settle();
+      EXPECT_EQ(QApplication::activeWindow(), w_);
+      RaiseCount raised(waiting);
+      switch (c.reach) {
+        case KeysToClicked:
+          QTest::mouseClick(blocked.windowHandle(), Qt::LeftButton, {}, buttonIn(blocked));
+          blocked.activateWindow();
+          break;
+        case KeysHandedToWaiting:
+          QTest::mouseClick(blocked.windowHandle(), Qt::LeftButton, {}, buttonIn(blocked));
+          waiting.windowHandle()->requestActivate();
+          break;
+        case KeyBeforeHandedOn:
+          // Main has the keys for a moment (the window system has not yet handed them on).
+          QApplication::setActiveWindow(&blocked);
+          QTest::keyClick(blocked.windowHandle(), Qt::Key_F4);
+          break;
       }
+      settle();
+      EXPECT_GE(raised.count, 1) << "the waiting window raised";
+      EXPECT_EQ(QApplication::activeWindow(), &waiting) << "the waiting window has the keys";
+      EXPECT_EQ(QApplication::focusWidget(), waiting.box) << "on the box that had them";
+      EXPECT_EQ(blocked.pressed, 0) << "the blocked window took no click or key";
+      for (char k : {'1', '2'}) QTest::keyClick(QApplication::focusWindow(), k);
+      QTest::keyClick(QApplication::focusWindow(), Qt::Key_Space);
+      EXPECT_EQ(waiting.box->text(), "12 ") << "the keys typed go to the waiting window";
+      EXPECT_EQ(blocked.pressed, 0);
+
+      QTest::mouseClick(win(), Qt::LeftButton, {}, inWindow({200, 200}));
+      settle();
+      EXPECT_EQ(QApplication::activeWindow(), w_) << "the drawing still takes a click beside it";
+      QTest::keyClick(win(), Qt::Key_P);
+      EXPECT_TRUE(w_->drawingPolyline()) << "and a key";
+      QTest::keyClick(win(), Qt::Key_Escape);
+      waiting.hide();
     });
-    forms::ui().runModal(outer);
   }
 }
 
@@ -438,18 +489,21 @@ TEST_F(DrawingWindowHost, AWindowOpenedWhileTheDrawingHasTheKeysWaitsWithTheDraw
 }
 
 // With the drawing in front or not, a window opened from a waiting window closes (unloaded or
-// only hidden): the waiting window is in front again with the keys on the control that had them.
+// only hidden): the waiting window is in front again with the keys on the control that had them,
+// also when the window manager gives the drawing the keys first, as X11 does.
 TEST_F(DrawingWindowHost, ClosingAWindowOpenedFromAWaitingWindowGivesItTheKeysBack) {
   struct Case {
     const char* what;
     bool drawingInFront;
     bool unloaded;
+    bool drawingGetsTheKeysFirst = false;
   };
   const Case cases[] = {
       {"the drawing in front, the window unloaded", true, true},
       {"the drawing in front, the window hidden", true, false},
       {"the drawing behind, the window unloaded", false, true},
       {"the drawing behind, the window hidden", false, false},
+      {"the drawing in front given the keys first, the window unloaded", true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -472,9 +526,15 @@ TEST_F(DrawingWindowHost, ClosingAWindowOpenedFromAWaitingWindowGivesItTheKeysBa
           frl->hide();
       });
       raised.count = 0;
+      Stacking stacking;
       forms::ui().runModal(*frl);
+      if (c.drawingGetsTheKeysFirst) {
+        w_->activateWindow();       // the window manager's own choice
+        lsection.activateWindow();  // then the program's request
+      }
       settle();
       EXPECT_GE(raised.count, 1) << "the waiting window raised";
+      EXPECT_EQ(stacking.top(), &lsection) << "in front";
       EXPECT_EQ(QApplication::activeWindow(), &lsection);
       EXPECT_EQ(QApplication::focusWidget(), lsection.button) << "the keys on the control that had them";
       QTest::keyClick(QApplication::focusWindow(), Qt::Key_Space);
@@ -483,6 +543,256 @@ TEST_F(DrawingWindowHost, ClosingAWindowOpenedFromAWaitingWindowGivesItTheKeysBa
     });
     forms::ui().runModal(lsection);
     delete frl.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The longitudinal-section window waits and the user minimises it; then a window it blocks gets
+// the keys (clicked, picked with Alt+Tab, or chosen by the window manager as the minimised window
+// went): the waiting window is back in front with the keys on the box that had them. On X11 the
+// toolkit passes a blocked window's keys straight on to the waiting window, which, minimised,
+// cannot take them: only the window system's focus event tells, and the program looked hung.
+TEST_F(DrawingWindowHost, AMinimisedWaitingWindowComesBackWithTheKeysWhenAWindowItBlocksGetsThem) {
+  enum Then { FocusEvent, Activated, DrawingFirst, MainMinimisedFirst };
+  struct Case {
+    const char* what;
+    bool nested;  // a window opened from the longitudinal-section window waits and is minimised
+    Then then;
+  };
+  const Case cases[] = {
+      {"the main window's focus event alone (X11)", false, FocusEvent},
+      {"the main window activated", false, Activated},
+      {"the drawing given the keys, then the main window clicked", false, DrawingFirst},
+      {"the inner of two waiting windows minimised, the outer one's focus event", true, FocusEvent},
+      {"the inner one minimised, the outer one activated", true, Activated},
+      {"the main window minimised first, then shown again with the keys", false, MainMinimisedFirst},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WaitingWindow mainWindow;
+    mainWindow.show();
+    mainWindow.activateWindow();
+    settle();
+    WaitingWindow outer;
+    WaitingWindow inner;
+    WaitingWindow& waiting = c.nested ? inner : outer;
+    WaitingWindow& blocked = c.nested ? outer : mainWindow;
+    whileWaiting(c.nested, outer, inner, [&] {
+      settle();
+      waiting.box->setFocus();
+      if (c.then == MainMinimisedFirst) mainWindow.showMinimized();
+      waiting.showMinimized();
+      settle();
+      switch (c.then) {
+        case FocusEvent:
+          focusEventTo(blocked);
+          break;
+        case Activated:
+          blocked.activateWindow();
+          break;
+        case DrawingFirst:
+          w_->activateWindow();
+          settle();
+          EXPECT_TRUE(waiting.isMinimized()) << "minimised while the drawing has the keys";
+          focusEventTo(blocked);
+          break;
+        case MainMinimisedFirst:
+          EXPECT_TRUE(waiting.isMinimized()) << "minimised with the program";
+          mainWindow.showNormal();
+          focusEventTo(mainWindow);
+          break;
+      }
+      settle();
+      EXPECT_FALSE(waiting.isMinimized()) << "the waiting window shown again";
+      EXPECT_TRUE(waiting.isVisible());
+      EXPECT_EQ(QApplication::activeWindow(), &waiting) << "with the keys";
+      EXPECT_EQ(QApplication::focusWidget(), waiting.box) << "on the box that had them";
+      QTest::keyClick(QApplication::focusWindow(), '7');
+      EXPECT_EQ(waiting.box->text(), "7") << "a key typed goes to it";
+      EXPECT_EQ(blocked.pressed, 0);
+      waiting.hide();
+    });
+  }
+}
+
+// Minimising the main window behind a waiting window, and showing it again, works as for any
+// window: the waiting window stays in front with the keys, the main window comes back.
+TEST_F(DrawingWindowHost, TheMainWindowMinimisedBehindAWaitingWindowStaysSoUntilShownAgain) {
+  WaitingWindow mainWindow;
+  mainWindow.show();
+  mainWindow.activateWindow();
+  settle();
+  WaitingWindow lsection;
+  QTimer::singleShot(0, &lsection, [&] {
+    settle();
+    mainWindow.showMinimized();
+    settle();
+    EXPECT_TRUE(mainWindow.isMinimized()) << "the main window stays minimised";
+    EXPECT_FALSE(lsection.isMinimized());
+    EXPECT_EQ(QApplication::activeWindow(), &lsection);
+    mainWindow.showNormal();
+    settle();
+    EXPECT_FALSE(mainWindow.isMinimized());
+    EXPECT_FALSE(lsection.isMinimized());
+    EXPECT_EQ(QApplication::activeWindow(), &lsection);
+    lsection.hide();
+  });
+  forms::ui().runModal(lsection);
+}
+
+// The drawing gets the keys while a waiting window stands over it (the user picked it with Alt+Tab
+// or the window list, and the window manager gave it the keys without raising it): it comes to
+// the front, so the keys act on the window in view.
+TEST_F(DrawingWindowHost, TheDrawingGivenTheKeysUnderAWaitingWindowComesToTheFront) {
+  struct Case {
+    const char* what;
+    bool nested;
+  };
+  const Case cases[] = {
+      {"under the longitudinal-section window", false},
+      {"under FRL Calculations over the longitudinal-section window", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WaitingWindow mainWindow;
+    mainWindow.show();
+    settle();
+    WaitingWindow outer;
+    WaitingWindow inner;
+    WaitingWindow& waiting = c.nested ? inner : outer;
+    whileWaiting(c.nested, outer, inner, [&] {
+      settle();
+      road::showDrawing(*doc_);  // Draw L-Section
+      settle();
+      waiting.activateWindow();  // the user clicked the waiting window
+      settle();
+      Stacking stacking;
+      waiting.raise();
+      ASSERT_EQ(stacking.top(), &waiting);
+      w_->activateWindow();  // Alt+Tab
+      settle();
+      EXPECT_EQ(QApplication::activeWindow(), w_);
+      EXPECT_EQ(stacking.top(), w_) << "the drawing in front";
+      QTest::keyClick(win(), Qt::Key_P);
+      EXPECT_TRUE(w_->drawingPolyline()) << "and a key reaches it";
+      QTest::keyClick(win(), Qt::Key_Escape);
+      waiting.hide();
+    });
+  }
+}
+
+// FRL Calculations waits, opened from the longitudinal-section window; a click on the main window
+// (which the window manager raises over all but the window with the keys) brings the two windows
+// that wait forward in their order: FRL Calculations over the longitudinal-section window over the
+// main window, with the keys in FRL Calculations; the drawing in front before or not.
+TEST_F(DrawingWindowHost, AClickOnTheMainWindowBringsTheWaitingWindowsForwardInTheirOrder) {
+  enum Reach { KeysToClicked, FocusEventAlone, KeysHandedToWaiting };
+  struct Case {
+    const char* what;
+    bool drawingInFront;
+    Reach reach;
+  };
+  const Case cases[] = {
+      {"the keys given to the main window", false, KeysToClicked},
+      {"X11: the main window's focus event alone, FRL Calculations keeps the keys", false, FocusEventAlone},
+      {"the drawing in front, the keys given to the main window", true, KeysToClicked},
+      {"the drawing in front, the keys handed on to FRL Calculations unraised", true, KeysHandedToWaiting},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WaitingWindow mainWindow;
+    mainWindow.show();
+    mainWindow.activateWindow();
+    settle();
+    WaitingWindow lsection;
+    WaitingWindow frl;
+    whileWaiting(true, lsection, frl, [&] {
+      settle();
+      frl.box->setFocus();
+      if (c.drawingInFront) {
+        road::showDrawing(*doc_);
+        settle();
+      }
+      Stacking stacking;
+      mainWindow.raise();  // the window manager raises the window clicked
+      QTest::mouseClick(mainWindow.windowHandle(), Qt::LeftButton, {}, buttonIn(mainWindow));
+      switch (c.reach) {
+        case KeysToClicked:
+          mainWindow.activateWindow();
+          break;
+        case FocusEventAlone:
+          focusEventTo(mainWindow);
+          break;
+        case KeysHandedToWaiting:
+          focusEventTo(mainWindow);
+          frl.windowHandle()->requestActivate();
+          break;
+      }
+      settle();
+      EXPECT_TRUE(stacking.upwards({&mainWindow, &lsection, &frl}))
+          << "FRL Calculations over the longitudinal-section window over the main window";
+      EXPECT_EQ(QApplication::activeWindow(), &frl);
+      EXPECT_EQ(QApplication::focusWidget(), frl.box);
+      EXPECT_EQ(mainWindow.pressed + lsection.pressed, 0) << "neither blocked window took the click";
+      frl.hide();
+    });
+  }
+}
+
+// The longitudinal-section (or plan) window, opened from the main window, closes (unloaded or only
+// hidden), with the drawing in front or behind: the main window is in front with the keys on the
+// control that had them, not the drawing the window manager hands them to. On X11 the window
+// manager gives the drawing the keys as the window goes, before it carries out the program's
+// request for the main window: the main window still ends in front.
+TEST_F(DrawingWindowHost, ClosingAWindowOpenedFromTheMainWindowGivesTheMainWindowTheKeys) {
+  struct Case {
+    const char* what;
+    bool drawingInFront;
+    bool unloaded;
+    bool drawingGetsTheKeysFirst;
+  };
+  const Case cases[] = {
+      {"the drawing in front, the window unloaded", true, true, false},
+      {"the drawing in front, the window hidden", true, false, false},
+      {"the drawing behind, the window unloaded", false, true, false},
+      {"the drawing behind, the window hidden", false, false, false},
+      {"the drawing behind given the keys first, the window unloaded", false, true, true},
+      {"the drawing in front given the keys first, the window hidden", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WaitingWindow mainWindow;
+    mainWindow.show();
+    mainWindow.activateWindow();
+    settle();
+    mainWindow.button->setFocus();
+    QPointer<WaitingWindow> lsection = new WaitingWindow;
+    QTimer::singleShot(0, lsection, [&] {
+      settle();
+      road::showDrawing(*doc_);  // Draw L-Section
+      settle();
+      if (!c.drawingInFront) {
+        lsection->activateWindow();
+        settle();
+      }
+      if (c.unloaded)
+        forms::unload(*lsection);
+      else
+        lsection->hide();
+    });
+    Stacking stacking;
+    forms::ui().runModal(*lsection);
+    if (c.drawingGetsTheKeysFirst) {
+      w_->activateWindow();         // the window manager's own choice
+      mainWindow.activateWindow();  // then the program's request
+    }
+    settle();
+    EXPECT_EQ(stacking.top(), &mainWindow) << "the main window in front";
+    EXPECT_EQ(QApplication::activeWindow(), &mainWindow) << "with the keys";
+    EXPECT_EQ(QApplication::focusWidget(), mainWindow.button) << "on the control that had them";
+    QTest::keyClick(QApplication::focusWindow(), Qt::Key_Space);
+    EXPECT_EQ(mainWindow.pressed, 1) << "a key presses it";
+    delete lsection.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
