@@ -25,10 +25,10 @@ constexpr FieldRange kRanges[] = {
     {0.001, 10'000, true, "a lead distance (from 0.001 to 10,000 km)"},
 };
 
-// A text as a refusal quotes it: a long one (a run of pasted digits) by its beginning and its
-// length, so that the message stays a line a message box can show.
-std::string quoted(std::string_view text) {
-  constexpr std::size_t kLongest = 40, kShown = 24;
+}  // namespace
+
+std::string quoteForRefusal(std::string_view text) {
+  constexpr std::size_t kLongest = 64, kShown = 32;
   if (text.size() <= kLongest) return "\"" + std::string(text) + "\"";
   auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };  // within a character
   std::size_t cut = kShown;
@@ -37,9 +37,11 @@ std::string quoted(std::string_view text) {
   return "\"" + std::string(text.substr(0, cut)) + "...\" (" + std::to_string(characters) + " characters)";
 }
 
+namespace {
+
 std::string refusalOf(std::string_view shown, const FieldRange& r, std::string_view where,
                       std::string_view tail = ".") {
-  return std::string(where) + ": " + quoted(shown) + " is not " + r.says + std::string(tail);
+  return std::string(where) + ": " + quoteForRefusal(shown) + " is not " + r.says + std::string(tail);
 }
 std::string refusalOf(std::string_view shown, Field f, std::string_view where, std::string_view tail = ".") {
   return refusalOf(shown, rangeOf(f), where, tail);
@@ -53,7 +55,7 @@ bool isBlankText(std::string_view text) {
 // "12abc"), one without holds none ("abc", "-").
 std::string notANumber(std::string_view text, const FieldRange& r, std::string_view where) {
   const bool digits = text.find_first_of("0123456789") != std::string_view::npos;
-  return std::string(where) + ": " + quoted(text) +
+  return std::string(where) + ": " + quoteForRefusal(text) +
          (digits ? " is not a number" : " holds no number") + "; it must be " + r.says + ".";
 }
 std::string notANumber(std::string_view text, Field f, std::string_view where) {
@@ -130,7 +132,7 @@ std::string rowCell(int row, std::string_view column) {
 Checked checkChainage(std::string_view text, std::string_view where) {
   const std::string trimmed = vb::Trim(text);
   if (!isChainageText(trimmed))
-    return {0, std::string(where) + ": " + quoted(text) + " is not a chainage (like 02-540)."};
+    return {0, std::string(where) + ": " + quoteForRefusal(text) + " is not a chainage (like 02-540)."};
   std::string t = trimmed;
   double metres = 0;
   try {

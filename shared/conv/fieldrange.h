@@ -67,6 +67,10 @@ Checked checkNumber(std::string_view text, const FieldRange& range, std::string_
 // number followed by more is taken.
 Checked checkLeadingNumber(std::string_view text, Field f, std::string_view where);
 
+// A text as a refusal quotes it, in double quotes: a long one (a run of pasted digits) by its
+// beginning and its length in characters, so that the message stays a line a message box shows.
+std::string quoteForRefusal(std::string_view text);
+
 // Where a grid cell stands, as a refusal names it: "Row 3, F.R.L.".
 std::string rowCell(int row, std::string_view column);
 

@@ -5,6 +5,7 @@
 #include "shared/project/newproject.h"
 #include "tests/totalstation/station_fixture.h"
 #include "totalstation/frmfront.h"
+#include "shared/conv/fieldrange.h"
 
 namespace fs = std::filesystem;
 using tostavi::frmTostn;
@@ -129,8 +130,8 @@ TEST_F(CreateWindow, AnIntervalThatIsNoNumberIsRefusedByNameAndMakesNothing) {
       {"1e400",
        "Chainage Interval: \"1e400\" is not a number the project can store (at most 3.4E+38 either way). "
        "Nothing was made."},
-      {std::string(5000, '9'), "Chainage Interval: \"" + std::string(5000, '9') +
-                                   "\" is not a number the project can store (at most 3.4E+38 either "
+      {std::string(5000, '9'), "Chainage Interval: " + road::quoteForRefusal(std::string(5000, '9')) +
+                                   " is not a number the project can store (at most 3.4E+38 either "
                                    "way). Nothing was made."},
       {"12abc",
        "Chainage Interval: \"12abc\" is not a number; it must be a number the project can store (at most "

@@ -16,6 +16,7 @@
 #include "roaddesign/plan/designtables.h"
 #include "roaddesign/plan/frmdesign.h"
 #include "shared/helpwin/helpwin.h"
+#include "shared/conv/fieldrange.h"
 
 namespace plantest {
 namespace {
@@ -74,9 +75,10 @@ TEST(DesignTables, SuperElevationAsPercentageAndFraction) {
 // takes instead of a bare "Overflow".
 TEST(DesignTables, ABoxBeyondEveryNumberIsNamedWithItsRange) {
   const std::string digits(5000, '9');
-  const std::string range = "\" is not a number the project can store (at most 3.4E+38 either way).";
+  const std::string range = " is not a number the project can store (at most 3.4E+38 either way).";
   for (const auto& [speed, radius, refusal] : std::vector<std::tuple<std::string, std::string, std::string>>{
-           {digits, "100", "V: \"" + digits + range}, {"65", digits, "R: \"" + digits + range}}) {
+           {digits, "100", "V: " + road::quoteForRefusal(digits) + range},
+           {"65", digits, "R: " + road::quoteForRefusal(digits) + range}}) {
     for (auto e : {&plan::superElevationPercent, &plan::superElevationFraction}) {
       try {
         e(speed, radius);

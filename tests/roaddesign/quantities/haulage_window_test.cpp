@@ -18,6 +18,7 @@
 #include "roaddesign/quantities/haulage.h"
 #include "roaddesign/section/project.h"
 #include "shared/numbers/vb.h"
+#include "shared/conv/fieldrange.h"
 
 namespace fs = std::filesystem;
 using namespace quantities::haulcol;
@@ -112,7 +113,7 @@ TEST_F(HaulageWindow, OpensOnTheStatementRowsAndKeepsTheLeadListInOrder) {
     const std::string range = "a lead distance (from 0.001 to 10,000 km).";
     for (const std::string& bad : Texts{"", "0", "0.0001", "20000", "-1", std::string(5000, '9')}) {
       h.txt->setText(bad);
-      s.expect("Lead Dist in KM.: \"" + bad + "\" is not " + range);
+      s.expect("Lead Dist in KM.: " + road::quoteForRefusal(bad) + " is not " + range);
       h.cmdAdd->press();
     }
     h.txt->setText(".");
@@ -145,7 +146,7 @@ TEST_F(HaulageWindow, SettingsTakeOnlyPercentages) {
     };
     const Case cases[] = {
         {h.txtSoft, std::string(5000, '9'),
-         "Soft Strata %: \"" + std::string(5000, '9') + "\" is not " + range},
+         "Soft Strata %: " + road::quoteForRefusal(std::string(5000, '9')) + " is not " + range},
         {h.txtSoft, "&H1A", "Soft Strata %: \"&H1A\" is not a number; it must be " + range},
         {h.txtSoft, "7,5",
          "Soft Strata %: \"7,5\" is not " + range.substr(0, range.size() - 1) +

@@ -10,6 +10,7 @@
 #include "roaddesign/quantities/layingchart.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
+#include "shared/conv/fieldrange.h"
 
 namespace fs = std::filesystem;
 
@@ -290,8 +291,8 @@ TEST_F(LayingWindow, AHeightThatIsNoNumberIsRefusedByNameAndRaisesNothing) {
   // A run of pasted digits is named with the range the box takes, not a bare "Overflow".
   forms::ScriptedUi s;
   w.txtHt->setText(std::string(5000, '9'));
-  s.expect("Enter max. Height: \"" + std::string(5000, '9') +
-           "\" is not a depth or height (from -10,000 to 10,000 m). The chart was not made.");
+  s.expect("Enter max. Height: " + road::quoteForRefusal(std::string(5000, '9')) +
+           " is not a depth or height (from -10,000 to 10,000 m). The chart was not made.");
   w.cmdCorrect->press();
   EXPECT_TRUE(s.scriptDone());
 }

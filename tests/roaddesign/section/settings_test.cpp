@@ -177,7 +177,7 @@ TEST_F(SectionSettings, DashedLinesExcludeEachOther) {
 TEST_F(SectionSettings, OkRefusesACentreXBeyondItsRangeAndKeepsTheOneInUse) {
   const std::string digits(5000, '9');
   // A refusal quotes a run of pasted digits by its beginning and length.
-  const std::string digitsQuoted = std::string(24, '9') + "...\" (5000 characters)";
+  const std::string digitsQuoted = std::string(32, '9') + "...\" (5000 characters)";
   auto quotedAs = [&](const std::string& typed) { return typed == digits ? digitsQuoted : typed + "\""; };
   {
     forms::ScriptedUi s;
