@@ -2,10 +2,10 @@
 
 #include "platform/forms/qtui.h"
 #include "shared/drawingwindow/drawing_window_host.h"
+#include "shared/windows/program.h"
 #include "totalstation/frmsplash.h"
 #include "totalstation/frmtostn.h"
 #include "totalstation/mdlstation.h"
-#include "shared/windows/program.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -120,9 +120,10 @@ void Connection::checkStillAtPath() const {
   if (::stat(path.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == fileDevice &&
       static_cast<std::uint64_t>(st.st_ino) == fileInode)
     return;
-  throw Error(err::kFileReplaced, "'" + path.filename().string() +
-                                      "' was replaced or moved while the project was open; nothing was saved. "
-                                      "Open the project again.");
+  throw Error(err::kFileReplaced,
+              "'" + path.filename().string() +
+                  "' was replaced or moved while the project was open; nothing was saved. "
+                  "Open the project again.");
 }
 
 void Connection::close() {
@@ -393,7 +394,8 @@ std::string badPassword(const std::string& name) {
 }
 
 std::string refusedJournal(const detail::CheckedFile& checked, const std::string& name) {
-  const std::string journal = "The journal '" + checked.journal.filename().string() + "' beside '" + name + "' ";
+  const std::string journal =
+      "The journal '" + checked.journal.filename().string() + "' beside '" + name + "' ";
   const std::string unchanged = " The file was not opened, and nothing was changed.";
   const std::string without = " Without that journal beside it, the file opens as it is.";
   switch (checked.verdict) {
@@ -439,10 +441,11 @@ void refuseUnwritable(const std::filesystem::path& real, const std::string& name
     }
   }
   if (!what.empty())
-    throw Error(err::kReadOnly, what +
-                                    ": the file was not opened, as nothing could be saved in it. To save, the "
-                                    "file and its folder must be writable (make them writable, or copy the "
-                                    "folder to a writable disk).");
+    throw Error(err::kReadOnly,
+                what +
+                    ": the file was not opened, as nothing could be saved in it. To save, the "
+                    "file and its folder must be writable (make them writable, or copy the "
+                    "folder to a writable disk).");
 }
 
 // The last of making a connection: its cursors told of row changes, the file it has open known,
@@ -480,8 +483,10 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
   // The engine is handed only a file whose password is right and whose journals are its own and
   // continue it: once it has opened a file, it may write a journal beside it into it.
   const detail::CheckedFile checked = detail::checkBeforeOpen(real, password);
-  if (checked.verdict == detail::FileVerdict::WrongPassword) throw Error(err::kBadPassword, badPassword(name));
-  if (checked.verdict != detail::FileVerdict::Opens) throw Error(err::kDamaged, refusedJournal(checked, name));
+  if (checked.verdict == detail::FileVerdict::WrongPassword)
+    throw Error(err::kBadPassword, badPassword(name));
+  if (checked.verdict != detail::FileVerdict::Opens)
+    throw Error(err::kDamaged, refusedJournal(checked, name));
 
   bool exclusive = mode == OpenMode::ExclusiveReadOnly;
   auto c = connect(file, real, checked.key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, exclusive);
@@ -527,7 +532,8 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
 Database Database::create(const std::filesystem::path& file, std::string_view password) {
   if (std::filesystem::exists(file))
     throw Error(err::kInvalidArgument, "The file '" + file.string() + "' already exists.");
-  auto c = connect(file, file, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, false);
+  auto c =
+      connect(file, file, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, false);
   try {
     detail::exec(c->db, "PRAGMA cache_size = -32768");
     startWriting(*c);
@@ -606,10 +612,11 @@ long Database::execute(std::string_view sql, const std::vector<Value>& params) {
   std::uint64_t seenBefore = c.rowChanges;
   // A statement that changes rows or tables runs in a transaction; the engine's own settings
   // and transaction statements, which may not, run as they are.
-  const bool ownTransaction = writes && !startsWithNoCase(text, "pragma") && !startsWithNoCase(text, "begin") &&
-                              !startsWithNoCase(text, "commit") && !startsWithNoCase(text, "end") &&
-                              !startsWithNoCase(text, "rollback") && !startsWithNoCase(text, "savepoint") &&
-                              !startsWithNoCase(text, "release") && !startsWithNoCase(text, "vacuum");
+  const bool ownTransaction = writes && !startsWithNoCase(text, "pragma") &&
+                              !startsWithNoCase(text, "begin") && !startsWithNoCase(text, "commit") &&
+                              !startsWithNoCase(text, "end") && !startsWithNoCase(text, "rollback") &&
+                              !startsWithNoCase(text, "savepoint") && !startsWithNoCase(text, "release") &&
+                              !startsWithNoCase(text, "vacuum");
   std::optional<detail::OwnTransaction> tx;
   try {
     if (ownTransaction) tx.emplace(c);

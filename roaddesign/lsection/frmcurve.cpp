@@ -28,7 +28,8 @@ using forms::describe;
 // The main window's rounding step of levels (its opening value when it is not there): every
 // attached level is rounded to it.
 road::Checked roundingStep() {
-  return frmMain::roundingStepOf(forms::isLoaded<frmMain>() ? forms::get<frmMain>().cboRound->text() : "0.005");
+  return frmMain::roundingStepOf(forms::isLoaded<frmMain>() ? forms::get<frmMain>().cboRound->text()
+                                                            : "0.005");
 }
 
 }  // namespace

@@ -318,6 +318,6 @@ void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
     stopped = at.empty() ? describe(e) : stoppedRun(at, e, saved, BatchFailures);
   }
   if (saved) CQty();
-  forms::ui().msgBox(
-      withDrawNotes(stopped.empty() ? fitting::batchSummary("Completed", BatchFailures) : stopped, endDrawRun()));
+  forms::ui().msgBox(withDrawNotes(
+      stopped.empty() ? fitting::batchSummary("Completed", BatchFailures) : stopped, endDrawRun()));
 }

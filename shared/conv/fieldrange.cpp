@@ -30,7 +30,9 @@ constexpr FieldRange kRanges[] = {
 std::string quoteForRefusal(std::string_view text) {
   constexpr std::size_t kLongest = 64, kShown = 32;
   if (text.size() <= kLongest) return "\"" + std::string(text) + "\"";
-  auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };  // within a character
+  auto continues = [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+  };  // within a character
   std::size_t cut = kShown;
   while (cut > 0 && continues(text[cut])) --cut;
   const auto characters = std::count_if(text.begin(), text.end(), [&](char c) { return !continues(c); });

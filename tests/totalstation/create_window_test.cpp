@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "shared/conv/fieldrange.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/layout.h"
 #include "shared/project/newproject.h"
 #include "tests/totalstation/station_fixture.h"
 #include "totalstation/frmfront.h"
-#include "shared/conv/fieldrange.h"
 
 namespace fs = std::filesystem;
 using tostavi::frmTostn;

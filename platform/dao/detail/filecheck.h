@@ -16,11 +16,11 @@
 namespace dao::detail {
 
 enum class FileVerdict {
-  Opens,           // the password is the file's, and every journal beside it is the file's own
-  WrongPassword,   // the file's first page fails the check under this password
-  ForeignJournal,  // no page of a journal beside the file passes the file's check
-  DamagedJournal,  // some pages of a journal beside the file fail the check, or would be passed over
-  StaleJournal,    // the file's own journal, but of an earlier state: the file holds later saves
+  Opens,            // the password is the file's, and every journal beside it is the file's own
+  WrongPassword,    // the file's first page fails the check under this password
+  ForeignJournal,   // no page of a journal beside the file passes the file's check
+  DamagedJournal,   // some pages of a journal beside the file fail the check, or would be passed over
+  StaleJournal,     // the file's own journal, but of an earlier state: the file holds later saves
   RollbackJournal,  // a rollback journal the engine would play back (the programs never write one)
 };
 

@@ -390,14 +390,16 @@ int asOrdinaryUser(const std::function<int()>& body) {
 TEST(AReadOnlyFile, IsRefusedPlainlyAndOpensOnceMadeWritable) {
   struct Case {
     const char* name;
-    std::function<void(const fs::path& folder)> lock, unlock;
+    std::function<void(const fs::path&folder)> lock, unlock;
     const char* named;
   };
   const Case cases[] = {
       {"the file read-only", [](const fs::path& f) { fs::permissions(f / "Road.mdb", fs::perms(0444)); },
-       [](const fs::path& f) { fs::permissions(f / "Road.mdb", fs::perms(0666)); }, "'Road.mdb' is read-only"},
+       [](const fs::path& f) { fs::permissions(f / "Road.mdb", fs::perms(0666)); },
+       "'Road.mdb' is read-only"},
       {"its folder read-only", [](const fs::path& f) { fs::permissions(f, fs::perms(0555)); },
-       [](const fs::path& f) { fs::permissions(f, fs::perms(0777)); }, "The folder of 'Road.mdb' is read-only"},
+       [](const fs::path& f) { fs::permissions(f, fs::perms(0777)); },
+       "The folder of 'Road.mdb' is read-only"},
       {"a read-only journal index left beside it",
        [](const fs::path& f) {
          writeFile(f / "Road.mdb-shm", "");
@@ -476,7 +478,8 @@ TEST(AFullDisk, IsNamedAndLosesNoEarlierSave) {
             &number);
         if (refusal.empty()) {
           ++saved;
-        } else if (number != err::kDiskFull || refusal != "The disk holding 'Road.mdb' is full: nothing was saved.") {
+        } else if (number != err::kDiskFull ||
+                   refusal != "The disk holding 'Road.mdb' is full: nothing was saved.") {
           std::fprintf(stderr, "refused: %d %s\n", number, refusal.c_str());
           return 1;
         }

@@ -15,8 +15,8 @@
 #include "platform/forms/testing/scripted_ui.h"
 #include "roaddesign/plan/designtables.h"
 #include "roaddesign/plan/frmdesign.h"
-#include "shared/helpwin/helpwin.h"
 #include "shared/conv/fieldrange.h"
+#include "shared/helpwin/helpwin.h"
 
 namespace plantest {
 namespace {

@@ -17,8 +17,8 @@
 #include "roaddesign/quantities/frmstmt.h"
 #include "roaddesign/quantities/haulage.h"
 #include "roaddesign/section/project.h"
-#include "shared/numbers/vb.h"
 #include "shared/conv/fieldrange.h"
+#include "shared/numbers/vb.h"
 
 namespace fs = std::filesystem;
 using namespace quantities::haulcol;

@@ -13,8 +13,8 @@
 #include "roaddesign/quantities/layerwindows.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
-#include "shared/helpwin/helpwin.h"
 #include "shared/conv/fieldrange.h"
+#include "shared/helpwin/helpwin.h"
 
 using Texts = std::vector<std::string>;
 
@@ -173,7 +173,8 @@ TEST_F(LayerWindows, OkRefusesABoxThatIsNoNumberAndWritesNothing) {
 
   forms::ScriptedUi s;
   const std::string digits(5000, '9');
-  s.expect("Layer 2, Height: " + road::quoteForRefusal(digits) + " is not a depth or height (from -10,000 to 10,000 m).");
+  s.expect("Layer 2, Height: " + road::quoteForRefusal(digits) +
+           " is not a depth or height (from -10,000 to 10,000 m).");
   w.txtLyrH[1].setText(digits);
   EXPECT_TRUE(s.scriptDone());
 }

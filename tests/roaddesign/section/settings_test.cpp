@@ -212,7 +212,8 @@ TEST_F(SectionSettings, OkRefusesACentreXBeyondItsRangeAndKeepsTheOneInUse) {
   in.height = 700;
   in.templateX = digits;
   EXPECT_EQ(sectiondraw::previewSheet(in).error,
-            "Mid(0.00) Reading X-Coord.: \"" + digitsQuoted + " is not an X of the centre line (from -10,000 to 10,000).");
+            "Mid(0.00) Reading X-Coord.: \"" + digitsQuoted +
+                " is not an X of the centre line (from -10,000 to 10,000).");
 }
 
 // The rounding step and the offset increment are used as they stand by the fit, the vertical

@@ -155,14 +155,17 @@ TEST(FieldRange, TheRefusalNamesThePlaceTheTextAndTheRange) {
   // A long text (a run of pasted digits) is quoted by its beginning and its length, cut between
   // whole characters, so that the message stays one line.
   EXPECT_EQ(road::checkNumber(std::string(5000, '9'), Field::Level, "Row 2, F.R.L.").refusal,
-            "Row 2, F.R.L.: \"99999999999999999999999999999999...\" (5000 characters) is not a level (from -10,000 to "
+            "Row 2, F.R.L.: \"99999999999999999999999999999999...\" (5000 characters) is not a level (from "
+            "-10,000 to "
             "10,000 m).");
   EXPECT_EQ(road::checkNumber(std::string(31, '1') + "\xef\xbc\x91" + std::string(40, 'x'), Field::Level, "V")
                 .refusal,
-            "V: \"" + std::string(31, '1') + "...\" (72 characters) is not a number; it must be a level (from "
-            "-10,000 to 10,000 m).");
+            "V: \"" + std::string(31, '1') +
+                "...\" (72 characters) is not a number; it must be a level (from "
+                "-10,000 to 10,000 m).");
   const std::string long64(64, '7');
-  EXPECT_NE(road::checkNumber(long64, Field::Level, "V").refusal.find("\"" + long64 + "\""), std::string::npos);
+  EXPECT_NE(road::checkNumber(long64, Field::Level, "V").refusal.find("\"" + long64 + "\""),
+            std::string::npos);
   EXPECT_EQ(road::checkNumber(long64 + "x", Field::Level, "V").refusal.find(long64), std::string::npos);
   EXPECT_NE(road::checkChainage(long64 + "x", "Chainage").refusal.find("(65 characters)"), std::string::npos);
 }
