@@ -716,15 +716,7 @@ void Inserter::set(int i, std::string_view text) {
 
 void Inserter::add() {
   s_->c->check();
-  try {
-    detail::OwnTransaction own(*s_->c);
-    s_->insert.step();
-    s_->insert.rewind();
-    own.commit();
-  } catch (...) {
-    s_->insert.rewind();
-    throw;
-  }
+  detail::writeThrough(*s_->c, s_->insert);
 }
 
 std::vector<std::string> Database::tableNames() {
@@ -871,6 +863,18 @@ detail::OwnTransaction::~OwnTransaction() {
     c_.rollbackOutermost();
   } catch (...) {
   }
+}
+
+void detail::writeThrough(Connection& c, Stmt& s) {
+  OwnTransaction own(c);
+  try {
+    s.step();
+  } catch (...) {
+    s.rewind();
+    throw;
+  }
+  s.rewind();
+  own.commit();
 }
 
 void detail::OwnTransaction::commit() {

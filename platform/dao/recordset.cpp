@@ -328,19 +328,9 @@ class TableCursor final : public RecordsetImpl {
     dropEdit();
     Row gone = current();
     if (!delete_) delete_ = Stmt(c_->db, "DELETE FROM " + quoteId(table_) + " WHERE rowid = ?");
-    {
-      OwnTransaction own(*c_);
-      delete_.rewind();
-      delete_.bind(1, Value(gone.rowid));
-      try {
-        delete_.step();
-      } catch (...) {
-        delete_.rewind();
-        throw;
-      }
-      delete_.rewind();
-      own.commit();
-    }
+    delete_.rewind();
+    delete_.bind(1, Value(gone.rowid));
+    writeThrough(*c_, delete_);
     bool inStep = tokenUnchangedBut(1);
     if (winValid_ && wi_ >= 0 && wi_ < static_cast<long>(win_.size()) && win_[wi_].rowid == gone.rowid) {
       win_.erase(win_.begin() + wi_);  // wi_ now points at the row after it
@@ -739,17 +729,8 @@ class TableCursor final : public RecordsetImpl {
     }
     insert_.rewind();
     for (size_t i = 0; i < buffer_.size(); ++i) insert_.bind(static_cast<int>(i) + 1, buffer_[i]);
-    OwnTransaction own(*c_);
-    try {
-      insert_.step();
-    } catch (...) {
-      insert_.rewind();
-      throw;
-    }
-    const std::int64_t rowid = sqlite3_last_insert_rowid(c_->db);
-    insert_.rewind();
-    own.commit();
-    Row r{rowid, std::move(buffer_)};
+    writeThrough(*c_, insert_);
+    Row r{sqlite3_last_insert_rowid(c_->db), std::move(buffer_)};
     dropEdit();
     if (!tokenUnchangedBut(1)) return;  // something else changed too: sync() starts afresh
     if (count_ >= 0) ++count_;
@@ -784,17 +765,8 @@ class TableCursor final : public RecordsetImpl {
     for (size_t i = 0; i < fields_.size(); ++i)
       if (changed_[i]) s.bind(++n, buffer_[i]);
     s.bind(++n, Value(editRowid_));
-    OwnTransaction own(*c_);
-    try {
-      s.step();
-    } catch (...) {
-      s.rewind();
-      throw;
-    }
-    s.rewind();
-    const int changes = sqlite3_changes(c_->db);
-    own.commit();
-    if (changes == 0) {
+    writeThrough(*c_, s);
+    if (sqlite3_changes(c_->db) == 0) {
       dropEdit();
       deletedRecord();
     }

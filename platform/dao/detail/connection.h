@@ -128,4 +128,8 @@ class OwnTransaction {
   bool own_ = false;
 };
 
+// Steps a statement that writes (its values bound), in a transaction of its own outside one, and
+// rewinds it. The engine's count of changed rows and its last row added stay the statement's.
+void writeThrough(Connection& c, Stmt& s);
+
 }  // namespace dao::detail
