@@ -469,8 +469,10 @@ TEST(AFullDisk, IsNamedAndLosesNoEarlierSave) {
         refusal = refusalOf(
             [&] {
               Transaction t(db);
+              std::string chn;  // stays as set until the next row is asked for
               db.insertRows("CSect", {"Chn", "Grl"}, 20, [&](size_t i, RowValues& v) {
-                v.set(0, "90-" + std::to_string(k * 100 + static_cast<int>(i)));
+                chn = "90-" + std::to_string(k * 100 + static_cast<int>(i));
+                v.set(0, chn);
                 v.set(1, k);
               });
               t.commit();
