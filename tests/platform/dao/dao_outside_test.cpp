@@ -357,12 +357,14 @@ TEST(AnotherProgramsRead, HoldsUpNoSaveAndTheFileHoldsThemWhenItEnds) {
       for (int k = 1; k <= 10; ++k) {
         const auto t0 = Clock::now();
         saveOnce(other, "00-040", 300 + k);
-        if (Clock::now() - t0 > std::chrono::milliseconds(500)) return 2;
+        if (Clock::now() - t0 > std::chrono::seconds(1)) return 2;
       }
       return 0;
     });
-    EXPECT_EQ(third, 0) << "the third program's saves went through, each well under a second";
-    EXPECT_LT(slowest, 0.5);
+    // The reader holds its read for 3 s: a save that waited for it would take seconds (a slow
+    // disk's sync takes a good part of one, so the bound is a second).
+    EXPECT_EQ(third, 0) << "the third program's saves went through, each under a second";
+    EXPECT_LT(slowest, 1.0);
     RecordProperty(throughTheLayer ? "slowest_save_ms_reader_of_the_suite" : "slowest_save_ms_other_reader",
                    std::to_string(static_cast<int>(slowest * 1000)));
     EXPECT_EQ(waitFor(reader.pid), 0);
