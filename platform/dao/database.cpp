@@ -80,11 +80,12 @@ std::unordered_set<Connection*>& openConnections() {
 
 void registerWriter(Connection& c, bool on) {
   std::lock_guard<std::mutex> hold(openLock());
-  c.owner = std::this_thread::get_id();
-  if (on)
+  if (on) {
+    c.owner = std::this_thread::get_id();
     openConnections().insert(&c);
-  else
+  } else {
     openConnections().erase(&c);
+  }
 }
 
 bool Connection::makeWhole(int waitMs) {
@@ -441,11 +442,8 @@ void refuseUnwritable(const std::filesystem::path& real, const std::string& name
     }
   }
   if (!what.empty())
-    throw Error(err::kReadOnly,
-                what +
-                    ": the file was not opened, as nothing could be saved in it. To save, the "
-                    "file and its folder must be writable (make them writable, or copy the "
-                    "folder to a writable disk).");
+    throw Error(err::kReadOnly, what + ": the file was not opened, as nothing could be saved in it. " +
+                                    detail::kMakeWritable);
 }
 
 // The last of making a connection: its cursors told of row changes, the file it has open known,
@@ -865,6 +863,13 @@ detail::OwnTransaction::~OwnTransaction() {
   }
 }
 
+void detail::OwnTransaction::commit() {
+  if (!own_) return;
+  c_.commitOutermost();  // when it fails, the destructor rolls back
+  own_ = false;
+  --c_.txDepth;
+}
+
 void detail::writeThrough(Connection& c, Stmt& s) {
   OwnTransaction own(c);
   try {
@@ -875,13 +880,6 @@ void detail::writeThrough(Connection& c, Stmt& s) {
   }
   s.rewind();
   own.commit();
-}
-
-void detail::OwnTransaction::commit() {
-  if (!own_) return;
-  c_.commitOutermost();  // when it fails, the destructor rolls back
-  own_ = false;
-  --c_.txDepth;
 }
 
 void Database::beginTrans(std::chrono::milliseconds wait) {

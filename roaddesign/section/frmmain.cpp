@@ -1057,30 +1057,23 @@ void frmMain::mnuSettings_Click() {
 }
 
 void frmMain::cmdOK_Click() {
-  // A centre X the drawing and the preview cannot place is refused by name; the settings keep
-  // the one in use and stay open.
-  if (const road::Checked c = sectiondraw::checkTemplateX(txtTmpl->text()); !c.ok()) {
-    forms::ui().msgBox(c.refusal + " The settings keep " + TmplInUse + ".");
-    txtTmpl->setText(TmplInUse);
-    txtTmpl->setFocus();
-    return;
-  }
-  // So are a rounding step and an offset increment that are no numbers ("5mm" would round every
-  // level to 5 m; "5abc" would step new rows by 5 m).
+  // A setting that is no number of what it takes is refused by name, and the settings keep the one
+  // in use and stay open on it: a centre X the drawing and the preview cannot place, a rounding
+  // step ("5mm" would round every level to 5 m) or an offset increment ("5abc" would step new rows
+  // by 5 m) that is no number.
+  auto refused = [](const road::Checked& c, auto* box, const std::string& inUse, const std::string& kept) {
+    if (c.ok()) return false;
+    forms::ui().msgBox(c.refusal + " The settings keep " + kept + ".");
+    box->setText(inUse);
+    box->setFocus();
+    return true;
+  };
+  if (refused(sectiondraw::checkTemplateX(txtTmpl->text()), txtTmpl, TmplInUse, TmplInUse)) return;
   const road::Checked step = roundingStepOf(cboRound->text());
-  if (!step.ok()) {
-    forms::ui().msgBox(step.refusal + " The settings keep " + RoundInUse + ".");
-    cboRound->setText(RoundInUse);
-    cboRound->setFocus();
+  if (refused(step, cboRound, RoundInUse, RoundInUse)) return;
+  if (refused(road::checkNumber(txtOIncr->text(), road::Field::Single, "Offset Increment"), txtOIncr,
+              OIncrInUse, OIncrInUse.empty() ? "none" : OIncrInUse))
     return;
-  }
-  if (const road::Checked c = road::checkNumber(txtOIncr->text(), road::Field::Single, "Offset Increment");
-      !c.ok()) {
-    forms::ui().msgBox(c.refusal + " The settings keep " + (OIncrInUse.empty() ? "none" : OIncrInUse) + ".");
-    txtOIncr->setText(OIncrInUse);
-    txtOIncr->setFocus();
-    return;
-  }
   TmplInUse = txtTmpl->text();
   RoundInUse = cboRound->text();
   OIncrInUse = txtOIncr->text();

@@ -31,10 +31,6 @@ bool pagesFailed(std::uint64_t failedBefore, int rc) {
 }
 constexpr std::string_view kPageFails = "a page of it fails its check";
 
-}  // namespace
-
-namespace {
-
 sqlite3_vfs* engineVfs = nullptr;
 
 bool isRollbackJournal(const char* name) {
@@ -68,9 +64,7 @@ const char* layerVfs() {
 }
 
 std::string readOnlyMessage(const std::string& name) {
-  return "'" + name +
-         "' is read-only: nothing can be saved in it. To save, the file and its folder must be writable "
-         "(make them writable, or copy the project folder to a writable disk).";
+  return "'" + name + "' is read-only: nothing can be saved in it. " + kMakeWritable;
 }
 
 Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db) {

@@ -48,6 +48,10 @@ class Stmt {
 // that check and the engine's first read).
 const char* layerVfs();
 
+// What a refusal of a file that cannot be written says the user can do.
+inline constexpr const char* kMakeWritable =
+    "To save, the file and its folder must be writable (make them writable, or copy the folder to a "
+    "writable disk).";
 // What a refused write into a read-only file says, naming the file.
 std::string readOnlyMessage(const std::string& fileName);
 
