@@ -1,5 +1,6 @@
 #include "roaddesign/plan/alignment.h"
 
+#include <cfloat>
 #include <cmath>
 #include <set>
 
@@ -21,6 +22,13 @@ constexpr Heading kHeadings[kApexColumns] = {{"SrNo", 500},     {"Apex", 700},  
                                              {"Deflect.", 950}, {"Included", 950}};
 
 float number(const std::string& text) { return static_cast<float>(vb::Val(text)); }
+
+// What Save stores from "Deflect." and "Included" when the width is not fixed: the angle the
+// recomputation shows there or the half width keyboard entry puts there, neither below 0.
+constexpr road::FieldRange kAngleOrHalfWidth{
+    0, FLT_MAX, true, "an angle (0 to 180 degrees) or half a road width (0 m or more)"};
+// The road width halved for both sides.
+constexpr road::FieldRange kRoadWidth{0, FLT_MAX, true, "a road width (0 m or more)"};
 
 // The back bearing at an apex: the fore bearing of the apex before it turned round.
 float backBearing(float previousForeBearing) {
@@ -162,14 +170,25 @@ std::string foreBearingRefusal(const forms::FlexGrid& g, int r) {
 }
 
 road::Checked roadWidthNumber(std::string_view roadWidth) {
-  return road::checkNumber(roadWidth, road::Field::Single, "Road Width");
+  return road::checkNumber(roadWidth, kRoadWidth, "Road Width");
+}
+
+bool isNoValueMark(std::string_view text) { return text == "-" || text == "--"; }
+
+road::Checked apexNumber(const forms::FlexGrid& g, int r, int col, const road::FieldRange& range,
+                         std::string_view grid) {
+  const std::string& text = g.textMatrix(r, col);
+  if (isNoValueMark(text)) return {};
+  return road::checkNumber(text, range,
+                           std::string(grid) + "Row " + std::to_string(r) + ", " + kHeadings[col].text);
 }
 
 road::Checked apexNumber(const forms::FlexGrid& g, int r, int col, road::Field f, std::string_view grid) {
-  const std::string& text = g.textMatrix(r, col);
-  if (text == "-" || text == "--") return {};
-  return road::checkNumber(text, f,
-                           std::string(grid) + "Row " + std::to_string(r) + ", " + kHeadings[col].text);
+  return apexNumber(g, r, col, road::rangeOf(f), grid);
+}
+
+road::Checked apexWidthNumber(const forms::FlexGrid& g, int r, int col) {
+  return apexNumber(g, r, col, kAngleOrHalfWidth);
 }
 
 std::string chainageRefusal(const forms::FlexGrid& g, int r) {
@@ -185,8 +204,7 @@ ApexRefusal apexesRefusal(const forms::FlexGrid& g, bool fixWidth) {
     if (std::string why = foreBearingRefusal(g, r); !why.empty()) return {r, kFB, std::move(why)};
     if (fixWidth) continue;
     for (int c : {kDeflect, kIncluded})
-      if (road::Checked w = apexNumber(g, r, c, road::Field::Single); !w.ok())
-        return {r, c, std::move(w.refusal)};
+      if (road::Checked w = apexWidthNumber(g, r, c); !w.ok()) return {r, c, std::move(w.refusal)};
   }
   return {};
 }
@@ -201,9 +219,8 @@ std::vector<StoredApex> apexesToStore(const forms::FlexGrid& g, bool fixWidth, s
     a.apex = g.textMatrix(r, kApex);
     a.chainage = g.textMatrix(r, kChainage);
     a.foreBearing = static_cast<float>(apexNumber(g, r, kFB, road::Field::Bearing).value);
-    a.leftWidth = fixWidth ? half : static_cast<float>(apexNumber(g, r, kDeflect, road::Field::Single).value);
-    a.rightWidth =
-        fixWidth ? half : static_cast<float>(apexNumber(g, r, kIncluded, road::Field::Single).value);
+    a.leftWidth = fixWidth ? half : static_cast<float>(apexWidthNumber(g, r, kDeflect).value);
+    a.rightWidth = fixWidth ? half : static_cast<float>(apexWidthNumber(g, r, kIncluded).value);
     out.push_back(std::move(a));
   }
   return out;

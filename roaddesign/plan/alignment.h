@@ -86,18 +86,26 @@ std::string foreBearingRefusal(const forms::FlexGrid& g, int r);
 std::string chainageRefusal(const forms::FlexGrid& g, int r);
 // Save's check of the rows it stores (those with a chainage): the first cell that is refused,
 // its chainage before its fore bearing, then (unless the width is fixed) its "Deflect." and
-// "Included" cells, which Save stores as the left and right widths: each must be a number by the
-// one rule ("165/2" is none), where the "-" of the recomputation and an empty cell are 0. Row 0
-// when none is refused.
+// "Included" cells, which Save stores as the left and right widths: each must be a number of 0
+// or more by the one rule ("165/2" and "-12" are none; they hold an angle of 0 to 180 or half a
+// road width), where the "-" of the recomputation and an empty cell are 0. Row 0 when none is
+// refused.
 using ApexRefusal = forms::CellRefusal;
 ApexRefusal apexesRefusal(const forms::FlexGrid& g, bool fixWidth);
+// The "-" the recomputation writes where a row has no distance or angle, and the "--" keyboard
+// entry writes as row 1's back bearing: no value, read as 0, and never a sign.
+bool isNoValueMark(std::string_view text);
 // The number of apex cell (r, col) by the one rule, refused by its row and heading (after `grid`,
-// which names the grid for a window that reads another's: "Plan, "); the "-" the recomputation
-// writes where a row has no angle, the "--" keyboard entry writes as row 1's back bearing and an
+// which names the grid for a window that reads another's: "Plan, "); a no-value mark and an
 // empty cell are 0.
 road::Checked apexNumber(const forms::FlexGrid& g, int r, int col, road::Field f, std::string_view grid = {});
+road::Checked apexNumber(const forms::FlexGrid& g, int r, int col, const road::FieldRange& range,
+                         std::string_view grid = {});
+// The width Save stores from "Deflect." or "Included" (metres, or the angle shown there), 0 or
+// more.
+road::Checked apexWidthNumber(const forms::FlexGrid& g, int r, int col);
 // The road width (metres) that Save, when the width is fixed, and keyboard entry halve for both
-// sides, by the one rule (a blank box is 0), refused as "Road Width".
+// sides, by the one rule (a blank box is 0), 0 or more, refused as "Road Width".
 road::Checked roadWidthNumber(std::string_view roadWidth);
 
 // The apexes Save stores: every row with a chainage, in grid order, with its left and right

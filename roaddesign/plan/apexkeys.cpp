@@ -173,12 +173,16 @@ std::string apexKeyPress(forms::FlexGrid& g, int keyAscii, const ApexKeyContext&
     if (dropLastCharacter(t)) g.setText(t);
     return {};
   }
+  // The "-" the program writes where a cell has no value is no sign: what is typed there takes
+  // its place ("12" typed into a "Deflect." showing "-" is 12, not -12). A chainage's "-" is the
+  // user's own.
+  const std::string typedOnto = g.col() != kChainage && isNoValueMark(g.text()) ? std::string() : g.text();
   if (keyAscii == '.') {
-    if (g.text().find('.') == std::string::npos) g.setText(g.text() + ".");
+    if (typedOnto.find('.') == std::string::npos) g.setText(typedOnto + ".");
   } else if (keyAscii == forms::ascii::Return) {
     if (std::string why = enter(g, k); !why.empty()) return why;
   } else if (takes(g.col(), keyAscii)) {
-    std::string t = g.text();
+    std::string t = typedOnto;
     appendCharacter(t, keyAscii);
     g.setText(t);
   }

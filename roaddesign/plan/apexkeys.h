@@ -27,12 +27,13 @@ struct ApexKeyContext {
 void apexKeyDown(forms::FlexGrid& g, int keyCode, const ApexKeyContext& k);
 
 // Key-press (character code): Backspace, ".", the characters each column takes, Enter, and "s"
-// in a chainage cell (the chainage of the row above; nothing in row 1). Returns why the key was
-// refused, the grid unchanged, else empty: Enter that works from a chainage that is no chainage
-// text (chainageRefusal: in "Chainage" the one above and this row's unless it follows from the
-// distance above, in "Dist" the one above when it fills this row's, at the end of the last row
-// that row's) or from a fore bearing that
-// is none (foreBearingRefusal: in "F.B." this row's and the one above).
+// in a chainage cell (the chainage of the row above; nothing in row 1). A character a cell takes
+// replaces the "-" or "--" the program writes there for no value (isNoValueMark) instead of
+// following it. Returns why the key was refused, the grid unchanged, else empty: Enter that works
+// from a chainage that is no chainage text (chainageRefusal: in "Chainage" the one above and this
+// row's unless it follows from the distance above, in "Dist" the one above when it fills this
+// row's, at the end of the last row that row's) or from a fore bearing that is none
+// (foreBearingRefusal: in "F.B." this row's and the one above).
 std::string apexKeyPress(forms::FlexGrid& g, int keyAscii, const ApexKeyContext& k);
 
 }  // namespace plan

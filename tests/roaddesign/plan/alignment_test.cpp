@@ -186,29 +186,32 @@ TEST(ApexGrid, SaveStoresRowsWithAChainageAndTheirWidthsFromTheBoxOrTheAngleColu
 // Save stores the "Deflect." and "Included" cells as the left and right widths: each is a number
 // by the one rule, or the "-" the recomputation writes, or empty; with the width fixed the road
 // width box is read instead, by the same rule.
-TEST(ApexGrid, SaveRefusesAWidthCellOrRoadWidthThatIsNoNumber) {
+TEST(ApexGrid, SaveRefusesAWidthCellOrRoadWidthThatIsNoNumberOrBelowNought) {
   forms::FlexGrid g;
   gridOf(g, {{"00-000", "30"}, {"00-500", "100"}, {"01-250", "60"}, {"02-000", "90"}});
   plan::calMsfg(g);
   ASSERT_EQ(g.textMatrix(1, plan::kIncluded), "-");
   ASSERT_EQ(g.textMatrix(4, plan::kDeflect), "-");
-  const std::string single = "it must be a number the project can store (at most 3.4E+38 either way).";
+  // An angle of 0 to 180 or half a road width: never below 0.
+  const std::string held = "an angle (0 to 180 degrees) or half a road width (0 m or more)";
   struct Case {
     int col;
     const char* typed;  // into row 3
     std::string refusal;
   };
   const Case cases[] = {
-      {plan::kIncluded, "165/2", "Row 3, Included: \"165/2\" is not a number; " + single},
-      {plan::kIncluded, "165/2999", "Row 3, Included: \"165/2999\" is not a number; " + single},
-      {plan::kDeflect, "&H1A", "Row 3, Deflect.: \"&H1A\" is not a number; " + single},
-      {plan::kDeflect, "7,5",
-       "Row 3, Deflect.: \"7,5\" is not a number the project can store (at most "
-       "3.4E+38 either way): use a point for decimals."},
-      {plan::kIncluded, "1e39",
-       "Row 3, Included: \"1e39\" is not a number the project can store (at most "
-       "3.4E+38 either way)."},
+      {plan::kIncluded, "165/2", "Row 3, Included: \"165/2\" is not a number; it must be " + held + "."},
+      {plan::kIncluded, "165/2999",
+       "Row 3, Included: \"165/2999\" is not a number; it must be " + held + "."},
+      {plan::kDeflect, "&H1A", "Row 3, Deflect.: \"&H1A\" is not a number; it must be " + held + "."},
+      {plan::kDeflect, "7,5", "Row 3, Deflect.: \"7,5\" is not " + held + ": use a point for decimals."},
+      {plan::kIncluded, "1e39", "Row 3, Included: \"1e39\" is not " + held + "."},
+      {plan::kDeflect, "-12", "Row 3, Deflect.: \"-12\" is not " + held + "."},
+      {plan::kIncluded, "-0.001", "Row 3, Included: \"-0.001\" is not " + held + "."},
+      {plan::kIncluded, "-1230", "Row 3, Included: \"-1230\" is not " + held + "."},
       {plan::kIncluded, "", ""},
+      {plan::kDeflect, "-0", ""},
+      {plan::kDeflect, "-", ""},
       {plan::kDeflect, " 3.75 ", ""},
   };
   for (const Case& c : cases) {
@@ -235,7 +238,7 @@ TEST(ApexGrid, SaveRefusesAWidthCellOrRoadWidthThatIsNoNumber) {
   EXPECT_EQ(widths, (Texts{"0.000000|0.000000", "2.500000|" + std::to_string(rowTwoIncluded),
                            std::to_string(rowThreeDeflect) + "|0.000000", "0.000000|0.000000"}));
 
-  for (const char* bad : {"7,5", "7.5m", "&H1A", "1e39"}) {
+  for (const char* bad : {"7,5", "7.5m", "&H1A", "1e39", "-7.5"}) {
     const road::Checked w = plan::roadWidthNumber(bad);
     EXPECT_FALSE(w.ok()) << bad;
     EXPECT_TRUE(w.refusal.starts_with("Road Width: \"" + std::string(bad) + "\"")) << w.refusal;

@@ -14,6 +14,7 @@
 #include "roaddesign/plan/alignment.h"
 #include "roaddesign/plan/frmothers.h"
 #include "roaddesign/plan/frmplan.h"
+#include "roaddesign/plan/planstore.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
 
@@ -369,22 +370,24 @@ TEST_F(PlanWindow, SaveRefusesAWidthCellThatIsNoNumberAndStoresTheDashesAsNought
   frmPlan& w = editAfresh();
   const std::string included = w.MSFG->textMatrix(3, plan::kIncluded);
   w.MSFG->setTextMatrix(3, plan::kIncluded, included + "/2");
-  expectRefusedSave(s, w,
-                    "Row 3, Included: \"" + included +
-                        "/2\" is not a number; it must be a number the project can store (at most 3.4E+38 "
-                        "either way).",
-                    3, plan::kIncluded);
+  expectRefusedSave(
+      s, w,
+      "Row 3, Included: \"" + included +
+          "/2\" is not a number; it must be an angle (0 to 180 degrees) or half a road width (0 m "
+          "or more).",
+      3, plan::kIncluded);
 
-  // Ticked, the cells are not read; the box is, and "7,5" is no road width.
+  // Ticked, the cells are not read; the box is, and neither "7,5" nor "-7.5" is a road width.
   w.chkFix[0].setValue(1);
-  w.txtRoadWidth->setText("7,5");
   const Texts stored = storedPlan();
-  s.expect(
-      "Road Width: \"7,5\" is not a number the project can store (at most 3.4E+38 either way): use a "
-      "point for decimals. Nothing was saved.");
-  EXPECT_FALSE(w.cmdSave_Click());
-  EXPECT_TRUE(w.editMode());
-  EXPECT_EQ(storedPlan(), stored);
+  for (const char* width : {"7,5", "-7.5"}) {
+    w.txtRoadWidth->setText(width);
+    s.expect("Road Width: \"" + std::string(width) + "\" is not a road width (0 m or more)*");
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_TRUE(w.editMode());
+    EXPECT_EQ(storedPlan(), stored);
+  }
   w.txtRoadWidth->setText("7.5");
   EXPECT_TRUE(w.cmdSave_Click());
   EXPECT_EQ(storedPlan(), (Texts{"1|00-000|30|3.75|3.75", "2|00-500|100|3.75|3.75", "3|01-250|60|3.75|3.75",
@@ -400,6 +403,94 @@ TEST_F(PlanWindow, SaveRefusesAWidthCellThatIsNoNumberAndStoresTheDashesAsNought
   EXPECT_EQ(saved[0], "1|00-000|30|0|0");
   EXPECT_TRUE(saved[2].ends_with("|165")) << saved[2];
   EXPECT_EQ(saved[3], "4|02-000|90|0|0");
+}
+
+// The "-" the recomputation writes where a row has no distance or angle (and the "--" of row 1's
+// back bearing) stands for no value, not for a sign: a character the cell takes starts its text
+// afresh, and Save stores what was typed. A chainage's "-" is the user's own and is kept. Save
+// still refuses, by row and column, a width cell below 0 as it refuses a text.
+TEST_F(PlanWindow, TypingOverTheProgramsDashStartsTheCellAfreshAndSaveStoresWhatWasTyped) {
+  struct Case {
+    const char* what;
+    int row, col;
+    const char* preset;   // the cell's text before the keys
+    std::string typed;    // UTF-8, each character a key press
+    const char* cell;     // the cell afterwards
+    std::string refusal;  // of Save, or empty when it stores
+    Texts stored;
+  };
+  const Texts loaded{"1|00-000|30|0|0", "2|00-500|100|70|110", "3|01-250|60|0|0"};
+  const Case cases[] = {
+      {"12 into a Deflect. showing -",
+       3,
+       plan::kDeflect,
+       "-",
+       "12",
+       "12",
+       "",
+       {"1|00-000|30|0|0", "2|00-500|100|70|110", "3|01-250|60|12|0"}},
+      {"12\u00b030' into an Included showing -: the degree and minute signs are not taken",
+       1,
+       plan::kIncluded,
+       "-",
+       "12\u00b030'",
+       "1230",
+       "",
+       {"1|00-000|30|0|1230", "2|00-500|100|70|110", "3|01-250|60|0|0"}},
+      {"a point first",
+       3,
+       plan::kIncluded,
+       "-",
+       ".5",
+       ".5",
+       "",
+       {"1|00-000|30|0|0", "2|00-500|100|70|110", "3|01-250|60|0|0.5"}},
+      {"the -- of row 1's back bearing", 1, plan::kBB, "--", "7", "7", "", loaded},
+      {"a key the cell does not take leaves the dash", 3, plan::kDeflect, "-", "a", "-", "", loaded},
+      {"a chainage keeps the user's own -", 3, plan::kChainage, "01-", "250", "01-250", "", loaded},
+      {"a width below 0 left in a cell", 2, plan::kDeflect, "-1", "2", "-12",
+       "Row 2, Deflect.: \"-12\" is not an angle (0 to 180 degrees) or half a road width (0 m or more).",
+       loaded},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forms::ScriptedUi s;
+    frmPlan& w = editAfresh();
+    w.MSFG->setTextMatrix(c.row, c.col, c.preset);
+    at(w, c.row, c.col);
+    forms::sim::typeText(w.MSFG, c.typed);
+    EXPECT_EQ(w.MSFG->textMatrix(c.row, c.col), c.cell);
+    if (c.refusal.empty())
+      EXPECT_TRUE(w.cmdSave_Click());
+    else
+      expectRefusedSave(s, w, c.refusal, c.row, c.col);
+    w.cmdCancel->press();
+    EXPECT_EQ(storedPlan(), c.stored);
+    // The plan as loaded again for the next case.
+    plan::storePlan(road::DbRoad, road::RsPlan,
+                    {{"1", "00-000", 30, 0, 0}, {"2", "00-500", 100, 70, 110}, {"3", "01-250", 60, 0, 0}});
+    ASSERT_EQ(storedPlan(), loaded);
+  }
+}
+
+// After Edit on one saved apex, a distance typed into row 1's "-" lays the next apex out that far
+// on, not that far back.
+TEST_F(PlanWindow, ADistanceTypedOverTheDashOfASingleApexLaysTheNextOneOutAhead) {
+  forms::ScriptedUi s;
+  frmPlan& w = open({{"IP7", "00-540", 45}});
+  w.cmdEdit->press();
+  ASSERT_EQ(w.MSFG->textMatrix(1, plan::kDist), "-");
+  // Dist, F.B., B.B., Deflect. and Included, then the next row's chainage and distance.
+  keys(w, "125\r\r\r\r\r");
+  ASSERT_EQ(w.MSFG->rows(), 3);
+  EXPECT_EQ(w.MSFG->textMatrix(1, plan::kDist), "125");
+  keys(w, "\r");
+  EXPECT_EQ(w.MSFG->textMatrix(2, plan::kChainage), "00-665");
+  keys(w, "\r60\r");
+  EXPECT_EQ(rowTexts(*w.MSFG, 2, 5, 7), (Texts{"225", "15", "165"}));
+  EXPECT_TRUE(w.cmdSave_Click());
+  EXPECT_EQ(storedPlan(), (Texts{"IP7|00-540|45|0|0", "2|00-665|60|15|165"}));
 }
 
 // A chainage is typed as every chainage of the road: kilometres, "-" and metres below 1000.
