@@ -7,20 +7,44 @@
 #include <unordered_map>
 
 #include "platform/sys/text.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/numbers/vb.h"
 
 namespace tostavi {
 
-std::vector<CenVertex> remarkCentreLine(const std::vector<SurveyPoint>& points, const std::string& remark) {
+RemarkLine remarkCentreLine(const std::vector<SurveyPoint>& points, const std::string& remark) {
   std::vector<const SurveyPoint*> on;
-  for (const SurveyPoint& p : points)
-    if (sys::equalsNoCase(p.rm, remark)) on.push_back(&p);
-  std::stable_sort(on.begin(), on.end(),
-                   [](const SurveyPoint* a, const SurveyPoint* b) { return a->srno < b->srno; });
-  std::vector<CenVertex> cen;
-  cen.reserve(on.size());
-  for (const SurveyPoint* p : on) cen.push_back(CenVertex{p->srno, p->x, p->y, p->z, p->rm, 0, 0});
-  return cen;
+  const SurveyPoint* firstUnnumbered = nullptr;
+  bool anyNumbered = false;
+  for (const SurveyPoint& p : points) {
+    if (!sys::equalsNoCase(p.rm, remark)) continue;
+    on.push_back(&p);
+    if (p.numbered)
+      anyNumbered = true;
+    else if (!firstUnnumbered)
+      firstUnnumbered = &p;
+  }
+  RemarkLine line;
+  if (firstUnnumbered && anyNumbered) {
+    // Read as point 0, such a point would start the road and turn it back on itself.
+    const std::string number =
+        sys::trimBlanks(firstUnnumbered->numberText).empty()
+            ? std::string("no number")
+            : "the number " + road::quoteForRefusal(firstUnnumbered->numberText) + ", which is no number";
+    line.refusal = "The points of the remark " + road::quoteForRefusal(remark) +
+                   " cannot be put in order along the centre line: line " +
+                   std::to_string(firstUnnumbered->line) + " of the point file gives its point " + number +
+                   ", and other points of the remark are numbered. Mend the point number and read the file "
+                   "again.";
+    return line;
+  }
+  // Points without numbers all read 0: a stable sort keeps them in the file's order.
+  if (anyNumbered)
+    std::stable_sort(on.begin(), on.end(),
+                     [](const SurveyPoint* a, const SurveyPoint* b) { return a->srno < b->srno; });
+  line.vertices.reserve(on.size());
+  for (const SurveyPoint* p : on) line.vertices.push_back(CenVertex{p->srno, p->x, p->y, p->z, p->rm, 0, 0});
+  return line;
 }
 
 double bearing(double dx, double dy, double previous) {

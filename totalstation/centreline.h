@@ -33,8 +33,15 @@ struct MidPoint {
 };
 
 // The centre line along the surveyed points of one remark (letter case ignored), in the order of
-// their numbers; points of one number keep the file's order. dst and ang are left to measure.
-std::vector<CenVertex> remarkCentreLine(const std::vector<SurveyPoint>& points, const std::string& remark);
+// their numbers; points of one number keep the file's order, and so do points none of which has
+// a number (names such as "P12"). A remark that mixes numbered points with points whose number
+// is no number cannot be put in order: it is refused, naming the first such point's line and
+// number text, with no vertices. dst and ang are left to measure.
+struct RemarkLine {
+  std::vector<CenVertex> vertices;
+  std::string refusal;  // empty when the points could be put in order
+};
+RemarkLine remarkCentreLine(const std::vector<SurveyPoint>& points, const std::string& remark);
 
 // Bearing of the segment (dx, dy): the arctangent of dx / dy with its quadrant; 90 or 270 along
 // the x axis; `previous` for a segment without length in plan.

@@ -80,7 +80,12 @@ void frmTostn::cmdCreate_Click() {
   std::vector<CenVertex> cen;
   forms::FlexGrid& g1 = MSFG[1];
   if (remarkLine) {
-    cen = remarkCentreLine(s.points, cboRem->text());
+    RemarkLine line = remarkCentreLine(s.points, cboRem->text());
+    if (!line.refusal.empty()) {
+      forms::ui().msgBox(line.refusal + " Nothing was made.");
+      return;
+    }
+    cen = std::move(line.vertices);
     if (cen.empty()) {
       forms::ui().msgBox("Select File.");
       return;

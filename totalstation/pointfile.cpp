@@ -47,11 +47,22 @@ sys::DecimalText fieldNumber(std::string_view field, double& out) {
   return sys::readDecimal(field, out);
 }
 
-// The point number: a field that holds no number gives 0; false for one beyond the range of
-// numbers.
-bool pointNumber(std::string_view field, double& out) {
-  out = 0;
-  return fieldNumber(field, out) != sys::DecimalText::OutOfRange;
+// The point number: a field that holds no number gives point 0, marked as not numbered with the
+// field's text; false for one beyond the range of numbers.
+bool pointNumber(std::string_view field, SurveyPoint& p) {
+  p.srno = 0;
+  switch (fieldNumber(field, p.srno)) {
+    case sys::DecimalText::Number:
+      return true;
+    case sys::DecimalText::NotANumber:
+      p.srno = 0;
+      p.numbered = false;
+      p.numberText.assign(field);
+      return true;
+    case sys::DecimalText::OutOfRange:
+      break;
+  }
+  return false;
 }
 
 // A coordinate or level: a number as a whole.
@@ -113,7 +124,8 @@ PointFile readPointFile(std::string_view bytes, const std::function<void(int lin
       return out;
     }
     SurveyPoint p;
-    if (!pointNumber(f[0], p.srno)) {
+    p.line = out.lines;
+    if (!pointNumber(f[0], p)) {
       fail("a point number beyond the range of numbers");
       return out;
     }

@@ -28,11 +28,18 @@ inline constexpr double kFarthest = 1e8;
 
 // One surveyed point, as stored: x and y are plan coordinates in metres, z the level in
 // metres; xc and yc the 50-metre cells the point lies in (x / 50 and y / 50 rounded down).
+// A point whose number field holds no number (a name such as "P12", a mistyped "1O", a blank)
+// is stored as point 0 and not `numbered`; `numberText` keeps that field as the file has it
+// (empty for a numbered point), and `line` is the point's line in the file (from 1), so that a
+// centre line these points cannot be ordered along is refused by line.
 struct SurveyPoint {
   double srno = 0;
   double x = 0, y = 0, z = 0;
   std::string rm;
   double xc = 0, yc = 0;
+  int line = 0;
+  bool numbered = true;
+  std::string numberText = {};
 };
 
 struct PointFileFault {

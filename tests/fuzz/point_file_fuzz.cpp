@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!enoughForLevels(f.points)) return 0;
-  std::vector<CenVertex> cen = remarkCentreLine(f.points, f.points.front().rm);
+  RemarkLine line = remarkCentreLine(f.points, f.points.front().rm);
+  if (!line.refusal.empty() && !line.vertices.empty()) throw std::logic_error("a refusal with vertices kept");
+  std::vector<CenVertex> cen = std::move(line.vertices);
   if (cen.size() < 2) return 0;
   measure(cen, f.points.size() % 2 == 1);
   try {

@@ -84,6 +84,54 @@ TEST(CentreLine, PointsAtTheInterval) {
   EXPECT_EQ(same[1].y, 25);
 }
 
+// A remark's points are ordered by their numbers; a point whose number is no number ("P12", a
+// mistyped "1O", a blank) reads 0 and would start the road, so a remark that mixes the two is
+// refused by the line of the first such point. A remark none of whose points is numbered keeps
+// the file's order, and points of other remarks play no part.
+TEST(CentreLine, ARemarkIsOrderedByNumberOrByTheFileAndRefusedWhenItMixesTheTwo) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<double> ys;  // the vertices' y, in centre-line order
+    std::string refusal;
+  };
+  const std::string mixed =
+      "The points of the remark \"CL\" cannot be put in order along the centre line: line 3 of the point "
+      "file gives its point ";
+  const std::string numbered =
+      ", and other points of the remark are numbered. Mend the point number and "
+      "read the file again.";
+  const Case cases[] = {
+      {"numbered, listed out of order", "3,0,20,0,CL\n1,0,0,0,CL\n2,0,10,0,CL\n", {0, 10, 20}, ""},
+      {"a mistyped 1O among numbers",
+       "9,0,0,0,CL\n11,0,10,0,CL\n1O,0,20,0,CL\n12,0,30,0,CL\n",
+       {},
+       mixed + "the number \"1O\", which is no number" + numbered},
+      {"a blank number among numbers",
+       "1,0,0,0,CL\n2,0,10,0,CL\n ,0,20,0,cl\n",
+       {},
+       mixed + "no number" + numbered},
+      {"named points keep the file's order", "P3,0,20,0,CL\nP1,0,0,0,CL\nP2,0,10,0,CL\n", {20, 0, 10}, ""},
+      {"named points of another remark do not count",
+       "2,0,10,0,CL\nT1,5,5,0,TREE\n1,0,0,0,CL\n",
+       {0, 10},
+       ""},
+      {"numbered points of another remark do not count",
+       "A,0,10,0,CL\n7,5,5,0,TREE\nB,0,0,0,CL\n",
+       {10, 0},
+       ""},
+  };
+  for (const Case& c : cases) {
+    const PointFile f = readPointFile(c.file);
+    ASSERT_FALSE(f.fault) << c.what;
+    const RemarkLine line = remarkCentreLine(f.points, "CL");
+    EXPECT_EQ(line.refusal, c.refusal) << c.what;
+    std::vector<double> ys;
+    for (const CenVertex& v : line.vertices) ys.push_back(v.y);
+    EXPECT_EQ(ys, c.ys) << c.what;
+  }
+}
+
 TEST(CentreLine, ALengthBeyondTheNumberRangeIsRefusedNotSteppedForEver) {
   auto steep = line({{0, 0, 1e200}, {0, 60, -1e200}}, true);
   EXPECT_THROW(pointsAlong(steep, 25, false), std::runtime_error);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "shared/conv/fieldrange.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/layout.h"
@@ -13,15 +15,17 @@ using tostavi::frmTostn;
 namespace {
 
 // A 60 m road running north along x = 100 over ground z = 100 + 0.01 x + 0.02 y, with points
-// every 5 m across it and a centre line of remark "CL".
-std::string survey() {
+// every 5 m across it and a centre line of remark "CL". Point n is on line n; `number` gives the
+// text of its number field (its number by default).
+std::string survey(const std::function<std::string(int n, int x, int y)>& number = {}) {
   std::string s;
   int n = 1;
   for (int y = 0; y <= 60; y += 5)
     for (int x = 80; x <= 120; x += 5) {
       double z = 100 + 0.01 * x + 0.02 * y;
-      s += std::to_string(n++) + "," + std::to_string(x) + "," + std::to_string(y) + "," + vb::CStr(z) + "," +
-           (x == 100 ? "CL" : "GL") + "\r\n";
+      s += (number ? number(n, x, y) : std::to_string(n)) + "," + std::to_string(x) + "," +
+           std::to_string(y) + "," + vb::CStr(z) + "," + (x == 100 ? "CL" : "GL") + "\r\n";
+      ++n;
     }
   s += std::to_string(n) + ",130,30,101,CL'A\r\n";
   return s;
@@ -176,6 +180,77 @@ TEST_F(CreateWindow, ARefusedRunStopsWithNoFolderAndTheWindowsBack) {
   EXPECT_FALSE(forms::get<tostavi::frmFront>().isVisible());
   EXPECT_EQ(rows("Offset"), 0);
   EXPECT_EQ(column(prog.path() / "Rd.mdb", "LSect", "Chn"), lsect);
+}
+
+// The centre line of a remark runs in the order of its points' numbers. A point whose number is
+// no number (a letter O typed for a nought) would be read as point 0 and start the road there,
+// turned back on itself: Create && Transfer refuses it by its line and makes nothing. Points that
+// all go by names keep the file's order, and points off the centre line may go by names.
+TEST_F(CreateWindow, ACentreLineMixingNumberedPointsWithNamesIsRefusedByLine) {
+  struct Case {
+    const char* what;
+    std::function<std::string(int n, int x, int y)> number;
+    std::string refusal;                  // empty: the road is made, running north from y = 0
+    std::vector<std::string> srnos = {};  // as stored in Orgn: the centre-line point at y = 30 and
+                                          // the point beside it at x = 95
+  };
+  const Case cases[] = {
+      {"1O for a centre-line point's number",
+       [](int n, int x, int y) { return x == 100 && y == 30 ? std::string("1O") : std::to_string(n); },
+       "line 59 of the point file gives its point the number \"1O\", which is no number"},
+      {"a blank centre-line point number",
+       [](int n, int x, int y) { return x == 100 && y == 5 ? std::string() : std::to_string(n); },
+       "line 14 of the point file gives its point no number"},
+      // Named from the far end, so that an order by their names would run the road south.
+      {"centre-line points that all go by names",
+       [](int n, int x, int y) { return x == 100 ? "P" + std::to_string(100 - y) : std::to_string(n); },
+       "",
+       {"0", "58"}},
+      {"points off the centre line that go by names",
+       [](int n, int x, int) { return x == 100 ? std::to_string(n) : "G" + std::to_string(n); },
+       "",
+       {"59", "0"}},
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forms::ScriptedUi s;
+    s.answerOpenFile(file("named.csv", survey(c.number)));
+    w->btnFlselect->press();
+    ASSERT_TRUE(s.scriptDone());
+    w->cboRem->setText("CL");
+    const std::string name = "NH4-" + std::to_string(made);
+    w->txtFName->setText(name);
+    const fs::path dir = home.path() / "Road" / name;
+    const auto lsect = column(prog.path() / "Rd.mdb", "LSect", "Chn");
+    const long cen = rows("Cen");
+    if (!c.refusal.empty()) {
+      s.expect(
+          "The points of the remark \"CL\" cannot be put in order along the centre line: " + c.refusal +
+          ", and other points of the remark are numbered. Mend the point number and read the file again. "
+          "Nothing was made.");
+      w->cmdCreate->press();
+      EXPECT_TRUE(s.scriptDone());
+      EXPECT_FALSE(fs::exists(dir));
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_EQ(rows("Cen"), cen);
+      EXPECT_EQ(column(prog.path() / "Rd.mdb", "LSect", "Chn"), lsect);
+      continue;
+    }
+    s.expect(dir.string() + " Folder is Created");
+    w->cmdCreate->press();
+    EXPECT_TRUE(s.scriptDone());
+    ++made;
+    EXPECT_EQ(column(dir / "Road.mdb", "LSect", "Chn"),
+              (std::vector<std::string>{"00-000", "00-025", "00-050"}));
+    EXPECT_EQ(column(dir / "Road.mdb", "Plan", "FB").front(), "0") << "the road runs north";
+    EXPECT_EQ(w->MSFG[1].textMatrix(1, 2), "0") << "the first vertex is the file's first, at y = 0";
+    // A point whose number is no number keeps 0.
+    const auto srno = query(tostavi::station().DbMain,
+                            "Select Srno From Orgn Where y = 30 And x In (95, 100) Order By x Desc");
+    EXPECT_EQ(srno, (std::vector<std::vector<std::string>>{{c.srnos[0]}, {c.srnos[1]}}));
+  }
+  EXPECT_EQ(made, 2);
 }
 
 }  // namespace

@@ -17,23 +17,30 @@ TEST(PointFile, FieldsOfALine) {
     double srno, x, y, z;
     const char* rm;
     double xc, yc;
+    const char* unnumbered = nullptr;  // the number field kept for a point it does not number
   };
   const Case cases[] = {
       {"7,500.5,120.25,101.3,CL,extra", 7, 500.5, 120.25, 101.3, "CL", 10, 2},
       {"8,1000,2000,0", 8, 1000, 2000, 0, "", 20, 40},
       {"12, 5 , -3.5e1 ,\t2\t, \"Edge\" ", 12, 5, -35, 2, " \"Edge\" ", 0, -1},
-      // A point number that is no number by the one rule counts as none, and none gives 0.
-      {"x,1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0},
-      {"12a,1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0},
-      {"1O,1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0},
-      {"&H1A,1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0},
-      {",1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0},
+      // A point number that is no number by the one rule counts as none, and none gives 0; the
+      // point is marked as not numbered, with the field as it stands.
+      {"x,1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0, "x"},
+      {"12a,1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0, "12a"},
+      {"1O,1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0, "1O"},
+      {"&H1A,1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0, "&H1A"},
+      {" P12 ,1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0, " P12 "},
+      {",1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0, ""},
+      {"0,1,2,3,TREE", 0, 1, 2, 3, "TREE", 0, 0},
   };
   for (const Case& c : cases) {
     auto f = readPointFile(c.line);
     ASSERT_FALSE(f.fault) << c.line << ": " << f.fault->reason;
     ASSERT_EQ(f.points.size(), 1u) << c.line;
     const auto& p = f.points[0];
+    EXPECT_EQ(p.numbered, c.unnumbered == nullptr) << c.line;
+    EXPECT_EQ(p.numberText, c.unnumbered ? c.unnumbered : "") << c.line;
+    EXPECT_EQ(p.line, 1) << c.line;
     EXPECT_EQ(p.srno, c.srno) << c.line;
     EXPECT_EQ(p.x, c.x) << c.line;
     EXPECT_EQ(p.y, c.y) << c.line;
@@ -82,6 +89,9 @@ TEST(PointFile, EveryLineEndingGivesTheSamePoints) {
     EXPECT_EQ(f.lines, 4);
     EXPECT_EQ(f.points[1].x, 11);
     EXPECT_EQ(f.points[2].rm, "CL");
+    // Each point knows its line, the empty one counted.
+    EXPECT_EQ((std::vector<int>{f.points[0].line, f.points[1].line, f.points[2].line}),
+              (std::vector<int>{1, 3, 4}));
   }
   // A last line without an ending counts, and a byte-order mark is not part of the first field.
   auto f = readPointFile(
