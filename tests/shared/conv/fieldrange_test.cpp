@@ -161,13 +161,73 @@ TEST(FieldRange, TheRefusalNamesThePlaceTheTextAndTheRange) {
   EXPECT_EQ(road::checkNumber(std::string(31, '1') + "\xef\xbc\x91" + std::string(40, 'x'), Field::Level, "V")
                 .refusal,
             "V: \"" + std::string(31, '1') +
-                "...\" (72 characters) is not a number; it must be a level (from "
+                "...\" (72 characters) has digits other than 0 to 9; it must be a level (from "
                 "-10,000 to 10,000 m).");
   const std::string long64(64, '7');
   EXPECT_NE(road::checkNumber(long64, Field::Level, "V").refusal.find("\"" + long64 + "\""),
             std::string::npos);
   EXPECT_EQ(road::checkNumber(long64 + "x", Field::Level, "V").refusal.find(long64), std::string::npos);
   EXPECT_NE(road::checkChainage(long64 + "x", "Chainage").refusal.find("(65 characters)"), std::string::npos);
+}
+
+// What is wrong is said as the user would put it right: a number too small for any to hold, a
+// thousands separator, a decimal comma, digits of another script or width.
+TEST(FieldRange, TheRefusalSaysWhatIsWrongWithTheNumber) {
+  const std::string level = "a level (from -10,000 to 10,000 m)";
+  const struct {
+    const char* text;
+    std::string refusal;
+  } cases[] = {
+      {"1e-400", "\"1e-400\" is too close to 0 to store; it must be " + level + "."},
+      {"-0.0001e-400", "\"-0.0001e-400\" is too close to 0 to store; it must be " + level + "."},
+      {"1e400", "\"1e400\" is not " + level + "."},
+      {"0.00001e410", "\"0.00001e410\" is not " + level + "."},
+      {"1,000.5", "\"1,000.5\" is not " + level + ": a number takes no thousands separators."},
+      {"-1,234,567.25", "\"-1,234,567.25\" is not " + level + ": a number takes no thousands separators."},
+      {"1,000",
+       "\"1,000\" is not " + level + ": a number takes no thousands separators; use a point for decimals."},
+      {"100,5", "\"100,5\" is not " + level + ": use a point for decimals."},
+      {"1,5000", "\"1,5000\" is not " + level + ": use a point for decimals."},
+      {"0,005", "\"0,005\" is not " + level + ": use a point for decimals."},
+      {"-12,500",
+       "\"-12,500\" is not " + level + ": a number takes no thousands separators; use a point for decimals."},
+      {"\xef\xbc\x91\xef\xbc\x92",
+       "\"\xef\xbc\x91\xef\xbc\x92\" has digits other than 0 to 9; it must be " + level + "."},
+      {"\xd9\xa3", "\"\xd9\xa3\" has digits other than 0 to 9; it must be " + level + "."},
+      {"1\xe0\xa5\xa8.5", "\"1\xe0\xa5\xa8.5\" has digits other than 0 to 9; it must be " + level + "."},
+      {"\xc2\xb2", "\"\xc2\xb2\" holds no number; it must be " + level + "."},  // a superscript is no digit
+      {"abc", "\"abc\" holds no number; it must be " + level + "."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(road::checkNumber(c.text, Field::Level, "Box").refusal, "Box: " + c.refusal);
+}
+
+// A quoted text never breaks the message's line: a pasted spreadsheet cell's line end is shown as
+// a pilcrow, a carriage return and line feed as one.
+TEST(FieldRange, ARefusalShowsTheLineBreaksOfTheTextItQuotes) {
+  const std::string mark = "\u00b6";  // the pilcrow
+  const std::string lineSeparator = "\u2028", paragraphSeparator = "\u2029", nextLine = "\u0085";
+  const struct {
+    std::string text, quoted;
+  } cases[] = {
+      {"1.70\r\n", "\"1.70" + mark + "\""},
+      {"1.70\n1.80\n1.90", "\"1.70" + mark + "1.80" + mark + "1.90\""},
+      {"\r1.80", "\"" + mark + "1.80\""},
+      {"1\r\r\n2", "\"1" + mark + mark + "2\""},
+      {"1\v2\f3", "\"1" + mark + "2" + mark + "3\""},
+      {"1" + lineSeparator + "2" + paragraphSeparator + "3" + nextLine,
+       "\"1" + mark + "2" + mark + "3" + mark + "\""},
+      {"a\tb", "\"a\tb\""},
+      {std::string(40, '9') + "\n" + std::string(40, '9'),
+       "\"" + std::string(32, '9') + "...\" (81 characters)"},
+      {"12\n" + std::string(70, '9'), "\"12" + mark + std::string(29, '9') + "...\" (73 characters)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(road::quoteForRefusal(c.text), c.quoted);
+    const std::string refusal = road::checkNumber(c.text, Field::Level, "Row 3, column I.S.").refusal;
+    EXPECT_EQ(refusal.find_first_of("\r\n\v\f"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find(c.quoted), std::string::npos) << refusal;
+  }
 }
 
 struct ChainageRangeCase {
