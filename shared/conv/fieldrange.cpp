@@ -25,10 +25,6 @@ constexpr FieldRange kRanges[] = {
     {0.001, 10'000, true, "a lead distance (from 0.001 to 10,000 km)"},
 };
 
-}  // namespace
-
-namespace {
-
 // The length in bytes of a line break at `text[i]` (a carriage return and line feed count as
 // one), or 0: a line feed, carriage return, vertical tab, form feed, next line, line separator
 // or paragraph separator.

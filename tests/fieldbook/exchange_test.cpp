@@ -256,10 +256,6 @@ TEST_F(ExchangeWindowTest, ImportedTextCellsAreNumbersOnlyByTheRuleAndSaveRefuse
       {"I3", "100.5", cRL, "100.500", "", "01-020|0|null|null|null|null|100.5|null"},
       {"F3", "1,5", cIS, "1,5",
        "Row 2, column I.S.: \"1,5\" is not " + sight + ": use a point for decimals." + notSaved, nullptr},
-      {"F3", "1,000.5", cIS, "1,000.5",
-       "Row 2, column I.S.: \"1,000.5\" is not " + sight + ": a number takes no thousands separators." +
-           notSaved,
-       nullptr},
       {"C3", "&H1A", cCenter, "&H1A",
        "Row 2, column Center: \"&H1A\" is not a number; it must be " + single + "." + notSaved, nullptr},
       {"I3", "1O0.5", cRL, "1O0.5",

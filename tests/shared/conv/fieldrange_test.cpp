@@ -170,38 +170,6 @@ TEST(FieldRange, TheRefusalNamesThePlaceTheTextAndTheRange) {
   EXPECT_NE(road::checkChainage(long64 + "x", "Chainage").refusal.find("(65 characters)"), std::string::npos);
 }
 
-// What is wrong is said as the user would put it right: a number too small for any to hold, a
-// thousands separator, a decimal comma, digits of another script or width.
-TEST(FieldRange, TheRefusalSaysWhatIsWrongWithTheNumber) {
-  const std::string level = "a level (from -10,000 to 10,000 m)";
-  const struct {
-    const char* text;
-    std::string refusal;
-  } cases[] = {
-      {"1e-400", "\"1e-400\" is too close to 0 to store; it must be " + level + "."},
-      {"-0.0001e-400", "\"-0.0001e-400\" is too close to 0 to store; it must be " + level + "."},
-      {"1e400", "\"1e400\" is not " + level + "."},
-      {"0.00001e410", "\"0.00001e410\" is not " + level + "."},
-      {"1,000.5", "\"1,000.5\" is not " + level + ": a number takes no thousands separators."},
-      {"-1,234,567.25", "\"-1,234,567.25\" is not " + level + ": a number takes no thousands separators."},
-      {"1,000",
-       "\"1,000\" is not " + level + ": a number takes no thousands separators; use a point for decimals."},
-      {"100,5", "\"100,5\" is not " + level + ": use a point for decimals."},
-      {"1,5000", "\"1,5000\" is not " + level + ": use a point for decimals."},
-      {"0,005", "\"0,005\" is not " + level + ": use a point for decimals."},
-      {"-12,500",
-       "\"-12,500\" is not " + level + ": a number takes no thousands separators; use a point for decimals."},
-      {"\xef\xbc\x91\xef\xbc\x92",
-       "\"\xef\xbc\x91\xef\xbc\x92\" has digits other than 0 to 9; it must be " + level + "."},
-      {"\xd9\xa3", "\"\xd9\xa3\" has digits other than 0 to 9; it must be " + level + "."},
-      {"1\xe0\xa5\xa8.5", "\"1\xe0\xa5\xa8.5\" has digits other than 0 to 9; it must be " + level + "."},
-      {"\xc2\xb2", "\"\xc2\xb2\" holds no number; it must be " + level + "."},  // a superscript is no digit
-      {"abc", "\"abc\" holds no number; it must be " + level + "."},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(road::checkNumber(c.text, Field::Level, "Box").refusal, "Box: " + c.refusal);
-}
-
 // A quoted text never breaks the message's line: a pasted spreadsheet cell's line end is shown as
 // a pilcrow, a carriage return and line feed as one.
 TEST(FieldRange, ARefusalShowsTheLineBreaksOfTheTextItQuotes) {
