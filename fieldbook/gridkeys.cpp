@@ -183,31 +183,43 @@ std::string copyBlock(forms::FlexGrid& g) {
   return text;
 }
 
+namespace {
+// The length of the line end at text[i]: a carriage return, a line feed, or the two together
+// (as a spreadsheet's cells come on this platform's clipboards); 0 for any other character.
+std::size_t pastedLineEndAt(std::string_view text, std::size_t i) {
+  if (text[i] == '\r') return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+  return text[i] == '\n' ? 1 : 0;
+}
+}  // namespace
+
 void paste(forms::FlexGrid& g, std::string_view text) {
   const int c0 = g.col();
   // First the whole block is measured, so that one that does not fit changes nothing. A tab
   // at the end of a line (as copies end) only ever empties a cell, so past the last column it
   // is dropped.
   int c = c0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (const std::size_t end = pastedLineEndAt(text, i)) {
       c = c0;
+      i += end - 1;
     } else if (text[i] == '\t') {
-      bool endOfLine = i + 1 == text.size() || text[i + 1] == '\r';
+      const bool endOfLine = i + 1 == text.size() || pastedLineEndAt(text, i + 1) > 0;
       if (++c >= g.cols() && !endOfLine) throw forms::Error(forms::kErrInvalidCol, "Invalid Column value");
     }
   }
   g.setRedraw(false);
   int r = g.row();
   c = c0;
-  for (char ch : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
     if (ch == '\t') {
       if (++c < g.cols()) g.setTextMatrix(r, c, "");
-    } else if (ch == '\r') {
+    } else if (const std::size_t end = pastedLineEndAt(text, i)) {
       if (r == g.rows() - 1) g.setRows(g.rows() + 1);
       ++r;
       c = c0;
       g.setTextMatrix(r, c, "");
+      i += end - 1;
     } else if (c < g.cols()) {
       g.setTextMatrix(r, c, g.textMatrix(r, c) + ch);
     }

@@ -56,10 +56,10 @@ void selChange(forms::FlexGrid& g, const EntryState& s, const KeyContext& cx);
 // Ctrl+C: the selection as text, a tab after each cell and a carriage return after each row.
 // The cursor goes to the block's first cell and the selection to its last.
 std::string copyBlock(forms::FlexGrid& g);
-// Ctrl+V: the text from the current cell on (a tab empties and moves to the next column, a
-// carriage return to the first column of the next row, adding a row at the end). All or
-// nothing: a block that would run past the last column changes nothing and throws
-// forms::Error (invalid column).
+// Ctrl+V: the text from the current cell on (a tab empties and moves to the next column; a line
+// end, a carriage return, a line feed or the two together, to the first column of the next row,
+// adding a row at the end). All or nothing: a block that would run past the last column changes
+// nothing and throws forms::Error (invalid column).
 void paste(forms::FlexGrid& g, std::string_view text);
 
 // Inserts n empty rows above the current row (the rows below move down with their colours).

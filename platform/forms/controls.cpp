@@ -110,10 +110,22 @@ bool TextBox::typingBringsIn(const QString& text, int at) {
   return brought;
 }
 
+namespace {
+// A spreadsheet's cell comes to the clipboard with the line end that closes it ("7.5\n", or
+// "7.5\r\n"): that one line end is no part of the cell.
+QString pastedCellWithoutLineEnd(QString text) {
+  if (text.endsWith(QStringLiteral("\r\n")))
+    text.chop(2);
+  else if (text.endsWith(u'\n') || text.endsWith(u'\r'))
+    text.chop(1);
+  return text;
+}
+}  // namespace
+
 void TextBox::filteredPaste(bool selection) {
   if (isReadOnly()) return;
-  const QString pasted =
-      QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
+  const QString pasted = pastedCellWithoutLineEnd(
+      QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard));
   if (pasted.isEmpty()) return;
   if (!typingBringsIn(pasted)) {
     ui().beep();

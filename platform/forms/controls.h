@@ -65,7 +65,7 @@ class TextBox : public Control<QLineEdit> {
   // A box with a key filter (onKeyPress) takes a pasted or dropped text only when typing could
   // bring in each of its characters, in turn: then it is taken as it is; otherwise it is refused
   // whole, with a beep, and the box keeps its text (a paste of "1O0.5" into a box of digits is
-  // not 10.5).
+  // not 10.5). A paste's one closing line end (a spreadsheet cell's "7.5\r\n") is left out.
   void defaultKeyPress(QKeyEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
   void dropEvent(QDropEvent* e) override;

@@ -203,11 +203,26 @@ void frmLayerQry::cmdOK_Click() {
     const quantities::LayerFields fields = quantities::layerFields(rows);
     if (!fields.refusal.empty()) {
       forms::ui().msgBox(fields.refusal + " Nothing was changed.");
+      focusRefused(fields.refusedLayer, fields.refusedBox);
       return;
     }
     quantities::storeLayers(road::DbRoad, road::RsNLay, chainages, fields.fields);
   } catch (const std::exception& e) {
     forms::ui().msgBox(e.what());
+  }
+}
+
+// The keys go to the box a refusal named, to be put right; an area is worked out from the
+// widths, so its refusal goes to the left width (the height on the full-length row).
+void frmLayerQry::focusRefused(int k, const std::string& box) {
+  if (k < 0 || k >= quantities::kLayers) return;
+  forms::TextBox* to = &txtLyrH[k];
+  if (box == "Left" || (box == "Area" && k < road::kFullWidthLayer)) to = &txtLyrWL[k];
+  if (box == "Right") to = &txtLyrWR[k];
+  if (box == "Color") to = &txtLColor[k];
+  if (to->isVisible() && to->isEnabled()) {
+    to->setFocus();
+    to->selectAll();
   }
 }
 

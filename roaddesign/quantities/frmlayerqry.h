@@ -4,6 +4,8 @@
 // Layer button.
 #pragma once
 
+#include <string>
+
 #include "platform/forms/controls.h"
 #include "platform/forms/window.h"
 
@@ -35,4 +37,5 @@ class frmLayerQry : public forms::Window {
 
  private:
   void area(int k);
+  void focusRefused(int k, const std::string& box);
 };

@@ -67,7 +67,11 @@ LayerFields layerFields(const std::array<LayerRow, kLayers>& rows) {
     // The number of a box, refused by the layer's row and the box's heading.
     auto read = [&](const std::string& text, road::Field kind, const char* box) {
       road::Checked c = road::checkNumber(text, kind, "Layer " + std::to_string(k + 1) + ", " + box);
-      if (!c.ok() && out.refusal.empty()) out.refusal = std::move(c.refusal);
+      if (!c.ok() && out.refusal.empty()) {
+        out.refusal = std::move(c.refusal);
+        out.refusedLayer = k;
+        out.refusedBox = box;
+      }
       return c.value;
     };
     auto number = [&](const std::string& field, const std::string& text, road::Field kind, const char* box) {

@@ -44,6 +44,8 @@ inline constexpr int kLayers = 10;
 struct LayerFields {
   Fields fields;
   std::string refusal;
+  int refusedLayer = -1;  // the refused box's layer row (0 to 9), and its heading ("Height" ...)
+  std::string refusedBox;
 };
 LayerFields layerFields(const std::array<LayerRow, kLayers>& rows);
 // Writes `fields` into the NLay row of every chainage of `chainages` (a new row where there is

@@ -5,10 +5,11 @@
 // with blanks around it and nothing else ("12.5", " 7 ", "+5", "1e3"), and a blank text is 0.
 // Anything else is refused, never read for the number it begins with: "1/2" is not 1, "12abc"
 // not 12, "1O0.5" (a letter O) not 1, "&H1A" not 26, "1 000" not 1000; nor is a text that holds
-// no number ("abc", "NaN", "--") the 0 it would read. A comma gets a refusal of its own
-// ("100,5" is not 100 and "1,000" not 1), as does a number beyond the field's range or too
-// large to read at all ("1e400"). A caller that has a mark of its own for "no value" (the canal
-// table's "--") handles it before asking.
+// no number ("abc", "NaN", "--") the 0 it would read; digits other than 0 to 9 ("１２") are
+// named as such. A comma gets a refusal of its own ("100,5" is not 100, "1,000.5" not 1: no
+// thousands separators), as does a number beyond the field's range, too large to read at all
+// ("1e400") or too small for any number to hold ("1e-400"). A caller that has a mark of its
+// own for "no value" (the canal table's "--") handles it before asking.
 // The refusal names where the text stands (a box, a row and column, a file's line and column)
 // and the text itself; the caller adds what the refusal stops ("Nothing was saved.").
 //
@@ -68,7 +69,8 @@ Checked checkNumber(std::string_view text, const FieldRange& range, std::string_
 Checked checkLeadingNumber(std::string_view text, Field f, std::string_view where);
 
 // A text as a refusal quotes it, in double quotes: a long one (a run of pasted digits) by its
-// beginning and its length in characters, so that the message stays a line a message box shows.
+// beginning and its length in characters, and each line break (a pasted cell's "1.70\r\n") shown
+// as a pilcrow, so that the quote stays on the line a message box shows.
 std::string quoteForRefusal(std::string_view text);
 
 // Where a grid cell stands, as a refusal names it: "Row 3, F.R.L.".

@@ -234,6 +234,81 @@ TEST_F(ExchangeWindowTest, ImportReadsTheWorkbookIntoTheGridAfterTheSaveQuestion
   EXPECT_EQ(w.MSFG->rows(), 3);
 }
 
+// A text cell of the sheet is a number only as a typed one is: then it comes in as that number;
+// any other text ("1,5", "&H1A", a cell with its line break) comes in as it stands, and Save
+// refuses it by row and column on one line and stores nothing.
+TEST_F(ExchangeWindowTest, ImportedTextCellsAreNumbersOnlyByTheRuleAndSaveRefusesTheRest) {
+  const std::string sight = "a depth or height (from -10,000 to 10,000 m)";
+  const std::string single = "a number the project can store (at most 3.4E+38 either way)";
+  const std::string notSaved = " The field book was not saved.";
+  const struct {
+    const char* cell;  // of sheet row 3
+    const char* text;
+    int col;
+    const char* shown;    // in the grid
+    std::string refusal;  // of Save, or empty when it stores
+    const char* stored;   // the record of row 2 when it does
+  } cases[] = {
+      {"F3", " 1.5 ", cIS, "1.5", "", "01-020|0|null|1.5|null|null|null|null"},
+      {"F3", "2.50", cIS, "2.5", "", "01-020|0|null|2.5|null|null|null|null"},
+      {"F3", "1e-1", cIS, "0.1", "", "01-020|0|null|0.1|null|null|null|null"},
+      {"F3", "+.5", cIS, "0.5", "", "01-020|0|null|0.5|null|null|null|null"},
+      {"I3", "100.5", cRL, "100.500", "", "01-020|0|null|null|null|null|100.5|null"},
+      {"F3", "1,5", cIS, "1,5",
+       "Row 2, column I.S.: \"1,5\" is not " + sight + ": use a point for decimals." + notSaved, nullptr},
+      {"C3", "&H1A", cCenter, "&H1A",
+       "Row 2, column Center: \"&H1A\" is not a number; it must be " + single + "." + notSaved, nullptr},
+      {"I3", "1O0.5", cRL, "1O0.5",
+       "Row 2, column R.Level.: \"1O0.5\" is not a number; it must be a level (from -10,000 to 10,000 m)." +
+           notSaved,
+       nullptr},
+      {"F3", "1.70\n", cIS, "1.70\n",
+       "Row 2, column I.S.: \"1.70\u00b6\" is not a number; it must be " + sight + "." + notSaved, nullptr},
+      {"F3", "\xef\xbc\x91\xef\xbc\x92", cIS, "\xef\xbc\x91\xef\xbc\x92",
+       "Row 2, column I.S.: \"\xef\xbc\x91\xef\xbc\x92\" has digits other than 0 to 9; it must be " + sight +
+           "." + notSaved,
+       nullptr},
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    sheet::Workbook book;
+    sheet::Worksheet& ws = book.activeSheet();
+    ws.cell("A1").setText("Chainage");
+    ws.cell("A2").setText("01-000");
+    ws.cell("C2").setNumber(0);
+    ws.cell("E2").setNumber(1.2);
+    ws.cell("A3").setText("01-020");
+    if (std::string_view(c.cell) != "C3") ws.cell("C3").setNumber(0);
+    ws.cell(c.cell).setText(c.text);
+    const fs::path sheetFile = home / ("levels" + std::to_string(++made) + ".xlsx");
+    ASSERT_TRUE(book.saveAs(sheetFile));
+
+    forms::ScriptedUi s;
+    frmGrl& w = window();
+    s.answerOpenFile(sheetFile);
+    w.cmdImpExl->press();
+    ASSERT_EQ(w.gridRows().size(), 2u);
+    EXPECT_EQ(w.gridRows()[1][static_cast<size_t>(c.col)], c.shown);
+    const fs::path file = home / ("book" + std::to_string(made) + ".grl");
+    if (c.refusal.empty()) {
+      s.answerSaveFile(file);
+      ASSERT_TRUE(w.mnuSaveAs_Click());
+      EXPECT_TRUE(s.shown().empty()) << s.shown().front();
+      const auto stored = records(file);
+      ASSERT_EQ(stored.size(), 2u);
+      EXPECT_EQ(stored[0], "01-000|0|1.2|null|null|null|null|null");
+      EXPECT_EQ(stored[1], c.stored);
+    } else {
+      s.expect(c.refusal);
+      EXPECT_FALSE(w.cmdSave_Click());
+      EXPECT_TRUE(s.scriptDone());
+      EXPECT_FALSE(fs::exists(file));
+    }
+    w.Changed = false;  // the next import asks nothing
+  }
+}
+
 // A book kept in a sheet, its whole numbers stored as numbers: imported, reduced as the export
 // frame opens, then sent with Ctrl+Enter on Transfer, whose centre reading must be "0" exactly.
 TEST_F(ExchangeWindowTest, AnImportedBookSendsItsCentreReadingsAsFormationLevels) {

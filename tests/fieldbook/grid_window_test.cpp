@@ -108,6 +108,37 @@ TEST_F(GridWindowTest, APasteThatDoesNotFitIsRefusedWithTheGridsMessage) {
   EXPECT_FALSE(w.Changed);
 }
 
+// A column of levels copied from a spreadsheet, whichever line ends it comes with, goes down the
+// column one level to a row, and Save stores each as its own reading.
+TEST_F(GridWindowTest, AColumnCopiedFromASpreadsheetIsPastedOneLevelToARowAndSaved) {
+  const char* clipboards[] = {"1.70\n1.80\n1.90\n", "1.70\r\n1.80\r\n1.90\r\n", "1.70\n1.80\n1.90"};
+  int made = 0;
+  for (const char* clipboard : clipboards) {
+    SCOPED_TRACE(clipboard);
+    forms::ScriptedUi s;
+    frmGrl& w = window({{"00-000", "", "0"}, {"00-020", "", "0"}, {"00-040", "", "0"}});
+    QGuiApplication::clipboard()->setText(clipboard);
+    w.MSFG->select(1, cIS, 1, cIS);
+    int ctrlV = forms::ascii::CtrlV;
+    w.MSFG_KeyPress(ctrlV);
+    for (int r = 1; r <= 3; ++r)
+      EXPECT_EQ(w.MSFG->textMatrix(r, cChn), "00-0" + std::to_string(2 * r - 2) + "0");
+    EXPECT_EQ(w.MSFG->textMatrix(1, cIS), "1.70");
+    EXPECT_EQ(w.MSFG->textMatrix(2, cIS), "1.80");
+    EXPECT_EQ(w.MSFG->textMatrix(3, cIS), "1.90");
+    EXPECT_TRUE(w.Changed);
+    const auto file = home / ("column" + std::to_string(++made) + ".grl");
+    s.answerSaveFile(file);
+    ASSERT_TRUE(w.mnuSaveAs_Click());
+    EXPECT_TRUE(s.shown().empty()) << s.shown().front();
+    const auto stored = records(file);
+    ASSERT_GE(stored.size(), 3u);
+    EXPECT_EQ(stored[0], "00-000|0|null|1.7|null|null|null|null");
+    EXPECT_EQ(stored[1], "00-020|0|null|1.8|null|null|null|null");
+    EXPECT_EQ(stored[2], "00-040|0|null|1.9|null|null|null|null");
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -210,6 +210,53 @@ TEST(GridKeys, CopyAndPasteABlock) {
   EXPECT_FALSE(f.changed);
 }
 
+// A spreadsheet's column comes with a line feed, or a carriage return and line feed, after each
+// cell: each ends a line as the book's own carriage return does, so the levels go down the column
+// and no cell keeps a line break.
+TEST(GridKeys, EveryKindOfLineEndEndsAPastedLine) {
+  const struct {
+    const char* clipboard;
+    std::vector<std::string> column;  // I.S. of rows 1 ..., after the paste
+    int row;                          // the cursor's row afterwards
+  } cases[] = {
+      {"1.70\n1.80\n1.90\n", {"1.70", "1.80", "1.90", ""}, 4},
+      {"1.70\r\n1.80\r\n1.90\r\n", {"1.70", "1.80", "1.90", ""}, 4},
+      {"1.70\r1.80\r1.90\r", {"1.70", "1.80", "1.90", ""}, 4},
+      {"1.70\n1.80\r\n1.90", {"1.70", "1.80", "1.90", "keep"}, 3},
+      {"1.70\r\n\r\n1.90", {"1.70", "", "1.90", "keep"}, 3},  // an empty cell of the column
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clipboard);
+    EntryGrid e({kEmpty, {"", "", "", "", "", "x"}, kEmpty, {"", "", "", "", "", "keep"}});
+    e.clipboard = c.clipboard;
+    e.at(1, cIS);
+    e.key(forms::ascii::CtrlV);
+    for (size_t r = 0; r < c.column.size(); ++r) EXPECT_EQ(e.cell(static_cast<int>(r) + 1, cIS), c.column[r]);
+    EXPECT_EQ(e.g.rows(), 5) << "no row added: the grid had room";
+    EXPECT_EQ(e.g.row(), c.row);
+    EXPECT_EQ(e.g.col(), cIS);
+    EXPECT_TRUE(e.changed);
+  }
+  // Copied rows with a line feed after each row's closing tab fit as the book's own copies do,
+  // and a row added at the end takes the next line.
+  EntryGrid f({{"", "", "", "", "", "", "", "", "a"}});
+  f.clipboard = "1\t2\t\r\n3\t4\t\n";
+  f.at(1, cRL);
+  f.key(forms::ascii::CtrlV);
+  EXPECT_EQ(f.cell(1, cRL), "a1");
+  EXPECT_EQ(f.cell(1, cRem), "2");
+  EXPECT_EQ(f.cell(2, cRL), "3");
+  EXPECT_EQ(f.cell(2, cRem), "4");
+  EXPECT_EQ(f.g.rows(), 4);
+  // A line that runs past the last column still changes nothing, whatever ends it.
+  EntryGrid wide({{"a"}});
+  wide.clipboard = "1\t2\t3\n";
+  wide.at(1, cRL);
+  EXPECT_THROW(wide.key(forms::ascii::CtrlV), forms::Error);
+  EXPECT_EQ(wide.cell(1, cRL), "");
+  EXPECT_EQ(wide.g.rows(), 2);
+}
+
 TEST(GridKeys, SelectAllThenGoesOn) {
   EntryGrid e({{"1"}, {"2"}});
   e.at(2, cRL);

@@ -822,7 +822,7 @@ TEST_F(WindowsTest, GridViewArrowsMoveTheCurrentCellAndVisibleIsOneProperty) {
 
 // A box with a key filter takes a paste or a drop whole when typing could bring in each of its
 // characters in turn, and refuses it whole (a beep, the box as it was) when it holds one typing
-// could not: "1O0.5" is never 10.5.
+// could not: "1O0.5" is never 10.5. A paste's closing line end is no part of it.
 TEST_F(WindowsTest, AFilteredBoxTakesAPasteOrDropWholeOrRefusesItWhole) {
   forms::ScriptedUi s;
   struct DropBox : forms::TextBox {
@@ -843,9 +843,26 @@ TEST_F(WindowsTest, AFilteredBoxTakesAPasteOrDropWholeOrRefusesItWhole) {
     const char* pasted;
     const char* after;  // the box's text afterwards
   } cases[] = {
-      {"", "10.5", "10.5"},  {"7", "1O0.5", "7"}, {"7", "1e400", "7"},  {"", "&H1A", ""},
-      {"2.5", "1.5", "2.5"}, {"", "1.5.5", ""},   {"", "-.5", ""},      {"", "１２", ""},
-      {"", "12\n", ""},      {"", "0x1A", ""},    {"12", "34", "1234"},
+      {"", "10.5", "10.5"},
+      {"7", "1O0.5", "7"},
+      {"7", "1e400", "7"},
+      {"", "&H1A", ""},
+      {"2.5", "1.5", "2.5"},
+      {"", "1.5.5", ""},
+      {"", "-.5", ""},
+      {"", "１２", ""},
+      {"", "0x1A", ""},
+      {"12", "34", "1234"},
+      // A spreadsheet cell comes with its closing line end: the number is taken without it. More
+      // than one line, or a line break inside, is refused whole.
+      {"", "12\n", "12"},
+      {"", "7.5\r\n", "7.5"},
+      {"", "7.5\r", "7.5"},
+      {"", "7.5\n8\n", ""},
+      {"", "7.5\n\n", ""},
+      {"", "\n7.5", ""},
+      {"", "7.5\r\n\r\n", ""},
+      {"", "1O\n", ""},
   };
   for (const Case& c : cases) {
     box.setText(c.before);

@@ -491,6 +491,40 @@ TEST_F(CarveloRoad, NumberBoxesTakeTheEditingChordsAndRefuseAPasteTheyCannotTake
   EXPECT_EQ(w.txPName->text().size(), 255u);
 }
 
+// A spreadsheet cell comes to the clipboard with its line end: pasted into a number box, the
+// number is taken and stored; two cells, or a cell typing could not bring in, are refused whole.
+TEST_F(CarveloRoad, ASpreadsheetCellPastedIntoANumberBoxIsTakenWithoutItsLineEnd) {
+  forms::ScriptedUi s;
+  frmMain& w = newProject(s, "NH4", "Ring Road");
+  typeNewSection(w, kCentre, kReadings);
+  fillPanels(w);
+  const int ctrl = forms::CtrlMask;
+  const struct {
+    const char* clipboard;
+    const char* box;
+  } cases[] = {{"7.5\r\n", "7.5"}, {"7.25\n", "7.25"}, {"6\n7\n", "5"}, {"6\r\n7\r\n", "5"}, {"1O\n", "5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clipboard);
+    w.txtLW->setText("5");
+    w.txtLW->selectAll();
+    const int beeps = s.beeps();
+    QGuiApplication::clipboard()->setText(c.clipboard);
+    forms::sim::pressKey(w.txtLW, forms::key::letter('v'), ctrl);
+    EXPECT_EQ(w.txtLW->text(), c.box);
+    EXPECT_EQ(s.beeps() - beeps, std::string(c.box) == "5" ? 1 : 0);
+  }
+  w.txtLW->setText("");
+  QGuiApplication::clipboard()->setText("6.5\r\n");
+  forms::sim::pressKey(w.txtLW, forms::key::letter('v'), ctrl);
+  w.cmdChk->press();
+  w.cmdSave->press();
+  EXPECT_TRUE(s.shown().empty()) << s.shown().front();
+  dao::Database db = openDb(home / "Road" / "NH4");
+  auto ls = db.openQuery("SELECT LRW FROM LSect WHERE Chn = ?", {std::string("00-000")});
+  ASSERT_FALSE(ls.eof());
+  EXPECT_EQ(ls.get(0).toText(), "6.5");
+}
+
 // The automatic-calculation frame is laid over the grid: it must hide the readings under it,
 // or its captions and the grid's numbers print through one another.
 TEST_F(CarveloRoad, AutoDrawFrameOverTheGridHidesTheReadingsUnderIt) {

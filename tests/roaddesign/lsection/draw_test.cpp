@@ -443,7 +443,7 @@ TEST_F(LSectDraw, RefusedBeforeTheDrawingIsTouched) {
        "size). Nothing was drawn."},
       {"horizontal scale with a thousands comma", [&] { w.cboHScale->setText("1,000"); },
        "Hor. Scale 1: \"1,000\" is not a scale that can be drawn (1 or more: below 1 is larger than full "
-       "size): use a point for decimals. Nothing was drawn."},
+       "size): a number takes no thousands separators; use a point for decimals. Nothing was drawn."},
       {"horizontal scale of letters", [&] { w.cboHScale->setText("abc"); },
        "Hor. Scale 1: \"abc\" holds no number; it must be a scale*"},
       {"vertical scale with a decimal comma", [&] { w.txtVScale->setText("100,5"); },

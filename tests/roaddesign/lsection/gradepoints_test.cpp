@@ -127,8 +127,8 @@ TEST(GradeSave, RefusesTheFirstCellNoGradeLineCanHold) {
        "either way)."},
       {"a slope of a ratio", "1:2", "101", Slope, "Row 2, Slope: \"1:2\" " + notSingle},
       {"a slope with a thousands comma", "1,000", "101", Slope,
-       "Row 2, Slope: \"1,000\" is not a number the project can store (at most 3.4E+38 either way): use a "
-       "point for decimals."},
+       "Row 2, Slope: \"1,000\" is not a number the project can store (at most 3.4E+38 either way): a number "
+       "takes no thousands separators; use a point for decimals."},
       {"a slope beyond a single", "1e39", "101", Slope, "Row 2, Slope: \"1e39\" " + single},
   };
   for (const Case& c : cases) {

@@ -232,7 +232,7 @@ TEST_F(HaulageWindow, TypingCalculatingAndExportingTheLeadStatement) {
 }
 
 // A lead statement kept in a sheet replaces the rows and colours of the statement: numbers as
-// "#0.000" (a number typed as text too), other texts as they stand, down to the first row
+// "#0.000" (a number typed as text too), other texts ("1,5", "&H1A") as they stand, down to the first row
 // without a chainage. A cancelled choice changes nothing and an unreadable file is reported.
 TEST_F(HaulageWindow, ReadFromASheetReplacesTheRowsDownToTheFirstEmptyChainage) {
   sheet::Workbook book;
@@ -247,6 +247,8 @@ TEST_F(HaulageWindow, ReadFromASheetReplacesTheRowsDownToTheFirstEmptyChainage) 
     for (size_t c = 0; c < cells[r].size(); ++c)
       ws.cell(static_cast<int>(r) + 1, static_cast<int>(c) + 1).setValue(cells[r][c]);
   ws.cell(3, 4).setText("12.5");  // a number kept as text
+  ws.cell(2, 5).setText("1,5");   // texts that are no number as a typed one is: as they stand
+  ws.cell(3, 7).setText("&H1A");
   ws.cell(3, 5).setFormula("=C3*2", 333.82);
   ASSERT_TRUE(book.saveAs(dir / "kept.xlsx"));
   fs::path damaged = dir / "damaged.xlsx";
@@ -272,9 +274,9 @@ TEST_F(HaulageWindow, ReadFromASheetReplacesTheRowsDownToTheFirstEmptyChainage) 
     EXPECT_EQ(g.cols(), 22);
     EXPECT_EQ(g.textMatrix(0, 21), "BarrowPit");
     EXPECT_EQ(rowTexts(g, 1, SrNo, FlQty),
-              (Texts{"1", "2.5", "", "10.000", "--", "", "", "", "", "0.000", "1.500", "133.528"}));
-    EXPECT_EQ(rowTexts(g, 2, SrNo, FlQty),
-              (Texts{"2", "km 2.52", "", "166.910", "12.500", "333.820", "", "", "", "n/a", "", "0.010"}));
+              (Texts{"1", "2.5", "", "10.000", "--", "1,5", "", "", "", "0.000", "1.500", "133.528"}));
+    EXPECT_EQ(rowTexts(g, 2, SrNo, FlQty), (Texts{"2", "km 2.52", "", "166.910", "12.500", "333.820", "", "",
+                                                  "", "n/a", "&H1A", "0.010"}));
     for (int r = 1; r < g.rows(); ++r)
       for (int c = Dif; c < g.cols(); ++c) {
         EXPECT_EQ(g.textMatrix(r, c), "") << r << "," << c;

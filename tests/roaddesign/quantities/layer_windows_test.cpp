@@ -133,12 +133,14 @@ TEST_F(LayerWindows, TooLongANameChangesNoChainage) {
 }
 
 // OK writes every box of a ticked layer into every listed chainage: a box that is no number by the
-// one rule is refused by its layer and box and nothing is written; a run of pasted digits in a box
-// the area is worked out from is named with its range, not a bare "Overflow".
+// one rule is refused by its layer and box, nothing is written and the keys go to that box; a run
+// of pasted digits in a box the area is worked out from is named with its range, not a bare
+// "Overflow".
 TEST_F(LayerWindows, OkRefusesABoxThatIsNoNumberAndWritesNothing) {
   road::DbRoad.execute("INSERT INTO NLay (Chn, L1h) VALUES ('02-560', 0.5)");
   const Texts before = query("SELECT Chn, L1, L1h, L1wl, L1Cr FROM NLay ORDER BY Chn");
   frmLayerQry& w = forms::get<frmLayerQry>();
+  w.show();
   w.chkLayer[1].setValue(1);
   struct Case {
     forms::TextBox* box;
@@ -165,9 +167,11 @@ TEST_F(LayerWindows, OkRefusesABoxThatIsNoNumberAndWritesNothing) {
     const std::string kept = c.box->text();
     c.box->setText(c.text);
     s.expect(c.refusal + " Nothing was changed.");
+    w.cmdOK->setFocus();
     w.cmdOK->press();
     EXPECT_TRUE(s.scriptDone());
     EXPECT_EQ(query("SELECT Chn, L1, L1h, L1wl, L1Cr FROM NLay ORDER BY Chn"), before);
+    EXPECT_EQ(w.focusWidget(), c.box) << "the keys are on the refused box";
     c.box->setText(kept);
   }
 

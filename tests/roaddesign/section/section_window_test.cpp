@@ -826,7 +826,7 @@ TEST_F(SectionEditing, SaveRefusesACellOrBoxThatIsNoNumberOfItsFieldAndStoresNot
       {[](frmMain& w) { w.MSFG->setTextMatrix(2, 2, "&H1A"); },
        "Row 2, G.R.L.: \"&H1A\" is not a number; " + level, 2, 2},
       {[](frmMain& w) { w.MSFG->setTextMatrix(1, 2, "１２"); },
-       "Row 1, G.R.L.: \"１２\" holds no number; " + level, 1, 2},
+       "Row 1, G.R.L.: \"１２\" has digits other than 0 to 9; " + level, 1, 2},
       {[](frmMain& w) { w.MSFG->setTextMatrix(3, 1, "1.25 7"); },
        "Row 3, Offset: \"1.25 7\" is not a number; " + single, 3, 1},
       {[](frmMain& w) { w.MSFG->setTextMatrix(1, 3, "12abc"); },

@@ -161,13 +161,41 @@ TEST(FieldRange, TheRefusalNamesThePlaceTheTextAndTheRange) {
   EXPECT_EQ(road::checkNumber(std::string(31, '1') + "\xef\xbc\x91" + std::string(40, 'x'), Field::Level, "V")
                 .refusal,
             "V: \"" + std::string(31, '1') +
-                "...\" (72 characters) is not a number; it must be a level (from "
+                "...\" (72 characters) has digits other than 0 to 9; it must be a level (from "
                 "-10,000 to 10,000 m).");
   const std::string long64(64, '7');
   EXPECT_NE(road::checkNumber(long64, Field::Level, "V").refusal.find("\"" + long64 + "\""),
             std::string::npos);
   EXPECT_EQ(road::checkNumber(long64 + "x", Field::Level, "V").refusal.find(long64), std::string::npos);
   EXPECT_NE(road::checkChainage(long64 + "x", "Chainage").refusal.find("(65 characters)"), std::string::npos);
+}
+
+// A quoted text never breaks the message's line: a pasted spreadsheet cell's line end is shown as
+// a pilcrow, a carriage return and line feed as one.
+TEST(FieldRange, ARefusalShowsTheLineBreaksOfTheTextItQuotes) {
+  const std::string mark = "\u00b6";  // the pilcrow
+  const std::string lineSeparator = "\u2028", paragraphSeparator = "\u2029", nextLine = "\u0085";
+  const struct {
+    std::string text, quoted;
+  } cases[] = {
+      {"1.70\r\n", "\"1.70" + mark + "\""},
+      {"1.70\n1.80\n1.90", "\"1.70" + mark + "1.80" + mark + "1.90\""},
+      {"\r1.80", "\"" + mark + "1.80\""},
+      {"1\r\r\n2", "\"1" + mark + mark + "2\""},
+      {"1\v2\f3", "\"1" + mark + "2" + mark + "3\""},
+      {"1" + lineSeparator + "2" + paragraphSeparator + "3" + nextLine,
+       "\"1" + mark + "2" + mark + "3" + mark + "\""},
+      {"a\tb", "\"a\tb\""},
+      {std::string(40, '9') + "\n" + std::string(40, '9'),
+       "\"" + std::string(32, '9') + "...\" (81 characters)"},
+      {"12\n" + std::string(70, '9'), "\"12" + mark + std::string(29, '9') + "...\" (73 characters)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(road::quoteForRefusal(c.text), c.quoted);
+    const std::string refusal = road::checkNumber(c.text, Field::Level, "Row 3, column I.S.").refusal;
+    EXPECT_EQ(refusal.find_first_of("\r\n\v\f"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find(c.quoted), std::string::npos) << refusal;
+  }
 }
 
 struct ChainageRangeCase {
