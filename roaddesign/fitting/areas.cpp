@@ -1,12 +1,14 @@
 #include "roaddesign/fitting/areas.h"
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/forms/error.h"
 #include "roaddesign/fitting/cellread.h"
+#include "roaddesign/fitting/roundingstep.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -83,7 +85,8 @@ void columnPass(forms::FlexGrid& g, int col, float step, int firstRight, const s
   }
 }
 
-void normalise(forms::FlexGrid& g, const std::string& cboRound, ReadCells* read) {
+// `step`: the rounding step of levels in metres, 0 for none.
+void normalise(forms::FlexGrid& g, float step, ReadCells* read) {
   const int rows = g.rows();
   int firstRight = 0;
   int lastFormation = 1;
@@ -94,7 +97,6 @@ void normalise(forms::FlexGrid& g, const std::string& cboRound, ReadCells* read)
     }
     if (cellValue(g.textMatrix(r, 3)) != 0) lastFormation = r;
   }
-  const float step = single(vb::Val(cboRound));
   thread_local std::vector<int> run;
   thread_local std::vector<double> offsets;
   thread_local std::vector<char> hasOffset;
@@ -157,10 +159,12 @@ bool plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
   // before it reads them). When every offset and level it writes back reads as the number it
   // used, and every offset it used was already a number the interpolation takes, a second run
   // reads the same numbers and writes the same grid, labels and datum: the grid is settled.
+  // A step that is no number, or none a level's rounding can mean, calculates nothing.
+  if (!roundingStepTaken(panels.cboRound, ui, "Nothing was calculated.")) return false;
   bool settled = g.cols() >= 7;
   try {
     thread_local ReadCells read;
-    normalise(g, panels.cboRound, &read);
+    normalise(g, roundingStepValue(panels.cboRound), &read);
     // A number the normalisation read from a cell it left as it is, else the cell's number.
     auto number = [&](int r, int c) {
       return read.known[c][static_cast<size_t>(r)] != 0 ? read.value[c][static_cast<size_t>(r)]
@@ -320,7 +324,11 @@ bool plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
 
 }  // namespace
 
-void chkData(forms::FlexGrid& g, const std::string& cboRound) { normalise(g, cboRound, nullptr); }
+void chkData(forms::FlexGrid& g, const std::string& cboRound) {
+  const road::Checked step = roundingStepOf(cboRound);
+  if (!step.ok()) throw std::invalid_argument(step.refusal);
+  normalise(g, static_cast<float>(step.value), nullptr);
+}
 
 bool cmdcal(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
             const DatumHook& fndDtm) {

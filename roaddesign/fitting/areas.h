@@ -30,7 +30,8 @@ using DatumHook = std::function<void(const forms::FlexGrid& grid, std::string& t
 
 // ChkData: fills each blank G.R.L. and F.R.L. cell that lies between two levels of its column
 // on one side by straight-line interpolation along the offsets, rounded to the step cboRound
-// (no rounding for a step of 0 or less), written as plain number text. A cell whose value is 0
+// (no rounding for a step of 0; a step roundingStepOf refuses throws std::invalid_argument with
+// its refusal, and nothing is written), written as plain number text. A cell whose value is 0
 // ("--", "-", "0") is no level: it neither starts nor ends a run of blank cells. Runs never
 // cross the centre line: the right side starts again from the centre reading, and blank cells
 // after the last level of a side stay blank. Rows without an offset are passed over. When the
@@ -43,7 +44,8 @@ void chkData(forms::FlexGrid& grid, const std::string& cboRound);
 // (Frmt: "--" for 0), rewrites every cell after the Side in one format ("#0.0##", "-" for an
 // empty value; an Offset of 0 keeps its text), gives the focus to txtDtm and proposes the datum.
 // The grid is hidden while it works and shown at the end. The gutter labels, the row colours and
-// the section level range are left alone.
+// the section level range are left alone. A rounding step roundingStepOf refuses is shown with
+// "Nothing was calculated." and nothing is touched.
 // Returns true when the grid it leaves is settled: run again on it (with the same step), it would
 // write the same cells, labels and datum. False after a failure.
 bool cmdcal(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,

@@ -6,6 +6,7 @@
 #include "platform/forms/error.h"
 #include "roaddesign/fitting/drains.h"
 #include "roaddesign/fitting/fitstages.h"
+#include "roaddesign/fitting/roundingstep.h"
 
 namespace fitting {
 
@@ -30,7 +31,9 @@ bool Check::run(bool command) {
   forms::FlexGrid& g = *grid_;
   bool done = false;
   try {
-    if (!command || fit_.checkCommand()) {
+    // A rounding step that is no number (typed in the settings and not yet taken by their OK),
+    // or none a level's rounding can mean, fits nothing.
+    if (roundingStepTaken(p_->cboRound, ui_, "Nothing was checked.") && (!command || fit_.checkCommand())) {
       g.setVisible(false);
       if (fit_.inputStage()) {
         while (fit_.fitPass()) {

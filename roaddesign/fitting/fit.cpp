@@ -6,6 +6,7 @@
 
 #include "roaddesign/fitting/cellread.h"
 #include "roaddesign/fitting/gridops.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -91,6 +92,16 @@ bool Fit::gutterValueChecks() {
 
 bool Fit::formationWidthCheck() {
   Panels& p = *p_;
+  // A width that is no number at all (a run of pasted digits beyond every number, "7.5m") is
+  // named with its range, as the Save names it, rather than read for the number it begins with.
+  auto refused = [&](const std::string& text, const char* name, const char* focus) {
+    const road::Checked c = road::checkNumber(text, road::Field::Single, name);
+    return !c.ok() && !fail(c.refusal + " Nothing was checked.", focus);
+  };
+  if (p.optWLR ? refused(p.txtLW, "Left Formation Width", "txtLW") ||
+                     refused(p.txtRW, "Right Formation Width", "txtRW")
+               : refused(p.txtTW, "Total Formation Width", "txtTW"))
+    return false;
   if (p.optWLR) {
     if (val(p.txtLW) <= 0) return fail("Left road width is not valid or zero", nullptr);
     if (val(p.txtRW) <= 0) return fail("Right road width is not valid or zero", nullptr);

@@ -2,6 +2,7 @@
 
 #include "roaddesign/fitting/cellread.h"
 #include "roaddesign/fitting/gridops.h"
+#include "roaddesign/fitting/roundingstep.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -67,7 +68,8 @@ bool writeFittedRows(forms::FlexGrid& g, WorkTable& t, const Panels& p, FormVars
   vars.LowLvl = 32000;
   vars.HighLvl = 0;
   bool levelCounted = false;
-  const float step = single(val(p.cboRound));
+  // The check refused a step that is no number before it fitted anything.
+  const float step = roundingStepValue(p.cboRound);
   auto rond = [&](float v) { return step > 0 ? g2.Rond(v, step) : v; };
   const int n = t.lastRow();
   g.setRows(n + 1);

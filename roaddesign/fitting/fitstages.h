@@ -31,7 +31,8 @@ struct WriteOptions {
   bool dashWithoutStrip = false;
 };
 
-// The write pass. The rounding step is the number of panels.cboRound (no rounding for 0 or less),
+// The write pass. The rounding step is panels.cboRound as roundingStepOf reads it (no rounding for
+// 0; the caller has refused a step that is no number),
 // offsets go to vars.OftDigits decimals. Each row's depths are kept in the table (fill, cut) and
 // the strip from the row before it on its side (from the centre for a side's first reading) is
 // added to its side's total. Returns true when a level counted for the level range, so that the

@@ -60,7 +60,7 @@ struct Panels {
   std::string txtLOft, txtLrl, txtROft, txtRrl;
 
   // Settings.
-  std::string cboRound = "0.005";  // rounding step of levels
+  std::string cboRound = "0.005";  // rounding step of levels, read by roundingStepOf (roundingstep.h)
   std::string cboDgOft = "2";      // number of digits for offset
   int chkAlignment = 0;            // offset alignment according to side
   int chkGut = 1;                  // take gutter only when end point in cutting

@@ -9,6 +9,7 @@
 #include "roaddesign/fitting/cellread.h"
 #include "roaddesign/fitting/fitstages.h"
 #include "roaddesign/fitting/gridops.h"
+#include "roaddesign/fitting/roundingstep.h"
 #include "roaddesign/fittingvariants/drainrules.h"
 #include "roaddesign/fittingvariants/widths.h"
 #include "shared/conv/varnok.h"
@@ -62,6 +63,8 @@ bool MedianFit::ChkDe(const std::string& chn) {
   record_ = {};
   gridWritten_ = false;
   try {
+    // As the check: a rounding step that is no number fits nothing.
+    if (!fitting::roundingStepTaken(p_->cboRound, ui_, "Nothing was checked.")) return false;
     if (!slopeChecks()) return false;
     clearInserted();
     offsetDigits();
@@ -267,7 +270,7 @@ void MedianFit::centreDepth() {
 void MedianFit::writeGrid() {
   gridWritten_ = true;
   vars_.Corrected = false;
-  vars_.RndStp = single(val(p_->cboRound));
+  vars_.RndStp = fitting::roundingStepValue(p_->cboRound);
   fitting::WriteOptions options;
   options.dashWithoutStrip = true;
   levelCounted_ = fitting::writeFittedRows(*grid_, t_, *p_, vars_, options);

@@ -11,6 +11,7 @@
 #include "roaddesign/fitting/fit.h"
 #include "roaddesign/fitting/fitstages.h"
 #include "roaddesign/fitting/gridops.h"
+#include "roaddesign/fitting/roundingstep.h"
 #include "roaddesign/fittingvariants/drainrules.h"
 #include "roaddesign/fittingvariants/widths.h"
 #include "shared/conv/varnok.h"
@@ -103,6 +104,8 @@ const WorkRow& UncheckedFit::pt(int k) const { return k >= 0 && k < t_.rowCount(
 bool UncheckedFit::OmGan() {
   bool done = false;
   try {
+    // As the check: a rounding step that is no number fits nothing.
+    if (!fitting::roundingStepTaken(panels_->cboRound, ui_, "Nothing was checked.")) return false;
     startCall();
     // An extended side starts the fitting over; the drains are laid once the fit is final.
     while (fitPass()) {
@@ -151,7 +154,7 @@ bool UncheckedFit::fitPass() {
 // After the point loop
 
 void UncheckedFit::writeGrid() {
-  vars_.RndStp = static_cast<float>(val(panels_->cboRound));
+  vars_.RndStp = fitting::roundingStepValue(panels_->cboRound);
   levelCounted_ = fitting::writeFittedRows(*grid_, t_, *panels_, vars_);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/dao/recordset.h"
 #include "platform/sys/text.h"
+#include "roaddesign/fitting/roundingstep.h"
 #include "roaddesign/section/storednumber.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -46,7 +47,8 @@ class CurveSheet {
  public:
   explicit CurveSheet(FormationStage& st)
       : st_(st), pen_(st.pen), f_(st.frame), points_(st.in.design.points) {
-    step_ = static_cast<float>(vb::Val(st.in.boxes.roundStep));
+    // The sheet's refusal has refused a step that is no number.
+    step_ = fitting::roundingStepValue(st.in.boxes.roundStep);
     ratio_ = st.in.boxes.gradeRatio == 1;
     levels_.reserve(st.in.design.sections.size());
     for (const SectionLevel& s : st.in.design.sections) levels_.emplace(sys::toUpper(s.chn), s.frl);

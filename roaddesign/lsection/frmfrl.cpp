@@ -304,10 +304,16 @@ void frmFRL::PickPL() {
     }
     const auto h =
         forms::ui().inputBox("Enter Horizontal Scale of your drawn L-Section...", "Scale Factor", scale);
+    // An answer that is no number of its kind ("1OO" for a datum of 100) would put every picked
+    // level or chainage elsewhere: it is named, and nothing is picked.
+    lsection::PickAnswers a;
+    if (const std::string why = lsection::readPickAnswers(d.value_or(""), *start, h.value_or(""), a);
+        !why.empty()) {
+      forms::ui().msgBox(why + " Nothing was picked.");
+      return;
+    }
     lstPL->clear();
     try {
-      const lsection::PickAnswers a{lsection::pickDatum(d.value_or("")), lsection::pickStart(*start),
-                                    lsection::pickScaleFactor(h.value_or(""))};
       const lsection::Picked p = lsection::pickRows(static_cast<cad::LwPolyline*>(e)->coordinates(), a);
       lsection::showPickRows(*MSFG, p);
       for (const std::string& line : p.lines) lstPL->addItem(line);
@@ -328,11 +334,18 @@ void frmFRL::quickListing() {
     if (!isLightweightPolyline(*e)) continue;
     const auto d = forms::ui().inputBox(kDatumPrompt, "Datum");
     const auto start = forms::ui().inputBox("Enter Starting Chainage...", "Chainage");
+    // Read as the pick reads them (at its own scale): an answer that is no number is named and
+    // nothing is listed.
+    lsection::PickAnswers a;
+    if (const std::string why = lsection::readPickAnswers(d.value_or(""), start.value_or(""), "1000", a);
+        !why.empty()) {
+      forms::ui().msgBox(why + " Nothing was listed.");
+      return;
+    }
     lstPL->clear();
     try {
       const std::vector<std::string> lines =
-          lsection::quickLines(static_cast<cad::LwPolyline*>(e)->coordinates(),
-                               lsection::pickDatum(d.value_or("")), lsection::pickStart(start.value_or("")));
+          lsection::quickLines(static_cast<cad::LwPolyline*>(e)->coordinates(), a.datum, a.start);
       for (const std::string& line : lines) lstPL->addItem(line);
     } catch (const std::exception& x) {
       showError(x);

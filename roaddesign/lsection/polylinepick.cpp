@@ -1,6 +1,6 @@
 #include "roaddesign/lsection/polylinepick.h"
 
-#include <limits>
+#include <string>
 
 #include "roaddesign/lsection/gradepoints.h"
 #include "shared/conv/varnok.h"
@@ -24,22 +24,37 @@ std::string valueText(const cad::XDataItem& item) {
 
 }  // namespace
 
-std::int16_t pickDatum(std::string_view typed) {
-  const double d = vb::Int(vb::Val(typed));
-  if (d < std::numeric_limits<std::int16_t>::min() || d > std::numeric_limits<std::int16_t>::max())
-    throw vb::Overflow();
-  return static_cast<std::int16_t>(d);
+road::Checked pickDatum(std::string_view typed) {
+  road::Checked c = road::checkNumber(typed, road::Field::Level, "Datum");
+  if (c.ok()) c.value = vb::Int(c.value);
+  return c;
 }
 
-double pickStart(std::string_view typed) {
-  std::string s(typed);
-  return road::objG2().StoF(s);
+road::Checked pickStart(std::string_view typed) { return road::checkChainage(typed, "Starting Chainage"); }
+
+road::Checked pickScaleFactor(std::string_view typed) {
+  constexpr const char* kName = "Horizontal Scale";
+  // A scale that reads 0 (or a blank answer) is the section's usual 1:1000.
+  if (const road::Checked any = road::checkNumber(typed, road::Field::Single, kName);
+      any.ok() && any.value == 0)
+    return {1, {}};
+  road::Checked c = road::checkNumber(typed, road::Field::Scale, kName);
+  if (c.ok()) c.value /= 1000;
+  return c;
 }
 
-double pickScaleFactor(std::string_view typed) {
-  double h = vb::Val(typed);
-  if (h == 0) h = 1000;
-  return h / 1000;
+std::string readPickAnswers(std::string_view datum, std::string_view start, std::string_view scale,
+                            PickAnswers& a) {
+  const road::Checked d = pickDatum(datum);
+  if (!d.ok()) return d.refusal;
+  const road::Checked st = pickStart(start);
+  if (!st.ok()) return st.refusal;
+  const road::Checked s = pickScaleFactor(scale);
+  if (!s.ok()) return s.refusal;
+  a.datum = static_cast<std::int16_t>(d.value);
+  a.start = st.value;
+  a.scale = s.value;
+  return {};
 }
 
 Picked pickRows(const std::vector<double>& xy, const PickAnswers& a) {

@@ -9,10 +9,15 @@
 // the vertices, at s = 1. The window asks the answers and does the selection; this works on the
 // answers and the vertices.
 //
-//   const lsection::PickAnswers a{lsection::pickDatum("95"), lsection::pickStart("01-250"),
-//                                 lsection::pickScaleFactor("1000")};
+//   lsection::PickAnswers a;
+//   if (const std::string why = lsection::readPickAnswers("95", "01-250", "1000", a); !why.empty())
+//     ... message, nothing picked ...
 //   const lsection::Picked p = lsection::pickRows(polyline.coordinates(), a);
 //   lsection::showPickRows(grid, p);
+//
+// Each answer is read by the number rule and refused by its name ("Datum: "1OO" is not a level
+// ..."): a datum of "1OO" (letters O) is no datum of 1, which would put every picked level 99 m
+// low.
 #pragma once
 
 #include <array>
@@ -23,24 +28,30 @@
 
 #include "platform/cad/document.h"
 #include "platform/forms/flexgrid.h"
+#include "shared/conv/fieldrange.h"
 
 namespace lsection {
 
-// The datum answered: the whole part, rounded down, of its number (94.7 gives 94, -0.5 gives -1),
-// a 16-bit whole number (beyond it vb::Overflow).
-std::int16_t pickDatum(std::string_view typed);
-// The start chainage answered, in metres, read as every chainage text is ("01-250X" is 1,250 m,
-// "01-250.5" 1,250.5 m).
-double pickStart(std::string_view typed);
-// The scale factor s = H / 1000 of the horizontal scale answered; an answer that reads as 0
-// (empty, not a number) counts as 1:1000.
-double pickScaleFactor(std::string_view typed);
+// The datum answered, a level by the number rule (a blank answer is 0), as its whole part
+// rounded down (94.7 gives 94, -0.5 gives -1); refused naming "Datum".
+road::Checked pickDatum(std::string_view typed);
+// The start chainage answered, a chainage text ("01-250", "01-250X" and "01-250.5" are 1,250 m,
+// 1,250 m and 1,250.5 m), in metres; refused naming "Starting Chainage".
+road::Checked pickStart(std::string_view typed);
+// The scale factor s = H / 1000 of the horizontal scale H answered: a scale that can be drawn (1
+// or more) by the number rule; a blank answer or 0 counts as 1:1000. Refused naming "Horizontal
+// Scale".
+road::Checked pickScaleFactor(std::string_view typed);
 
 struct PickAnswers {
   std::int16_t datum = 0;  // metres
   double start = 0;        // metres
   double scale = 1;        // s
 };
+
+// The three answers of the pick into `a`, or the first one's refusal (and `a` as it was).
+std::string readPickAnswers(std::string_view datum, std::string_view start, std::string_view scale,
+                            PickAnswers& a);
 
 // The grade-point rows (columns SNo to F.R.L.) and list lines of one polyline.
 struct Picked {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "roaddesign/fitting/roundingstep.h"
 #include "roaddesign/lsection/formation.h"
 #include "roaddesign/lsection/sheet.h"
 #include "shared/conv/fieldrange.h"
@@ -205,6 +206,11 @@ std::string refusal(const SheetInput& in) {
   const SheetBoxes& b = in.boxes;
   if (std::string why = layerNameRefusal(b.layerName); !why.empty()) return why;
   if (std::string why = scaleRefusal(b.hScale, b.vScale); !why.empty()) return why;
+  // The curve design's levels are compared with the stored ones as rounded to the main window's
+  // step: one that is no number tells nothing of them.
+  if (b.curveDesign == 1 && !in.design.points.empty())
+    if (const road::Checked step = fitting::roundingStepOf(b.roundStep); !step.ok())
+      return step.refusal + " Nothing was drawn.";
   if (vb::Val(b.minLevel) == 32000)
     return "No level was found in the table (Min. RL 32000.000): there is nothing to draw.";
   // The grid runs to the To chainage when that lies beyond the table: a mistyped one would ask

@@ -92,7 +92,8 @@ struct SheetResult {
 };
 
 // Why the window's boxes cannot be drawn, or empty: a layer name a drawing cannot hold, a
-// scale below 1 (0, blank or below 0 included), a table without any level ("Min. RL" 32000.000),
+// scale below 1 (0, blank or below 0 included), with a curve design to draw a rounding step that
+// fitting::roundingStepOf refuses, a table without any level ("Min. RL" 32000.000),
 // a grid from the first row on to the last or the To chainage of more intervals than a sheet
 // holds (chainageSpanRefusal).
 std::string refusal(const SheetInput& in);

@@ -23,12 +23,12 @@ bool hasRow(dao::Database& db, const char* table, const std::string& chn) {
 
 bool isStored(dao::Database& db, const std::string& chn) { return hasRow(db, "LSect", chn); }
 
-std::optional<std::string> nextChainage(dao::Recordset& lsect, std::string_view increment) {
+std::optional<std::string> nextChainage(dao::Recordset& lsect, double increment) {
   lsect.setIndex("Chn");
   if (lsect.recordCount() == 0) return std::nullopt;
   lsect.moveLast();
   std::string last = road::IsN(lsect, "chn").toText();
-  float next = static_cast<float>(road::objG2().StoF(last) + vb::Val(increment));
+  float next = static_cast<float>(road::objG2().StoF(last) + increment);
   return road::objG2().FToS(next);
 }
 

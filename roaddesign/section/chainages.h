@@ -14,8 +14,8 @@
 namespace section {
 
 // The greatest stored chainage (LSect in chainage-text order) plus `increment` metres, as
-// chainage text; nothing when LSect has no rows. "02-540" and "25" give "02-565".
-std::optional<std::string> nextChainage(dao::Recordset& lsect, std::string_view increment);
+// chainage text; nothing when LSect has no rows. "02-540" and 25 m give "02-565".
+std::optional<std::string> nextChainage(dao::Recordset& lsect, double increment);
 
 // True when LSect has a row for chainage `chn`.
 bool isStored(dao::Database& db, const std::string& chn);

@@ -13,6 +13,7 @@
 #include "platform/forms/error.h"
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
+#include "roaddesign/fitting/roundingstep.h"
 #include "roaddesign/section/contour.h"
 #include "roaddesign/section/datum.h"
 #include "roaddesign/section/project.h"
@@ -757,7 +758,7 @@ void frmMain::buildSideFrames(QWidget* host) {
 void frmMain::formLoad() {
   Initl();
   cboDgOft->setListIndex(2);
-  RndStp = static_cast<float>(vb::Val(cboRound->text()));
+  RndStp = static_cast<float>(roundingStepOf(cboRound->text()).value);
   AskUser = true;
   WarnNoMeet = true;
   BatchDraw = false;
@@ -993,8 +994,11 @@ void frmMain::sV() {
 
 road::SetupValues frmMain::setupValues() const {
   road::SetupValues v;
-  for (int k = 0; k < 7; ++k) v.colours[k] = txtCol[k].text();
-  v.incr = cboCIncr->text();
+  // A colour box or chainage increment the settings would refuse is not carried to the next run:
+  // the colour box as its refusal leaves it, the increment as the one in use.
+  for (int k = 0; k < 7; ++k)
+    v.colours[k] = road::checkColourText(txtCol[k].text(), {}).ok() ? txtCol[k].text() : "ByLayer";
+  v.incr = road::checkChainageIncrement(cboCIncr->text()).ok() ? cboCIncr->text() : IncrInUse;
   v.area = -1;
   for (int k = 0; k < 4; ++k)
     if (optArea[k].value()) v.area = k;
@@ -1012,6 +1016,7 @@ road::SetupValues frmMain::setupValues() const {
 void frmMain::applySetupValues(const road::SetupValues& v) {
   for (int k = 0; k < 7; ++k) txtCol[k].setText(v.colours[k]);  // the up-downs stay where they are
   cboCIncr->setText(v.incr);
+  IncrInUse = v.incr;
   if (v.area >= 0 && v.area <= 3) optArea[v.area].setValue(true);
   // Clear first, then tick: each dashed line unticks the other when it is ticked.
   if (!v.dashedFormation) chkFLD->setValue(0);
@@ -1058,9 +1063,9 @@ void frmMain::mnuSettings_Click() {
 
 void frmMain::cmdOK_Click() {
   // A setting that is no number of what it takes is refused by name, and the settings keep the one
-  // in use and stay open on it: a centre X the drawing and the preview cannot place, a rounding
-  // step ("5mm" would round every level to 5 m) or an offset increment ("5abc" would step new rows
-  // by 5 m) that is no number.
+  // in use and stay open on it: a centre X the drawing and the preview cannot place, a chainage
+  // increment ("2O" would step New by 2 m), a rounding step ("5mm" would round every level to
+  // 5 m, "1e38" every level to 0) or an offset increment ("5abc" would step new rows by 5 m).
   auto refused = [](const road::Checked& c, auto* box, const std::string& inUse, const std::string& kept) {
     if (c.ok()) return false;
     forms::ui().msgBox(c.refusal + " The settings keep " + kept + ".");
@@ -1069,12 +1074,14 @@ void frmMain::cmdOK_Click() {
     return true;
   };
   if (refused(sectiondraw::checkTemplateX(txtTmpl->text()), txtTmpl, TmplInUse, TmplInUse)) return;
+  if (refused(road::checkChainageIncrement(cboCIncr->text()), cboCIncr, IncrInUse, IncrInUse)) return;
   const road::Checked step = roundingStepOf(cboRound->text());
   if (refused(step, cboRound, RoundInUse, RoundInUse)) return;
   if (refused(road::checkNumber(txtOIncr->text(), road::Field::Single, "Offset Increment"), txtOIncr,
               OIncrInUse, OIncrInUse.empty() ? "none" : OIncrInUse))
     return;
   TmplInUse = txtTmpl->text();
+  IncrInUse = cboCIncr->text();
   RoundInUse = cboRound->text();
   OIncrInUse = txtOIncr->text();
   fraSet->setVisible(false);
@@ -1085,9 +1092,7 @@ void frmMain::cmdOK_Click() {
   RndStp = static_cast<float>(step.value);
 }
 
-road::Checked frmMain::roundingStepOf(std::string_view text) {
-  return road::checkNumber(text, road::Field::Single, "Round Figer");
-}
+road::Checked frmMain::roundingStepOf(std::string_view text) { return fitting::roundingStepOf(text); }
 
 void frmMain::cmdOK_KeyPress(int& KeyAscii) {
   if (KeyAscii != 7) return;
@@ -1107,20 +1112,15 @@ void frmMain::UpDn_Change(int Index) {
   txtCol[Index].setText(v == 256 ? "ByLayer" : v == 0 ? "ByBlock" : std::to_string(v));
 }
 
+// A colour box holds "ByLayer", "ByBlock" or a colour number by the number rule: "&H1A" is not
+// colour 26, nor "300" or a pasted run of digits any colour; such a text is named and the box
+// becomes "ByLayer".
 void frmMain::txtCol_LostFocus(int Index) {
-  for (int pass = 0; pass < 2; ++pass) {
-    // A number beyond every number (a pasted run of digits) is no colour number either.
-    double v = 0;
-    try {
-      v = vb::Val(txtCol[Index].text());
-    } catch (const std::exception&) {
-      v = HUGE_VAL;
-    }
-    if (v > 256 || v < 0) {
-      forms::ui().msgBox("Color Number is Between 0 to 256 Only!!");
-      txtCol[Index].setText("ByLayer");
-    }
-  }
+  const road::Checked c =
+      road::checkColourText(txtCol[Index].text(), road::kColourBoxNames[static_cast<size_t>(Index)]);
+  if (c.ok()) return;
+  forms::ui().msgBox(c.refusal);
+  txtCol[Index].setText("ByLayer");
 }
 
 void frmMain::chkFLD_Click() {

@@ -138,10 +138,13 @@ class frmMain : public forms::Window {
   // The template's centre X in use: the last the settings took (the template box holds it once
   // OK has checked it).
   std::string TmplInUse = "13";
-  // The rounding step and the offset increment the settings last took (see cmdOK_Click).
-  std::string RoundInUse = "0.005", OIncrInUse;
-  // The rounding step of levels in `text` (the box "Round Figer :"), read by the one number rule:
-  // the fit and the vertical curves round levels to it, so "5mm" is no step of 5 m.
+  // The rounding step, the offset increment and the chainage increment the settings last took
+  // (see cmdOK_Click); New steps by the chainage increment in use.
+  std::string RoundInUse = "0.005", OIncrInUse, IncrInUse = "25";
+  // The rounding step of levels in `text` (the box "Round Figer :"), read by the one number rule
+  // (fitting::roundingStepOf): the check and its batch, the area calculation, the preview's drag,
+  // the longitudinal section and the vertical curves round levels to it, so "5mm" is no step of
+  // 5 m and "1e38" none at all.
   static road::Checked roundingStepOf(std::string_view text);
   bool AskUser = true;
   bool WarnNoMeet = true;

@@ -154,6 +154,16 @@ std::vector<std::string> chainageSnapshot(const frmMain& w) {
   return list;
 }
 
+// Whether a run over many sections may round by the rounding step box; when not, its refusal is
+// shown once and nothing is loaded, checked or saved.
+bool roundingStepForRun(frmMain& w) {
+  const road::Checked step = frmMain::roundingStepOf(w.cboRound->text());
+  if (step.ok()) return true;
+  forms::ui().msgBox(step.refusal + " The run did not start: nothing was checked, drawn or saved.");
+  w.cboRound->setFocus();
+  return false;
+}
+
 // Selects the list entry named `chn` (it may have moved since the snapshot) and loads it. False
 // when the entry is gone or the load did not happen (refused, not found, failed).
 bool loadChainage(frmMain& w, const std::string& chn) {
@@ -173,12 +183,15 @@ bool loadChainage(frmMain& w, const std::string& chn) {
 // and is named at the end. The volumes of the remembered range are worked out once, after the
 // last save.
 void frmMain::cmdStart_Click() {
-  const std::vector<std::string> list = chainageSnapshot(*this);
-  const std::vector<int> range = fitting::batchRange(list, cboFrChn->text(), cboToChn->text());
   const bool save = chkSS[0].value() == 1;
   const bool draw = chkSS[1].value() == 1;
   const bool cal = chkSS[3].value() == 1;
   const bool chk = !cal && chkSS[5].value() == 1;
+  // A run that checks or calculates rounds every level it writes: a rounding step that is no
+  // number stops it before the first section is loaded, rather than at every section.
+  if ((chk || cal) && !roundingStepForRun(*this)) return;
+  const std::vector<std::string> list = chainageSnapshot(*this);
+  const std::vector<int> range = fitting::batchRange(list, cboFrChn->text(), cboToChn->text());
   const bool warnBefore = WarnNoMeet;
 
   AskUser = false;
@@ -284,6 +297,7 @@ void frmMain::cmdStart_KeyPress(int& KeyAscii) {
 void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
   if (KeyAscii != 10 && KeyAscii != 7) return;
   const bool checkAndSave = KeyAscii == 7;
+  if (checkAndSave && !roundingStepForRun(*this)) return;
   const std::vector<std::string> list = chainageSnapshot(*this);
   BatchFailures.clear();
   bool saved = false;

@@ -158,6 +158,7 @@ std::map<std::string, std::function<void()>> focusTable(frmMain& w) {
   one("txtDtm", w.txtDtm);
   one("cmdDraw", w.cmdDraw);
   one("MSFG", w.MSFG);
+  one("cboRound", w.cboRound);
   one("txtLOft", w.txtLOft);
   one("txtLrl", w.txtLrl);
   one("txtROft", w.txtROft);

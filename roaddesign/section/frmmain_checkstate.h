@@ -42,8 +42,8 @@ void readPanels(const frmMain& w, fitting::Panels& p);
 void writePanels(frmMain& w, const fitting::Panels& p);
 void readLabels(const frmMain& w, fitting::AreaLabels& l);
 void writeLabels(frmMain& w, const fitting::AreaLabels& l);
-// Every control a fit names for the focus: the design panels, the grid "MSFG", "txtDtm" and
-// "cmdDraw".
+// Every control a fit names for the focus: the design panels, the grid "MSFG", "txtDtm",
+// "cmdDraw" and the rounding step box "cboRound".
 std::map<std::string, std::function<void()>> focusTable(frmMain& w);
 
 // A fit of the section on screen: the panels, labels and form-level values (corrections, the

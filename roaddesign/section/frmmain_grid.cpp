@@ -271,7 +271,8 @@ void frmMain::cmdNew_Click() {
     }
     CorrMade = false;
     Enb();
-    if (auto next = section::nextChainage(road::RsLSect, cboCIncr->text())) {
+    // The increment the settings took (a text typed and not taken by OK does not step New).
+    if (auto next = section::nextChainage(road::RsLSect, road::checkChainageIncrement(IncrInUse).value)) {
       txtChn->setText(*next);
     } else if (lstChn->listCount() == 0) {
       float zero = 0;

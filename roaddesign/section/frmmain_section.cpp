@@ -60,6 +60,18 @@ void trapped(F&& f) {
   }
 }
 
+// The bottom layer's area over the formation widths as they are typed: while a width or the
+// height is no number by the rule (a run of pasted digits beyond every number) it shows none, and
+// says nothing; the Save and the Check name the box and its range.
+std::string fullWidthLayerArea(const std::string& left, const std::string& right, const std::string& height) {
+  const road::Checked l = road::checkNumber(left, road::Field::Single, {}),
+                      r = road::checkNumber(right, road::Field::Single, {}),
+                      h = road::checkNumber(height, road::Field::Single, {});
+  if (!l.ok() || !r.ok() || !h.ok() || !std::isfinite(static_cast<float>((l.value + r.value) * h.value)))
+    return {};
+  return road::layerAreaText(left, right, height);
+}
+
 // The busy pointer for the time of a load or a save; restored whichever way it ends.
 struct BusyPointer {
   BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -689,8 +701,10 @@ void frmMain::optWLR_Click() {
     txtLW->setEnabled(lr);
     txtRW->setEnabled(lr);
     txtTW->setEnabled(!lr);
-    txtLW->setText(road::halfWidthText(txtTW->text()));
-    txtRW->setText(road::halfWidthText(txtTW->text()));
+    if (const auto half = road::halfWidthText(txtTW->text())) {
+      txtLW->setText(*half);
+      txtRW->setText(*half);
+    }
   });
 }
 
@@ -700,15 +714,16 @@ void frmMain::optWTot_Click() {
     txtLW->setEnabled(!tot);
     txtRW->setEnabled(!tot);
     txtTW->setEnabled(tot);
-    txtTW->setText(road::totalWidthText(txtLW->text(), txtRW->text()));
+    if (const auto total = road::totalWidthText(txtLW->text(), txtRW->text())) txtTW->setText(*total);
   });
 }
 
 void frmMain::txtTW_LostFocus() {
   trapped([&] {
-    std::string half = road::halfWidthFm3(txtTW->text());
-    txtLW->setText(half);
-    txtRW->setText(half);
+    const auto half = road::halfWidthFm3(txtTW->text());
+    if (!half) return;
+    txtLW->setText(*half);
+    txtRW->setText(*half);
   });
 }
 
@@ -774,7 +789,7 @@ void frmMain::txtLyrH_Change(int Index) {
       lblArea[Index].setCaption(
           road::layerAreaText(txtLyrWL[Index].text(), txtLyrWR[Index].text(), txtLyrH[Index].text()));
     else  // the bottom layer spans the formation widths
-      lblArea[Index].setCaption(road::layerAreaText(txtLW->text(), txtRW->text(), txtLyrH[Index].text()));
+      lblArea[Index].setCaption(fullWidthLayerArea(txtLW->text(), txtRW->text(), txtLyrH[Index].text()));
   });
 }
 

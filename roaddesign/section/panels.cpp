@@ -2,19 +2,39 @@
 
 #include <cmath>
 
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
 namespace road {
 
-std::string halfWidthText(std::string_view total) { return vb::CStr(vb::Val(total) / 2); }
+namespace {
 
-std::string halfWidthFm3(std::string_view total) {
-  return objG2().Fm3(static_cast<float>(vb::Val(total) / 2));
+// A width box's number by the one rule, or nothing for a text it refuses.
+std::optional<double> panelWidth(std::string_view text) {
+  const Checked c = checkNumber(text, Field::Single, {});
+  if (!c.ok()) return std::nullopt;
+  return c.value;
 }
 
-std::string totalWidthText(std::string_view left, std::string_view right) {
-  return vb::CStr(vb::Val(left) + vb::Val(right));
+}  // namespace
+
+std::optional<std::string> halfWidthText(std::string_view total) {
+  const auto t = panelWidth(total);
+  if (!t) return std::nullopt;
+  return vb::CStr(*t / 2);
+}
+
+std::optional<std::string> halfWidthFm3(std::string_view total) {
+  const auto t = panelWidth(total);
+  if (!t) return std::nullopt;
+  return objG2().Fm3(static_cast<float>(*t / 2));
+}
+
+std::optional<std::string> totalWidthText(std::string_view left, std::string_view right) {
+  const auto l = panelWidth(left), r = panelWidth(right);
+  if (!l || !r) return std::nullopt;
+  return vb::CStr(*l + *r);
 }
 
 std::string negatedText(std::string_view text) { return vb::CStr(-vb::Val(text)); }

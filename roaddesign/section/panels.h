@@ -12,12 +12,15 @@
 
 namespace road {
 
+// The widths are read by the number rule; for a text it refuses (a run of pasted digits beyond
+// every number, "7.5m") there is nothing, and the boxes these go into keep theirs: the Save and
+// the Check name the refused box and its range.
 // Half the number of a total width, as its shortest general text ("7.5" gives "3.75", "" "0").
-std::string halfWidthText(std::string_view total);
+std::optional<std::string> halfWidthText(std::string_view total);
 // Half the number of a total width, in single precision, as "#0.0##" ("7" gives "3.5").
-std::string halfWidthFm3(std::string_view total);
+std::optional<std::string> halfWidthFm3(std::string_view total);
 // The sum of two widths as its shortest general text ("3.5" and "4" give "7.5").
-std::string totalWidthText(std::string_view left, std::string_view right);
+std::optional<std::string> totalWidthText(std::string_view left, std::string_view right);
 // The text after the sign key "-": minus the box's number ("0.09" gives "-0.09", "-3" "3").
 std::string negatedText(std::string_view text);
 

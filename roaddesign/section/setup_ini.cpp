@@ -1,5 +1,6 @@
 #include "roaddesign/section/setup_ini.h"
 
+#include "platform/sys/text.h"
 #include "roaddesign/sectiondraw/draw.h"
 #include "shared/numbers/vb.h"
 
@@ -17,7 +18,25 @@ bool checkState(const std::string& value, int& out) {
   return true;
 }
 
+constexpr FieldRange kSetupColourRange{0, 256, true, "a colour number (from 0 to 256)"};
+constexpr FieldRange kSetupIncrementRange{0.001, 10'000'000, false,
+                                          "a chainage increment (from 0.001 m to below 10,000 km)"};
+
 }  // namespace
+
+Checked checkColourText(std::string_view text, std::string_view box) {
+  const std::string word = sys::toLower(vb::Trim(text));
+  if (word == "bylayer" || word == "byblock") return {};
+  Checked c = checkNumber(text, kSetupColourRange, {});
+  if (!c.ok())
+    c.refusal = std::string(box) + ": " + quoteForRefusal(text) +
+                " is not a colour. Color Number is Between 0 to 256 Only!!";
+  return c;
+}
+
+Checked checkChainageIncrement(std::string_view text) {
+  return checkNumber(text, kSetupIncrementRange, "Chainage Increment");
+}
 
 std::vector<std::string> setupLines(const SetupValues& v) {
   std::vector<std::string> lines;
@@ -45,7 +64,8 @@ int applySetupLines(const std::vector<std::string>& lines, SetupValues& v) {
     bool ok = true;
     if (key.size() == 4 && key[0] == 'c' && key[1] == '0' && key[2] >= '0' && key[2] <= '6' &&
         key[3] == '-') {
-      v.colours[key[2] - '0'] = value;
+      ok = checkColourText(value, {}).ok();
+      if (ok) v.colours[key[2] - '0'] = value;
     } else if (key == "Area") {
       char last = line.back();
       if (last >= '0' && last <= '3')
@@ -67,7 +87,8 @@ int applySetupLines(const std::vector<std::string>& lines, SetupValues& v) {
     } else if (key == "GSlp") {
       v.gutterSlope = value;
     } else if (key == "Incr") {
-      v.incr = value;
+      ok = checkChainageIncrement(value).ok();
+      if (ok) v.incr = value;
     } else if (key == "Digt") {
       std::string t = vb::Trim(value);
       ok = t.size() == 1 && t[0] >= '0' && t[0] <= '3';

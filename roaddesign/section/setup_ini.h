@@ -9,7 +9,10 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "shared/conv/fieldrange.h"
 
 namespace road {
 
@@ -29,10 +32,25 @@ struct SetupValues {
 
 inline constexpr const char* kSetupFileName = "Setup.ini";
 
+// The colour boxes txtCol(0) to txtCol(6) as the settings frame names them.
+inline constexpr std::array<const char*, 7> kColourBoxNames{
+    "Ground Line", "Formation Line", "G. R. L. Text", "F. R. L. Text",
+    "Offset Text", "Height Text",    "Cutting Text"};
+
+// A colour box's text by the number rule: "ByLayer" or "ByBlock" (in any case, blanks around),
+// or a colour number from 0 to 256 (a blank box reads 0); anything else ("&H1A", "300", "5 red")
+// is refused, naming the box `box`, with the settings' own message.
+Checked checkColourText(std::string_view text, std::string_view box);
+
+// The chainage increment ("Chainage Increment:") by the number rule: the metres New adds to the
+// last chainage, from 0.001 m to below 10,000 km ("2O" and "12,5" are refused, naming the box).
+Checked checkChainageIncrement(std::string_view text);
+
 // The lines of the file, in the order the file keeps them.
 std::vector<std::string> setupLines(const SetupValues& v);
 
-// Applies the lines in order onto `v`; a line that cannot be used leaves `v` as it was.
+// Applies the lines in order onto `v`; a line that cannot be used leaves `v` as it was (a colour
+// or chainage increment the settings would refuse among them).
 // Returns how many lines were skipped as unusable (unknown keys are passed over, not counted).
 int applySetupLines(const std::vector<std::string>& lines, SetupValues& v);
 

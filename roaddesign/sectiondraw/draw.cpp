@@ -20,9 +20,11 @@ constexpr double kSlant = 0.14;  // radians, texts of rows the program inserted
 
 bool startsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }
 
-// The colour of a colour box: set only for a value strictly between 0 and 256.
+// The colour of a colour box: set only for a value strictly between 0 and 256, read by the number
+// rule ("ByLayer", "ByBlock" and a text that is no number, such as "&H1A", set none).
 void colourBy(cad::Entity& e, const std::string& box) {
-  const double v = vb::Val(box);
+  const road::Checked c = road::checkNumber(box, road::Field::Single, {});
+  const double v = c.ok() ? c.value : 0;
   if (v > 0 && v < 256) e.setColor(std::clamp(static_cast<int>(vb::CLng(v)), 1, 255));
 }
 

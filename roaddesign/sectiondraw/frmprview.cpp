@@ -455,10 +455,22 @@ void frmPrview::pic_MouseUp(int Button, int /*Shift*/, double /*X*/, double /*Y*
       PanOn = false;
     }
     frmMain& m = forms::get<frmMain>();
-    const float step = static_cast<float>(vb::Val(m.cboRound->text()));
-    const auto writes = picker_.release(Button, sectiondraw::gridRowsOf(*m.MSFG), step);
+    const road::Checked step = frmMain::roundingStepOf(m.cboRound->text());
+    const auto writes =
+        picker_.release(Button, sectiondraw::gridRowsOf(*m.MSFG), static_cast<float>(step.value));
     showPick();
-    for (const sectiondraw::CellWrite& w : writes) m.MSFG->setTextMatrix(w.row, w.col, w.text);
+    // A side reading's level is written rounded to the step (the centre's as it is, with no
+    // offset written).
+    const bool rounded =
+        std::any_of(writes.begin(), writes.end(), [](const sectiondraw::CellWrite& w) { return w.col == 1; });
+    if (rounded && !step.ok()) {
+      // The dragged level would be rounded by a step that is no number: the reading stays where
+      // the grid has it, and the sheet shows it there again.
+      forms::ui().msgBox(step.refusal + " The reading was not moved.");
+      redraw();
+    } else {
+      for (const sectiondraw::CellWrite& w : writes) m.MSFG->setTextMatrix(w.row, w.col, w.text);
+    }
     // The right button closes the window; the settings file keeps what it had.
     if (Button == 2) forms::unload(*this);
   } catch (const std::exception& e) {

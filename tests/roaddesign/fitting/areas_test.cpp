@@ -1,6 +1,7 @@
 // The grid normalisation and the Cal button's plain area calculation on hand-typed grids.
 #include <cmath>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,14 @@ const FillCase kFills[] = {
      {{"Centr", "0", "100"}, {"Left", "2", ""}, {"Left", "7", "101"}},
      "0",
      {"100", "100.2857", "101"}},
-    {"NoRoundingForANegativeStep",
+    {"NoRoundingForABlankStep",
      {{"Centr", "0", "100"}, {"Left", "2", ""}, {"Left", "7", "101"}},
-     "-3",
+     " ",
      {"100", "100.2857", "101"}},
+    {"RoundedToAWholeMetre",
+     {{"Centr", "0", "100"}, {"Left", "2", ""}, {"Left", "7", "102"}},
+     "1",
+     {"100", "101", "102"}},
     {"SeveralBlanksFromOneRun",
      {{"Centr", "0", "100"}, {"Left", "2", ""}, {"Left", "4", ""}, {"Left", "6", "103"}},
      "0.005",
@@ -213,6 +218,32 @@ TEST_F(PlainArea, RewritesTheGridInOneFormat) {
   EXPECT_EQ(column(grid, 4), (S{"1.0", "101.0", "-", "-"})) << "no ground: the whole F.R.L. is filling";
   EXPECT_EQ(column(grid, 5), (S{"-", "-", "-", "-"}));
   EXPECT_EQ(column(grid, 7), (S{"-", "-", "-", "-"}));
+}
+
+// A rounding step the number rule refuses (no number, or none a level's rounding can mean): the
+// normalisation throws its refusal and the calculation names it; neither touches the grid.
+TEST_F(PlainArea, ARoundingStepThatIsNoNumberTouchesNothing) {
+  const std::vector<Reading> rs = {{"Centr", "0", "100.0", "101.0"},
+                                   {"Left", "3.0", "", "100.9"},
+                                   {"Left", "6.0", "101.2", "100.8"},
+                                   {"Right", "2", "100", "100"}};
+  for (const char* step : {"5mm", "&H1A", "-3", "1e38", "2", "0.0001", "0,005"}) {
+    SCOPED_TRACE(step);
+    fillGrid(grid, rs);
+    forms::FlexGrid before(2, 8, 1, 1);
+    fillGrid(before, rs);
+    EXPECT_THROW(chkData(grid, step), std::invalid_argument);
+    panels.cboRound = step;
+    ui.clear();
+    EXPECT_FALSE(cmdcal(grid, panels, labels, ui, datum));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].starts_with(std::string("Round Figer: \"") + step + "\"")) << ui.messages[0];
+    EXPECT_TRUE(ui.messages[0].ends_with(" Nothing was calculated.")) << ui.messages[0];
+    EXPECT_EQ(ui.focus, (S{"cboRound"}));
+    for (int c = 1; c < 8; ++c) EXPECT_EQ(column(grid, c), column(before, c)) << c;
+    EXPECT_EQ(datumCalls, 0);
+    EXPECT_TRUE(grid.visible());
+  }
 }
 
 // A level beyond single precision ends the calculation with Overflow at its row: the rows before

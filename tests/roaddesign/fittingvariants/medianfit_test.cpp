@@ -50,7 +50,14 @@ TEST_F(MedianFitTest, RefusedInputsShowTheirMessagesInOrderWithTheirFocus) {
        [](auto& f) { f.panels.chkLG = 1, f.panels.txtDDrn[0] = "-0.3"; },
        {"Left Gutter Depth can not be negative..."},
        {"txtDDrn(0)"}},
-      {"left width", [](auto& f) { f.panels.txtLW = "abc"; }, {"Left road width is not valid or zero"}, {}},
+      {"left width", [](auto& f) { f.panels.txtLW = "0"; }, {"Left road width is not valid or zero"}, {}},
+      // A width that is no number is named with its range, as the check and the Save name it.
+      {"left width beyond every number",
+       [](auto& f) { f.panels.txtLW = std::string(400, '9'); },
+       {"Left Formation Width: \"" + std::string(32, '9') +
+        "...\" (400 characters) is not a number the project can store (at most 3.4E+38 either way). Nothing "
+        "was checked."},
+       {"txtLW"}},
       {"right width negative",
        [](auto& f) { f.panels.txtRW = "-2"; },
        {"Right road width is not valid or zero"},

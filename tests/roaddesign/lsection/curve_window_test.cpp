@@ -358,17 +358,18 @@ TEST_F(CurveWindow, SaveAndAttachRefusesARoundingStepThatIsNoNumber) {
   s.expect("Design complete...");
   typeLengths(w, {"", "100"});
   w.cmdDesign->press();
-  const std::string single = "it must be a number the project can store (at most 3.4E+38 either way).";
+  const std::string says = "a rounding step of levels (0 for none, or 0.001 to 1 m)";
   for (const auto& [step, refusal] : std::vector<std::pair<std::string, std::string>>{
-           {"5mm", "Round Figer: \"5mm\" is not a number; " + single},
-           {"&H1A", "Round Figer: \"&H1A\" is not a number; " + single},
-           {"0,005",
-            "Round Figer: \"0,005\" is not a number the project can store (at most 3.4E+38 either "
-            "way): use a point for decimals."}}) {
+           {"5mm", "Round Figer: \"5mm\" is not a number; it must be " + says + "."},
+           {"&H1A", "Round Figer: \"&H1A\" is not a number; it must be " + says + "."},
+           {"0,005", "Round Figer: \"0,005\" *"},
+           {"1e38", "Round Figer: \"1e38\" is not " + says + "."}}) {
+    SCOPED_TRACE(step);
     m.cboRound->setText(step);
-    s.expect(refusal + " Nothing was saved.");
+    s.expect(refusal.ends_with("*") ? refusal : refusal + " Nothing was saved.");
     w.cmdAttach->press();
     EXPECT_TRUE(s.scriptDone());
+    EXPECT_TRUE(s.shown().back().ends_with(" Nothing was saved."));
     EXPECT_EQ(levels(), before);
     dao::Recordset stored = road::DbRoad.openQuery("Select Count(*) From VCur");
     EXPECT_EQ(stored.get(0).toText(), "0") << "no design saved";

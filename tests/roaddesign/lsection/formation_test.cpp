@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -373,6 +375,38 @@ TEST_F(Formation, StoredLevelsDisagreeingWithTheDesignBringTheNotice) {
   // With the box unticked nothing is checked.
   w.chkFrl->setValue(0);
   drawNoticed(w, false);
+}
+
+// The stored levels are compared with the design as rounded by the main window's step as its box
+// holds it: a step that is no number, or none a level's rounding can mean, is named and nothing is
+// drawn; without the design (the box unticked) the step is not read.
+TEST_F(Formation, ARoundingStepThatIsNoNumberDrawsNoCurveDesign) {
+  frmLSect& w = open();
+  w.cboFrChn->setText("00-800");
+  w.cboToChn->setText("01-600");
+  {
+    forms::ScriptedUi s;
+    w.cmdShow_Click();
+  }
+  const fs::path drawing = dir_ / "LRod.dxf";
+  auto bytes = [&] {
+    std::ifstream in(drawing, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes();
+  for (const char* typed : {"5mm", "&H1A", "1e38", "-1"}) {
+    SCOPED_TRACE(typed);
+    forms::get<frmMain>().cboRound->setText(typed);
+    forms::ScriptedUi s;
+    s.expect(std::string("Round Figer: \"") + typed + "\" *");
+    w.cmdDrawLSect->press();
+    ASSERT_TRUE(s.scriptDone());
+    EXPECT_TRUE(s.shown().back().ends_with(" Nothing was drawn."));
+    EXPECT_EQ(bytes(), before);
+  }
+  w.chkFrl->setValue(0);
+  drawNoticed(w, false);
+  EXPECT_NE(bytes(), before) << "drawn from the table";
 }
 
 // A design saved and attached with the main window's step draws without the notice, also where

@@ -198,6 +198,55 @@ TEST_F(FrlPick, AnswersOfThePick) {
   }
 }
 
+// An answer that is no number of its kind is named and nothing is picked: the grid and the list
+// stay, and no "All Frls are Calculated." follows. A datum of "1OO" (letters O) would have put
+// every picked level 99 m low.
+TEST_F(FrlPick, AnAnswerThatIsNoNumberOfItsKindPicksNothing) {
+  lsection::fillGradeGrid(*w->MSFG, {{"00-000", 2, 100}});
+  w->lstPL->addItem("kept");
+  const Rows before = gradeRows(*w->MSFG);
+  struct Case {
+    const char *datum, *start, *scale, *refused;
+  };
+  const Case cases[] = {
+      {"1OO", "01-250", "1000", "Datum: \"1OO\" *"},
+      {"&H1A", "01-250", "1000", "Datum: \"&H1A\" *"},
+      {"95,5", "01-250", "1000", "Datum: \"95,5\" *"},
+      {"1e5", "01-250", "1000", "Datum: \"1e5\" is not a level *"},
+      {"95", "0l-250", "1000", "Starting Chainage: \"0l-250\" is not a chainage *"},
+      {"95", "1250", "1000", "Starting Chainage: \"1250\" is not a chainage *"},
+      {"95", "01-250", "1OOO", "Horizontal Scale: \"1OOO\" *"},
+      {"95", "01-250", "0.5", "Horizontal Scale: \"0.5\" is not a scale *"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.datum) + " " + c.start + " " + c.scale);
+    picker.select({polyline, polyline});
+    answerPick(c.datum, c.start, c.scale);
+    s.expect(c.refused);
+    w->cmdPick->press();
+    ASSERT_TRUE(s.scriptDone());
+    EXPECT_TRUE(s.shown().back().ends_with(" Nothing was picked.")) << s.shown().back();
+    EXPECT_EQ(gradeRows(*w->MSFG), before);
+    EXPECT_EQ(listLines(*w->lstPL), Lines{"kept"});
+  }
+  EXPECT_EQ(s.prompts().size(), 3 * std::size(cases)) << "the second polyline is not asked about";
+  // The quick listing reads its answers alike.
+  picker.select({polyline});
+  s.answerInput(kDatum, "1OO");
+  s.answerInput("Enter Starting Chainage...", "01-250");
+  s.expect("Datum: \"1OO\" *");
+  forms::sim::pressKey(w->cmdcal, forms::key::Return, forms::CtrlMask);
+  ASSERT_TRUE(s.scriptDone());
+  EXPECT_TRUE(s.shown().back().ends_with(" Nothing was listed."));
+  EXPECT_EQ(listLines(*w->lstPL), Lines{"kept"});
+  // No answer kept from a refused pick: the same polyline with good answers.
+  picker.select({polyline});
+  answerPick("95", "01-250", "1000");
+  s.expect(kDone);
+  w->cmdPick->press();
+  EXPECT_EQ(gradeRows(*w->MSFG), kPicked);
+}
+
 // A cancelled start, a pick of nothing, of no polyline, or one the drawing window's closing ends:
 // the grid and the list stay, and a pick that took no polyline says so.
 TEST_F(FrlPick, ACancelledStartOrNothingPickedChangesNothing) {

@@ -14,34 +14,64 @@ using Lines = std::vector<std::string>;
 // The polyline of a section drawn from 01-250 at datum 95 and 1:1000 / 1:100.
 const std::vector<double> kLine = {5, 2.3, 10, 2.8, 15, 2.8, 20, 1.8};
 
-TEST(PolylinePick, AnswersReadAsTyped) {
-  struct Datum {
+// Each answer is a number of its kind by the one rule: the datum a level (its whole part), the
+// start a chainage text, the scale one that can be drawn (blank or 0 for 1:1000). Anything else is
+// refused by the answer's name, never read for the number it begins with.
+TEST(PolylinePick, AnswersReadByTheNumberRule) {
+  struct Answer {
+    road::Checked (*read)(std::string_view);
     const char* typed;
-    int datum;
+    double value;         // when taken
+    const char* refused;  // the refusal's beginning, when refused
   };
-  for (const Datum& d : {Datum{"95", 95}, {"94.7", 94}, {"-0.5", -1}, {"", 0}, {"abc", 0}, {" 102 ", 102}}) {
-    EXPECT_EQ(lsection::pickDatum(d.typed), d.datum) << d.typed;
-  }
-  EXPECT_THROW(lsection::pickDatum("40000"), forms::Error) << "a datum is a 16-bit number";
-  struct Start {
-    const char* typed;
-    double metres;
+  const Answer answers[] = {
+      {lsection::pickDatum, "95", 95, nullptr},
+      {lsection::pickDatum, "94.7", 94, nullptr},
+      {lsection::pickDatum, "-0.5", -1, nullptr},
+      {lsection::pickDatum, "", 0, nullptr},
+      {lsection::pickDatum, " 102 ", 102, nullptr},
+      {lsection::pickDatum, "1OO", 0, "Datum: \"1OO\""},
+      {lsection::pickDatum, "&H1A", 0, "Datum: \"&H1A\""},
+      {lsection::pickDatum, "abc", 0, "Datum: \"abc\""},
+      {lsection::pickDatum, "95,5", 0, "Datum: \"95,5\""},
+      {lsection::pickDatum, "40000", 0, "Datum: \"40000\" is not a level"},
+      {lsection::pickStart, "01-250", 1250, nullptr},
+      {lsection::pickStart, "01-250X", 1250, nullptr},
+      {lsection::pickStart, "01-250.5", 1250.5, nullptr},
+      {lsection::pickStart, " 02-540 ", 2540, nullptr},
+      {lsection::pickStart, "0I-250", 0, "Starting Chainage: \"0I-250\" is not a chainage"},
+      {lsection::pickStart, "1250", 0, "Starting Chainage: \"1250\" is not a chainage"},
+      {lsection::pickScaleFactor, "1000", 1, nullptr},
+      {lsection::pickScaleFactor, "2000", 2, nullptr},
+      {lsection::pickScaleFactor, "500", 0.5, nullptr},
+      {lsection::pickScaleFactor, "", 1, nullptr},
+      {lsection::pickScaleFactor, "0", 1, nullptr},
+      {lsection::pickScaleFactor, "x", 0, "Horizontal Scale: \"x\""},
+      {lsection::pickScaleFactor, "1OOO", 0, "Horizontal Scale: \"1OOO\""},
+      {lsection::pickScaleFactor, "0.5", 0, "Horizontal Scale: \"0.5\" is not a scale"},
+      {lsection::pickScaleFactor, "-1000", 0, "Horizontal Scale: \"-1000\" is not a scale"},
   };
-  for (const Start& s : {Start{"01-250", 1250},
-                         {"01-250X", 1250},
-                         {"01-250.5", 1250.5},
-                         {"00-000", 0},
-                         {" 02-540 ", 2540},
-                         {"", 0}}) {
-    EXPECT_DOUBLE_EQ(lsection::pickStart(s.typed), s.metres) << s.typed;
+  for (const Answer& a : answers) {
+    SCOPED_TRACE(a.typed);
+    const road::Checked c = a.read(a.typed);
+    if (a.refused) {
+      EXPECT_FALSE(c.ok());
+      EXPECT_TRUE(c.refusal.starts_with(a.refused)) << c.refusal;
+    } else {
+      ASSERT_TRUE(c.ok()) << c.refusal;
+      EXPECT_DOUBLE_EQ(c.value, a.value);
+    }
   }
-  struct Scale {
-    const char* typed;
-    double s;
-  };
-  for (const Scale& k : {Scale{"1000", 1}, {"2000", 2}, {"500", 0.5}, {"", 1}, {"0", 1}, {"x", 1}}) {
-    EXPECT_DOUBLE_EQ(lsection::pickScaleFactor(k.typed), k.s) << k.typed;
-  }
+  // The three together: the first refusal, and the answers kept as they were.
+  lsection::PickAnswers kept{7, 8, 9};
+  EXPECT_TRUE(lsection::readPickAnswers("95", "01-25O", "1000", kept).starts_with("Starting Chainage: "));
+  EXPECT_EQ(kept.datum, 7);
+  EXPECT_EQ(kept.start, 8);
+  EXPECT_EQ(kept.scale, 9);
+  EXPECT_EQ(lsection::readPickAnswers("95.7", "01-250", "", kept), "");
+  EXPECT_EQ(kept.datum, 95);
+  EXPECT_EQ(kept.start, 1250);
+  EXPECT_EQ(kept.scale, 1);
 }
 
 TEST(PolylinePick, OneRowAndOneLinePerVertex) {

@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -200,6 +201,73 @@ TEST_F(BatchWindow, CalculationOptionSavesWithoutFitting) {
     EXPECT_EQ(rows.size(), 8u + 13u) << "no point inserted";
     EXPECT_EQ(rows[8].substr(0, 2), "C ");
   }
+}
+
+// A rounding step typed into the settings and not taken by their OK: a run that checks or
+// calculates reads it by the rule too. One that is no number (or none a level's rounding can
+// mean) stops the run before its first section with one message naming the box: nothing is
+// loaded, checked or saved, and the batch frame stays open. A step the rule takes is the run's.
+TEST_F(BatchWindow, ARunWithARoundingStepThatIsNoNumberStopsBeforeItsFirstSection) {
+  frmMain& w = openProjectOfSections("Step");
+  const fs::path project = road::PrjPath;
+  std::vector<std::vector<std::string>> before;
+  for (int k = 0; k < kSections; ++k) before.push_back(stored(project, chainage(k)));
+  w.mnuSettings->trigger();
+  struct Run {
+    const char* what;
+    std::function<void()> start;
+  };
+  const Run runs[] = {
+      {"check", [&] { runBatch(w, chainage(0), chainage(kSections - 1)); }},
+      {"calculation",
+       [&] {
+         w.mnuAuto_Click();
+         w.chkSS[3].setValue(1);
+         runBatch(w, chainage(0), chainage(kSections - 1));
+         w.chkSS[3].setValue(0);
+       }},
+      {"Ctrl+G",
+       [&] {
+         int key = 7;
+         w.cmdDraw_KeyPress(key);
+       }},
+  };
+  for (const char* typed : {"5mm", "1e38", "&H1A"}) {
+    for (const Run& run : runs) {
+      SCOPED_TRACE(std::string(typed) + ", " + run.what);
+      w.cboRound->setText(typed);
+      w.txtChn->setText("");
+      forms::ScriptedUi s;
+      s.expect(std::string("Round Figer: \"") + typed + "\" *");
+      run.start();
+      ASSERT_TRUE(s.scriptDone());
+      EXPECT_TRUE(s.shown().back().ends_with(" The run did not start: nothing was checked, drawn or saved."));
+      EXPECT_TRUE(s.modeless().empty()) << "no progress window";
+      EXPECT_EQ(w.txtChn->text(), "") << "no section loaded";
+      EXPECT_TRUE(w.isVisible());
+      EXPECT_TRUE(w.AskUser);
+    }
+  }
+  EXPECT_TRUE(w.ff5->visibleFlag()) << "the frame stays open for another start";
+  for (int k = 0; k < kSections; ++k) EXPECT_EQ(stored(project, chainage(k)), before[k]) << chainage(k);
+
+  // Typed and not yet taken by OK, a step the rule takes rounds the run's levels.
+  w.cboRound->setText("0.5");
+  {
+    forms::ScriptedUi s;
+    runBatch(w, chainage(1), chainage(2));
+    EXPECT_EQ(s.shown(), std::vector<std::string>{});
+  }
+  dao::Database db = openDb(project);
+  auto cs = db.openQuery("SELECT Grl, Frl FROM CSect WHERE Chn = ?", {chainage(1)});
+  int levels = 0;
+  for (; !cs.eof(); cs.moveNext())
+    for (int c = 0; c < 2; ++c) {
+      const double v = cs.get(c).toFloat();
+      EXPECT_NEAR(v * 2, std::round(v * 2), 1e-4) << "a level to the half metre: " << v;
+      ++levels;
+    }
+  EXPECT_GT(levels, 2 * 13) << "the check inserted its points";
 }
 
 TEST_F(BatchWindow, CtrlGChecksAndSavesEveryChainageOnceAndListsWhatFailed) {

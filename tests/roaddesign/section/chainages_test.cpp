@@ -77,10 +77,10 @@ class Chainages : public sectiontest::ProjectFixture {
 
 TEST_F(Chainages, NextChainageAddsTheIncrementToTheGreatestStored) {
   dao::Recordset ls = db.openTable("LSect");
-  EXPECT_EQ(nextChainage(ls, "25"), "02-565") << "02-540X is the greatest text";
-  EXPECT_EQ(nextChainage(ls, "12.5"), "02-552.5");
+  EXPECT_EQ(nextChainage(ls, 25), "02-565") << "02-540X is the greatest text";
+  EXPECT_EQ(nextChainage(ls, 12.5), "02-552.5");
   db.execute("DELETE FROM LSect");
-  EXPECT_EQ(nextChainage(ls, "25"), std::nullopt);
+  EXPECT_EQ(nextChainage(ls, 25), std::nullopt);
 }
 
 TEST_F(Chainages, RenameMovesRowReadingsAndLayersAndDropsLeftOvers) {

@@ -211,4 +211,83 @@ TEST_F(CheckWindow, BatchFrameOptionsAndRangeLists) {
   EXPECT_FALSE(w.ff5->visibleFlag());
 }
 
+// The rounding step is read from its box as it stands, before the settings' OK takes it, by the
+// one number rule. A step that is no number, or none a level's rounding can mean, fits and
+// calculates nothing: it is named, the grid stays as typed, and a Save then stores the levels as
+// typed, never rounded to 5 m or to 0. A step the rule takes rounds at once.
+TEST_F(CheckWindow, ARoundingStepTypedAndNotTakenIsReadByTheRule) {
+  const std::vector<Row> section = {{"Centr", "0", "100.075", "100.275"},
+                                    {"Left", "2", "100.075", ""},
+                                    {"Left", "6", "99.975", ""},
+                                    {"Left", "12", "100", ""},
+                                    {"Right", "2", "99.975", ""},
+                                    {"Right", "6", "100.075", ""},
+                                    {"Right", "12", "100", ""}};
+  auto cells = [](const frmMain& w) {
+    std::vector<std::string> out;
+    for (int r = 1; r < w.MSFG->rows(); ++r)
+      for (int c = 0; c < 7; ++c) out.push_back(w.MSFG->textMatrix(r, c));
+    return out;
+  };
+  frmMain& w = openWindow();
+  w.txtChn->setText("00-000");
+  w.mnuSettings->trigger();  // the settings lie open over the grid; Check and Cal stay usable
+  for (const char* typed : {"5mm", "&H1A", "1e38", "2", "0.0001", "-0.005", "0,005", "1/2", "NaN"}) {
+    SCOPED_TRACE(typed);
+    typeSection(w, section);
+    w.txtLW->setText("3.75");
+    w.txtRW->setText("3.75");
+    w.txtDtm->setText("95");
+    w.cboRound->setText(typed);
+    const std::vector<std::string> before = cells(w);
+    const std::string named = std::string("Round Figer: \"") + typed + "\" *";
+    forms::ScriptedUi s;
+    s.expect(named);
+    w.cmdChk->press();
+    s.expect(named);
+    w.cmdCal->press();
+    ASSERT_TRUE(s.scriptDone());
+    EXPECT_TRUE(s.shown()[0].ends_with(" Nothing was checked.")) << s.shown()[0];
+    EXPECT_TRUE(s.shown()[1].ends_with(" Nothing was calculated.")) << s.shown()[1];
+    EXPECT_EQ(cells(w), before);
+    EXPECT_EQ(w.txtDtm->text(), "95");
+    EXPECT_TRUE(w.MSFG->visibleFlag());
+    EXPECT_EQ(w.cboRound->text(), typed) << "the box keeps what was typed until OK";
+    EXPECT_FLOAT_EQ(w.RndStp, 0.005f) << "the step in use stays";
+  }
+
+  // Saved after the refused check: the levels as typed.
+  {
+    forms::ScriptedUi s;
+    s.answer("00-000 Chainage is allready exists! Do you want to overwrite?", forms::Answer::Yes);
+    ASSERT_TRUE(w.SavMe());
+  }
+  {
+    dao::Database db = openDb(fs_);
+    auto cs = db.openQuery("SELECT Grl FROM CSect WHERE Chn = '00-000' AND Side = 'L' ORDER BY Oft");
+    std::vector<float> stored;
+    for (; !cs.eof(); cs.moveNext()) stored.push_back(cs.get(0).toFloat());
+    EXPECT_EQ(stored, (std::vector<float>{100.075f, 99.975f, 100.0f}));
+  }
+
+  // Steps the rule takes, typed and not yet taken by OK: the check rounds by them at once, as the
+  // engine does given the same text.
+  w.Enb();
+  for (const char* typed : {" 0.01 ", "1", "1e-3", "0", ""}) {
+    SCOPED_TRACE(typed);
+    typeSection(w, section);
+    w.txtLW->setText("3.75");
+    w.txtRW->setText("3.75");
+    w.cboRound->setText(typed);
+    SectionCopy ref(w);
+    fitting::Check engine(ref.grid, ref.panels, ref.vars, ref.ui, ref.labels, SectionCopy::datum());
+    ASSERT_TRUE(engine.run());
+    forms::ScriptedUi s;
+    w.cmdChk->press();
+    EXPECT_TRUE(s.shown().empty()) << s.shown().front();
+    expectWindowShows(w, ref);
+  }
+  EXPECT_EQ(w.MSFG->textMatrix(2, 2), "100.075") << "a step of none keeps the levels as typed";
+}
+
 }  // namespace

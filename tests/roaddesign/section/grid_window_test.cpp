@@ -210,7 +210,9 @@ TEST_F(GridWindow, NewWithSameOffsetsKeepsSidesAndOffsetsOnly) {
   forms::ScriptedUi s;
   frmMain& w = open({{"02-540"}});
   w.chkNewSame->setValue(1);
+  w.mnuSettings->trigger();
   w.cboCIncr->setText("20");
+  w.cmdOK->press();
   fill(w, {{"Center", "0", "100", "100.5", "0.5"},
            {"Left", "2.5", "101", "--", "", "0.2"},
            {"Left", "5", "102"}});

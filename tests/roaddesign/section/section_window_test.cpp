@@ -13,6 +13,7 @@
 #include "platform/forms/testing/scripted_ui.h"
 #include "roaddesign/fitting/gridops.h"
 #include "roaddesign/section/frmmain.h"
+#include "roaddesign/section/layers.h"
 #include "roaddesign/section/project.h"
 #include "shared/numbers/vb.h"
 
@@ -901,6 +902,60 @@ TEST_F(SectionEditing, SaveRefusesACellOrBoxThatIsNoNumberOfItsFieldAndStoresNot
   s.expect("Row 2, G.R.L.: \"&H1A\" is not a number*");
   EXPECT_FALSE(w.SavMe());
   EXPECT_EQ(storedRows(road::DbRoad, "01-000"), before);
+}
+
+// A run of pasted digits beyond every number in a formation-width box: leaving the box, or
+// switching between the side widths and the total, writes nothing into the other boxes and says
+// nothing; Save and Check each say once which box it is and the range it takes, and nothing is
+// stored.
+TEST_F(SectionEditing, AFormationWidthBeyondEveryNumberIsNamedWithItsRange) {
+  forms::ScriptedUi s;
+  frmMain& w = open();
+  edit(w, "01-000");
+  ordinarySection(w);
+  s.answer("01-000*", Answer::Yes);
+  w.cmdSave_Click();
+  const std::string before = storedRows(road::DbRoad, "01-000");
+  const std::string digits(5000, '9');
+  const std::string quoted = "\"" + std::string(32, '9') + "...\" (5000 characters)";
+  const std::string range = " is not a number the project can store (at most 3.4E+38 either way).";
+  for (bool total : {false, true}) {
+    SCOPED_TRACE(total ? "total width" : "side widths");
+    w.cmdEdit_Click();
+    ordinarySection(w);
+    if (total) {
+      w.optWTot->setValue(true);
+      ASSERT_EQ(w.txtTW->text(), "11");
+      w.txtTW->setText(digits);
+      w.txtTW_LostFocus();  // the halves of no number are not written
+    } else {
+      w.txtLW->setText(digits);
+      EXPECT_EQ(w.lblArea[road::kFullWidthLayer].caption(), "") << "no area of no number";
+    }
+    EXPECT_EQ(w.txtLW->text(), total ? "5" : digits);
+    EXPECT_EQ(w.txtRW->text(), "6");
+    ASSERT_TRUE(s.scriptDone()) << "nothing said yet";
+    const std::string box = total ? "Total Formation Width: " : "Left Formation Width: ";
+    s.expect(box + quoted + range + " Nothing is stored.");
+    w.cmdSave_Click();
+    s.expect(box + quoted + range + " Nothing was checked.");
+    w.cmdChk_Click();
+    ASSERT_TRUE(s.scriptDone());
+    EXPECT_EQ(storedRows(road::DbRoad, "01-000"), before);
+    // Switching to the other widths writes nothing from no number either.
+    if (total) {
+      w.optWLR->setValue(true);
+      EXPECT_EQ(w.txtLW->text(), "5");
+      EXPECT_EQ(w.txtRW->text(), "6");
+    } else {
+      const std::string shown = w.txtTW->text();
+      w.optWTot->setValue(true);
+      EXPECT_EQ(w.txtTW->text(), shown);
+      w.optWLR->setValue(true);
+    }
+    w.cmdCancel_Click();
+    w.CorrMade = false;
+  }
 }
 
 // What the load and the fit write passes: "--" in an F.R.L. cell, "-" in an Area cell and a

@@ -132,20 +132,37 @@ TEST(SectionSetupLines, WrittenLinesReadBackToTheSameValues) {
 TEST_F(SectionSettings, ColourBoxesAndUpDowns) {
   forms::ScriptedUi s;
   frmMain& w = open(s);
+  const std::string digits(5000, '7');
+  // A colour box holds "ByLayer", "ByBlock" or a colour number by the number rule: anything else
+  // is named with the settings' message as the box loses the focus, and the box becomes
+  // "ByLayer".
   struct {
-    const char* typed;
-    bool message;
+    int box;
+    std::string typed;
+    std::string refused;  // the refusal's beginning, when refused
     const char* after;
-  } cases[] = {{"300", true, "ByLayer"},
-               {"-1", true, "ByLayer"},
-               {"ByBlock", false, "ByBlock"},
-               {"0", false, "0"},
-               {"256", false, "256"}};
+  } cases[] = {
+      {2, "300", "G. R. L. Text: \"300\" is not a colour.", "ByLayer"},
+      {2, "-1", "G. R. L. Text: \"-1\" is not a colour.", "ByLayer"},
+      {0, "&H1A", "Ground Line: \"&H1A\" is not a colour.", "ByLayer"},
+      {6, "5 red", "Cutting Text: \"5 red\" is not a colour.", "ByLayer"},
+      {3, "1O", "F. R. L. Text: \"1O\" is not a colour.", "ByLayer"},
+      {1, digits, "Formation Line: \"" + std::string(32, '7') + "...\" (5000 characters)", "ByLayer"},
+      {2, "ByBlock", "", "ByBlock"},
+      {2, " bylayer ", "", " bylayer "},
+      {2, "0", "", "0"},
+      {2, "256", "", "256"},
+      {2, " 17 ", "", " 17 "}};
   for (const auto& c : cases) {
-    if (c.message) s.expect("Color Number is Between 0 to 256 Only!!");
-    w.txtCol[2].setText(c.typed);
-    w.txtCol_LostFocus(2);
-    EXPECT_EQ(w.txtCol[2].text(), c.after) << c.typed;
+    SCOPED_TRACE(c.typed.substr(0, 10));
+    if (!c.refused.empty()) s.expect(c.refused + "*");
+    w.txtCol[c.box].setText(c.typed);
+    w.txtCol_LostFocus(c.box);
+    ASSERT_TRUE(s.scriptDone());
+    if (!c.refused.empty()) {
+      EXPECT_TRUE(s.shown().back().ends_with(" Color Number is Between 0 to 256 Only!!"));
+    }
+    EXPECT_EQ(w.txtCol[c.box].text(), c.after);
   }
   w.txtCol[4].setText("5");
   w.UpDn[4].stepDown();
@@ -216,23 +233,37 @@ TEST_F(SectionSettings, OkRefusesACentreXBeyondItsRangeAndKeepsTheOneInUse) {
                 " is not an X of the centre line (from -10,000 to 10,000).");
 }
 
-// The rounding step and the offset increment are used as they stand by the fit, the vertical
-// curves and the grid keys: OK refuses one that is no number, by its box, and keeps the one in use.
-TEST_F(SectionSettings, OkRefusesARoundingStepOrOffsetIncrementThatIsNoNumber) {
+// The chainage increment, the rounding step and the offset increment: OK refuses one that is no
+// number of what it takes, by its box, keeps the one in use and stays open on it.
+TEST_F(SectionSettings, OkRefusesAnIncrementOrRoundingStepThatIsNoNumberOfItsKind) {
   forms::ScriptedUi s;
   frmMain& w = open(s);
   w.mnuSettings->trigger();
+  const std::string step = "it must be a rounding step of levels (0 for none, or 0.001 to 1 m).";
   struct Case {
     forms::ComboBox* combo;
     forms::TextBox* box;
     const char* typed;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {w.cboRound, nullptr, "5mm",
-       "Round Figer: \"5mm\" is not a number; it must be a number the project can store (at most 3.4E+38 "
-       "either way). The settings keep 0.005."},
-      {w.cboRound, nullptr, "&H1A", "Round Figer: \"&H1A\" is not a number; *"},
+       "Round Figer: \"5mm\" is not a number; " + step + " The settings keep 0.005."},
+      {w.cboRound, nullptr, "&H1A", "Round Figer: \"&H1A\" *"},
+      // Numbers, but no step a level's rounding can mean: every level would round to 0, or past
+      // any design, or finer than a level is written.
+      {w.cboRound, nullptr, "1e38",
+       "Round Figer: \"1e38\" is not a rounding step of levels (0 for none, or 0.001 to 1 m). The settings "
+       "keep 0.005."},
+      {w.cboRound, nullptr, "5", "Round Figer: \"5\" is not a rounding step *"},
+      {w.cboRound, nullptr, "-0.005", "Round Figer: \"-0.005\" is not a rounding step *"},
+      {w.cboRound, nullptr, "0.0005", "Round Figer: \"0.0005\" is not a rounding step *"},
+      {w.cboCIncr, nullptr, "2O", "Chainage Increment: \"2O\" *"},
+      {w.cboCIncr, nullptr, "12,5", "Chainage Increment: \"12,5\" *"},
+      {w.cboCIncr, nullptr, "-25",
+       "Chainage Increment: \"-25\" is not a chainage increment (from 0.001 m to below 10,000 km). The "
+       "settings keep 25."},
+      {w.cboCIncr, nullptr, "0", "Chainage Increment: \"0\" is not a chainage increment *"},
       {nullptr, w.txtOIncr, "5abc",
        "Offset Increment: \"5abc\" is not a number; it must be a number the project can store (at most "
        "3.4E+38 either way). The settings keep none."},
@@ -245,18 +276,88 @@ TEST_F(SectionSettings, OkRefusesARoundingStepOrOffsetIncrementThatIsNoNumber) {
     s.expect(c.message);
     w.cmdOK->press();
     ASSERT_TRUE(s.scriptDone());
+    EXPECT_TRUE(
+        s.shown().back().ends_with(" The settings keep " + std::string(c.combo == w.cboRound   ? "0.005."
+                                                                       : c.combo == w.cboCIncr ? "25."
+                                                                                               : "none.")));
     EXPECT_TRUE(w.fraSet->isVisibleTo(&w)) << "the settings stay open";
     EXPECT_EQ(w.cboRound->text(), "0.005");
+    EXPECT_EQ(w.cboCIncr->text(), "25");
     EXPECT_EQ(w.txtOIncr->text(), "");
     EXPECT_FLOAT_EQ(w.RndStp, 0.005f);
+    EXPECT_EQ(w.IncrInUse, "25");
   }
+  for (const char* taken : {"0", "1", "0.001", " 0.05 "}) {
+    w.cboRound->setText(taken);
+    w.cmdOK->press();
+    EXPECT_FALSE(w.fraSet->isVisibleTo(&w)) << taken;
+    EXPECT_EQ(w.RoundInUse, taken);
+    w.mnuSettings->trigger();
+  }
+  EXPECT_FLOAT_EQ(w.RndStp, 0.05f);
   w.cboRound->setText("0.01");
+  w.cboCIncr->setText(" 12.5 ");
   w.txtOIncr->setText(" 2.5 ");
   w.cmdOK->press();
   EXPECT_FALSE(w.fraSet->isVisibleTo(&w));
   EXPECT_FLOAT_EQ(w.RndStp, 0.01f);
   EXPECT_EQ(w.RoundInUse, "0.01");
+  EXPECT_EQ(w.IncrInUse, " 12.5 ");
   EXPECT_EQ(w.OIncrInUse, " 2.5 ");
+}
+
+// New steps from the last chainage by the increment the settings took: one typed and not yet
+// taken by OK, or one OK refused, steps nothing.
+TEST_F(SectionSettings, NewStepsByTheChainageIncrementOkTook) {
+  forms::ScriptedUi s;
+  project = makeProject("NH4", {{"02-540"}});
+  frmMain& w = open(s);
+  auto proposed = [&] {
+    w.cmdNew->press();
+    const std::string chn = w.txtChn->text();
+    w.Dsb();
+    return chn;
+  };
+  EXPECT_EQ(proposed(), "02-565") << "the default 25";
+  w.mnuSettings->trigger();
+  w.cboCIncr->setText("20");
+  EXPECT_EQ(proposed(), "02-565") << "typed, not taken";
+  w.cmdOK->press();
+  EXPECT_EQ(proposed(), "02-560");
+  w.mnuSettings->trigger();
+  for (const char* typed : {"2O", "12,5"}) {
+    w.cboCIncr->setText(typed);
+    s.expect(std::string("Chainage Increment: \"") + typed + "\" *");
+    w.cmdOK->press();
+    ASSERT_TRUE(s.scriptDone());
+    EXPECT_EQ(w.cboCIncr->text(), "20") << "the box shows the one in use again";
+    EXPECT_EQ(proposed(), "02-560");
+  }
+}
+
+// A colour or chainage increment the settings would refuse is neither read from Setup.ini nor
+// written to it: the line is skipped, and the file gets "ByLayer" or the increment in use.
+TEST_F(SectionSettings, SetupKeepsNoColourOrIncrementTheSettingsWouldRefuse) {
+  writeFile(program / "Setup.ini", "c00-&H1A\r\nc01-300\r\nc02-12\r\nc03-ByBlock\r\nIncr50\r\nIncr2O\r\n");
+  {
+    forms::ScriptedUi s;  // no message expected
+    frmMain& w = open(s);
+    EXPECT_EQ(w.txtCol[0].text(), "ByLayer");
+    EXPECT_EQ(w.txtCol[1].text(), "ByLayer");
+    EXPECT_EQ(w.txtCol[2].text(), "12");
+    EXPECT_EQ(w.txtCol[3].text(), "ByBlock");
+    EXPECT_EQ(w.cboCIncr->text(), "50");
+    EXPECT_EQ(w.IncrInUse, "50");
+    // Typed and never confirmed nor left (no focus move refused them).
+    w.txtCol[4].setText("&H1A");
+    w.txtCol[5].setText("9");
+    w.cboCIncr->setText("12,5");
+    w.cmdExit->press();
+  }
+  const std::string file = readFile(program / "Setup.ini");
+  for (const char* line : {"c04-ByLayer\r\n", "c05-9\r\n", "Incr50\r\n", "c02-12\r\n"})
+    EXPECT_NE(file.find(line), std::string::npos) << line;
+  EXPECT_EQ(file.find("&H1A"), std::string::npos);
 }
 
 TEST_F(SectionSettings, SettingsFrameCoversTheGridAlsoWhileEditing) {

@@ -38,6 +38,41 @@ class MedianWindow : public CheckWindow {
   }
 };
 
+// The fits beside the check read the rounding step as the check does: one that is no number, or
+// none a level's rounding can mean, is named, the focus goes to its box (the settings lie open on
+// it) and nothing is fitted.
+TEST_F(MedianWindow, TheFitsBesideTheCheckRefuseARoundingStepThatIsNoNumber) {
+  frmMain& w = typed();
+  openMedian(true);
+  w.show();
+  w.mnuSettings->trigger();
+  std::vector<std::string> before;
+  for (int r = 1; r < w.MSFG->rows(); ++r)
+    for (int c = 0; c < 7; ++c) before.push_back(w.MSFG->textMatrix(r, c));
+  for (const char* typed : {"5mm", "1e38"}) {
+    for (bool median : {true, false}) {
+      SCOPED_TRACE(std::string(typed) + (median ? ", median" : ", unchecked"));
+      w.cboRound->setText(typed);
+      w.cmdOK->setFocus();
+      ASSERT_EQ(w.focusWidget(), w.cmdOK);
+      forms::ScriptedUi s;
+      s.expect(std::string("Round Figer: \"") + typed + "\" *");
+      if (median)
+        w.ChkDe();
+      else
+        w.OmGan();
+      ASSERT_TRUE(s.scriptDone());
+      EXPECT_TRUE(s.shown().back().ends_with(" Nothing was checked."));
+      EXPECT_EQ(w.focusWidget(), w.cboRound);
+      std::vector<std::string> after;
+      for (int r = 1; r < w.MSFG->rows(); ++r)
+        for (int c = 0; c < 7; ++c) after.push_back(w.MSFG->textMatrix(r, c));
+      EXPECT_EQ(after, before);
+      EXPECT_FLOAT_EQ(w.RndStp, 0.005f);
+    }
+  }
+}
+
 TEST_F(MedianWindow, MessagesMoveTheFocusToTheWindowsControls) {
   frmMain& w = typed();
   openMedian(true);

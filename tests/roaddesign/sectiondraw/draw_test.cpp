@@ -200,7 +200,11 @@ TEST(DrawingSection, ColourBoxes) {
                            {"256", cad::kByLayer},
                            {"-3", cad::kByLayer},
                            {"7", 7},
-                           {"255", 255}}) {
+                           {" 12 ", 12},
+                           {"255", 255},
+                           // A box is read by the number rule: "&H1A" is no colour 26, "5 red" no 5.
+                           {"&H1A", cad::kByLayer},
+                           {"5 red", cad::kByLayer}}) {
     auto doc = projectDrawing();
     Section s = section({row("Centr", 0, 100.5, 100.7)});
     s.settings.colours[2] = box;

@@ -337,6 +337,35 @@ TEST_F(PreviewWindow, DragOnTheSheetWritesIntoTheGrid) {
   });
 }
 
+// The dragged level is rounded by the main window's rounding step as its box holds it: a step
+// that is no number (or none a level's rounding can mean) is named, the reading stays where the
+// grid has it and the sheet shows it there again; one the rule takes rounds the level.
+TEST_F(PreviewWindow, ADragRoundsByTheRoundingStepOrIsRefusedWithIt) {
+  frmMain& w = open();
+  for (const char* typed : {"5mm", "1e38"}) {
+    SCOPED_TRACE(typed);
+    w.cboRound->setText(typed);
+    preview(w, [&](frmPrview& p) {
+      const QPointF at = leftReading(p);
+      forms::ScriptedUi s;
+      s.expect(std::string("Round Figer: \"") + typed + "\" *");
+      dragUp(p.pic, at, 12);
+      ASSERT_TRUE(s.scriptDone());
+      EXPECT_TRUE(s.shown().back().ends_with(" The reading was not moved."));
+      EXPECT_EQ(w.MSFG->textMatrix(2, 1), "3");
+      EXPECT_EQ(w.MSFG->textMatrix(2, 2), "100.4");
+      EXPECT_NEAR(p.pic->lines().front()->y2, at.y(), 1e-6) << "the segment is back on the reading";
+    });
+  }
+  w.cboRound->setText("0.5");
+  preview(w, [&](frmPrview& p) {
+    dragUp(p.pic, leftReading(p), 12);
+    const double level = vb::Val(w.MSFG->textMatrix(2, 2));
+    EXPECT_NEAR(level * 2, std::round(level * 2), 1e-6) << level;
+    EXPECT_NEAR(level, 100.4 + 12.0 / p.MUnit, 0.25);
+  });
+}
+
 TEST_F(PreviewWindow, OrthoLabelTogglesItsCaptionAndLook) {
   frmMain& w = open();
   preview(w, [&](frmPrview& p) {
