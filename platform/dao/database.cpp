@@ -213,7 +213,7 @@ bool Connection::writtenBackSince(const unsigned char* page) {
   return was ? countAfter(now->count, was->count) : newest.has_value();
 }
 
-bool Connection::fileRewritten() {
+bool Connection::fileRewritten(bool sizeToo) {
   if (rewritten) return true;
   if (!firstKnown || !db) return false;
   checkingFile = true;
@@ -221,8 +221,8 @@ bool Connection::fileRewritten() {
   bool movedOn = false;
   for (int attempt = 1; attempt <= 3 && !movedOn; ++attempt) {
     if (attempt > 1) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::int64_t size = 0;
-    if (!readMainFile(db, now.data(), static_cast<int>(now.size()), 0, &size)) continue;
+    std::int64_t size = knownSize;
+    if (!readMainFile(db, now.data(), static_cast<int>(now.size()), 0, sizeToo ? &size : nullptr)) continue;
     if (now == knownFirst) {
       // The same first page over a file of another size: pages written past it, or cut off.
       if (size == knownSize) {
@@ -231,7 +231,9 @@ bool Connection::fileRewritten() {
       }
       continue;
     }
-    movedOn = writtenBackSince(now.data());
+    // A page of another state is known from now on with the file's size that goes with it.
+    if (!sizeToo && !readMainFile(db, now.data(), static_cast<int>(now.size()), 0, &size)) continue;
+    movedOn = now != knownFirst && writtenBackSince(now.data());
     if (movedOn) {
       knownFirst = now;
       knownSize = size;
@@ -247,7 +249,7 @@ bool Connection::fileRewritten() {
 
 void Connection::checkBeforeRead() {
   check();
-  if (rewritten || (txDepth == 0 && fileRewritten())) refuseReplaced();
+  if (rewritten || (txDepth == 0 && fileRewritten(false))) refuseReplaced();
 }
 
 void Connection::close() {

@@ -131,11 +131,12 @@ struct Connection {
   void knowFirstPage();
   // Whether something else rewrote the file since this connection last knew its first page: the
   // page now on disk is not the known one, and not one a write-back of the suite leaves (the same
-  // file's mark, its count on from the known one and no later than the newest committed state). A
-  // page half-written by another program's write-back as it is read is read again a moment later.
-  // Once true, the file is sealed (sealMainFile) and it stays true. Costs one read of the first
-  // page while the page is as known.
-  bool fileRewritten();
+  // file's mark, its count on from the known one and no later than the newest committed state),
+  // or (`sizeToo`) the file's size changed under the same first page. A page half-written by
+  // another program's write-back as it is read is read again a moment later. Once true, the file
+  // is sealed (sealMainFile) and it stays true. Costs one read of the first page (and a look at
+  // the file's size) while the page is as known.
+  bool fileRewritten(bool sizeToo = true);
   // Whether `page`, on disk in place of the known first page, is one a write-back of the suite
   // leaves there (see fileRewritten).
   bool writtenBackSince(const unsigned char* page);

@@ -206,9 +206,11 @@ bool readMainFile(sqlite3* db, unsigned char* out, int size, std::int64_t at, st
   SealableFile* f = mainFileOf(db);
   if (!f) return false;
   sqlite3_file* inner = f->inner();
-  sqlite3_int64 bytes = 0;
-  if (inner->pMethods->xFileSize(inner, &bytes) != SQLITE_OK) return false;
-  *fileSize = bytes;
+  if (fileSize) {
+    sqlite3_int64 bytes = 0;
+    if (inner->pMethods->xFileSize(inner, &bytes) != SQLITE_OK) return false;
+    *fileSize = bytes;
+  }
   return inner->pMethods->xRead(inner, out, size, at) == SQLITE_OK;
 }
 

@@ -50,10 +50,11 @@ class Stmt {
 const char* layerVfs();
 
 // Reads `size` bytes at `at` of the connection's database file as they stand on disk, and the
-// file's size, through the engine's own handle of the file (a handle of the same file opened and
-// closed beside it would drop the engine's locks on it). False when the file is shorter or cannot
-// be read, or the connection was not opened through layerVfs().
-bool readMainFile(sqlite3* db, unsigned char* out, int size, std::int64_t at, std::int64_t* fileSize);
+// file's size when `fileSize` is given, through the engine's own handle of the file (a handle of
+// the same file opened and closed beside it would drop the engine's locks on it). False when the
+// file is shorter or cannot be read, or the connection was not opened through layerVfs().
+bool readMainFile(sqlite3* db, unsigned char* out, int size, std::int64_t at,
+                  std::int64_t* fileSize = nullptr);
 // From now on every write into the connection's database file fails, the engine's own write-back
 // as its last connection closes included; the journal and its index beside the file stay as they
 // are. For a file rewritten under the connection, whose journal no longer belongs to it.
