@@ -265,6 +265,9 @@ void Connection::close() {
   // a moment. Otherwise they stay in the journal, for the next program that opens, saves or ends
   // a walk (the engine's last connection to the file writes them back too).
   if (verified && !readOnly && !rewritten && (wholeDue || journalHoldsPages())) makeWhole(kCloseWaitMs);
+  // The write-back's look at the file may have prepared statements: a statement left open would
+  // keep the engine's connection, and the file, open past the close.
+  cache.clear();
   sqlite3_close_v2(db);
   db = nullptr;
   txDepth = 0;
