@@ -1,8 +1,13 @@
 #include "totalstation/mdlstation.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QLockFile>
 #include <QString>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <future>
@@ -36,6 +41,44 @@ void freshWorkingCopy(const fs::path& folder) {
   fs::path target = existingOrNamed(folder, kWorkingDb);
   if (std::error_code ec = dao::replaceDatabaseFile(*src, target))
     throw sys::FileError(75, "Path/File access error: '" + target.string() + "' (" + ec.message() + ")");
+}
+
+// Why no lock file can be made in `folder`, when no other copy holds it: what a small file
+// written there meets (the lock file's own failure does not say; it is removed again at once).
+int whyFolderTakesNoFile(const fs::path& folder) {
+  const fs::path probe = sys::partFile(folder / kLockFile);
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  const char bytes[256] = {};
+  int failed = 0;
+  if (::write(fd, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes) || ::fsync(fd) != 0)
+    failed = errno ? errno : ENOSPC;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return failed;
+}
+
+// The refusal of a start whose lock file cannot be made, named as the project files name the
+// same failures.
+sys::FileError lockRefused(const fs::path& folder) {
+  const std::string workingCopy = (folder / kWorkingDb).string();
+  switch (const int e = whyFolderTakesNoFile(folder)) {
+    case ENOSPC:
+    case EDQUOT:
+      return sys::FileError(75, "The disk holding '" + workingCopy +
+                                    "' is full: the program was not started, as its working copy needs "
+                                    "room there. Nothing was changed.");
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return sys::FileError(70, "The folder of '" + workingCopy +
+                                    "' is read-only: the program was not started, as it writes its working "
+                                    "copy there. To start it, the folder must be writable (make it writable, "
+                                    "or copy the program's folder to a writable disk).");
+    default:
+      return sys::FileError(75, "Path/File access error: '" + (folder / kLockFile).string() + "' (" +
+                                    (e ? std::strerror(e) : "the lock file could not be made") + ")");
+  }
 }
 
 void openMain(Station& s) {
@@ -74,9 +117,12 @@ void openStation() {
   fs::path folder = sys::programFolder();
   auto lock = std::make_unique<QLockFile>(QString::fromStdString((folder / kLockFile).string()));
   lock->setStaleLockTime(0);
-  if (!lock->tryLock(0))
-    throw sys::FileError(
-        70, "'" + (folder / kWorkingDb).string() + "' is in use by another running copy of the program.");
+  if (!lock->tryLock(0)) {
+    if (lock->error() == QLockFile::LockFailedError)
+      throw sys::FileError(
+          70, "'" + (folder / kWorkingDb).string() + "' is in use by another running copy of the program.");
+    throw lockRefused(folder);
+  }
   try {
     openMain(s);
     freshWorkingCopy(folder);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dao/database.h"
 #include "shared/schema/schema.h"
@@ -138,6 +139,32 @@ void BM_SeekAndReadSection(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SeekAndReadSection)->Unit(benchmark::kMicrosecond);
+
+// One LSect value read by its chainage through a query, as a window loads one value: the
+// query's own cost, with the look at the file's first page a read outside a transaction starts
+// with.
+void BM_QueryOneValue(benchmark::State& state) {
+  Project& p = project();
+  int i = 0;
+  for (auto _ : state) {
+    dao::Recordset q =
+        p.db.openQuery("Select Frl from LSect Where Chn = ?", {chainage((i++ * 7919) % kSections)});
+    if (q.eof()) state.SkipWithError("no row");
+    benchmark::DoNotOptimize(q.get("Frl").toDouble());
+  }
+}
+BENCHMARK(BM_QueryOneValue)->Unit(benchmark::kMicrosecond);
+
+// What a program's idle retry costs once a second while nothing waits in the journals: one call of
+// dao::writeBackPending with the benchmark's connection and `n` - 1 more open on the project.
+void BM_IdleWriteBack(benchmark::State& state) {
+  Project& p = project();
+  std::vector<dao::Database> more;
+  for (int k = 1; k < state.range(0); ++k) more.push_back(dao::Database::open(p.dir / "Road.mdb", "TelaVor"));
+  for (auto _ : state) dao::writeBackPending();
+  for (dao::Database& db : more) db.close();
+}
+BENCHMARK(BM_IdleWriteBack)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // A chainage range query over all 10,000 LSect rows, read through: every column, and only the
 // columns read.

@@ -1,11 +1,15 @@
 #include "platform/dao/database.h"
 
+#include <fcntl.h>
+#include <openssl/crypto.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -36,6 +40,7 @@ void Connection::check() const {
 
 void Connection::poll() {
   check();
+  if (rewritten) refuseReplaced();
   if (!dataVersionStmt) dataVersionStmt = Stmt(db, "PRAGMA data_version");
   dataVersionStmt.rewind();
   std::int64_t v = dataVersion;
@@ -66,7 +71,7 @@ void Connection::run(std::string_view sql) {
 
 namespace {
 
-// The open connections of the process that write, for writeBackPending.
+// The open connections of the process, for writeBackPending and a damaged read.
 std::mutex& openLock() {
   static std::mutex m;
   return m;
@@ -78,7 +83,7 @@ std::unordered_set<Connection*>& openConnections() {
 
 }  // namespace
 
-void registerWriter(Connection& c, bool on) {
+void registerConnection(Connection& c, bool on) {
   std::lock_guard<std::mutex> hold(openLock());
   if (on) {
     c.owner = std::this_thread::get_id();
@@ -88,8 +93,23 @@ void registerWriter(Connection& c, bool on) {
   }
 }
 
-bool Connection::makeWhole(int waitMs) {
+void refuseIfRewritten(sqlite3* db) {
+  Connection* found = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(openLock());
+    for (Connection* c : openConnections())
+      if (c->db == db && c->owner == std::this_thread::get_id()) found = c;
+  }
+  if (found && !found->checkingFile && found->fileRewritten()) found->refuseReplaced();
+}
+
+bool Connection::makeWhole(int waitMs, bool fileChecked) {
   if (!db) return true;
+  // A journal written into a file rewritten meanwhile would be mixed into another file's pages.
+  if (rewritten || (!fileChecked && fileRewritten())) {
+    wholeDue = false;
+    return false;
+  }
   // A write-back waits for every reader of the journal to let go of it while it holds the file's
   // write lock: waiting for another program's long read would hold up every program's save. So
   // it does not wait (but for a moment at the close), and is tried again later.
@@ -97,6 +117,8 @@ bool Connection::makeWhole(int waitMs) {
   const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   sqlite3_busy_timeout(db, kBusyMs);
   wholeDue = rc != SQLITE_OK;
+  // Even a write-back cut short by a reader may have written the first page.
+  knowFirstPage();
   return !wholeDue;
 }
 
@@ -121,15 +143,118 @@ void Connection::checkStillAtPath() const {
   if (::stat(path.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == fileDevice &&
       static_cast<std::uint64_t>(st.st_ino) == fileInode)
     return;
+  refuseReplaced();
+}
+
+void Connection::refuseReplaced() const {
   throw Error(err::kFileReplaced,
               "'" + path.filename().string() +
                   "' was replaced or moved while the project was open; nothing was saved. "
                   "Open the project again.");
 }
 
+void Connection::knowFirstPage() {
+  std::int64_t size = 0;
+  firstKnown = readMainFile(db, knownFirst.data(), static_cast<int>(knownFirst.size()), 0, &size);
+  knownSize = size;
+}
+
+namespace {
+
+// Whether count `a` comes after count `b`: the counts run on through their wrap.
+bool countAfter(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
+
+// The value of a pragma that reads one number.
+std::int64_t readPragma(Connection& c, std::string_view pragma) {
+  Stmt& read = c.cached(pragma);
+  read.rewind();
+  const std::int64_t v = read.step() ? sqlite3_column_int64(read.get(), 0) : 0;
+  read.rewind();
+  return v;
+}
+
+// Whether a statement of the connection is in the middle of its rows (a walk), holding the state
+// of the file as it began.
+bool readingNow(sqlite3* db) {
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+    if (sqlite3_stmt_busy(s)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Connection::writtenBackSince(const unsigned char* page) {
+  if (!pageCipherAvailable()) return true;  // as the open, it cannot tell without the cipher
+  if (!fileKey) fileKey = std::make_unique<FileKey>(keyText, knownFirst.data());
+  FileKey& key = *fileKey;
+  if (!key.pageOk(page, 1)) return false;  // another key, or half-written
+  const std::optional<FileKey::FileStamp> now = key.fileStamp(page);
+  if (!now) return false;
+  // The newest committed state bounds what a write-back can have written. Inside the layer's
+  // transaction it is the state the transaction began on; outside one, the engine's own; while a
+  // walk holds an older state, there is no bound but the known page.
+  std::optional<FileKey::FileStamp> newest;
+  if (txDepth > 0 && !readOnly && !sqlite3_get_autocommit(db)) {
+    newest = newestAtBegin;
+  } else if (!readingNow(db)) {
+    try {
+      newest = FileKey::FileStamp{static_cast<std::uint32_t>(readPragma(*this, "PRAGMA application_id")),
+                                  static_cast<std::uint32_t>(readPragma(*this, "PRAGMA user_version"))};
+    } catch (const Error&) {
+      return false;
+    }
+  }
+  // A page read half-written as it was known has no stamp to go by: the newest state bounds it.
+  const std::optional<FileKey::FileStamp> was =
+      key.pageOk(knownFirst.data(), 1) ? key.fileStamp(knownFirst.data()) : std::nullopt;
+  if (newest && countAfter(now->count, newest->count)) return false;
+  const bool markKnown = (newest && now->mark == newest->mark) || (was && now->mark == was->mark);
+  if (!markKnown) return false;
+  return was ? countAfter(now->count, was->count) : newest.has_value();
+}
+
+bool Connection::fileRewritten(bool sizeToo) {
+  if (rewritten) return true;
+  if (!firstKnown || !db) return false;
+  checkingFile = true;
+  std::array<unsigned char, FileKey::kPageSize> now{};
+  bool movedOn = false;
+  for (int attempt = 1; attempt <= 3 && !movedOn; ++attempt) {
+    if (attempt > 1) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::int64_t size = knownSize;
+    if (!readMainFile(db, now.data(), static_cast<int>(now.size()), 0, sizeToo ? &size : nullptr)) continue;
+    if (now == knownFirst) {
+      // The same first page over a file of another size: pages written past it, or cut off.
+      if (size == knownSize) {
+        checkingFile = false;
+        return false;
+      }
+      continue;
+    }
+    // A page of another state is known from now on with the file's size that goes with it.
+    if (!sizeToo && !readMainFile(db, now.data(), static_cast<int>(now.size()), 0, &size)) continue;
+    movedOn = now != knownFirst && writtenBackSince(now.data());
+    if (movedOn) {
+      knownFirst = now;
+      knownSize = size;
+    }
+  }
+  checkingFile = false;
+  if (movedOn) return false;
+  rewritten = true;
+  wholeDue = false;
+  sealMainFile(db);
+  return true;
+}
+
+void Connection::checkBeforeRead() {
+  check();
+  if (rewritten || (txDepth == 0 && fileRewritten(false))) refuseReplaced();
+}
+
 void Connection::close() {
   if (!db) return;
-  registerWriter(*this, false);
+  registerConnection(*this, false);
   for (auto& w : users)
     if (auto u = w.lock()) u->release();
   users.clear();
@@ -139,10 +264,16 @@ void Connection::close() {
   // the file now, so that the file alone is the database: another program's read is waited for
   // a moment. Otherwise they stay in the journal, for the next program that opens, saves or ends
   // a walk (the engine's last connection to the file writes them back too).
-  if (verified && !readOnly && (wholeDue || journalHoldsPages())) makeWhole(kCloseWaitMs);
+  if (verified && !readOnly && !rewritten && (wholeDue || journalHoldsPages())) makeWhole(kCloseWaitMs);
+  // The write-back's look at the file may have prepared statements: a statement left open would
+  // keep the engine's connection, and the file, open past the close.
+  cache.clear();
   sqlite3_close_v2(db);
   db = nullptr;
   txDepth = 0;
+  fileKey.reset();
+  OPENSSL_cleanse(keyText.data(), keyText.size());
+  keyText.clear();
 }
 
 namespace {
@@ -244,12 +375,15 @@ constexpr int kRunJournalPages = 1000;
 // end. A failure to write it back is no failure of the save: it is tried again later.
 int afterCommit(void* p, sqlite3* db, const char* name, int journalPages) {
   auto& c = *static_cast<Connection*>(p);
+  // The commit made sure of the file a moment ago (Connection::commitOutermost).
   if (c.saveRuns == 0) {
-    c.makeWhole();
+    c.makeWhole(0, true);
   } else {
     c.wholeDue = true;
-    if (journalPages >= kRunJournalPages)
+    if (journalPages >= kRunJournalPages) {
       sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      c.knowFirstPage();
+    }
   }
   return SQLITE_OK;
 }
@@ -367,6 +501,7 @@ std::shared_ptr<Connection> connect(const std::filesystem::path& file, const std
   static std::atomic<std::uint64_t> serials{0};
   auto c = std::make_shared<Connection>();
   c->path = file;
+  c->keyText = key;
   c->walPath = real;
   c->walPath += "-wal";
   c->serial = ++serials;
@@ -409,6 +544,12 @@ std::string refusedJournal(const detail::CheckedFile& checked, const std::string
              "is an older one of this file's own: the file already holds later saves, which the journal's "
              "pages would be mixed into (a journal put back from a copy, or left from before)." +
              unchanged + without;
+    case detail::FileVerdict::LaterJournal:
+      return journal +
+             "holds later saves of this file than the file continues to: the file was put back from an "
+             "older copy while the journal stayed beside it, and the journal's pages would be mixed into "
+             "the copy's." +
+             unchanged + without;
     case detail::FileVerdict::RollbackJournal:
       return journal +
              "is a rollback journal, which the programs never write: played back, it could cut the file "
@@ -446,13 +587,104 @@ void refuseUnwritable(const std::filesystem::path& real, const std::string& name
                                     detail::kMakeWritable);
 }
 
+// What stands under a name beside the file that is no plain file.
+std::string kindOfEntry(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISREG(mode)) return "a file elsewhere";
+  return "something other than a file";
+}
+
+// The engine opens whatever stands under the journal's names beside the file, and reads or maps
+// it: a pipe holds the open up for ever, a folder or a device fails it with no file named. So a
+// journal name that is no plain file (a pipe, a folder, a device, a symbolic link) is refused by
+// name before the engine, or the check before it, opens anything.
+void refuseOddJournals(const std::filesystem::path& real, const std::string& name) {
+  for (const char* end : {"-wal", "-shm", "-journal"}) {
+    std::filesystem::path beside = real;
+    beside += end;
+    struct stat st {};
+    if (::lstat(beside.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+    std::string what = kindOfEntry(st.st_mode);
+    if (S_ISLNK(st.st_mode)) {
+      struct stat target {};
+      what = ::stat(beside.c_str(), &target) != 0 ? "a symbolic link to nothing"
+                                                  : "a symbolic link to " + kindOfEntry(target.st_mode);
+    }
+    throw Error(err::kDamaged, "'" + name + end + "' beside '" + name + "' is " + what +
+                                   ", not a journal: the file was not opened, and nothing was changed. "
+                                   "Without it beside the file, the file opens as it is.");
+  }
+}
+
+// Whether a program holds a lock on `len` bytes of `file` from `start`; true when it cannot be
+// told. Locks of this process do not count (nor can the file be opened here while a connection of
+// this process has it open: closing the look drops the process's locks on the file).
+bool lockedByAnotherProgram(const std::filesystem::path& file, off_t start, off_t len) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno != ENOENT;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = start;
+  lock.l_len = len;
+  const bool held = ::fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
+}
+
+// The journal and its index beside the file as they stood before an open, so that an open that
+// fails after the engine made them (a full disk fails it right after) takes them away again.
+struct BesideBeforeOpen {
+  std::filesystem::path wal, shm;
+  bool walThere = false, shmThere = false;
+
+  explicit BesideBeforeOpen(const std::filesystem::path& real) : wal(real), shm(real) {
+    wal += "-wal";
+    shm += "-shm";
+    struct stat st {};
+    walThere = ::lstat(wal.c_str(), &st) == 0;
+    shmThere = ::lstat(shm.c_str(), &st) == 0;
+  }
+
+  // Only while no other program has the file open: every program at work on the file maps the
+  // index, and holds the engine's locks on the file and on the index (a shared lock on the file's
+  // bytes from 2^30, and on the index's bytes from 120) as long as it has the file open. Nor
+  // while another connection of this process has it.
+  void removeWhatTheOpenMade(const std::filesystem::path& real) const {
+    if ((walThere && shmThere) || anotherConnectionOn(real)) return;
+    constexpr off_t kFileLocks = 0x40000000, kFileLockBytes = 512, kIndexLocks = 120, kIndexLockBytes = 9;
+    if (lockedByAnotherProgram(real, kFileLocks, kFileLockBytes) ||
+        lockedByAnotherProgram(shm, kIndexLocks, kIndexLockBytes))
+      return;
+    struct stat st {};
+    if (!walThere && ::lstat(wal.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+      ::unlink(wal.c_str());
+    if (!shmThere && ::lstat(shm.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(shm.c_str());
+  }
+
+  static bool anotherConnectionOn(const std::filesystem::path& real) {
+    struct stat st {};
+    if (::stat(real.c_str(), &st) != 0) return true;
+    std::lock_guard<std::mutex> hold(detail::openLock());
+    for (const Connection* c : detail::openConnections())
+      if (c->fileKnown && c->fileDevice == static_cast<std::uint64_t>(st.st_dev) &&
+          c->fileInode == static_cast<std::uint64_t>(st.st_ino))
+        return true;
+    return false;
+  }
+};
+
 // The last of making a connection: its cursors told of row changes, the file it has open known,
-// and a connection that writes counted among those writeBackPending looks at.
+// and the connection counted among the open ones.
 void startConnection(const std::shared_ptr<Connection>& c) {
   sqlite3_update_hook(c->db, detail::onRowChange, c.get());
   c->verified = true;
   c->knowFile();
-  if (!c->readOnly) detail::registerWriter(*c, true);
+  c->knowFirstPage();
+  detail::registerConnection(*c, true);
 }
 
 }  // namespace
@@ -476,6 +708,7 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
     throw Error(err::kUnrecognizedFormat,
                 "Unrecognized database format: '" + file.string() + "' is not a database of this kind.");
   const std::string name = file.filename().string();
+  refuseOddJournals(real, name);
   refuseUnwritable(real, name);
 
   // The engine is handed only a file whose password is right and whose journals are its own and
@@ -487,6 +720,7 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
     throw Error(err::kDamaged, refusedJournal(checked, name));
 
   bool exclusive = mode == OpenMode::ExclusiveReadOnly;
+  const BesideBeforeOpen beside(real);
   auto c = connect(file, real, checked.key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, exclusive);
   try {
     // Reading is held up only by a program that has the file to itself (the chooser's look into
@@ -498,6 +732,7 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
     sqlite3_busy_timeout(c->db, detail::kBusyMs);
   } catch (const Error& e) {
     c->close();
+    beside.removeWhatTheOpenMade(real);
     if (e.number() == err::kBadPassword) throw Error(err::kBadPassword, badPassword(name));
     if (e.number() == err::kFileInUse)
       throw Error(err::kFileInUse, "The database '" + name + "' is in use by another program.");
@@ -518,6 +753,7 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
     }
   } catch (...) {
     c->close();
+    beside.removeWhatTheOpenMade(real);
     throw;
   }
   startConnection(c);
@@ -578,6 +814,7 @@ const std::filesystem::path& Database::path() const {
 
 long Database::execute(std::string_view sql, const std::vector<Value>& params) {
   Connection& c = conn();
+  c.checkBeforeRead();
   std::string text = detail::trimmed(sql);
   using detail::startsWithNoCase;
 
@@ -636,12 +873,12 @@ long Database::execute(std::string_view sql, const std::vector<Value>& params) {
 }
 
 Recordset Database::openTable(std::string_view table) {
-  conn();
+  conn().checkBeforeRead();
   return Recordset(detail::openTableCursor(c_, table));
 }
 
 Recordset Database::openQuery(std::string_view sql, const std::vector<Value>& params) {
-  conn();
+  conn().checkBeforeRead();
   return Recordset(detail::openQueryRows(c_, sql, params));
 }
 
@@ -799,14 +1036,6 @@ std::int64_t newMark() {
 
 void writeMark(Connection& c, std::int64_t mark) { c.run("PRAGMA application_id = " + std::to_string(mark)); }
 
-std::int64_t readPragma(Connection& c, std::string_view pragma) {
-  Stmt& read = c.cached(pragma);
-  read.rewind();
-  const std::int64_t v = read.step() ? sqlite3_column_int64(read.get(), 0) : 0;
-  read.rewind();
-  return v;
-}
-
 }  // namespace
 
 // Each outermost transaction moves the file's count of transactions (the engine's user version,
@@ -820,11 +1049,13 @@ std::int64_t readPragma(Connection& c, std::string_view pragma) {
 // without a mark gets one of its own in its first transaction, unless the transaction is one a
 // write outside a transaction runs in (OwnTransaction).
 void detail::Connection::beginOutermost(bool giveMark) {
+  if (rewritten) refuseReplaced();
   run("BEGIN IMMEDIATE");
   if (readOnly) return;
   try {
     const std::int64_t mark = readPragma(*this, "PRAGMA application_id");
     const auto count = static_cast<std::uint32_t>(readPragma(*this, "PRAGMA user_version"));
+    newestAtBegin = {static_cast<std::uint32_t>(mark), count};
     if (mark == 0 && giveMark) writeMark(*this, newMark());
     // Stored as the engine keeps it, a signed 32-bit number; the count runs on through its wrap.
     // Not through the statement cache: the text changes with every transaction.
@@ -835,16 +1066,27 @@ void detail::Connection::beginOutermost(bool giveMark) {
   }
 }
 
-// A commit that fails (the file was moved meanwhile, the disk is full) leaves the transaction for
-// the caller to roll back, as the engine does.
+// A commit that fails (the file was moved or rewritten meanwhile, the disk is full) leaves the
+// transaction for the caller to roll back, as the engine does. The engine takes the pages it
+// keeps in memory for what the file holds while no other program of the suite has written (its
+// journal's index says so); a file rewritten in place (a backup copied over it) would get the
+// transaction's pages mixed into the copy's, so the commit is refused, and nothing more is written.
 void detail::Connection::commitOutermost() {
   checkStillAtPath();
+  if (fileRewritten()) refuseReplaced();
   run("COMMIT");
 }
 
+// A rollback the engine reports as failed (its pages met a damaged or rewritten file) has still
+// ended the transaction when the engine is back outside one: the rollback is then done.
 void detail::Connection::rollbackOutermost() {
   changedAll();
-  if (!sqlite3_get_autocommit(db)) run("ROLLBACK");
+  if (sqlite3_get_autocommit(db)) return;
+  try {
+    run("ROLLBACK");
+  } catch (const Error&) {
+    if (!sqlite3_get_autocommit(db)) throw;
+  }
 }
 
 detail::OwnTransaction::OwnTransaction(Connection& c) : c_(c) {
@@ -954,10 +1196,15 @@ void writeBackPending() {
   {
     std::lock_guard<std::mutex> hold(detail::openLock());
     for (Connection* c : detail::openConnections())
-      if (c->owner == std::this_thread::get_id() && c->wholeDue && c->txDepth == 0 && c->saveRuns == 0)
+      if (c->owner == std::this_thread::get_id() && !c->readOnly && !c->rewritten && c->txDepth == 0 &&
+          c->saveRuns == 0)
         due.push_back(c);
   }
-  for (Connection* c : due) c->makeWhole();
+  // Whoever saved what the journal holds (this program, or another one whose write-back a third
+  // program's read held off and which has closed since), it goes into the file once no read
+  // holds it. An empty journal costs a look at its size.
+  for (Connection* c : due)
+    if (c->wholeDue || c->journalHoldsPages()) c->makeWhole();
 }
 
 ChangeMark Database::changeMark() {

@@ -33,12 +33,15 @@ enum class OpenMode {
 // that is not such a database, throws with a clear description (kBadPassword,
 // kUnrecognizedFormat, kFileNotFound). A journal beside the file is taken into it only when its
 // pages are the file's own and continue the state the file holds; another file's, a damaged one,
-// an older one of the file's own, and any rollback journal are refused by name (kDamaged). A path
-// that is a symbolic link opens the file it names, with the journals beside that file. A file
-// that this user cannot write, in a folder or beside a journal that cannot be written, is refused
-// by name (kReadOnly), and a disk without room is named as full (kDiskFull). An open that fails
-// changes nothing on disk. Writes wait up to a few seconds for another program's write to finish;
-// nothing waits for another program's read.
+// an older one of the file's own, one of a later state than the file (the file put back from an
+// older copy), and any rollback journal are refused by name (kDamaged), as is a journal name that
+// is no plain file (a pipe, a folder, a device, a symbolic link), at once, before anything opens
+// it. A path that is a symbolic link opens the file it names, with the journals beside that file.
+// A file that this user cannot write, in a folder or beside a journal that cannot be written, is
+// refused by name (kReadOnly), and a disk without room is named as full (kDiskFull). An open that
+// fails changes nothing on disk, and leaves nothing beside the file that it made (unless another
+// program has the file open meanwhile). Writes wait up to a few seconds for another program's
+// write to finish; nothing waits for another program's read.
 //
 // The file alone holds every completed save: each commit of the outermost transaction, and each
 // statement or update outside a transaction (which runs in a transaction of its own), is stored
@@ -46,15 +49,41 @@ enum class OpenMode {
 // so that the file can be copied on its own at any moment, and a program killed after a save
 // leaves it in the file. Only while another program reads the file does a save wait in the
 // journal beside it, never holding that program or a third one up: it goes into the file at this
-// program's next save, the end of a walk (forEachRow) of any program, writeBackPending, or the
-// close. A save into a file that is no longer at the path it was opened by (moved, replaced or
-// deleted meanwhile) is refused by name (kFileReplaced), and nothing of it is kept.
+// program's next save, the end of a walk (forEachRow) of any program, writeBackPending (which
+// writes back whatever the journal holds, whichever program saved it), or the close.
+//
+// A file that is no longer the one opened is never written again, and every save into it is refused
+// by name (kFileReplaced; nothing of the save is kept): one no longer at its path (moved, replaced
+// or deleted meanwhile: its device and inode), and one rewritten in place (a backup copied over it
+// with `cp`). The engine takes the pages it keeps in memory for what the file holds as long as no
+// program of the suite has written (the journal's index says so), so a save into a rewritten file
+// would mix its pages into the copy's, and a read would mix them too: a rewritten file is refused
+// so by every read begun outside a transaction (a query, a table opened, a walk), by a read the
+// engine finds damaged, and once found by every move of a cursor. The layer tells a rewrite from
+// another program's saves by the file's first page, which every transaction rewrites with the
+// file's count of transactions one on: at a commit, the start of a read outside a transaction, and
+// before a write-back, the first page on disk (one read of 1 KB) must be the one this connection
+// last knew there, or one a write-back of a state committed since leaves (the file's mark, its
+// count later than the known one and no later than the newest committed); otherwise the file was
+// rewritten. The file is then left as the copy put it: the saves of other programs still in the
+// journal from before the copy stay there (the next open refuses that journal by name), and the
+// engine's write-back at its last close is stopped.
 //
 // Accepted, not checked: one changed bit in the very last frame of a journal (a write cut short by
 // a power loss looks the same, and the engine drops that frame too); the file alone during the
-// milliseconds of a write-back (whole with its journal beside it; a copy of the file alone taken
-// in those milliseconds is torn, as with any database); one file under two names (hard links),
-// whose journals lie beside the name each program opened it by.
+// milliseconds of a write-back (whole with its journal beside it; a copy of the file alone taken in
+// those milliseconds is torn, as with any database); one file under two names (hard links), whose
+// journals lie beside the name each program opened it by; a program outside the suite that writes
+// the file (its saves leave the count where it was, so once written back they may have the suite's
+// next save refused as into a rewritten file: it never mixes pages); a file copied over in place in
+// the milliseconds between a commit's look at the first page and its write.
+//
+// Accepted, not built: a journal of another copy of the same project (the folder copied, both
+// copies saved, one killed, and its journal moved by hand beside the other), whose counts can
+// meet the file's: telling two copies apart would need an identity that changes with every
+// transaction, and the journal has to be moved by hand. And a file and its own older journal both
+// from the build before the count of transactions: the old rule holds until the file is saved
+// once by this build.
 //
 // Statements: SQL with `?` parameters bound from `params` (outside text never goes into the
 // statement itself). Besides the engine's own SQL, the forms "Delete * From T ..." and
@@ -224,10 +253,15 @@ class SaveRun {
   std::shared_ptr<detail::Connection> c_;
 };
 
-// Writes into their files the saves of this thread's open databases that could not be written
-// back at their commit because another program was reading the file then: for a program to call
-// now and then while it waits for the user. Waits for nobody; what still cannot be written back
-// is tried again at the next call.
+// Writes into their files what the journals of this thread's open databases hold: the saves that
+// could not be written back at their commit because another program was reading the file then,
+// this program's or another one's (which may have closed since). For a program to call now and
+// then while it waits for the user (the programs call it once a second): while a journal is empty
+// it costs one look at the journal's size a database. Waits for nobody, and leaves alone a
+// database in a transaction or a run of saves of this program; another program's run of saves has
+// what it committed so far written back (as that program's own write-backs would: it waits for
+// nothing more than a moment's lock). What still cannot be written back is tried again at the next
+// call.
 void writeBackPending();
 
 // Begins a transaction; rolls it back when dropped without commit().

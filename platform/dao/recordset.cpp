@@ -1169,7 +1169,7 @@ bool QueryRow::text(int i, std::string_view& out) const {
 long Database::forEachRow(std::string_view sql, const std::vector<Value>& params,
                           const std::function<bool(const QueryRow&)>& visit) {
   detail::Connection& c = conn();
-  c.check();
+  c.checkBeforeRead();
   // The connection's prepared statement is taken out of its cache for the walk, so that a query
   // run by `visit` (even the same one) or a cache emptied meanwhile cannot reset it under us.
   const std::string key(sql);

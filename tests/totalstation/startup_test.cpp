@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 #include <QLockFile>
 
+#include <chrono>
+#include <optional>
+#include <string>
+
 #include "platform/sys/sys.h"
+#include "tests/platform/dao/other_program.h"
 #include "tests/totalstation/station_fixture.h"
 
 namespace fs = std::filesystem;
@@ -116,6 +121,54 @@ TEST_F(Startup, ASecondRunningCopyIsRefused) {
   EXPECT_TRUE(s.modeless().empty());
   other.unlock();
   EXPECT_TRUE(tostavi::Main());
+}
+
+TEST_F(Startup, AStartThatCannotMakeItsLockSaysWhyNotAnotherCopy) {
+  struct Case {
+    const char* name;
+    bool readOnly;
+    std::string said;
+  };
+  TempFolder base;
+  const fs::path disk = base / "disk";
+  fs::create_directories(disk);
+  const Case cases[] = {
+      {"a full disk", false,
+       "The disk holding '" + (disk / "Rd.mdb").string() +
+           "' is full: the program was not started, as its working copy needs room there. Nothing was "
+           "changed."},
+      {"a read-only folder", true,
+       "The folder of '" + (disk / "Rd.mdb").string() +
+           "' is read-only: the program was not started, as it writes its working copy there. To start it, "
+           "the folder must be writable (make it writable, or copy the program's folder to a writable "
+           "disk)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<std::string> said = otherprogram::textWithin(std::chrono::seconds(60), [&] {
+      if (!otherprogram::mountSmallDisk(disk, 2 * 1024 * 1024, c.readOnly)) return std::string("no disk");
+      if (!c.readOnly) {
+        for (const char* f : {"main.mdb", "Rod.mdb"}) fs::copy_file(prog / f, disk / f);
+        otherprogram::fillDisk(disk / "filler");
+      }
+      sys::setProgramFolder(disk);
+      std::string message = "started";
+      try {
+        tostavi::openStation();
+      } catch (const sys::FileError& e) {
+        message = e.what();
+      }
+      tostavi::closeStation();
+      for (const auto& e : fs::directory_iterator(disk)) {
+        const std::string name = e.path().filename().string();
+        if (name != "main.mdb" && name != "Rod.mdb" && name != "filler") message += " | left: " + name;
+      }
+      return message;
+    });
+    ASSERT_TRUE(said.has_value());
+    if (*said == "no disk") GTEST_SKIP() << "this machine does not let a test mount a small disk";
+    EXPECT_EQ(*said, c.said);
+  }
 }
 
 TEST_F(Startup, EachStartMakesAFreshWorkingCopyWhileThePointsStay) {

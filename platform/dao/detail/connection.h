@@ -2,14 +2,17 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dao/detail/pagecipher.h"
 #include "platform/dao/detail/sqlite.h"
 
 namespace dao::detail {
@@ -50,6 +53,23 @@ struct Connection {
   // connection was made: a save is stored only while the path still names that file.
   std::uint64_t fileDevice = 0, fileInode = 0;
   bool fileKnown = false;
+  // What the file's first page held on disk when this connection last knew it (after the open,
+  // after each write-back of its own, and when it met another program's write-back), and the
+  // file's size then. Every transaction of the layer rewrites the first page (with the file's
+  // count of transactions one on, and a fresh IV), and a write-back writes the pages of whole
+  // transactions into the file, the first page first; so the first page on disk changes only
+  // through a write-back of a state committed since, or through something else rewriting the file.
+  std::array<unsigned char, FileKey::kPageSize> knownFirst{};
+  std::int64_t knownSize = 0;
+  bool firstKnown = false;
+  // The newest committed state of the file, as the outermost transaction found it as it began.
+  FileKey::FileStamp newestAtBegin;
+  std::string keyText;               // the key it was opened with (the password or a raw key text)
+  std::unique_ptr<FileKey> fileKey;  // made from it when a changed first page is to be read
+  bool checkingFile = false;         // in fileRewritten(): a damaged read there is not asked about
+  // The file at the path was rewritten under the connection (a backup copied over it in place):
+  // nothing more is written into it, its journal included, and every read or save is refused.
+  bool rewritten = false;
   std::thread::id owner;  // the thread it was opened on, the one writeBackPending serves
   std::vector<std::weak_ptr<Releasable>> users;
   size_t usersPruneAt = 64;
@@ -88,7 +108,9 @@ struct Connection {
   // waiting for anyone. False when it could not (a statement of this connection is still reading,
   // or another program is reading or writing the file): the next commit, the end of a walk, the
   // program's idle retry (writeBackPending) or the close tries again.
-  bool makeWhole(int waitMs = 0);
+  // Unless `fileChecked` (a commit made sure of the file a moment ago), it first makes sure that
+  // the file was not rewritten under the connection (fileRewritten).
+  bool makeWhole(int waitMs = 0, bool fileChecked = false);
   // Whether the journal beside the file holds anything (this connection's saves, or another
   // program's left there while a third one read).
   bool journalHoldsPages() const;
@@ -105,10 +127,30 @@ struct Connection {
   void checkStillAtPath() const;
   // Takes the identity of the file at the path, once the engine has it open.
   void knowFile();
+  // Takes what the file's first page holds on disk now (see knownFirst).
+  void knowFirstPage();
+  // Whether something else rewrote the file since this connection last knew its first page: the
+  // page now on disk is not the known one, and not one a write-back of the suite leaves (the same
+  // file's mark, its count on from the known one and no later than the newest committed state),
+  // or (`sizeToo`) the file's size changed under the same first page. A page half-written by
+  // another program's write-back as it is read is read again a moment later. Once true, the file
+  // is sealed (sealMainFile) and it stays true. Costs one read of the first page (and a look at
+  // the file's size) while the page is as known.
+  bool fileRewritten(bool sizeToo = true);
+  // Whether `page`, on disk in place of the known first page, is one a write-back of the suite
+  // leaves there (see fileRewritten).
+  bool writtenBackSince(const unsigned char* page);
+  // Throws kFileReplaced, naming the file.
+  [[noreturn]] void refuseReplaced() const;
+  // Throws kFileReplaced when the file was rewritten under the connection: for the start of a read
+  // outside a transaction, which would otherwise mix pages the engine keeps in memory with the
+  // rewritten ones.
+  void checkBeforeRead();
 };
 
-// Adds a connection that writes to the ones writeBackPending looks at, or takes it away.
-void registerWriter(Connection& c, bool on);
+// Adds a connection to the open ones (which writeBackPending and a damaged read look at), or
+// takes it away.
+void registerConnection(Connection& c, bool on);
 
 // A write made outside a transaction runs in a transaction of its own, begun and committed as an
 // outermost one is, so that every commit moves the file's count of transactions on (a journal

@@ -1,10 +1,15 @@
 #include "platform/dao/detail/filecheck.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -31,27 +36,37 @@ bool powerOfTwoIn(std::uint32_t n, std::uint32_t low, std::uint32_t high) {
   return n >= low && n <= high && (n & (n - 1)) == 0;
 }
 
-// Reads whole pieces of a file at given places.
+// Reads whole pieces of a plain file at given places. Whatever else stands under the name (a pipe,
+// a device, a folder) reads as no file: opened without waiting, it cannot hold the open up.
 class Reader {
  public:
-  explicit Reader(const fs::path& file) : in_(file, std::ios::binary) {}
-  explicit operator bool() const { return in_.is_open(); }
+  explicit Reader(const fs::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    struct stat st {};
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~Reader() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  explicit operator bool() const { return fd_ >= 0; }
   // False when the file ends before `size` bytes.
   bool read(std::uint64_t at, unsigned char* out, std::size_t size) {
-    in_.clear();
-    in_.seekg(static_cast<std::streamoff>(at));
-    in_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(size));
-    return in_.gcount() == static_cast<std::streamsize>(size);
-  }
-  std::uint64_t size() {
-    in_.clear();
-    in_.seekg(0, std::ios::end);
-    const auto end = in_.tellg();
-    return end < 0 ? 0 : static_cast<std::uint64_t>(end);
+    std::size_t done = 0;
+    while (fd_ >= 0 && done < size) {
+      const ssize_t n = ::pread(fd_, out + done, size - done, static_cast<off_t>(at + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return fd_ >= 0;
   }
 
  private:
-  std::ifstream in_;
+  int fd_ = -1;
 };
 
 // What the pages a journal would bring into the file are.
@@ -76,7 +91,11 @@ struct JournalLook {
     if (stamps.front().count == file.count + 1) return FileVerdict::Opens;
     for (const FileKey::FileStamp& s : stamps)
       if (s.count == file.count) return FileVerdict::Opens;
-    return FileVerdict::StaleJournal;
+    // The counts run on through their wrap.
+    const bool allLater = std::all_of(stamps.begin(), stamps.end(), [&](const FileKey::FileStamp& s) {
+      return static_cast<std::int32_t>(s.count - (file.count + 1)) > 0;
+    });
+    return allLater ? FileVerdict::LaterJournal : FileVerdict::StaleJournal;
   }
   void page(FileKey& key, std::uint32_t pageSize, const unsigned char* bytes, std::uint32_t number) {
     if (pageSize != kPage || !key.pageOk(bytes, number)) {

@@ -21,6 +21,8 @@ enum class FileVerdict {
   ForeignJournal,   // no page of a journal beside the file passes the file's check
   DamagedJournal,   // some pages of a journal beside the file fail the check, or would be passed over
   StaleJournal,     // the file's own journal, but of an earlier state: the file holds later saves
+  LaterJournal,     // the file's own journal, but every state in it comes after the one it would
+                    // continue: the file was put back from an older copy while the journal stayed
   RollbackJournal,  // a rollback journal the engine would play back (the programs never write one)
 };
 

@@ -1,8 +1,11 @@
 #include "platform/dao/detail/sqlite.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "platform/dao/detail/pagecipher.h"
 #include "platform/dao/error.h"
@@ -17,7 +20,10 @@ std::string fileName(sqlite3* db) {
   return file && *file ? std::filesystem::path(file).filename().string() : "The database";
 }
 
+// The engine keeps pages in memory that a file rewritten in place (a backup copied over it) no
+// longer holds, and finds the mix of both damaged: that is named as what it is.
 [[noreturn]] void damaged(sqlite3* db, std::string_view context, std::string_view why) {
+  refuseIfRewritten(db);
   throw Error(err::kDamaged, (context.empty() ? std::string() : std::string(context) + ": ") + fileName(db) +
                                  " cannot be read: the project file is damaged (" + std::string(why) + ").");
 }
@@ -47,6 +53,137 @@ int accessWithoutRollbackJournals(sqlite3_vfs*, const char* name, int flags, int
   return engineVfs->xAccess(engineVfs, name, flags, out);
 }
 
+// --- a database file behind a switch -------------------------------------------------------------
+//
+// A database file the layer opens is the engine's own file object, wrapped: every call goes on to
+// it unchanged, but once the layer has sealed the file (it found the file rewritten under the
+// connection), writes into it and cuts of it fail. The engine then cannot write a journal's pages
+// into a file they no longer belong to, neither in a write-back nor as its last connection closes.
+
+struct SealableFile {
+  sqlite3_file base;  // its methods are sealableMethods
+  bool sealed = false;
+  sqlite3_file* inner() { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(this) + kInnerAt); }
+  // Where the engine's own file object begins, aligned for any member it has.
+  static constexpr std::size_t kInnerAt = (sizeof(sqlite3_file) + sizeof(bool) + 15) / 16 * 16;
+};
+
+static_assert(sizeof(SealableFile) <= SealableFile::kInnerAt);
+
+SealableFile* sealable(sqlite3_file* f) { return reinterpret_cast<SealableFile*>(f); }
+sqlite3_file* innerOf(sqlite3_file* f) { return sealable(f)->inner(); }
+const sqlite3_io_methods& innerMethods(sqlite3_file* f) { return *innerOf(f)->pMethods; }
+
+int sealableClose(sqlite3_file* f) {
+  const int rc = innerMethods(f).xClose(innerOf(f));
+  sealable(f)->~SealableFile();
+  return rc;
+}
+int sealableRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
+  return innerMethods(f).xRead(innerOf(f), out, amount, at);
+}
+int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) {
+  if (sealable(f)->sealed) return SQLITE_IOERR_WRITE;
+  return innerMethods(f).xWrite(innerOf(f), in, amount, at);
+}
+int sealableTruncate(sqlite3_file* f, sqlite3_int64 size) {
+  if (sealable(f)->sealed) return SQLITE_IOERR_TRUNCATE;
+  return innerMethods(f).xTruncate(innerOf(f), size);
+}
+int sealableSync(sqlite3_file* f, int flags) { return innerMethods(f).xSync(innerOf(f), flags); }
+int sealableFileSize(sqlite3_file* f, sqlite3_int64* size) {
+  return innerMethods(f).xFileSize(innerOf(f), size);
+}
+int sealableLock(sqlite3_file* f, int level) { return innerMethods(f).xLock(innerOf(f), level); }
+int sealableUnlock(sqlite3_file* f, int level) { return innerMethods(f).xUnlock(innerOf(f), level); }
+int sealableCheckReservedLock(sqlite3_file* f, int* out) {
+  return innerMethods(f).xCheckReservedLock(innerOf(f), out);
+}
+int sealableFileControl(sqlite3_file* f, int op, void* arg) {
+  return innerMethods(f).xFileControl(innerOf(f), op, arg);
+}
+int sealableSectorSize(sqlite3_file* f) { return innerMethods(f).xSectorSize(innerOf(f)); }
+int sealableDeviceCharacteristics(sqlite3_file* f) {
+  return innerMethods(f).xDeviceCharacteristics(innerOf(f));
+}
+int sealableShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+  return innerMethods(f).xShmMap(innerOf(f), region, size, extend, out);
+}
+int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
+  return innerMethods(f).xShmLock(innerOf(f), offset, n, flags);
+}
+void sealableShmBarrier(sqlite3_file* f) { innerMethods(f).xShmBarrier(innerOf(f)); }
+int sealableShmUnmap(sqlite3_file* f, int deleteFlag) {
+  return innerMethods(f).xShmUnmap(innerOf(f), deleteFlag);
+}
+int sealableFetch(sqlite3_file* f, sqlite3_int64 at, int amount, void** out) {
+  if (innerMethods(f).iVersion < 3) {
+    *out = nullptr;
+    return SQLITE_OK;
+  }
+  return innerMethods(f).xFetch(innerOf(f), at, amount, out);
+}
+int sealableUnfetch(sqlite3_file* f, sqlite3_int64 at, void* p) {
+  if (innerMethods(f).iVersion < 3) return SQLITE_OK;
+  return innerMethods(f).xUnfetch(innerOf(f), at, p);
+}
+
+// The engine's file objects of this version have shared memory (version 2) and memory maps
+// (version 3); the wrapper answers to the version of the object it wraps.
+const sqlite3_io_methods* sealableMethods(int version) {
+  static const std::array<sqlite3_io_methods, 3> all = [] {
+    std::array<sqlite3_io_methods, 3> m{};
+    for (int v = 1; v <= 3; ++v) {
+      sqlite3_io_methods& x = m[static_cast<std::size_t>(v - 1)];
+      x.iVersion = v;
+      x.xClose = sealableClose;
+      x.xRead = sealableRead;
+      x.xWrite = sealableWrite;
+      x.xTruncate = sealableTruncate;
+      x.xSync = sealableSync;
+      x.xFileSize = sealableFileSize;
+      x.xLock = sealableLock;
+      x.xUnlock = sealableUnlock;
+      x.xCheckReservedLock = sealableCheckReservedLock;
+      x.xFileControl = sealableFileControl;
+      x.xSectorSize = sealableSectorSize;
+      x.xDeviceCharacteristics = sealableDeviceCharacteristics;
+      if (v >= 2) {
+        x.xShmMap = sealableShmMap;
+        x.xShmLock = sealableShmLock;
+        x.xShmBarrier = sealableShmBarrier;
+        x.xShmUnmap = sealableShmUnmap;
+      }
+      if (v >= 3) {
+        x.xFetch = sealableFetch;
+        x.xUnfetch = sealableUnfetch;
+      }
+    }
+    return m;
+  }();
+  return &all[static_cast<std::size_t>(std::clamp(version, 1, 3) - 1)];
+}
+
+int openSealable(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+  if (!(flags & SQLITE_OPEN_MAIN_DB)) return engineVfs->xOpen(engineVfs, name, file, flags, outFlags);
+  auto* wrapper = new (file) SealableFile{};
+  sqlite3_file* inner = wrapper->inner();
+  inner->pMethods = nullptr;
+  const int rc = engineVfs->xOpen(engineVfs, name, inner, flags, outFlags);
+  // The engine closes a file whose object has methods even when its open failed.
+  wrapper->base.pMethods = inner->pMethods ? sealableMethods(inner->pMethods->iVersion) : nullptr;
+  return rc;
+}
+
+// The wrapper of the connection's main database file; none when it is not one.
+SealableFile* mainFileOf(sqlite3* db) {
+  sqlite3_file* f = nullptr;
+  if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
+      !f->pMethods || f->pMethods->xClose != sealableClose)
+    return nullptr;
+  return sealable(f);
+}
+
 }  // namespace
 
 const char* layerVfs() {
@@ -57,10 +194,28 @@ const char* layerVfs() {
     vfs = *engineVfs;
     vfs.zName = "dao-no-rollback-journal";
     vfs.xAccess = accessWithoutRollbackJournals;
+    vfs.szOsFile = static_cast<int>(SealableFile::kInnerAt) + engineVfs->szOsFile;
+    vfs.xOpen = openSealable;
     if (sqlite3_vfs_register(&vfs, 0) != SQLITE_OK) return static_cast<const char*>(nullptr);
     return vfs.zName;
   }();
   return name;
+}
+
+bool readMainFile(sqlite3* db, unsigned char* out, int size, std::int64_t at, std::int64_t* fileSize) {
+  SealableFile* f = mainFileOf(db);
+  if (!f) return false;
+  sqlite3_file* inner = f->inner();
+  if (fileSize) {
+    sqlite3_int64 bytes = 0;
+    if (inner->pMethods->xFileSize(inner, &bytes) != SQLITE_OK) return false;
+    *fileSize = bytes;
+  }
+  return inner->pMethods->xRead(inner, out, size, at) == SQLITE_OK;
+}
+
+void sealMainFile(sqlite3* db) {
+  if (SealableFile* f = mainFileOf(db)) f->sealed = true;
 }
 
 std::string readOnlyMessage(const std::string& name) {

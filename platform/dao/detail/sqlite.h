@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,20 @@ class Stmt {
 // into the file (the check before the open refuses one by name; this closes the moment between
 // that check and the engine's first read).
 const char* layerVfs();
+
+// Reads `size` bytes at `at` of the connection's database file as they stand on disk, and the
+// file's size when `fileSize` is given, through the engine's own handle of the file (a handle of
+// the same file opened and closed beside it would drop the engine's locks on it). False when the
+// file is shorter or cannot be read, or the connection was not opened through layerVfs().
+bool readMainFile(sqlite3* db, unsigned char* out, int size, std::int64_t at,
+                  std::int64_t* fileSize = nullptr);
+// From now on every write into the connection's database file fails, the engine's own write-back
+// as its last connection closes included; the journal and its index beside the file stay as they
+// are. For a file rewritten under the connection, whose journal no longer belongs to it.
+void sealMainFile(sqlite3* db);
+// Throws kFileReplaced when the file of the layer's connection `db` was rewritten under it (see
+// Connection::fileRewritten): a read the engine found damaged is then named so instead.
+void refuseIfRewritten(sqlite3* db);
 
 // What a refusal of a file that cannot be written says the user can do.
 inline constexpr const char* kMakeWritable =

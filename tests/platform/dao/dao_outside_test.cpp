@@ -4,74 +4,36 @@
 // a file, and each is named in a user's words.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "dao_fixture.h"
 #include "journal_files.h"
+#include "other_program.h"
 #include "platform/dao/database.h"
 #include "temp_folder.h"
 #include "tests/support/killed_journal.h"
 
 using namespace dao;
 using namespace journalfiles;
+using namespace otherprogram;
 namespace fs = std::filesystem;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// --- child processes, as other programs ---------------------------------------------------------
-
-// Starts `body` in a child process, as another program at work on the same files; its exit code
-// is what it returns (99 when it threw). The child uses only connections it opens itself.
-pid_t startProgram(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    int rc = 99;
-    try {
-      rc = body();
-    } catch (...) {
-    }
-    _exit(rc);
-  }
-  return pid;
-}
-
-int waitFor(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-int inProgram(const std::function<int()>& body) { return waitFor(startProgram(body)); }
-
-// One byte through a pipe: a child says that it has got as far as it should.
-struct Signal {
-  int fds[2] = {-1, -1};
-  Signal() { EXPECT_EQ(pipe(fds), 0); }
-  ~Signal() {
-    close(fds[0]);
-    close(fds[1]);
-  }
-  void give() const { (void)!write(fds[1], "x", 1); }
-  bool wait() const {
-    char c = 0;
-    return read(fds[0], &c, 1) == 1;
-  }
-};
 
 void saveOnce(Database& db, const std::string& chn, double grl) {
   Transaction t(db);
@@ -444,27 +406,32 @@ TEST(AReadOnlyFile, IsRefusedPlainlyAndOpensOnceMadeWritable) {
 
 // --- a disk without room -----------------------------------------------------------------------
 
-// Runs `body` with a small empty disk of `bytes` mounted at `at`, seen by this child alone; 77
-// when the machine does not let a test mount one.
-int withSmallDisk(const fs::path& at, std::size_t bytes, const std::function<int()>& body) {
-  return inProgram([&] {
-    if (unshare(CLONE_NEWNS) != 0) return 77;
-    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
-    const std::string size = "size=" + std::to_string(bytes);
-    if (mount("tmpfs", at.c_str(), "tmpfs", 0, size.c_str()) != 0) return 77;
-    return body();
-  });
-}
-
 TEST(AFullDisk, IsNamedAndLosesNoEarlierSave) {
   TempFolder dir;
   const fs::path disk = dir / "disk";
   fs::create_directories(disk);
   const int rc = withSmallDisk(disk, 256 * 1024, [&] {
     const fs::path file = disk / "Road.mdb";
+    int number = 0;
+    // The file alone (no journal beside it) on a disk without room: the open cannot make what it
+    // needs beside the file, and leaves nothing there.
+    makeFile(file, 3).close();
+    if (fs::exists(file.string() + "-wal") || fs::exists(file.string() + "-shm")) return 5;
+    fillDisk(disk / "filler");
+    const std::string refused = refusalOf([&] { Database::open(file, kPw).close(); }, &number);
+    if (number != err::kDiskFull || refused.find("is full") == std::string::npos) {
+      std::fprintf(stderr, "open of the file alone: %d %s\n", number, refused.c_str());
+      return 6;
+    }
+    for (const char* end : {"-wal", "-shm"})
+      if (fs::exists(file.string() + end)) {
+        std::fprintf(stderr, "left beside the file: %s\n", end);
+        return 7;
+      }
+    fs::remove(disk / "filler");
     int saved = 0;
     {
-      Database db = makeFile(file, 3);
+      Database db = Database::open(file, kPw);
       std::string refusal;
       for (int k = 0; k < 10000 && refusal.empty(); ++k) {
         int number = 0;
@@ -490,14 +457,9 @@ TEST(AFullDisk, IsNamedAndLosesNoEarlierSave) {
       }
       if (saved == 0 || saved == 10000) return 2;
     }
-    // Another file takes what room is left: the open cannot make what it needs beside the file.
-    {
-      std::ofstream filler(disk / "filler", std::ios::binary);
-      const std::string block(4096, 'x');
-      while (filler.write(block.data(), block.size())) {
-      }
-    }
-    int number = 0;
+    // Another file takes what room is left: the open cannot make what it needs beside the file
+    // (unless the journal and its index the close could not write back are there).
+    fillDisk(disk / "filler");
     const std::string atOpen = refusalOf([&] { Database::open(file, kPw).close(); }, &number);
     if (!atOpen.empty() && (number != err::kDiskFull || atOpen.find("is full") == std::string::npos)) {
       std::fprintf(stderr, "open: %d %s\n", number, atOpen.c_str());
@@ -509,6 +471,365 @@ TEST(AFullDisk, IsNamedAndLosesNoEarlierSave) {
   });
   if (rc == 77) GTEST_SKIP() << "this machine does not let a test mount a small disk";
   EXPECT_EQ(rc, 0);
+}
+
+// --- a file rewritten in place while open ------------------------------------------------------
+
+const std::string kReplaced =
+    "'Road.mdb' was replaced or moved while the project was open; nothing was saved. Open the project again.";
+
+// Writes `bytes` over the file in place, as `cp` or a file manager restoring a backup does: the same
+// file (device and inode), new content. In another process, as `cp` is: a file of this process's
+// closed here would drop the locks the engine holds on it for the connections of this process.
+void rewriteInPlace(const fs::path& file, const std::string& bytes) {
+  struct stat before {
+  }, after{};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  ASSERT_EQ(inProgram([&] {
+              std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+              return 0;
+            }),
+            0);
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  ASSERT_EQ(before.st_ino, after.st_ino) << "written in place";
+}
+
+// The bytes of a file a connection of this process has open, read by another process (see
+// rewriteInPlace).
+std::string contentSeenOutside(const fs::path& file) {
+  return textWithin(std::chrono::seconds(30), [&] { return contentOf(file); }).value_or("(no answer)");
+}
+
+// A raw engine's connection (as the `sqlcipher` shell or a browsing tool has) that holds a read of
+// the file from start() until endRead(), and stays open until finish().
+struct HeldRead {
+  fs::path file;
+  Signal begun, endNow, ended, exitNow;
+  pid_t pid = 0;
+
+  void start() {
+    pid = startProgram([this] {
+      sqlite3* raw = nullptr;
+      if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 3;
+      const std::string key = std::string("PRAGMA key = '") + kPw + "'";
+      sqlite3_exec(raw, key.c_str(), nullptr, nullptr, nullptr);
+      if (sqlite3_exec(raw, "BEGIN; SELECT count(*) FROM CSect;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 4;
+      begun.give();
+      endNow.wait();
+      sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+      ended.give();
+      exitNow.wait();
+      sqlite3_close_v2(raw);
+      return 0;
+    });
+    ASSERT_TRUE(begun.wait());
+  }
+  void endRead() {
+    endNow.give();
+    ASSERT_TRUE(ended.wait());
+  }
+  int finish() {
+    exitNow.give();
+    return waitFor(pid);
+  }
+};
+
+TEST(AFileRewrittenInPlaceWhileOpen, RefusesTheNextSaveAndReadByNameAndKeepsTheCopyAsItIs) {
+  struct Case {
+    const char* name;
+    // What is copied over the project, made while `open` has the project open (it may save more
+    // after taking it).
+    std::function<std::string(const TempFolder&, Database& open)> copy;
+  };
+  const Case cases[] = {
+      {"an older copy of the same project, with fewer rows",
+       [](const TempFolder&, Database& open) {
+         const std::string older = contentSeenOutside(open.path());
+         Transaction t(open);
+         for (int k = 0; k < 20; ++k)
+           open.execute("INSERT INTO CSect (Chn, Grl) VALUES (?, 90)", {"05-" + std::to_string(100 + k)});
+         t.commit();
+         return older;
+       }},
+      {"the same project with another layout of pages",
+       [](const TempFolder& d, Database& open) {
+         Transaction t(open);
+         open.execute("DELETE FROM CSect WHERE Chn < '00-400'");
+         for (int k = 0; k < 20; ++k)
+           open.execute("INSERT INTO CSect (Chn, Grl) VALUES (?, 95)", {"06-" + std::to_string(100 + k)});
+         t.commit();
+         fs::create_directories(d / "aside");
+         const fs::path aside = d / "aside" / "Road.mdb";
+         std::ofstream(aside, std::ios::binary) << contentSeenOutside(open.path());
+         Database other = Database::open(aside, kPw);
+         other.execute("VACUUM");  // the same rows, the same count of transactions, other pages
+         other.close();
+         return contentOf(aside);
+       }},
+      {"another project made from the same template",
+       [](const TempFolder& d, Database&) {
+         const fs::path other = copyAlone(d / "template" / "Road.mdb", d / "other");
+         Database db = Database::open(other, kPw);
+         db.markAsNewFile();
+         saveOnce(db, "00-100", 170);
+         db.close();
+         return contentOf(other);
+       }},
+      {"another project",
+       [](const TempFolder& d, Database&) {
+         fs::create_directories(d / "other");
+         makeFile(d / "other" / "Road.mdb", 12, 80).close();
+         return contentOf(d / "other" / "Road.mdb");
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const bool readFirst : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (readFirst ? ", a read first" : ", a save first"));
+      TempFolder dir;
+      fs::create_directories(dir / "template");
+      makeFile(dir / "template" / "Road.mdb", 40).close();
+      const fs::path file = copyAlone(dir / "template" / "Road.mdb", dir / "project");
+      Database db = Database::open(file, kPw);
+      saveOnce(db, "00-020", 150);
+      const std::string copy = c.copy(dir, db);
+      fs::create_directories(dir / "expected");
+      std::ofstream(dir / "expected" / "Road.mdb", std::ios::binary) << copy;
+      const std::vector<std::string> copyRows = readingsOf(dir / "expected" / "Road.mdb");
+      rewriteInPlace(file, copy);
+
+      const std::function<void()> save = [&] { saveOnce(db, "00-060", 160); };
+      const std::function<void()> read = [&] { readingsOf(db); };
+      for (const auto& call : readFirst ? std::vector{read, save, read} : std::vector{save, read, save}) {
+        int number = 0;
+        EXPECT_EQ(refusalOf(call, &number), kReplaced);
+        EXPECT_EQ(number, err::kFileReplaced);
+      }
+      EXPECT_EQ(db.transactionDepth(), 0);
+      EXPECT_TRUE(contentSeenOutside(file) == copy) << "the copy is as it was put there";
+      db.close();
+      EXPECT_TRUE(contentOf(file) == copy) << "the close wrote nothing into it";
+      for (const char* end : {"-wal", "-shm"}) EXPECT_FALSE(fs::exists(file.string() + end)) << end;
+      EXPECT_EQ(readingsOf(file), copyRows) << "opened again, the file reads as the copy";
+    }
+  }
+}
+
+TEST(AFileRewrittenInPlaceWhileOpen, KeepsAnotherProgramsSavesOutOfTheCopy) {
+  // Another program's save waits in the journal for a third one's read as a backup is copied
+  // over the project: neither the refused save nor the close writes it into the copy.
+  TempFolder dir;
+  const fs::path file = dir / "Road.mdb";
+  {
+    Database made = makeFile(file, 30);
+    saveOnce(made, "00-000", 101);  // the file gets its mark
+  }
+  const std::string backup = contentOf(file);
+  Database db = Database::open(file, kPw);
+  saveOnce(db, "00-020", 150);
+  HeldRead reader;
+  reader.file = file;
+  reader.start();
+  EXPECT_EQ(inProgram([&] {
+              Database other = Database::open(file, kPw);
+              saveOnce(other, "00-040", 250);
+              return 0;
+            }),
+            0);
+  EXPECT_GT(sizeOrNone(dir / "Road.mdb-wal"), 0u) << "the save waits in the journal";
+  rewriteInPlace(file, backup);
+  EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-060", 160); }), kReplaced);
+  reader.endRead();
+  EXPECT_EQ(reader.finish(), 0);
+  dao::writeBackPending();
+  db.close();  // the engine's last connection to the file: it would write the journal back
+  EXPECT_TRUE(contentSeenOutside(file) == backup) << "the copy is as it was put there";
+  // The other program's save stays in the journal, which the next open refuses by name.
+  EXPECT_GT(sizeOrNone(dir / "Road.mdb-wal"), 0u);
+  int number = 0;
+  const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
+  EXPECT_EQ(number, err::kDamaged);
+  EXPECT_NE(refusal.find("'Road.mdb-wal' beside 'Road.mdb' holds later saves"), std::string::npos) << refusal;
+  EXPECT_TRUE(contentOf(file) == backup);
+  fs::remove(dir / "Road.mdb-wal");
+  fs::remove(dir / "Road.mdb-shm");
+  EXPECT_EQ(readingsOf(file).size(), 30u) << "without it, the copy opens";
+}
+
+TEST(ProgramsOfTheSuiteSavingInTurn, AreNeverTakenForAFileRewritten) {
+  // Each saves in turn and reads the other's save; a run of saves in between, and a third
+  // program's read holding the write-backs off for some of the turns, then letting go.
+  struct Turns {
+    Signal mine, theirs;
+  };
+  for (const bool anotherProcess : {false, true}) {
+    SCOPED_TRACE(anotherProcess ? "another program" : "two connections of one program");
+    TempFolder dir;
+    const fs::path file = dir / "Road.mdb";
+    makeFile(file, 30).close();
+    constexpr int kTurns = 12;
+    // The other saver's turn: it sees the level this one saved last, then saves its own.
+    auto otherTurn = [&](Database& other, int k) {
+      const std::vector<std::string> rows = readingsOf(other);
+      if (rows.size() != 30 || rows[1] != "00-020|" + std::to_string(200 + k)) return false;
+      if (k % 4 == 1) {
+        SaveRun run(other);
+        for (int i = 0; i < 3; ++i) saveOnce(other, "00-040", 300 + k);
+      } else {
+        saveOnce(other, "00-040", 300 + k);
+      }
+      return true;
+    };
+    Turns turns;
+    pid_t child = 0;
+    Database sameProcess;
+    if (anotherProcess) {
+      child = startProgram([&] {
+        Database other = Database::open(file, kPw);
+        for (int k = 0; k < kTurns; ++k) {
+          if (!turns.theirs.wait()) return 2;
+          const bool ok = otherTurn(other, k);
+          turns.mine.give();
+          if (!ok) return 3;
+        }
+        return 0;
+      });
+    } else {
+      sameProcess = Database::open(file, kPw);
+    }
+    Database db = Database::open(file, kPw);
+    HeldRead reader;
+    reader.file = file;
+    for (int k = 0; k < kTurns; ++k) {
+      if (k == 4) reader.start();
+      if (k == 8) reader.endRead();
+      if (k > 0) {
+        const std::vector<std::string> rows = readingsOf(db);
+        ASSERT_EQ(rows.size(), 30u);
+        EXPECT_EQ(rows[2], "00-040|" + std::to_string(300 + k - 1)) << k;
+      }
+      int number = 0;
+      EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-020", 200 + k); }, &number), "") << k;
+      if (anotherProcess) {
+        turns.theirs.give();
+        ASSERT_TRUE(turns.mine.wait());
+      } else {
+        EXPECT_TRUE(otherTurn(sameProcess, k)) << k;
+      }
+    }
+    if (anotherProcess) {
+      EXPECT_EQ(waitFor(child), 0);
+    }
+    EXPECT_EQ(reader.finish(), 0);
+    sameProcess.close();
+    db.close();
+    const std::vector<std::string> rows = readingsOf(copyAlone(file, dir / "copy"));
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(rows[1], "00-020|" + std::to_string(200 + kTurns - 1));
+    EXPECT_EQ(rows[2], "00-040|" + std::to_string(300 + kTurns - 1));
+  }
+}
+
+// --- another program's save held in the journal after it closed --------------------------------
+
+TEST(ASaveAThirdProgramsReadHeld, GoesIntoTheFileSoonAfterTheReadEndsWhileAProgramOfTheSuiteIsOpen) {
+  TempFolder dir;
+  const fs::path file = dir / "Road.mdb";
+  makeFile(file, 30).close();
+  Database idle = Database::open(file, kPw);  // open in a program, which waits for the user
+  HeldRead reader;
+  reader.file = file;
+  reader.start();
+  EXPECT_EQ(inProgram([&] {
+              Database sender = Database::open(file, kPw);
+              saveOnce(sender, "00-020", 250);
+              sender.close();
+              return 0;
+            }),
+            0)
+      << "another program saved and closed";
+  const auto fileAloneHoldsIt = [&] {
+    fs::remove_all(dir / "copy");
+    return readingsOf(copyAlone(file, dir / "copy"))[1] == "00-020|250";
+  };
+  // The program's idle retry, once a second, cannot write it back while the read holds it.
+  for (int k = 0; k < 3; ++k) {
+    dao::writeBackPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_FALSE(fileAloneHoldsIt()) << "held in the journal by the read";
+  reader.endRead();
+  const auto ended = Clock::now();
+  bool held = false;
+  while (!held && Clock::now() - ended < std::chrono::seconds(30)) {
+    dao::writeBackPending();
+    held = fileAloneHoldsIt();
+    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  EXPECT_TRUE(held) << "the file alone holds the save";
+  RecordProperty(
+      "ms_after_the_read",
+      std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ended).count()));
+  EXPECT_EQ(sizeOrNone(dir / "Road.mdb-wal"), 0u);
+  EXPECT_TRUE(stillRuns(reader.pid)) << "the reading program is still open";
+  EXPECT_EQ(reader.finish(), 0);
+  EXPECT_EQ(readingsOf(idle)[1], "00-020|250");
+}
+
+// --- a journal name that is no file -----------------------------------------------------------
+
+TEST(AJournalNameThatIsNoFile, IsRefusedAtOnceByNameWithNothingMadeBesideTheFile) {
+  struct Kind {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* said;
+  };
+  const Kind kinds[] = {
+      {"a pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+       "is a pipe, not a journal"},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder, not a journal"},
+      {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "is a symbolic link to a device, not a journal"},
+  };
+  // Every entry of a folder, with the bytes of its files.
+  const auto entriesOf = [](const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+      out[e.path().filename().string()] = e.is_symlink()        ? "link"
+                                          : e.is_regular_file() ? contentOf(e.path())
+                                                                : "other";
+    return out;
+  };
+  for (const Kind& kind : kinds) {
+    for (const char* end : {"-wal", "-shm", "-journal"}) {
+      SCOPED_TRACE(std::string(kind.name) + " as Road.mdb" + end);
+      TempFolder dir;
+      const fs::path file = dir / "Road.mdb";
+      makeFile(file, 3).close();
+      kind.make(file.string() + end);
+      const auto before = entriesOf(dir.path());
+      for (const OpenMode mode : {OpenMode::Shared, OpenMode::ExclusiveReadOnly}) {
+        const auto t0 = Clock::now();
+        const std::optional<std::string> said = textWithin(std::chrono::seconds(20), [&] {
+          int number = 0;
+          const std::string m = refusalOf([&] { Database::open(file, kPw, mode).close(); }, &number);
+          return std::to_string(number) + " " + m;
+        });
+        ASSERT_TRUE(said.has_value()) << "the open never returned";
+        RecordProperty(
+            "ms_to_refuse",
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count()));
+        EXPECT_EQ(said->rfind(std::to_string(err::kDamaged) + " 'Road.mdb" + end + "' beside 'Road.mdb' ", 0),
+                  0u)
+            << *said;
+        EXPECT_NE(said->find(kind.said), std::string::npos) << *said;
+        EXPECT_NE(said->find("nothing was changed"), std::string::npos) << *said;
+        EXPECT_EQ(entriesOf(dir.path()), before) << "nothing made or changed beside the file";
+      }
+      fs::remove(file.string() + end);
+      EXPECT_EQ(readingsOf(file).size(), 3u) << "without it, the file opens";
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,145 @@
+// Other programs at work on the same files, as child processes, and a small disk that fills up:
+// for the tests of what the layer, and the programs on it, meet outside themselves.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace otherprogram {
+
+// Starts `body` in a child process, as another program at work on the same files; its exit code
+// is what it returns (99 when it threw). The child uses only connections it opens itself.
+inline pid_t startProgram(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int rc = 99;
+    try {
+      rc = body();
+    } catch (...) {
+    }
+    _exit(rc);
+  }
+  return pid;
+}
+
+inline int waitFor(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline int inProgram(const std::function<int()>& body) { return waitFor(startProgram(body)); }
+
+// Whether the child `pid` still runs.
+inline bool stillRuns(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, WNOHANG) == 0;
+}
+
+// One byte through a pipe: a child says that it has got as far as it should.
+struct Signal {
+  int fds[2] = {-1, -1};
+  Signal() { EXPECT_EQ(pipe(fds), 0); }
+  ~Signal() {
+    close(fds[0]);
+    close(fds[1]);
+  }
+  Signal(const Signal&) = delete;
+  Signal& operator=(const Signal&) = delete;
+  void give() const { (void)!write(fds[1], "x", 1); }
+  bool wait() const {
+    char c = 0;
+    return read(fds[0], &c, 1) == 1;
+  }
+};
+
+// Runs `body` in a child process and gives back the text it returns, or nothing when it has not
+// ended within `limit` (it is then killed): for a call that must never hang.
+inline std::optional<std::string> textWithin(std::chrono::seconds limit,
+                                             const std::function<std::string()>& body) {
+  int fds[2] = {-1, -1};
+  if (pipe(fds) != 0) return std::nullopt;
+  const pid_t pid = startProgram([&] {
+    close(fds[0]);
+    std::string text = "(threw)";
+    try {
+      text = body();
+    } catch (...) {
+    }
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return 0;
+  });
+  close(fds[1]);
+  std::string text;
+  bool ended = false;
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, 100) > 0) {
+      char buf[512];
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n > 0) {
+        text.append(buf, static_cast<std::size_t>(n));
+        continue;
+      }
+      ended = true;  // the child closed its end: it is done
+      break;
+    }
+  }
+  close(fds[0]);
+  if (!ended) kill(pid, SIGKILL);
+  waitFor(pid);
+  if (!ended) return std::nullopt;
+  return text;
+}
+
+// Mounts a small empty disk of `bytes` at `at` (read-only when `readOnly`), seen by this process
+// alone: for a child process. False when the machine does not let a test mount one.
+inline bool mountSmallDisk(const std::filesystem::path& at, std::size_t bytes, bool readOnly = false) {
+  if (unshare(CLONE_NEWNS) != 0) return false;
+  if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  const std::string size = "size=" + std::to_string(bytes);
+  return mount("tmpfs", at.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, size.c_str()) == 0;
+}
+
+// Runs `body` in a child process with a small empty disk of `bytes` mounted at `at`, seen by this
+// child alone; 77 when the machine does not let a test mount one.
+inline int withSmallDisk(const std::filesystem::path& at, std::size_t bytes,
+                         const std::function<int()>& body) {
+  return inProgram([&] { return mountSmallDisk(at, bytes) ? body() : 77; });
+}
+
+// Writes into a file until the disk holding it is full.
+inline void fillDisk(const std::filesystem::path& filler) {
+  FILE* f = std::fopen(filler.c_str(), "wb");
+  if (!f) return;
+  const std::string block(4096, 'x');
+  while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+  }
+  std::fclose(f);
+  // What a block did not take, a byte may.
+  if ((f = std::fopen(filler.c_str(), "ab"))) {
+    while (std::fputc('x', f) != EOF && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+  }
+}
+
+}  // namespace otherprogram
