@@ -103,9 +103,10 @@ class frmMain : public forms::Window {
   void cmdStart_KeyPress(int& KeyAscii);   // Ctrl+J: formation levels and layer thicknesses
   void cmdDraw_KeyPress(int& KeyAscii);    // Ctrl+J / Ctrl+G over every chainage
   std::vector<std::string> BatchFailures;  // chainages the last run could not process
-  // True while a run saves section after section (the batch, Ctrl+G): a save the project file
-  // does not take then ends the run, instead of a message for every later section.
-  bool SavingRun = false;
+  // True while a run goes over section after section (the batch, Ctrl+J, Ctrl+G): a save the
+  // project file does not take, or a load the file refuses (replaced, moved or damaged), then
+  // ends the run, instead of a message for every later section.
+  bool SectionRun = false;
   int ExtendCountL = 0, ExtendCountR = 0;  // readings the completion added since the load
   int OftDigits = 2;
   float MeetOft = 0;  // offset of the last meeting point of the median check, metres

@@ -122,16 +122,16 @@ void frmMain::chkSS_Click(int Index) {
 
 namespace {
 
-struct SavingRunScope {
+struct SectionRunScope {
   frmMain& w;
-  explicit SavingRunScope(frmMain& main) : w(main) { w.SavingRun = true; }
-  ~SavingRunScope() { w.SavingRun = false; }
-  SavingRunScope(const SavingRunScope&) = delete;
-  SavingRunScope& operator=(const SavingRunScope&) = delete;
+  explicit SectionRunScope(frmMain& main) : w(main) { w.SectionRun = true; }
+  ~SectionRunScope() { w.SectionRun = false; }
+  SectionRunScope(const SectionRunScope&) = delete;
+  SectionRunScope& operator=(const SectionRunScope&) = delete;
 };
 
-// What a run stopped by a failed save says: where it stopped and why, what it saved before, and
-// the sections it passed over.
+// What a run stopped by a failed save or a refused load says: where it stopped and why, what it
+// saved before, and the sections it passed over.
 std::string stoppedRun(const std::string& at, const std::exception& e, bool saved,
                        const std::vector<std::string>& failures) {
   std::string s = "The run stopped at " + at + ": " + describe(e);
@@ -220,7 +220,7 @@ void frmMain::cmdStart_Click() {
     // The sections go into the project file once, at the end of the run: after each of them,
     // the writing back would take most of the run's time.
     dao::SaveRun run(road::DbRoad);
-    const SavingRunScope scope(*this);
+    const SectionRunScope scope(*this);
     for (size_t pos = 0; pos < range.size(); ++pos) {
       const std::string& chn = list[static_cast<size_t>(range[pos])];
       at = chn;
@@ -254,6 +254,9 @@ void frmMain::cmdStart_Click() {
       }
     }
   } catch (const std::exception& e) {
+    // A project file that refused the run (replaced, moved or damaged) holds none of its saves:
+    // none is said to be saved, and no volumes are read from it.
+    if (road::projectFileRefused(e)) saved = false;
     stopped = at.empty() ? describe(e) : stoppedRun(at, e, saved, BatchFailures);
     cutShort = true;
   }
@@ -305,7 +308,7 @@ void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
   beginDrawRun();
   try {
     dao::SaveRun run(road::DbRoad);
-    const SavingRunScope scope(*this);
+    const SectionRunScope scope(*this);
     for (const std::string& chn : list) {
       at = chn;
       if (!loadChainage(*this, chn)) {
@@ -329,6 +332,9 @@ void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
         BatchFailures.push_back(chn);
     }
   } catch (const std::exception& e) {
+    // A project file that refused the run (replaced, moved or damaged) holds none of its saves:
+    // none is said to be saved, and no volumes are read from it.
+    if (road::projectFileRefused(e)) saved = false;
     stopped = at.empty() ? describe(e) : stoppedRun(at, e, saved, BatchFailures);
   }
   if (saved) CQty();
