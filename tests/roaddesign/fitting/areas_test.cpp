@@ -207,15 +207,15 @@ TEST_F(PlainArea, FirstRightReadingIsMeasuredFromTheCentreLine) {
 
 TEST_F(PlainArea, RewritesTheGridInOneFormat) {
   fillGrid(grid, {{"Centr", "0", "100", "101"},
-                  {"Left", "5", "0", "101"},
+                  {"Left", "5", "99", "101"},
                   {"Left", "7", "100.2372", ""},
                   {"Right", "2", "100", "100"}});
   grid.setTextMatrix(2, 7, "note");
   cal();
   EXPECT_EQ(column(grid, 1), (S{"0", "5.0", "7.0", "2.0"}));
-  EXPECT_EQ(column(grid, 2), (S{"100.0", "-", "100.237", "100.0"}));
+  EXPECT_EQ(column(grid, 2), (S{"100.0", "99.0", "100.237", "100.0"}));
   EXPECT_EQ(column(grid, 3), (S{"101.0", "101.0", "-", "100.0"}));
-  EXPECT_EQ(column(grid, 4), (S{"1.0", "101.0", "-", "-"})) << "no ground: the whole F.R.L. is filling";
+  EXPECT_EQ(column(grid, 4), (S{"1.0", "2.0", "-", "-"}));
   EXPECT_EQ(column(grid, 5), (S{"-", "-", "-", "-"}));
   EXPECT_EQ(column(grid, 7), (S{"-", "-", "-", "-"}));
 }
@@ -375,21 +375,32 @@ TEST_F(PlainArea, SettledOnlyWhenEveryNumberReadsBackAsItWasUsed) {
         if (const double v = vb::Val(g.textMatrix(r, c)); v > 0 && (low == 0 || v < low)) low = v;
     if (low > 0) box = vb::CStr(std::floor(low));
   };
+  // A ground level of every kind, or a blank the interpolation fills (not on the centre or the
+  // last reading of a side, which close the runs): a reading left without ground is refused.
+  auto ground = [&](double v, bool blankFilled) {
+    std::string t;
+    do t = texts(v);
+    while (t == "--" || (t.empty() && !blankFilled));
+    return t;
+  };
   int settled = 0, unsettled = 0;
-  for (int n = 0; n < 3000; ++n) {
-    std::vector<Reading> rs{{"Centr", "0", texts(100 + u(rng)), texts(100 + u(rng))}};
+  for (int n = 0; n < 5000; ++n) {
+    std::vector<Reading> rs{{"Centr", "0", ground(100 + u(rng), false), texts(100 + u(rng))}};
     for (const char* side : {"Left", "Right"}) {
       double x = 0;
       for (int k = static_cast<int>(u(rng) * 8); k > 0; --k) {
         x += 0.05 + u(rng) * 4;
-        rs.push_back({side, u(rng) < 0.9 ? vb::Format(x, "0.0##") : vb::CStr(x), texts(99 + 2 * u(rng)),
-                      texts(99 + 2 * u(rng))});
+        rs.push_back({side, u(rng) < 0.9 ? vb::Format(x, "0.0##") : vb::CStr(x),
+                      ground(99 + 2 * u(rng), k > 1), texts(99 + 2 * u(rng))});
       }
     }
     fillGrid(grid, rs);
     panels.cboRound = n % 3 == 0 ? "0" : n % 3 == 1 ? "0.005" : "0.01";
     panels.txtDtm = "";
-    if (!cmdcal(grid, panels, labels, ui, gridDatum)) {
+    ui.clear();
+    const bool settledFirst = cmdcal(grid, panels, labels, ui, gridDatum);
+    ASSERT_TRUE(ui.messages.empty()) << n << ": " << ui.messages.front();
+    if (!settledFirst) {
       ++unsettled;
       continue;
     }
