@@ -15,12 +15,6 @@ namespace {
 
 using S = std::vector<std::string>;
 
-S column(const forms::FlexGrid& g, int c) {
-  S out;
-  for (int r = 1; r < g.rows(); ++r) out.push_back(g.textMatrix(r, c));
-  return out;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Normalisation
 
@@ -39,7 +33,7 @@ TEST_P(ChkDataGround, FillsBlankLevelsBetweenLevelsOfOneSide) {
   forms::FlexGrid g(2, 8, 1, 1);
   fillGrid(g, c.readings);
   chkData(g, c.step);
-  EXPECT_EQ(column(g, 2), c.grl);
+  EXPECT_EQ(gridColumn(g, 2), c.grl);
 }
 
 const FillCase kFills[] = {
@@ -115,14 +109,14 @@ TEST(ChkDataFormation, LeftReadingsBeyondTheTypedFormationGetDashes) {
                {"Right", "4", "100", "101.4"}});
   chkData(g, "0.005");
   // L2 is filled from the centre to L4; the interpolated level does not move the margin.
-  EXPECT_EQ(column(g, 3), (S{"101", "101.2", "101.4", "--", "--", "--", "101.2", "101.4"}));
+  EXPECT_EQ(gridColumn(g, 3), (S{"101", "101.2", "101.4", "--", "--", "--", "101.2", "101.4"}));
 }
 
 TEST(ChkDataFormation, NoMarkingWithoutARightReading) {
   forms::FlexGrid g(2, 8, 1, 1);
   fillGrid(g, {{"Centr", "0", "100", "101"}, {"Left", "2", "100", "100.9"}, {"Left", "4", "100", ""}});
   chkData(g, "0.005");
-  EXPECT_EQ(column(g, 3), (S{"101", "100.9", ""}));
+  EXPECT_EQ(gridColumn(g, 3), (S{"101", "100.9", ""}));
 }
 
 TEST(ChkDataFormation, WithoutAnyLeftFormationEveryLeftReadingIsMarked) {
@@ -133,7 +127,7 @@ TEST(ChkDataFormation, WithoutAnyLeftFormationEveryLeftReadingIsMarked) {
                {"Right", "2", "100", ""}});
   g.setTextMatrix(2, 3, "0");
   chkData(g, "0.005");
-  EXPECT_EQ(column(g, 3), (S{"", "--", "--", ""}));
+  EXPECT_EQ(gridColumn(g, 3), (S{"", "--", "--", ""}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -179,9 +173,9 @@ TEST_F(PlainArea, HeightsStripsAndLabelsOfALeftSide) {
                   {"Left", "6.0", "101.2", "100.8"}});
   labels.lblGL = "gutter stays";
   cal();
-  EXPECT_EQ(column(grid, 4), (S{"1.0", "0.4", "-"}));
-  EXPECT_EQ(column(grid, 5), (S{"-", "-", "0.4"}));
-  EXPECT_EQ(column(grid, 6), (S{"-", "2.1", "0.6"})) << "a strip in both shows its cutting";
+  EXPECT_EQ(gridColumn(grid, 4), (S{"1.0", "0.4", "-"}));
+  EXPECT_EQ(gridColumn(grid, 5), (S{"-", "-", "0.4"}));
+  EXPECT_EQ(gridColumn(grid, 6), (S{"-", "2.1", "0.6"})) << "a strip in both shows its cutting";
   EXPECT_EQ(labelsFC(), (S{"2.7", "--", "2.7", "0.6", "--", "0.6"}));
   EXPECT_EQ(labels.lblGL, "gutter stays");
   EXPECT_EQ(panels.txtDtm, "datum");
@@ -212,12 +206,12 @@ TEST_F(PlainArea, RewritesTheGridInOneFormat) {
                   {"Right", "2", "100", "100"}});
   grid.setTextMatrix(2, 7, "note");
   cal();
-  EXPECT_EQ(column(grid, 1), (S{"0", "5.0", "7.0", "2.0"}));
-  EXPECT_EQ(column(grid, 2), (S{"100.0", "99.0", "100.237", "100.0"}));
-  EXPECT_EQ(column(grid, 3), (S{"101.0", "101.0", "-", "100.0"}));
-  EXPECT_EQ(column(grid, 4), (S{"1.0", "2.0", "-", "-"}));
-  EXPECT_EQ(column(grid, 5), (S{"-", "-", "-", "-"}));
-  EXPECT_EQ(column(grid, 7), (S{"-", "-", "-", "-"}));
+  EXPECT_EQ(gridColumn(grid, 1), (S{"0", "5.0", "7.0", "2.0"}));
+  EXPECT_EQ(gridColumn(grid, 2), (S{"100.0", "99.0", "100.237", "100.0"}));
+  EXPECT_EQ(gridColumn(grid, 3), (S{"101.0", "101.0", "-", "100.0"}));
+  EXPECT_EQ(gridColumn(grid, 4), (S{"1.0", "2.0", "-", "-"}));
+  EXPECT_EQ(gridColumn(grid, 5), (S{"-", "-", "-", "-"}));
+  EXPECT_EQ(gridColumn(grid, 7), (S{"-", "-", "-", "-"}));
 }
 
 // A rounding step the number rule refuses (no number, or none a level's rounding can mean): the
@@ -240,7 +234,7 @@ TEST_F(PlainArea, ARoundingStepThatIsNoNumberTouchesNothing) {
     EXPECT_TRUE(ui.messages[0].starts_with(std::string("Round Figer: \"") + step + "\"")) << ui.messages[0];
     EXPECT_TRUE(ui.messages[0].ends_with(" Nothing was calculated.")) << ui.messages[0];
     EXPECT_EQ(ui.focus, (S{"cboRound"}));
-    for (int c = 1; c < 8; ++c) EXPECT_EQ(column(grid, c), column(before, c)) << c;
+    for (int c = 1; c < 8; ++c) EXPECT_EQ(gridColumn(grid, c), gridColumn(before, c)) << c;
     EXPECT_EQ(datumCalls, 0);
     EXPECT_TRUE(grid.visible());
   }
@@ -262,10 +256,10 @@ TEST_F(PlainArea, ALevelTooLargeEndsTheCalculationAtItsRow) {
     EXPECT_FALSE(cmdcal(grid, panels, labels, ui, datum)) << tooLarge;
     EXPECT_EQ(ui.messages, (S{"Overflow"}));
     EXPECT_TRUE(grid.visible());
-    EXPECT_EQ(column(grid, 4), (S{"1.0", "0.4", "-", "old4", "old4"})) << tooLarge;
-    EXPECT_EQ(column(grid, 5), (S{"-", "-", "0.4", "", "old5"})) << tooLarge;
-    EXPECT_EQ(column(grid, 6), (S{"", "", "", "", "old6"})) << tooLarge;
-    EXPECT_EQ(column(grid, 7), (S{"", "", "", "", "old7"})) << tooLarge;
+    EXPECT_EQ(gridColumn(grid, 4), (S{"1.0", "0.4", "-", "old4", "old4"})) << tooLarge;
+    EXPECT_EQ(gridColumn(grid, 5), (S{"-", "-", "0.4", "", "old5"})) << tooLarge;
+    EXPECT_EQ(gridColumn(grid, 6), (S{"", "", "", "", "old6"})) << tooLarge;
+    EXPECT_EQ(gridColumn(grid, 7), (S{"", "", "", "", "old7"})) << tooLarge;
   }
 }
 
@@ -279,11 +273,11 @@ TEST_F(PlainArea, SecondRunChangesNothing) {
                   {"Right", "8", "99.95", "99.95"}});
   cal();
   std::vector<S> first;
-  for (int c = 0; c < grid.cols(); ++c) first.push_back(column(grid, c));
+  for (int c = 0; c < grid.cols(); ++c) first.push_back(gridColumn(grid, c));
   const AreaLabels firstLabels = labels;
   cal();
   for (int c = 0; c < grid.cols(); ++c)
-    EXPECT_EQ(column(grid, c), first[static_cast<size_t>(c)]) << "column " << c;
+    EXPECT_EQ(gridColumn(grid, c), first[static_cast<size_t>(c)]) << "column " << c;
   EXPECT_EQ(labels.lblFL, firstLabels.lblFL);
   EXPECT_EQ(labels.lblCL, firstLabels.lblCL);
   EXPECT_EQ(labels.lblFR, firstLabels.lblFR);
@@ -406,12 +400,12 @@ TEST_F(PlainArea, SettledOnlyWhenEveryNumberReadsBackAsItWasUsed) {
     }
     ++settled;
     std::vector<S> first;
-    for (int c = 0; c < grid.cols(); ++c) first.push_back(column(grid, c));
+    for (int c = 0; c < grid.cols(); ++c) first.push_back(gridColumn(grid, c));
     const S firstLabels = labelsFC();
     const std::string firstDatum = panels.txtDtm;
     cmdcal(grid, panels, labels, ui, gridDatum);
     for (int c = 0; c < grid.cols(); ++c)
-      ASSERT_EQ(column(grid, c), first[static_cast<size_t>(c)]) << n << " " << c;
+      ASSERT_EQ(gridColumn(grid, c), first[static_cast<size_t>(c)]) << n << " " << c;
     ASSERT_EQ(labelsFC(), firstLabels) << n;
     ASSERT_EQ(panels.txtDtm, firstDatum) << n;
   }

@@ -13,12 +13,6 @@ namespace {
 
 using S = std::vector<std::string>;
 
-S gridColumn(const forms::FlexGrid& g, int c) {
-  S out;
-  for (int r = 1; r < g.rows(); ++r) out.push_back(g.textMatrix(r, c));
-  return out;
-}
-
 const std::string kDelete = " has no ground level; type its ground level or delete the reading.";
 const std::string kCentre = "Row 1, G.R.L.: the centre reading has no ground level; type its ground level.";
 
