@@ -44,11 +44,13 @@ struct ReadCells {
 
 // One column's interpolation pass. A run is the blank cells of one side that follow a level;
 // the next level of the same side closes it and fills it. Cells whose value is 0 are no level
-// and are passed over; rows without an offset are passed over as a whole. With `wouldFill`,
-// nothing is written: the rows the pass would fill are marked in it instead.
+// and are passed over; rows without an offset are passed over as a whole. With `deferred`, the
+// levels are kept there (row, level) instead of written: a fill only ever lies before the row
+// that closes its run, so the pass reads the same cells either way.
+using Fills = std::vector<std::pair<int, float>>;
 void columnPass(forms::FlexGrid& g, int col, float step, int firstRight, const std::vector<double>& offsets,
                 const std::vector<char>& hasOffset, std::vector<int>& run, ReadCells* read,
-                std::vector<char>* wouldFill = nullptr) {
+                Fills* deferred = nullptr) {
   const auto& g2 = road::objG2();
   const int rows = g.rows();
   const float centre = single(cellValue(g.textMatrix(1, col)));
@@ -73,16 +75,16 @@ void columnPass(forms::FlexGrid& g, int col, float step, int firstRight, const s
     const float level = single(read_);
     if (level == 0) continue;
     const double x = offsets[static_cast<size_t>(r)];
-    if (!run.empty() && wouldFill != nullptr) {
-      for (int k : run) (*wouldFill)[static_cast<size_t>(k)] = 1;
-      run.clear();
-    } else if (!run.empty()) {
+    if (!run.empty()) {
       const double apart = x - anchorX;
       const float slope = apart == 0 ? 0.0f : single((static_cast<double>(level) - anchorLevel) / apart);
       for (int k : run) {
         float v = single(anchorLevel + slope * (offsets[static_cast<size_t>(k)] - anchorX));
         if (step > 0) v = g2.Rond(v, step);
-        g.setTextMatrix(k, col, vb::CStr(v));
+        if (deferred != nullptr)
+          deferred->emplace_back(k, v);
+        else
+          g.setTextMatrix(k, col, vb::CStr(v));
       }
       run.clear();
     }
@@ -91,9 +93,9 @@ void columnPass(forms::FlexGrid& g, int col, float step, int firstRight, const s
   }
 }
 
-// `step`: the rounding step of levels in metres, 0 for none. With `groundLeft`, nothing is
-// written: it receives the first reading whose ground level the normalisation would leave
-// without a level (row 0 when there is none).
+// `step`: the rounding step of levels in metres, 0 for none. With `groundLeft` (and `read`), a
+// reading the normalisation would leave without a ground level stops it before it writes
+// anything: `groundLeft` receives its row (0 when there is none).
 void normalise(forms::FlexGrid& g, float step, ReadCells* read, int* groundLeft = nullptr) {
   const int rows = g.rows();
   int firstRight = 0;
@@ -120,17 +122,28 @@ void normalise(forms::FlexGrid& g, float step, ReadCells* read, int* groundLeft 
       if (read != nullptr) read->keep(r, 1, offsets[static_cast<size_t>(r)]);
     }
   }
-  if (groundLeft != nullptr) {
+  if (groundLeft != nullptr && read != nullptr) {
+    thread_local Fills fills;
     thread_local std::vector<char> filled;
+    fills.clear();
+    columnPass(g, kGrlColumn, step, firstRight, offsets, hasOffset, run, read, &fills);
     filled.assign(offsets.size(), 0);
-    columnPass(g, kGrlColumn, step, firstRight, offsets, hasOffset, run, nullptr, &filled);
+    for (const auto& f : fills) filled[static_cast<size_t>(f.first)] = 1;
+    // A cell the pass read holds a level when its value is not 0; one it passed over (a row
+    // without an offset) is read here.
     *groundLeft = 0;
-    for (int r = 1; r < rows && *groundLeft == 0; ++r)
-      if (filled[static_cast<size_t>(r)] == 0 && !holdsGroundLevel(g.textMatrix(r, kGrlColumn)))
-        *groundLeft = r;
-    return;
+    for (int r = 1; r < rows && *groundLeft == 0; ++r) {
+      const size_t k = static_cast<size_t>(r);
+      const bool ground =
+          filled[k] != 0 || (read->known[kGrlColumn][k] != 0 ? read->value[kGrlColumn][k] != 0
+                                                             : holdsGroundLevel(g.textMatrix(r, kGrlColumn)));
+      if (!ground) *groundLeft = r;
+    }
+    if (*groundLeft != 0) return;
+    for (const auto& f : fills) g.setTextMatrix(f.first, kGrlColumn, vb::CStr(f.second));
+  } else {
+    columnPass(g, kGrlColumn, step, firstRight, offsets, hasOffset, run, read);
   }
-  columnPass(g, kGrlColumn, step, firstRight, offsets, hasOffset, run, read);
   columnPass(g, 3, step, firstRight, offsets, hasOffset, run, read);
   if (firstRight != 0) {
     for (int r = lastFormation + 1; r < firstRight; ++r) {
@@ -184,8 +197,9 @@ Calculation plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, Fi
     // A reading the normalisation leaves without a ground level (one before the first or after
     // the last level of its side, the centre's) would count as ground at 0 m: the section is
     // refused before any cell is written.
+    thread_local ReadCells read;
     int groundLeft = 0;
-    normalise(g, roundingStepValue(panels.cboRound), nullptr, &groundLeft);
+    normalise(g, roundingStepValue(panels.cboRound), &read, &groundLeft);
     if (groundLeft != 0) {
       g.setRow(groundLeft);
       g.setCol(kGrlColumn);
@@ -193,8 +207,6 @@ Calculation plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, Fi
       ui.setFocus("MSFG");
       return Calculation::Stopped;
     }
-    thread_local ReadCells read;
-    normalise(g, roundingStepValue(panels.cboRound), &read);
     // A number the normalisation read from a cell it left as it is, else the cell's number.
     auto number = [&](int r, int c) {
       return read.known[c][static_cast<size_t>(r)] != 0 ? read.value[c][static_cast<size_t>(r)]

@@ -1,5 +1,6 @@
 #include "roaddesign/fitting/ground.h"
 
+#include "platform/sys/text.h"
 #include "roaddesign/fitting/gridops.h"
 #include "shared/conv/fieldrange.h"
 #include "shared/numbers/vb.h"
@@ -7,7 +8,7 @@
 namespace fitting {
 
 bool holdsGroundLevel(const std::string& t) {
-  const std::string s = vb::Trim(t);
+  const std::string_view s = sys::trimBlanks(t);
   return !(s.empty() || s == "-" || s == "--") && vb::Val(s) != 0;
 }
 
