@@ -92,18 +92,23 @@ void frmMain::cmdChk_Click() { checkSection(); }
 
 bool frmMain::ChkMe() { return runCheck(*this, false); }
 
-void frmMain::cmdcal_Click() {
+void frmMain::cmdcal_Click() { calculateSection(); }
+
+bool frmMain::calculateSection() {
   CheckState& st = *checkState_;
   checkpanels::readPanels(*this, st.panels);
   checkpanels::readLabels(*this, st.labels);
+  bool done = false;
   try {
-    fitting::cmdcal(*MSFG, st.panels, st.labels, st, CheckState::datumHook(*this));
+    done = fitting::calculate(*MSFG, st.panels, st.labels, st, CheckState::datumHook(*this)) !=
+           fitting::Calculation::Stopped;
   } catch (const std::exception& e) {
     st.msgBox(describe(e), fitting::Buttons::OK, {});
   }
   MSFG->setVisible(true);
   checkpanels::writeLabels(*this, st.labels);
   txtDtm->setText(st.panels.txtDtm);
+  return done;
 }
 
 // --- the batch frame -------------------------------------------------------------------------
@@ -179,9 +184,9 @@ bool loadChainage(frmMain& w, const std::string& chn) {
 }  // namespace
 
 // The run over the chosen range. Each section is loaded, checked (or calculated) and saved as
-// chosen; a section that did not load or whose check ended early is neither drawn nor saved
-// and is named at the end. The volumes of the remembered range are worked out once, after the
-// last save.
+// chosen; a section that did not load or whose check or calculation ended early (a reading
+// without a ground level among them) is neither drawn nor saved and is named at the end. The
+// volumes of the remembered range are worked out once, after the last save.
 void frmMain::cmdStart_Click() {
   const bool save = chkSS[0].value() == 1;
   const bool draw = chkSS[1].value() == 1;
@@ -233,7 +238,7 @@ void frmMain::cmdStart_Click() {
       }
       bool ok = true;
       if (cal)
-        cmdcal_Click();
+        ok = calculateSection();
       else if (chk)
         ok = checkSection();
       if (!ok) {

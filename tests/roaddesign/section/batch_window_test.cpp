@@ -190,6 +190,66 @@ TEST_F(BatchWindow, FailedCheckIsNeitherSavedNorReportedAsSuccess) {
   EXPECT_GT(stored(road::PrjPath, chainage(5)).size(), before.size()) << "the run went on after the failure";
 }
 
+// Readings the field book sent to offsets the sections lacked, without a ground level: in 00-040
+// at Left 3 (between two levels of its side), in 00-050 at Left 40 (beyond the last). A run that
+// checks refuses both, saves neither and names them at its end; a run that calculates fills the
+// first one from the levels either side of it and saves it, and refuses the second.
+TEST_F(BatchWindow, ReadingsSentWithoutGroundAreNeverGroundAt0m) {
+  frmMain& w = openProjectOfSections("Sent");
+  const fs::path project = road::PrjPath;
+  {
+    dao::Database db = openDb(project);
+    db.execute("INSERT INTO CSect (Chn, Side, Oft, Frl, Rmk) VALUES (?, 'L', 3, 99.75, 'FF')", {chainage(4)});
+    db.execute("INSERT INTO CSect (Chn, Side, Oft, Frl, Rmk) VALUES (?, 'L', 40, 99.5, 'FF')", {chainage(5)});
+  }
+  const auto sent4 = stored(project, chainage(4)), sent5 = stored(project, chainage(5));
+  const std::string left3 =
+      "Row 3, G.R.L.: the reading at Left 3.00 has no ground level; type its ground level "
+      "or delete the reading.";
+  const std::string left40 =
+      "Row 8, G.R.L.: the reading at Left 40.00 has no ground level; type its ground level "
+      "or delete the reading.";
+  {
+    forms::ScriptedUi s;
+    s.expect(left3 + " Nothing was checked.");
+    s.expect(left40 + " Nothing was checked.");
+    s.expect("2 chainage(s) not checked or not saved:\n00-040\n00-050");
+    runBatch(w, chainage(3), chainage(6));
+    EXPECT_TRUE(s.scriptDone());
+  }
+  EXPECT_EQ(stored(project, chainage(4)), sent4) << "nothing stored from 0 m ground";
+  EXPECT_EQ(stored(project, chainage(5)), sent5);
+  EXPECT_GT(stored(project, chainage(6)).size(), sent4.size()) << "the run went on";
+
+  w.mnuAuto_Click();
+  w.chkSS[3].setValue(1);
+  {
+    forms::ScriptedUi s;
+    s.expect(left40 + " Nothing was calculated.");
+    s.expect("1 chainage(s) not checked or not saved:\n00-050");
+    runBatch(w, chainage(4), chainage(5));
+    EXPECT_TRUE(s.scriptDone());
+  }
+  EXPECT_EQ(stored(project, chainage(5)), sent5);
+  const auto calculated = stored(project, chainage(4));
+  const auto l3 = std::find_if(calculated.begin(), calculated.end(),
+                               [](const std::string& r) { return r.starts_with("L 3 "); });
+  ASSERT_NE(l3, calculated.end());
+  EXPECT_TRUE(l3->starts_with("L 3 100 99.75 ")) << *l3 << ": the ground between the levels either side";
+
+  // Ctrl+J draws every section but the one still without ground, and names it at its end.
+  {
+    forms::ScriptedUi s;
+    s.expect("Completed\n00-050, " + left40 + " Nothing was drawn.");
+    int key = 10;
+    w.cmdDraw_KeyPress(key);
+    EXPECT_TRUE(s.scriptDone());
+  }
+  auto file = cad::Document::load(project / "Road.dxf");
+  EXPECT_TRUE(file->layers().find(chainage(4)));
+  EXPECT_FALSE(file->layers().find(chainage(5)));
+}
+
 // The calculation option wins over the check: the sections are calculated and saved unfitted.
 TEST_F(BatchWindow, CalculationOptionSavesWithoutFitting) {
   frmMain& w = openProjectOfSections("Cal");
