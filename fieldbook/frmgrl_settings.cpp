@@ -192,6 +192,9 @@ void frmGrl::readSettingsFile() {
 
 void frmGrl::entryKey(char key) {
   EntryContext cx{{}, Oft, [] { forms::ui().beep(); }, [this] { reduceBook(); }};
+  // The entry steps by the increment the box shows, as it is typed; by the one in use while the
+  // box holds no increment.
+  if (road::checkChainageIncrement(cboIncr->text()).ok()) IncrInUse = cboIncr->text();
   cx.settings.increment = IncrInUse;
   cx.settings.startingSide = cboSide->text();
   cx.settings.dumpyCheck = chk005->value() == 1;

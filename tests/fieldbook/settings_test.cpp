@@ -219,6 +219,14 @@ TEST_F(SettingsFrameTest, AnIncrementThatIsNoNumberIsRefusedAndTheOneInUseKept) 
   int star = '*';
   w.MSFG_KeyPress(star);
   EXPECT_EQ(w.MSFG->textMatrix(2, cChn), "00-010");
+  // Typed into the box and not yet taken by OK, a text that is no increment steps by the one in
+  // use too.
+  w.cboIncr->setText("1O");
+  w.MSFG->setTextMatrix(2, cChn, "");
+  w.MSFG->select(2, cChn, 2, cChn);
+  star = '*';
+  w.MSFG_KeyPress(star);
+  EXPECT_EQ(w.MSFG->textMatrix(2, cChn), "00-010");
 
   w.cmdList->press();
   w.cboIncr->setText("20");
