@@ -1155,8 +1155,14 @@ void detail::Connection::beginOutermost(bool giveMark) {
   run("BEGIN IMMEDIATE");
   if (readOnly) return;
   try {
-    if (fileRewritten()) refuseReplaced();
-    knowRunWhileWriting();
+    bool sure = true;
+    if (fileRewritten(&sure)) refuseReplaced();
+    // A look that could not tell (another program's write-back ran on) leaves the known page as it
+    // was, perhaps of an earlier run of the journal: the commit's look then takes no run for known.
+    if (sure)
+      knowRunWhileWriting();
+    else
+      runKnown = false;
     const std::uint32_t mark = fileMark();
     const std::uint32_t count = fileCount();
     if (mark == 0 && giveMark) writeMark(*this, newMark());
