@@ -117,6 +117,9 @@ class frmGrl : public forms::Window {
   Settings settings() const;
   void setSettings(const Settings& s);
   OffsetTables Oft;  // the fixed offsets in force, filled by OK
+  // The chainage increment the entry steps by: the settings file's, then the last one the box
+  // held that is an increment.
+  std::string IncrInUse = "10";
 
   // Hover effects.
   void buttonMouseMove(forms::CommandButton* b);

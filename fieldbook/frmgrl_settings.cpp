@@ -139,6 +139,15 @@ void frmGrl::lstOft_KeyDown(int& KeyCode, int) {
 
 void frmGrl::cmdOK_Click() {
   reported([&] {
+    // An increment that is no number of metres ("1O" would step the entry by 1 m, "12,5" by 12)
+    // is refused by name; the frame stays open on the one in use, and the file keeps it.
+    if (const road::Checked incr = road::checkChainageIncrement(cboIncr->text()); !incr.ok()) {
+      forms::ui().msgBox(incr.refusal + " The settings keep " + IncrInUse + ".");
+      cboIncr->setText(IncrInUse);
+      cboIncr->setFocus();
+      return;
+    }
+    IncrInUse = cboIncr->text();
     Settings s = settings();
     Oft = offsetTables(s.offsets);
     ff->setVisible(false);
@@ -162,6 +171,7 @@ Settings frmGrl::settings() const {
 
 void frmGrl::setSettings(const Settings& s) {
   cboIncr->setText(s.increment);
+  if (road::checkChainageIncrement(s.increment).ok()) IncrInUse = s.increment;
   cboSide->setListIndex(s.side);
   chk005->setValue(s.dumpyCheck);
   chkFinal->setValue(s.finalList);
@@ -182,7 +192,10 @@ void frmGrl::readSettingsFile() {
 
 void frmGrl::entryKey(char key) {
   EntryContext cx{{}, Oft, [] { forms::ui().beep(); }, [this] { reduceBook(); }};
-  cx.settings.increment = cboIncr->text();
+  // The entry steps by the increment the box shows, as it is typed; by the one in use while the
+  // box holds no increment.
+  if (road::checkChainageIncrement(cboIncr->text()).ok()) IncrInUse = cboIncr->text();
+  cx.settings.increment = IncrInUse;
   cx.settings.startingSide = cboSide->text();
   cx.settings.dumpyCheck = chk005->value() == 1;
   cx.settings.finalList = chkFinal->value() == 1;

@@ -5,6 +5,7 @@
 #include "fieldbook/grlfile.h"
 #include "platform/forms/error.h"
 #include "platform/forms/keys.h"
+#include "platform/forms/pastedblock.h"
 #include "shared/numbers/vb.h"
 
 namespace fieldbook {
@@ -183,48 +184,28 @@ std::string copyBlock(forms::FlexGrid& g) {
   return text;
 }
 
-namespace {
-// The length of the line end at text[i]: a carriage return, a line feed, or the two together
-// (as a spreadsheet's cells come on this platform's clipboards); 0 for any other character.
-std::size_t pastedLineEndAt(std::string_view text, std::size_t i) {
-  if (text[i] == '\r') return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-  return text[i] == '\n' ? 1 : 0;
-}
-}  // namespace
-
 void paste(forms::FlexGrid& g, std::string_view text) {
-  const int c0 = g.col();
-  // First the whole block is measured, so that one that does not fit changes nothing. A tab
-  // at the end of a line (as copies end) only ever empties a cell, so past the last column it
-  // is dropped.
-  int c = c0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (const std::size_t end = pastedLineEndAt(text, i)) {
-      c = c0;
-      i += end - 1;
-    } else if (text[i] == '\t') {
-      const bool endOfLine = i + 1 == text.size() || pastedLineEndAt(text, i + 1) > 0;
-      if (++c >= g.cols() && !endOfLine) throw forms::Error(forms::kErrInvalidCol, "Invalid Column value");
-    }
-  }
+  const int r0 = g.row(), c0 = g.col();
+  // The book's own copy ends every cell with a tab, and a spreadsheet's column ends with a line
+  // end: neither reaches a cell beyond the block. The whole block is measured first, so that one
+  // that does not fit changes nothing.
+  const forms::PastedBlock lines = forms::pastedBlock(text, true);
+  for (const auto& cells : lines)
+    if (c0 + static_cast<int>(cells.size()) > g.cols())
+      throw forms::Error(forms::kErrInvalidCol, "Invalid Column value");
   g.setRedraw(false);
-  int r = g.row();
-  c = c0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char ch = text[i];
-    if (ch == '\t') {
-      if (++c < g.cols()) g.setTextMatrix(r, c, "");
-    } else if (const std::size_t end = pastedLineEndAt(text, i)) {
-      if (r == g.rows() - 1) g.setRows(g.rows() + 1);
-      ++r;
-      c = c0;
-      g.setTextMatrix(r, c, "");
-      i += end - 1;
-    } else if (c < g.cols()) {
-      g.setTextMatrix(r, c, g.textMatrix(r, c) + ch);
+  const int last = r0 + static_cast<int>(lines.size()) - 1;
+  if (last >= g.rows()) g.setRows(last + 1);
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const int r = r0 + static_cast<int>(l);
+    for (std::size_t k = 0; k < lines[l].size(); ++k) {
+      const int c = c0 + static_cast<int>(k);
+      // The cell under the cursor is appended to; every other cell of the block is replaced.
+      g.setTextMatrix(r, c, l == 0 && k == 0 ? g.textMatrix(r, c) + lines[l][k] : lines[l][k]);
     }
   }
-  g.select(r, std::min(c, g.cols() - 1), r, std::min(c, g.cols() - 1));
+  const int c = c0 + static_cast<int>(lines.back().size()) - 1;
+  g.select(last, c, last, c);
   g.setRedraw(true);
 }
 

@@ -56,10 +56,12 @@ void selChange(forms::FlexGrid& g, const EntryState& s, const KeyContext& cx);
 // Ctrl+C: the selection as text, a tab after each cell and a carriage return after each row.
 // The cursor goes to the block's first cell and the selection to its last.
 std::string copyBlock(forms::FlexGrid& g);
-// Ctrl+V: the text from the current cell on (a tab empties and moves to the next column; a line
-// end, a carriage return, a line feed or the two together, to the first column of the next row,
-// adding a row at the end). All or nothing: a block that would run past the last column changes
-// nothing and throws forms::Error (invalid column).
+// Ctrl+V: the text as a block of lines and cells (forms::pastedBlock) from the current cell on:
+// the current cell is appended to, every other cell of the block replaced, rows added at the end
+// as the block needs. Nothing outside the block changes: a line end that closes the text and a
+// tab that closes a line (as copyBlock ends every cell) end their cell and reach no further. The
+// cursor ends on the block's last cell. All or nothing: a block that would run past the last
+// column changes nothing and throws forms::Error (invalid column).
 void paste(forms::FlexGrid& g, std::string_view text);
 
 // Inserts n empty rows above the current row (the rows below move down with their colours).

@@ -1,5 +1,6 @@
 #include "fieldbook/settings.h"
 
+#include "shared/conv/fieldrange.h"
 #include "shared/numbers/vb.h"
 
 namespace fieldbook {
@@ -38,7 +39,7 @@ void readSettingsLines(const std::vector<std::string>& lines, Settings& s) {
     const double code = vb::Val(l.substr(0, 2));
     const std::string_view value = l.size() > 2 ? l.substr(2) : std::string_view{};
     if (code == 1) {
-      s.increment = value;
+      if (road::checkChainageIncrement(value).ok()) s.increment = value;
     } else if (code == 2) {
       if (auto v = wholeIn(value, {-1, 0, 1})) s.side = *v;
     } else if (code >= 3 && code <= 6 && code == static_cast<int>(code)) {

@@ -29,8 +29,8 @@ struct Settings {
 // The file's lines, in their fixed order.
 std::vector<std::string> settingsLines(const Settings& s);
 // Applies the file's lines to `s` one by one. A line whose value its control would not take
-// (a list position other than -1, 0, 1; a check value other than 0, 1) is skipped alone;
-// lines of other codes are ignored.
+// (a chainage increment road::checkChainageIncrement refuses; a list position other than -1, 0,
+// 1; a check value other than 0, 1) is skipped alone; lines of other codes are ignored.
 void readSettingsLines(const std::vector<std::string>& lines, Settings& s);
 
 // A fixed-offset list entry: "L" or "R" and the offset "#00.00" ("L01.50", "R120.00").

@@ -62,11 +62,47 @@ Stmt& Connection::cached(std::string_view sql) {
 }
 
 void Connection::run(std::string_view sql) {
-  Stmt& s = cached(sql);
+  check();
+  auto it = control.find(std::string(sql));
+  if (it == control.end()) it = control.emplace(std::string(sql), Stmt(db, sql)).first;
+  Stmt& s = it->second;
   s.rewind();
-  while (s.step()) {
+  try {
+    while (s.step()) {
+    }
+  } catch (...) {
+    s.rewind();
+    throw;
   }
   s.rewind();
+}
+
+namespace {
+
+std::int64_t readOne(sqlite3* db, Stmt& s, const char* sql) {
+  if (!s) s = Stmt(db, sql);
+  s.rewind();
+  std::int64_t v = 0;
+  try {
+    if (s.step()) v = sqlite3_column_int64(s.get(), 0);
+  } catch (...) {
+    s.rewind();
+    throw;
+  }
+  s.rewind();
+  return v;
+}
+
+}  // namespace
+
+std::uint32_t Connection::fileMark() {
+  check();
+  return static_cast<std::uint32_t>(readOne(db, markStmt, "PRAGMA application_id"));
+}
+
+std::uint32_t Connection::fileCount() {
+  check();
+  return static_cast<std::uint32_t>(readOne(db, countStmt, "PRAGMA user_version"));
 }
 
 namespace {
@@ -106,8 +142,14 @@ void refuseIfRewritten(sqlite3* db) {
 bool Connection::makeWhole(int waitMs, bool fileChecked) {
   if (!db) return true;
   // A journal written into a file rewritten meanwhile would be mixed into another file's pages.
-  if (rewritten || (!fileChecked && fileRewritten())) {
+  bool sure = true;
+  if (rewritten || (!fileChecked && fileRewritten(&sure))) {
     wholeDue = false;
+    return false;
+  }
+  // Another program's write-back runs on: this one could not start either, and is tried again.
+  if (!sure) {
+    wholeDue = true;
     return false;
   }
   // A write-back waits for every reader of the journal to let go of it while it holds the file's
@@ -153,94 +195,117 @@ void Connection::refuseReplaced() const {
                   "Open the project again.");
 }
 
-void Connection::knowFirstPage() {
-  std::int64_t size = 0;
-  firstKnown = readMainFile(db, knownFirst.data(), static_cast<int>(knownFirst.size()), 0, &size);
-  knownSize = size;
-}
-
 namespace {
+
+using FirstPage = std::array<unsigned char, FileKey::kPageSize>;
+
+// How long a look at the file waits for another program's write-back to end: one of a save takes
+// a few milliseconds; a longer one is looked at again later.
+constexpr int kWriteBackWaitMs = 100;
 
 // Whether count `a` comes after count `b`: the counts run on through their wrap.
 bool countAfter(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
 
-// The value of a pragma that reads one number.
-std::int64_t readPragma(Connection& c, std::string_view pragma) {
-  Stmt& read = c.cached(pragma);
-  read.rewind();
-  const std::int64_t v = read.step() ? sqlite3_column_int64(read.get(), 0) : 0;
-  read.rewind();
-  return v;
+bool readFirstPage(sqlite3* db, FirstPage& out) {
+  return readMainFile(db, out.data(), static_cast<int>(out.size()), 0);
 }
 
-// Whether a statement of the connection is in the middle of its rows (a walk), holding the state
-// of the file as it began.
-bool readingNow(sqlite3* db) {
-  for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
-    if (sqlite3_stmt_busy(s)) return true;
-  return false;
-}
+enum class FirstPageLook { Known, WrittenBack, Rewritten, CannotTell };
 
 }  // namespace
 
-bool Connection::writtenBackSince(const unsigned char* page) {
-  if (!pageCipherAvailable()) return true;  // as the open, it cannot tell without the cipher
-  if (!fileKey) fileKey = std::make_unique<FileKey>(keyText, knownFirst.data());
-  FileKey& key = *fileKey;
-  if (!key.pageOk(page, 1)) return false;  // another key, or half-written
-  const std::optional<FileKey::FileStamp> now = key.fileStamp(page);
-  if (!now) return false;
-  // The newest committed state bounds what a write-back can have written. Inside the layer's
-  // transaction it is the state the transaction began on; outside one, the engine's own; while a
-  // walk holds an older state, there is no bound but the known page.
-  std::optional<FileKey::FileStamp> newest;
-  if (txDepth > 0 && !readOnly && !sqlite3_get_autocommit(db)) {
-    newest = newestAtBegin;
-  } else if (!readingNow(db)) {
-    try {
-      newest = FileKey::FileStamp{static_cast<std::uint32_t>(readPragma(*this, "PRAGMA application_id")),
-                                  static_cast<std::uint32_t>(readPragma(*this, "PRAGMA user_version"))};
-    } catch (const Error&) {
-      return false;
-    }
-  }
-  // A page read half-written as it was known has no stamp to go by: the newest state bounds it.
-  const std::optional<FileKey::FileStamp> was =
-      key.pageOk(knownFirst.data(), 1) ? key.fileStamp(knownFirst.data()) : std::nullopt;
-  if (newest && countAfter(now->count, newest->count)) return false;
-  const bool markKnown = (newest && now->mark == newest->mark) || (was && now->mark == was->mark);
-  if (!markKnown) return false;
-  return was ? countAfter(now->count, was->count) : newest.has_value();
+void Connection::knowFirstPage() {
+  const WriteBacksHeld held(db, kWriteBackWaitMs);
+  if (held.state() == WriteBacksHeld::State::Busy && firstKnown) return;
+  FirstPage now{};
+  if (!readFirstPage(db, now)) return;
+  knownFirst = now;
+  firstKnown = true;
+  JournalIndex index;
+  runKnown = held.state() == WriteBacksHeld::State::Held && readJournalIndex(db, index);
+  if (runKnown) knownRun = index.salts;
 }
 
-bool Connection::fileRewritten(bool sizeToo) {
+void Connection::knowRunWhileWriting() {
+  JournalIndex index;
+  runKnown = firstKnown && readJournalIndex(db, index);
+  if (runKnown) knownRun = index.salts;
+}
+
+bool Connection::fileRewritten(bool* sure) {
+  if (sure) *sure = true;
   if (rewritten) return true;
   if (!firstKnown || !db) return false;
+  FirstPage now{};
+  if (readFirstPage(db, now) && now == knownFirst) return false;
+
+  // The first page changed: a write-back's, or something else's. Looked at while no write-back can
+  // run, so that neither the page nor the journal's frames it is compared with change meanwhile.
   checkingFile = true;
-  std::array<unsigned char, FileKey::kPageSize> now{};
-  bool movedOn = false;
-  for (int attempt = 1; attempt <= 3 && !movedOn; ++attempt) {
+  if (!fileKey && pageCipherAvailable()) fileKey = std::make_unique<FileKey>(keyText, knownFirst.data());
+  const auto stampOf = [&](const unsigned char* page) -> std::optional<FileKey::FileStamp> {
+    return fileKey->pageOk(page, 1) ? fileKey->fileStamp(page) : std::nullopt;
+  };
+  const auto judge = [&](const std::optional<JournalIndex>& index) -> FirstPageLook {
+    if (!pageCipherAvailable()) return FirstPageLook::WrittenBack;  // as the open, it cannot tell
+    const std::optional<FileKey::FileStamp> is = stampOf(now.data()), was = stampOf(knownFirst.data());
+    if (!is) return FirstPageLook::Rewritten;  // another file's, or one being written
+    // A file without a mark gets one in its first transaction.
+    const bool later =
+        !was || ((was->mark == 0 || is->mark == was->mark) && countAfter(is->count, was->count));
+    if (!index) return later ? FirstPageLook::WrittenBack : FirstPageLook::Rewritten;
+    const FirstPagesInJournal journal = firstPagesInJournal(
+        walPath, now.data(), index->salts, index->pageSize, index->frames, index->writtenBack);
+    JournalIndex after;
+    if (!journal.whole || !readJournalIndex(db, after) || after.salts != index->salts)
+      return FirstPageLook::CannotTell;  // the journal started again as it was read
+    // A write-back copies the journal's first page as it stands, with its own random IV: no copy of
+    // the file made elsewhere has it.
+    if (journal.holdsPage) return later ? FirstPageLook::WrittenBack : FirstPageLook::Rewritten;
+    // In the run of the journal the known page stood beside, the page on disk is that one or one
+    // of the run's own.
+    if (runKnown && index->salts == knownRun) return FirstPageLook::Rewritten;
+    // The journal started again since: the page is the one a write-back of a run out of sight left,
+    // which the first state of the journal's present run (if any) continues.
+    if (!later) return FirstPageLook::Rewritten;
+    if (!journal.first.empty()) {
+      const std::optional<FileKey::FileStamp> next = stampOf(journal.first.data());
+      if (!next || next->count != is->count + 1) return FirstPageLook::Rewritten;
+    }
+    return FirstPageLook::WrittenBack;
+  };
+  FirstPageLook look = FirstPageLook::Rewritten;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
     if (attempt > 1) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::int64_t size = knownSize;
-    if (!readMainFile(db, now.data(), static_cast<int>(now.size()), 0, sizeToo ? &size : nullptr)) continue;
-    if (now == knownFirst) {
-      // The same first page over a file of another size: pages written past it, or cut off.
-      if (size == knownSize) {
-        checkingFile = false;
-        return false;
-      }
+    const WriteBacksHeld held(db, kWriteBackWaitMs);
+    if (held.state() == WriteBacksHeld::State::Busy) {
+      look = FirstPageLook::CannotTell;
+      break;
+    }
+    // A file shorter than a page is being written (or was cut off): looked at again a moment later.
+    if (!readFirstPage(db, now)) {
+      look = FirstPageLook::Rewritten;
       continue;
     }
-    // A page of another state is known from now on with the file's size that goes with it.
-    if (!sizeToo && !readMainFile(db, now.data(), static_cast<int>(now.size()), 0, &size)) continue;
-    movedOn = now != knownFirst && writtenBackSince(now.data());
-    if (movedOn) {
-      knownFirst = now;
-      knownSize = size;
+    if (now == knownFirst) {
+      look = FirstPageLook::Known;
+      break;
     }
+    JournalIndex index;
+    const bool indexed = held.state() == WriteBacksHeld::State::Held && readJournalIndex(db, index);
+    look = judge(indexed ? std::optional<JournalIndex>(index) : std::nullopt);
+    if (look == FirstPageLook::WrittenBack) {
+      knownFirst = now;
+      runKnown = indexed;
+      if (indexed) knownRun = index.salts;
+    }
+    // Without the index, a write-back may be writing the page as it is read, and with it, the
+    // journal may have started again as its frames were read: either is looked at again.
+    if (look == FirstPageLook::WrittenBack || (look == FirstPageLook::Rewritten && indexed)) break;
   }
   checkingFile = false;
-  if (movedOn) return false;
+  if (sure) *sure = look != FirstPageLook::CannotTell;
+  if (look != FirstPageLook::Rewritten) return false;
   rewritten = true;
   wholeDue = false;
   sealMainFile(db);
@@ -249,7 +314,7 @@ bool Connection::fileRewritten(bool sizeToo) {
 
 void Connection::checkBeforeRead() {
   check();
-  if (rewritten || (txDepth == 0 && fileRewritten(false))) refuseReplaced();
+  if (rewritten || (txDepth == 0 && fileRewritten())) refuseReplaced();
 }
 
 void Connection::close() {
@@ -260,14 +325,14 @@ void Connection::close() {
   users.clear();
   dataVersionStmt.reset();
   cache.clear();
+  control.clear();
+  markStmt.reset();
+  countStmt.reset();
   // The last saves of a run, or those that could not be written back at their commit, go into
   // the file now, so that the file alone is the database: another program's read is waited for
   // a moment. Otherwise they stay in the journal, for the next program that opens, saves or ends
   // a walk (the engine's last connection to the file writes them back too).
   if (verified && !readOnly && !rewritten && (wholeDue || journalHoldsPages())) makeWhole(kCloseWaitMs);
-  // The write-back's look at the file may have prepared statements: a statement left open would
-  // keep the engine's connection, and the file, open past the close.
-  cache.clear();
   sqlite3_close_v2(db);
   db = nullptr;
   txDepth = 0;
@@ -289,6 +354,24 @@ std::string trimmed(std::string_view s) {
   if (a == std::string_view::npos) return {};
   size_t b = s.find_last_not_of(" \t\r\n;");
   return std::string(s.substr(a, b - a + 1));
+}
+
+// The text from its first word on, past blanks and comments.
+std::string_view afterComments(std::string_view s) {
+  for (;;) {
+    const size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string_view::npos) return {};
+    s.remove_prefix(a);
+    if (s.starts_with("--")) {
+      const size_t end = s.find('\n');
+      s = end == std::string_view::npos ? std::string_view() : s.substr(end + 1);
+    } else if (s.starts_with("/*")) {
+      const size_t end = s.find("*/", 2);
+      s = end == std::string_view::npos ? std::string_view() : s.substr(end + 2);
+    } else {
+      return s;
+    }
+  }
 }
 
 std::string displayIndexName(std::string_view table, std::string_view engineName) {
@@ -375,9 +458,10 @@ constexpr int kRunJournalPages = 1000;
 // end. A failure to write it back is no failure of the save: it is tried again later.
 int afterCommit(void* p, sqlite3* db, const char* name, int journalPages) {
   auto& c = *static_cast<Connection*>(p);
-  // The commit made sure of the file a moment ago (Connection::commitOutermost).
+  // The commit made sure of the file a moment ago (Connection::commitOutermost), unless another
+  // program's write-back ran on then.
   if (c.saveRuns == 0) {
-    c.makeWhole(0, true);
+    c.makeWhole(0, !c.commitUnsure);
   } else {
     c.wholeDue = true;
     if (journalPages >= kRunJournalPages) {
@@ -543,6 +627,12 @@ std::string refusedJournal(const detail::CheckedFile& checked, const std::string
       return journal +
              "is an older one of this file's own: the file already holds later saves, which the journal's "
              "pages would be mixed into (a journal put back from a copy, or left from before)." +
+             unchanged + without;
+    case detail::FileVerdict::OtherCopyJournal:
+      return journal +
+             "holds saves of this file that do not continue it: another copy of the file was put in its "
+             "place while the journal stayed beside it, and the journal's pages would be mixed into the "
+             "copy's." +
              unchanged + without;
     case detail::FileVerdict::LaterJournal:
       return journal +
@@ -833,6 +923,12 @@ long Database::execute(std::string_view sql, const std::vector<Value>& params) {
     static const std::regex deleteStar(R"(^delete\s+\*\s+from\s)", std::regex::icase);
     if (std::regex_search(text, m, deleteStar)) text = "DELETE FROM " + m.suffix().str();
   }
+  // Compacting rewrites every page of the file, the first one with the count of transactions
+  // where it was: no program of the suite does it, and the other programs at work on the file
+  // would take the compacted file for one rewritten under them.
+  if (startsWithNoCase(detail::afterComments(text), "vacuum"))
+    throw Error(err::kInvalidArgument, "The database '" + c.path.filename().string() +
+                                           "' is not compacted in place (VACUUM): nothing was changed.");
 
   bool definition =
       startsWithNoCase(text, "create") || startsWithNoCase(text, "alter") || startsWithNoCase(text, "drop");
@@ -1034,7 +1130,10 @@ std::int64_t newMark() {
   return m;
 }
 
-void writeMark(Connection& c, std::int64_t mark) { c.run("PRAGMA application_id = " + std::to_string(mark)); }
+// Not through the kept statements: the text changes with every mark.
+void writeMark(Connection& c, std::int64_t mark) {
+  detail::exec(c.db, "PRAGMA application_id = " + std::to_string(mark));
+}
 
 }  // namespace
 
@@ -1048,14 +1147,24 @@ void writeMark(Connection& c, std::int64_t mark) { c.run("PRAGMA application_id 
 // of the same template, whose pages pass its check) refuses that journal as not its own. A file
 // without a mark gets one of its own in its first transaction, unless the transaction is one a
 // write outside a transaction runs in (OwnTransaction).
+//
+// The transaction looks at the file as it begins, holding it for writing: the commit's look then
+// knows the run of the journal its pages go into, which no program can start again meanwhile.
 void detail::Connection::beginOutermost(bool giveMark) {
   if (rewritten) refuseReplaced();
   run("BEGIN IMMEDIATE");
   if (readOnly) return;
   try {
-    const std::int64_t mark = readPragma(*this, "PRAGMA application_id");
-    const auto count = static_cast<std::uint32_t>(readPragma(*this, "PRAGMA user_version"));
-    newestAtBegin = {static_cast<std::uint32_t>(mark), count};
+    bool sure = true;
+    if (fileRewritten(&sure)) refuseReplaced();
+    // A look that could not tell (another program's write-back ran on) leaves the known page as it
+    // was, perhaps of an earlier run of the journal: the commit's look then takes no run for known.
+    if (sure)
+      knowRunWhileWriting();
+    else
+      runKnown = false;
+    const std::uint32_t mark = fileMark();
+    const std::uint32_t count = fileCount();
     if (mark == 0 && giveMark) writeMark(*this, newMark());
     // Stored as the engine keeps it, a signed 32-bit number; the count runs on through its wrap.
     // Not through the statement cache: the text changes with every transaction.
@@ -1073,7 +1182,9 @@ void detail::Connection::beginOutermost(bool giveMark) {
 // transaction's pages mixed into the copy's, so the commit is refused, and nothing more is written.
 void detail::Connection::commitOutermost() {
   checkStillAtPath();
-  if (fileRewritten()) refuseReplaced();
+  bool sure = true;
+  if (fileRewritten(&sure)) refuseReplaced();
+  commitUnsure = !sure;
   run("COMMIT");
 }
 

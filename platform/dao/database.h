@@ -34,7 +34,8 @@ enum class OpenMode {
 // kUnrecognizedFormat, kFileNotFound). A journal beside the file is taken into it only when its
 // pages are the file's own and continue the state the file holds; another file's, a damaged one,
 // an older one of the file's own, one of a later state than the file (the file put back from an
-// older copy), and any rollback journal are refused by name (kDamaged), as is a journal name that
+// older copy), one of a state of the file's count that is not the file's (another copy of the file
+// put in its place), and any rollback journal are refused by name (kDamaged), as is a journal name that
 // is no plain file (a pipe, a folder, a device, a symbolic link), at once, before anything opens
 // it. A path that is a symbolic link opens the file it names, with the journals beside that file.
 // A file that this user cannot write, in a folder or beside a journal that cannot be written, is
@@ -59,14 +60,25 @@ enum class OpenMode {
 // program of the suite has written (the journal's index says so), so a save into a rewritten file
 // would mix its pages into the copy's, and a read would mix them too: a rewritten file is refused
 // so by every read begun outside a transaction (a query, a table opened, a walk), by a read the
-// engine finds damaged, and once found by every move of a cursor. The layer tells a rewrite from
-// another program's saves by the file's first page, which every transaction rewrites with the
-// file's count of transactions one on: at a commit, the start of a read outside a transaction, and
-// before a write-back, the first page on disk (one read of 1 KB) must be the one this connection
-// last knew there, or one a write-back of a state committed since leaves (the file's mark, its
-// count later than the known one and no later than the newest committed); otherwise the file was
-// rewritten. The file is then left as the copy put it: the saves of other programs still in the
-// journal from before the copy stay there (the next open refuses that journal by name), and the
+// engine finds damaged, and once found by every move of a cursor.
+//
+// The layer tells a rewrite from a write-back (of any program of the suite, or of another tool
+// writing the suite's journal back) by the file's first page, which every transaction rewrites
+// with the file's count of transactions one on and a fresh random IV, and which a write-back
+// copies from the journal into the file as it stands. At the start and the commit of a
+// transaction, the start of a read outside one, and before a write-back, the first page on disk
+// (one read of 1 KB) must be the one this connection last knew there. When it is not, it is looked
+// at while no write-back can run (the engines' checkpoint lock on the journal's index, waited for
+// a moment while a write-back runs; when one runs on, nothing is decided and the next look tells):
+// it must be, byte for byte, one of the journal's own first pages within the frames written back,
+// of a later count than the known page. Only when the journal has started again since the known
+// page, so that the write-backs in between are out of sight, does a page of the same file's mark
+// and a later count pass without that, and then only one that the first state of the journal's
+// present run continues (its count one below); and so a copy put in place then, with no save
+// waiting in the journal, is taken whole (the engines drop what they keep in memory once the
+// journal has started again). Otherwise the file was rewritten. It is then left as the copy put
+// it: the saves still in the journal from before the copy stay there, and the next open refuses
+// that journal by name, as it refuses every journal that does not continue the file; and the
 // engine's write-back at its last close is stopped.
 //
 // Accepted, not checked: one changed bit in the very last frame of a journal (a write cut short by
@@ -76,14 +88,20 @@ enum class OpenMode {
 // journals lie beside the name each program opened it by; a program outside the suite that writes
 // the file (its saves leave the count where it was, so once written back they may have the suite's
 // next save refused as into a rewritten file: it never mixes pages); a file copied over in place in
-// the milliseconds between a commit's look at the first page and its write.
+// the milliseconds between a look at the first page and a write; a copy written over the file from
+// its second page on with the first page kept (a block-level sync), which no look at the first page
+// can tell; and a copy of the file alone taken while saves waited in the journal (a run of saves,
+// another program's read), put back in place before that journal was written back whole, whose
+// first page is then one the journal's write-back left. Refused: compacting the file in place
+// (VACUUM), which would rewrite every page with the count where it was.
 //
 // Accepted, not built: a journal of another copy of the same project (the folder copied, both
-// copies saved, one killed, and its journal moved by hand beside the other), whose counts can
-// meet the file's: telling two copies apart would need an identity that changes with every
-// transaction, and the journal has to be moved by hand. And a file and its own older journal both
-// from the build before the count of transactions: the old rule holds until the file is saved
-// once by this build.
+// copies saved, one killed, and its journal moved by hand beside the other), or another copy of the
+// file put in its place while saves wait in the journal, where the copy has exactly the count of
+// the state the journal's saves began on: no page the journal holds tells that state from the
+// copy, since the file's first page then lies in no frame of it. And a file and its own older
+// journal both from the build before the count of transactions: the old rule holds until the file
+// is saved once by this build.
 //
 // Statements: SQL with `?` parameters bound from `params` (outside text never goes into the
 // statement itself). Besides the engine's own SQL, the forms "Delete * From T ..." and

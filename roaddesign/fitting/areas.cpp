@@ -8,6 +8,7 @@
 
 #include "platform/forms/error.h"
 #include "roaddesign/fitting/cellread.h"
+#include "roaddesign/fitting/ground.h"
 #include "roaddesign/fitting/roundingstep.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -43,9 +44,13 @@ struct ReadCells {
 
 // One column's interpolation pass. A run is the blank cells of one side that follow a level;
 // the next level of the same side closes it and fills it. Cells whose value is 0 are no level
-// and are passed over; rows without an offset are passed over as a whole.
+// and are passed over; rows without an offset are passed over as a whole. With `deferred`, the
+// levels are kept there (row, level) instead of written: a fill only ever lies before the row
+// that closes its run, so the pass reads the same cells either way.
+using Fills = std::vector<std::pair<int, float>>;
 void columnPass(forms::FlexGrid& g, int col, float step, int firstRight, const std::vector<double>& offsets,
-                const std::vector<char>& hasOffset, std::vector<int>& run, ReadCells* read) {
+                const std::vector<char>& hasOffset, std::vector<int>& run, ReadCells* read,
+                Fills* deferred = nullptr) {
   const auto& g2 = road::objG2();
   const int rows = g.rows();
   const float centre = single(cellValue(g.textMatrix(1, col)));
@@ -76,7 +81,10 @@ void columnPass(forms::FlexGrid& g, int col, float step, int firstRight, const s
       for (int k : run) {
         float v = single(anchorLevel + slope * (offsets[static_cast<size_t>(k)] - anchorX));
         if (step > 0) v = g2.Rond(v, step);
-        g.setTextMatrix(k, col, vb::CStr(v));
+        if (deferred != nullptr)
+          deferred->emplace_back(k, v);
+        else
+          g.setTextMatrix(k, col, vb::CStr(v));
       }
       run.clear();
     }
@@ -85,8 +93,10 @@ void columnPass(forms::FlexGrid& g, int col, float step, int firstRight, const s
   }
 }
 
-// `step`: the rounding step of levels in metres, 0 for none.
-void normalise(forms::FlexGrid& g, float step, ReadCells* read) {
+// `step`: the rounding step of levels in metres, 0 for none. With `groundLeft` (and `read`), a
+// reading the normalisation would leave without a ground level stops it before it writes
+// anything: `groundLeft` receives its row (0 when there is none).
+void normalise(forms::FlexGrid& g, float step, ReadCells* read, int* groundLeft = nullptr) {
   const int rows = g.rows();
   int firstRight = 0;
   int lastFormation = 1;
@@ -112,7 +122,28 @@ void normalise(forms::FlexGrid& g, float step, ReadCells* read) {
       if (read != nullptr) read->keep(r, 1, offsets[static_cast<size_t>(r)]);
     }
   }
-  columnPass(g, 2, step, firstRight, offsets, hasOffset, run, read);
+  if (groundLeft != nullptr && read != nullptr) {
+    thread_local Fills fills;
+    thread_local std::vector<char> filled;
+    fills.clear();
+    columnPass(g, kGrlColumn, step, firstRight, offsets, hasOffset, run, read, &fills);
+    filled.assign(offsets.size(), 0);
+    for (const auto& f : fills) filled[static_cast<size_t>(f.first)] = 1;
+    // A cell the pass read holds a level when its value is not 0; one it passed over (a row
+    // without an offset) is read here.
+    *groundLeft = 0;
+    for (int r = 1; r < rows && *groundLeft == 0; ++r) {
+      const size_t k = static_cast<size_t>(r);
+      const bool ground =
+          filled[k] != 0 || (read->known[kGrlColumn][k] != 0 ? read->value[kGrlColumn][k] != 0
+                                                             : holdsGroundLevel(g.textMatrix(r, kGrlColumn)));
+      if (!ground) *groundLeft = r;
+    }
+    if (*groundLeft != 0) return;
+    for (const auto& f : fills) g.setTextMatrix(f.first, kGrlColumn, vb::CStr(f.second));
+  } else {
+    columnPass(g, kGrlColumn, step, firstRight, offsets, hasOffset, run, read);
+  }
   columnPass(g, 3, step, firstRight, offsets, hasOffset, run, read);
   if (firstRight != 0) {
     for (int r = lastFormation + 1; r < firstRight; ++r) {
@@ -152,19 +183,30 @@ bool wholeInLevelFormat(std::string_view t) {
   return true;
 }
 
-bool plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessages& ui,
-               const DatumHook& fndDtm, bool hideGrid) {
+Calculation plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessages& ui,
+                      const DatumHook& fndDtm, bool hideGrid) {
   const auto& g2 = road::objG2();
   // The calculation reads the Side, Offset, G.R.L. and F.R.L. alone (it clears the other cells
   // before it reads them). When every offset and level it writes back reads as the number it
   // used, and every offset it used was already a number the interpolation takes, a second run
   // reads the same numbers and writes the same grid, labels and datum: the grid is settled.
   // A step that is no number, or none a level's rounding can mean, calculates nothing.
-  if (!roundingStepTaken(panels.cboRound, ui, "Nothing was calculated.")) return false;
+  if (!roundingStepTaken(panels.cboRound, ui, "Nothing was calculated.")) return Calculation::Stopped;
   bool settled = g.cols() >= 7;
   try {
+    // A reading the normalisation leaves without a ground level (one before the first or after
+    // the last level of its side, the centre's) would count as ground at 0 m: the section is
+    // refused before any cell is written.
     thread_local ReadCells read;
-    normalise(g, roundingStepValue(panels.cboRound), &read);
+    int groundLeft = 0;
+    normalise(g, roundingStepValue(panels.cboRound), &read, &groundLeft);
+    if (groundLeft != 0) {
+      g.setRow(groundLeft);
+      g.setCol(kGrlColumn);
+      ui.msgBox(groundRefusal(g, groundLeft).message + " Nothing was calculated.");
+      ui.setFocus("MSFG");
+      return Calculation::Stopped;
+    }
     // A number the normalisation read from a cell it left as it is, else the cell's number.
     auto number = [&](int r, int c) {
       return read.known[c][static_cast<size_t>(r)] != 0 ? read.value[c][static_cast<size_t>(r)]
@@ -317,9 +359,9 @@ bool plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessag
   } catch (const forms::Error& e) {
     ui.msgBox(e.description());
     if (hideGrid) g.setVisible(true);
-    return false;
+    return Calculation::Stopped;
   }
-  return settled;
+  return settled ? Calculation::Settled : Calculation::Done;
 }
 
 }  // namespace
@@ -330,14 +372,19 @@ void chkData(forms::FlexGrid& g, const std::string& cboRound) {
   normalise(g, static_cast<float>(step.value), nullptr);
 }
 
+Calculation calculate(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
+                      const DatumHook& fndDtm) {
+  return plainArea(grid, panels, labels, ui, fndDtm, true);
+}
+
 bool cmdcal(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
             const DatumHook& fndDtm) {
-  return plainArea(grid, panels, labels, ui, fndDtm, true);
+  return calculate(grid, panels, labels, ui, fndDtm) == Calculation::Settled;
 }
 
 bool grdArea(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
              const DatumHook& fndDtm) {
-  return plainArea(grid, panels, labels, ui, fndDtm, false);
+  return plainArea(grid, panels, labels, ui, fndDtm, false) == Calculation::Settled;
 }
 
 }  // namespace fitting

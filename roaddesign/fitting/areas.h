@@ -39,15 +39,23 @@ using DatumHook = std::function<void(const forms::FlexGrid& grid, std::string& t
 // get "--" as their F.R.L.
 void chkData(forms::FlexGrid& grid, const std::string& cboRound);
 
+// How a plain area calculation ended: stopped before its end (a refusal or a failure, its
+// message shown), or done; settled when the grid it leaves is settled: run again on it (with the
+// same step), it would write the same cells, labels and datum.
+enum class Calculation { Stopped, Done, Settled };
+
 // cmdcal_Click: normalises the grid (chkData), works out the filling and cutting heights of
 // every reading and the strip areas of each side, writes the six labels of filling and cutting
 // (Frmt: "--" for 0), rewrites every cell after the Side in one format ("#0.0##", "-" for an
 // empty value; an Offset of 0 keeps its text), gives the focus to txtDtm and proposes the datum.
 // The grid is hidden while it works and shown at the end. The gutter labels, the row colours and
 // the section level range are left alone. A rounding step roundingStepOf refuses is shown with
-// "Nothing was calculated." and nothing is touched.
-// Returns true when the grid it leaves is settled: run again on it (with the same step), it would
-// write the same cells, labels and datum. False after a failure.
+// "Nothing was calculated." and nothing is touched. So is a reading the normalisation leaves
+// without a ground level (ground.h), refused by its row with the grid's current cell on its
+// G.R.L.: an empty G.R.L. between two levels of its side is filled, any other is refused.
+Calculation calculate(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
+                      const DatumHook& fndDtm);
+// The same; true when the grid it leaves is settled.
 bool cmdcal(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
             const DatumHook& fndDtm);
 

@@ -6,6 +6,7 @@
 #include "platform/forms/error.h"
 #include "roaddesign/fitting/drains.h"
 #include "roaddesign/fitting/fitstages.h"
+#include "roaddesign/fitting/ground.h"
 #include "roaddesign/fitting/roundingstep.h"
 
 namespace fitting {
@@ -33,7 +34,8 @@ bool Check::run(bool command) {
   try {
     // A rounding step that is no number (typed in the settings and not yet taken by their OK),
     // or none a level's rounding can mean, fits nothing.
-    if (roundingStepTaken(p_->cboRound, ui_, "Nothing was checked.") && (!command || fit_.checkCommand())) {
+    if (roundingStepTaken(p_->cboRound, ui_, "Nothing was checked.") && (!command || fit_.checkCommand()) &&
+        groundGiven()) {
       g.setVisible(false);
       if (fit_.inputStage()) {
         while (fit_.fitPass()) {
@@ -56,6 +58,19 @@ bool Check::run(bool command) {
   }
   g.setVisible(true);
   return done;
+}
+
+// The fit reads every reading's ground and fills none: a reading without a ground level stops the
+// check before the grid is touched (no row removed, nothing fitted). The rows an earlier check
+// inserted are removed unread, so they are passed over.
+bool Check::groundGiven() {
+  const GroundRefusal why = readingWithoutGround(*grid_, true);
+  if (!why.refused()) return true;
+  grid_->setRow(why.row);
+  grid_->setCol(kGrlColumn);
+  ui_.msgBox(why.message + " Nothing was checked.");
+  ui_.setFocus("MSFG");
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------

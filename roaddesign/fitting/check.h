@@ -41,8 +41,10 @@ class Check {
   void bind(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels);
 
   // The Check button (command true: its own checks first) or the preview's Check and Save.
-  // True when the check ran to its end; false when it stopped early (a refused input, a section
-  // it cannot fit, a run-time failure), its message already shown.
+  // True when the check ran to its end; false when it stopped early (a refused input, a reading
+  // without a ground level, a section it cannot fit, a run-time failure), its message already
+  // shown. A reading without a ground level is refused by its row after the panels' checks and
+  // before the grid is touched, with the grid's current cell on its G.R.L.
   bool run(bool command = true);
 
   void writePass();
@@ -55,6 +57,8 @@ class Check {
   Fit& fit() { return fit_; }
 
  private:
+  bool groundGiven();
+
   forms::FlexGrid* grid_;
   Panels* p_;
   FormVars& vars_;

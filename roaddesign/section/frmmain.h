@@ -73,6 +73,8 @@ class frmMain : public forms::Window {
   // Opens the preview of the section modally; installed at start-up. The grid's "p" and its
   // right button do nothing while there is none.
   static std::function<void()>& previewWindowHook();
+  // The preview of the section on screen, unless a reading without a ground level refuses it.
+  void showPreview();
   void cmdOK_Click();
   void cmdOK_KeyPress(int& KeyAscii);
   void cmdcolor_Click();
@@ -96,16 +98,18 @@ class frmMain : public forms::Window {
   // The unchecked fit: the section on screen fitted without the Check's checks of the panels
   // and without its Mirror copies. No command runs it.
   void OmGan();
-  void cmdcal_Click();  // the plain area calculation
+  void cmdcal_Click();      // the plain area calculation
+  bool calculateSection();  // cmdcal_Click that tells whether the calculation ran to its end
   void mnuAuto_Click();
   void chkSS_Click(int Index);
   void cmdStart_Click();                   // the batch over the chosen range
   void cmdStart_KeyPress(int& KeyAscii);   // Ctrl+J: formation levels and layer thicknesses
   void cmdDraw_KeyPress(int& KeyAscii);    // Ctrl+J / Ctrl+G over every chainage
   std::vector<std::string> BatchFailures;  // chainages the last run could not process
-  // True while a run saves section after section (the batch, Ctrl+G): a save the project file
-  // does not take then ends the run, instead of a message for every later section.
-  bool SavingRun = false;
+  // True while a run goes over section after section (the batch, Ctrl+J, Ctrl+G): a save the
+  // project file does not take, or a load the file refuses (replaced, moved or damaged), then
+  // ends the run, instead of a message for every later section.
+  bool SectionRun = false;
   int ExtendCountL = 0, ExtendCountR = 0;  // readings the completion added since the load
   int OftDigits = 2;
   float MeetOft = 0;  // offset of the last meeting point of the median check, metres
@@ -117,6 +121,10 @@ class frmMain : public forms::Window {
   void cmdDraw_Click();   // the section on screen into the project drawing Road.dxf
   void cmdDwg_Click();    // Clear Drawing: every drawn section out of Road.dxf, after a question
   void cmdTitle_Click();  // the title text, behind AcadOn
+  // A reading of the grid without a ground level, shown at its G.R.L. cell with its refusal and
+  // `stops` ("Nothing was drawn."); true when there is one. The drawing and the preview would
+  // draw its ground at 0 m.
+  bool refuseWithoutGround(const std::string& stops);
   void wireDrawHandlers();
   bool NoBatch = true;  // false while the batch runs: no datum question
   int AreaDgt = 1;      // area digits of the last Draw

@@ -92,18 +92,23 @@ void frmMain::cmdChk_Click() { checkSection(); }
 
 bool frmMain::ChkMe() { return runCheck(*this, false); }
 
-void frmMain::cmdcal_Click() {
+void frmMain::cmdcal_Click() { calculateSection(); }
+
+bool frmMain::calculateSection() {
   CheckState& st = *checkState_;
   checkpanels::readPanels(*this, st.panels);
   checkpanels::readLabels(*this, st.labels);
+  bool done = false;
   try {
-    fitting::cmdcal(*MSFG, st.panels, st.labels, st, CheckState::datumHook(*this));
+    done = fitting::calculate(*MSFG, st.panels, st.labels, st, CheckState::datumHook(*this)) !=
+           fitting::Calculation::Stopped;
   } catch (const std::exception& e) {
     st.msgBox(describe(e), fitting::Buttons::OK, {});
   }
   MSFG->setVisible(true);
   checkpanels::writeLabels(*this, st.labels);
   txtDtm->setText(st.panels.txtDtm);
+  return done;
 }
 
 // --- the batch frame -------------------------------------------------------------------------
@@ -122,16 +127,16 @@ void frmMain::chkSS_Click(int Index) {
 
 namespace {
 
-struct SavingRunScope {
+struct SectionRunScope {
   frmMain& w;
-  explicit SavingRunScope(frmMain& main) : w(main) { w.SavingRun = true; }
-  ~SavingRunScope() { w.SavingRun = false; }
-  SavingRunScope(const SavingRunScope&) = delete;
-  SavingRunScope& operator=(const SavingRunScope&) = delete;
+  explicit SectionRunScope(frmMain& main) : w(main) { w.SectionRun = true; }
+  ~SectionRunScope() { w.SectionRun = false; }
+  SectionRunScope(const SectionRunScope&) = delete;
+  SectionRunScope& operator=(const SectionRunScope&) = delete;
 };
 
-// What a run stopped by a failed save says: where it stopped and why, what it saved before, and
-// the sections it passed over.
+// What a run stopped by a failed save or a refused load says: where it stopped and why, what it
+// saved before, and the sections it passed over.
 std::string stoppedRun(const std::string& at, const std::exception& e, bool saved,
                        const std::vector<std::string>& failures) {
   std::string s = "The run stopped at " + at + ": " + describe(e);
@@ -179,9 +184,9 @@ bool loadChainage(frmMain& w, const std::string& chn) {
 }  // namespace
 
 // The run over the chosen range. Each section is loaded, checked (or calculated) and saved as
-// chosen; a section that did not load or whose check ended early is neither drawn nor saved
-// and is named at the end. The volumes of the remembered range are worked out once, after the
-// last save.
+// chosen; a section that did not load or whose check or calculation ended early (a reading
+// without a ground level among them) is neither drawn nor saved and is named at the end. The
+// volumes of the remembered range are worked out once, after the last save.
 void frmMain::cmdStart_Click() {
   const bool save = chkSS[0].value() == 1;
   const bool draw = chkSS[1].value() == 1;
@@ -220,7 +225,7 @@ void frmMain::cmdStart_Click() {
     // The sections go into the project file once, at the end of the run: after each of them,
     // the writing back would take most of the run's time.
     dao::SaveRun run(road::DbRoad);
-    const SavingRunScope scope(*this);
+    const SectionRunScope scope(*this);
     for (size_t pos = 0; pos < range.size(); ++pos) {
       const std::string& chn = list[static_cast<size_t>(range[pos])];
       at = chn;
@@ -233,7 +238,7 @@ void frmMain::cmdStart_Click() {
       }
       bool ok = true;
       if (cal)
-        cmdcal_Click();
+        ok = calculateSection();
       else if (chk)
         ok = checkSection();
       if (!ok) {
@@ -254,6 +259,9 @@ void frmMain::cmdStart_Click() {
       }
     }
   } catch (const std::exception& e) {
+    // A project file that refused the run (replaced, moved or damaged) holds none of its saves:
+    // none is said to be saved, and no volumes are read from it.
+    if (road::projectFileRefused(e)) saved = false;
     stopped = at.empty() ? describe(e) : stoppedRun(at, e, saved, BatchFailures);
     cutShort = true;
   }
@@ -305,7 +313,7 @@ void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
   beginDrawRun();
   try {
     dao::SaveRun run(road::DbRoad);
-    const SavingRunScope scope(*this);
+    const SectionRunScope scope(*this);
     for (const std::string& chn : list) {
       at = chn;
       if (!loadChainage(*this, chn)) {
@@ -329,6 +337,9 @@ void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
         BatchFailures.push_back(chn);
     }
   } catch (const std::exception& e) {
+    // A project file that refused the run (replaced, moved or damaged) holds none of its saves:
+    // none is said to be saved, and no volumes are read from it.
+    if (road::projectFileRefused(e)) saved = false;
     stopped = at.empty() ? describe(e) : stoppedRun(at, e, saved, BatchFailures);
   }
   if (saved) CQty();

@@ -8,7 +8,9 @@
 #include "platform/cad/application.h"
 #include "platform/cad/entities.h"
 #include "platform/forms/error.h"
+#include "platform/forms/gridview.h"
 #include "platform/forms/ui.h"
+#include "roaddesign/fitting/ground.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
 #include "roaddesign/sectiondraw/draw.h"
@@ -129,6 +131,16 @@ void frmMain::cmdDraw_Click() {
       forms::ui().msgBox(why);
     return;
   }
+  // A reading without a ground level would draw the ground line down to 0 m: refused before the
+  // drawing is bound. A run names the section in its closing message.
+  if (run) {
+    if (const fitting::GroundRefusal why = fitting::readingWithoutGround(*MSFG, false); why.refused()) {
+      run->notes.push_back(vb::Trim(txtChn->text()) + ", " + why.message + " Nothing was drawn.");
+      return;
+    }
+  } else if (refuseWithoutGround("Nothing was drawn.")) {
+    return;
+  }
   // Nothing is drawn into another drawing than the project's own.
   if (!road::ConAcad("Road", road::PrjPath)) {
     if (run) run->connectFailed = true;
@@ -158,6 +170,19 @@ void frmMain::cmdDraw_Click() {
   road::showDrawing(doc);
   if (!missed.empty()) forms::ui().msgBox(missed);
   if (!saveError.empty()) forms::ui().msgBox(saveError);
+}
+
+bool frmMain::refuseWithoutGround(const std::string& stops) {
+  const fitting::GroundRefusal why = fitting::readingWithoutGround(*MSFG, false);
+  if (!why.refused()) return false;
+  MSFG->setVisible(true);
+  forms::showRefusedCell(*MSFG, why.row, fitting::kGrlColumn, why.message + " " + stops);
+  return true;
+}
+
+void frmMain::showPreview() {
+  if (!previewWindowHook() || refuseWithoutGround("The section is not previewed.")) return;
+  previewWindowHook()();
 }
 
 void frmMain::beginDrawRun() { drawRun_ = std::make_shared<DrawRun>(); }

@@ -128,7 +128,7 @@ void frmMain::gridKeyPress(int KeyAscii) {
     return;
   }
   if (ch == 'p') {
-    if (previewWindowHook()) previewWindowHook()();
+    showPreview();
     return;
   }
 
@@ -211,7 +211,7 @@ void frmMain::gridKeyPress(int KeyAscii) {
 }
 
 void frmMain::MSFG_MouseUp(int Button, int /*Shift*/, double /*x*/, double /*y*/) {
-  if (Button == 2 && previewWindowHook()) previewWindowHook()();
+  if (Button == 2) showPreview();
 }
 
 void frmMain::MSFG_SelChange() {

@@ -531,7 +531,7 @@ bool saveSection(frmMain& w, bool withLayers) {
     w.MSFG->setVisible(true);
     // A run over many sections stops at a save the project file did not take (a full disk, a
     // file made read-only or moved, another program's write): every later one would fail alike.
-    if (w.SavingRun) throw;
+    if (w.SectionRun) throw;
     auto* d = dynamic_cast<const dao::Error*>(&e);
     if (d && d->number() == dao::err::kFileInUse)
       forms::ui().msgBox(chn + " is not saved. " + d->description());
@@ -630,6 +630,9 @@ void frmMain::DoubleClick() {
     LoadFailed = true;
     cmdEdit->setEnabled(false);
     MSFG->setVisible(true);
+    // A run over many sections stops at a load the project file refuses: every later load
+    // would be refused alike.
+    if (SectionRun && road::projectFileRefused(e)) throw;
     report(e);
   }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/forms/error.h"
+#include "platform/forms/pastedblock.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -257,20 +258,8 @@ std::string copySelection(forms::FlexGrid& g) {
 }
 
 bool paste(forms::FlexGrid& g, const KeyState& s, std::string_view text) {
-  // Split into lines (CR, LF or CR LF end a line; a line end at the very end adds no line) and
-  // cells, and check that every line fits before anything is written.
-  std::vector<std::vector<std::string>> lines(1, std::vector<std::string>(1));
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char ch = text[i];
-    if (ch == '\t') {
-      lines.back().emplace_back();
-    } else if (ch == '\r' || ch == '\n') {
-      if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      if (i + 1 < text.size()) lines.emplace_back(1);
-    } else {
-      lines.back().back() += ch;
-    }
-  }
+  // Every line must fit before anything is written.
+  const forms::PastedBlock lines = forms::pastedBlock(text, false);
   int startCol = g.col() == kOffset ? kSide : g.col();
   for (const auto& cells : lines)
     if (startCol + static_cast<int>(cells.size()) > g.cols()) return false;

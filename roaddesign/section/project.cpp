@@ -22,6 +22,11 @@ dao::Recordset* const kCursors[] = {&RsLSect, &RsCSect, &RsDddd, &RsFRL, &RsPlan
 const char* const kTables[] = {"LSect", "CSect", "dddd", "FRL", "Plan", "NLay", "VCur", "Othr"};
 }  // namespace
 
+bool projectFileRefused(const std::exception& e) {
+  auto* d = dynamic_cast<const dao::Error*>(&e);
+  return d && (d->number() == dao::err::kFileReplaced || d->number() == dao::err::kDamaged);
+}
+
 std::string withTrailingSeparator(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;

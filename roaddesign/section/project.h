@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -47,6 +48,11 @@ extern std::function<void()> exitProgram;
 void connectProject(const std::string& folder);
 // Closes the cursors and the connection (nothing happens when they are closed already).
 void closeProject();
+
+// Whether `e` is the project file's refusal of a read or a save: the file at the path is no longer
+// the one opened (replaced, moved, a backup copied over it) or is damaged. Every later read and
+// save of the open project meets the same refusal, so a run over many sections stops at it.
+bool projectFileRefused(const std::exception& e);
 
 // The folder text as the main window shows it: with one trailing separator.
 std::string withTrailingSeparator(std::string folder);

@@ -19,8 +19,6 @@ bool checkState(const std::string& value, int& out) {
 }
 
 constexpr FieldRange kSetupColourRange{0, 256, true, "a colour number (from 0 to 256)"};
-constexpr FieldRange kSetupIncrementRange{0.001, 10'000'000, false,
-                                          "a chainage increment (from 0.001 m to below 10,000 km)"};
 
 }  // namespace
 
@@ -32,10 +30,6 @@ Checked checkColourText(std::string_view text, std::string_view box) {
     c.refusal = std::string(box) + ": " + quoteForRefusal(text) +
                 " is not a colour. Color Number is Between 0 to 256 Only!!";
   return c;
-}
-
-Checked checkChainageIncrement(std::string_view text) {
-  return checkNumber(text, kSetupIncrementRange, "Chainage Increment");
 }
 
 std::vector<std::string> setupLines(const SetupValues& v) {

@@ -42,10 +42,6 @@ inline constexpr std::array<const char*, 7> kColourBoxNames{
 // is refused, naming the box `box`, with the settings' own message.
 Checked checkColourText(std::string_view text, std::string_view box);
 
-// The chainage increment ("Chainage Increment:") by the number rule: the metres New adds to the
-// last chainage, from 0.001 m to below 10,000 km ("2O" and "12,5" are refused, naming the box).
-Checked checkChainageIncrement(std::string_view text);
-
 // The lines of the file, in the order the file keeps them.
 std::vector<std::string> setupLines(const SetupValues& v);
 

@@ -12,6 +12,7 @@
 #include "platform/forms/printing.h"
 #include "platform/forms/ui.h"
 #include "platform/sys/sys.h"
+#include "roaddesign/fitting/ground.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
 #include "roaddesign/sectiondraw/sheetprint.h"
@@ -187,6 +188,15 @@ void frmPrview::redraw() { Prev(*forms::get<frmMain>().MSFG); }
 
 void frmPrview::Prev(forms::FlexGrid& G) {
   frmMain& m = forms::get<frmMain>();
+  // A section stepped to may hold a reading without a ground level, whose ground the sheet would
+  // draw on the datum line with the datum as its G.R.L.: the sheet stays empty.
+  if (const fitting::GroundRefusal why = fitting::readingWithoutGround(G, false); why.refused()) {
+    sheet_ = {};
+    play(sheet_);
+    picker_.reset(sheet_.segments);
+    forms::ui().msgBox(why.message + " The section is not previewed.");
+    return;
+  }
   sectiondraw::SheetInput in;
   try {
     in = sheetInput(m, G);

@@ -242,4 +242,10 @@ Checked checkChainage(std::string_view text, std::string_view where) {
   return checkValue(metres, text, Field::Chainage, where);
 }
 
+Checked checkChainageIncrement(std::string_view text) {
+  static constexpr FieldRange kIncrement{0.001, 10'000'000, false,
+                                         "a chainage increment (from 0.001 m to below 10,000 km)"};
+  return checkNumber(text, kIncrement, "Chainage Increment");
+}
+
 }  // namespace road

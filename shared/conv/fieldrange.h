@@ -88,4 +88,9 @@ Checked checkSingle(double value, Field f, std::string_view where);
 // held to the chainage range.
 Checked checkChainage(std::string_view text, std::string_view where);
 
+// A chainage increment ("Chainage Increment:", of the road design program's settings and of the
+// field book's): the metres the next chainage lies on, from 0.001 m to below 10,000 km ("2O" and
+// "12,5" are refused, naming the box, never read as 2 and 12).
+Checked checkChainageIncrement(std::string_view text);
+
 }  // namespace road

@@ -109,33 +109,43 @@ TEST_F(GridWindowTest, APasteThatDoesNotFitIsRefusedWithTheGridsMessage) {
 }
 
 // A column of levels copied from a spreadsheet, whichever line ends it comes with, goes down the
-// column one level to a row, and Save stores each as its own reading.
+// column one level to a row, and Save stores each as its own reading. Pasted over readings, the
+// reading below the column keeps its level; pasted at the book's end, it adds the rows it fills
+// and no empty one, so the saved book holds no empty record.
 TEST_F(GridWindowTest, AColumnCopiedFromASpreadsheetIsPastedOneLevelToARowAndSaved) {
   const char* clipboards[] = {"1.70\n1.80\n1.90\n", "1.70\r\n1.80\r\n1.90\r\n", "1.70\n1.80\n1.90"};
   int made = 0;
   for (const char* clipboard : clipboards) {
-    SCOPED_TRACE(clipboard);
-    forms::ScriptedUi s;
-    frmGrl& w = window({{"00-000", "", "0"}, {"00-020", "", "0"}, {"00-040", "", "0"}});
-    QGuiApplication::clipboard()->setText(clipboard);
-    w.MSFG->select(1, cIS, 1, cIS);
-    int ctrlV = forms::ascii::CtrlV;
-    w.MSFG_KeyPress(ctrlV);
-    for (int r = 1; r <= 3; ++r)
-      EXPECT_EQ(w.MSFG->textMatrix(r, cChn), "00-0" + std::to_string(2 * r - 2) + "0");
-    EXPECT_EQ(w.MSFG->textMatrix(1, cIS), "1.70");
-    EXPECT_EQ(w.MSFG->textMatrix(2, cIS), "1.80");
-    EXPECT_EQ(w.MSFG->textMatrix(3, cIS), "1.90");
-    EXPECT_TRUE(w.Changed);
-    const auto file = home / ("column" + std::to_string(++made) + ".grl");
-    s.answerSaveFile(file);
-    ASSERT_TRUE(w.mnuSaveAs_Click());
-    EXPECT_TRUE(s.shown().empty()) << s.shown().front();
-    const auto stored = records(file);
-    ASSERT_GE(stored.size(), 3u);
-    EXPECT_EQ(stored[0], "00-000|0|null|1.7|null|null|null|null");
-    EXPECT_EQ(stored[1], "00-020|0|null|1.8|null|null|null|null");
-    EXPECT_EQ(stored[2], "00-040|0|null|1.9|null|null|null|null");
+    for (bool atTheEnd : {false, true}) {
+      SCOPED_TRACE(std::string(clipboard) + (atTheEnd ? ", at the end" : ", over readings"));
+      forms::ScriptedUi s;
+      std::vector<Row> rows = {{"00-000", "", "0"}, {"00-020", "", "0"}, {"00-040", "", "0"}};
+      if (!atTheEnd) rows.push_back({"00-060", "", "0", "", "", "2.05"});
+      frmGrl& w = window(rows);
+      QGuiApplication::clipboard()->setText(clipboard);
+      w.MSFG->select(1, cIS, 1, cIS);
+      int ctrlV = forms::ascii::CtrlV;
+      w.MSFG_KeyPress(ctrlV);
+      EXPECT_EQ(w.MSFG->rows(), static_cast<int>(rows.size()) + 1) << "no row added";
+      for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(w.MSFG->textMatrix(r, cChn), "00-0" + std::to_string(2 * r - 2) + "0");
+      EXPECT_EQ(w.MSFG->textMatrix(1, cIS), "1.70");
+      EXPECT_EQ(w.MSFG->textMatrix(2, cIS), "1.80");
+      EXPECT_EQ(w.MSFG->textMatrix(3, cIS), "1.90");
+      if (!atTheEnd) {
+        EXPECT_EQ(w.MSFG->textMatrix(4, cIS), "2.05") << "the reading below the column";
+      }
+      EXPECT_TRUE(w.Changed);
+      const auto file = home / ("column" + std::to_string(++made) + ".grl");
+      s.answerSaveFile(file);
+      ASSERT_TRUE(w.mnuSaveAs_Click());
+      EXPECT_TRUE(s.shown().empty()) << s.shown().front();
+      std::vector<std::string> want = {"00-000|0|null|1.7|null|null|null|null",
+                                       "00-020|0|null|1.8|null|null|null|null",
+                                       "00-040|0|null|1.9|null|null|null|null"};
+      if (!atTheEnd) want.push_back("00-060|0|null|2.05|null|null|null|null");
+      EXPECT_EQ(records(file), want);
+    }
   }
 }
 

@@ -168,9 +168,14 @@ TEST(GridKeys, EntrySequenceKeysGoToTheSequenceEnterAfterItsCheck) {
   EXPECT_EQ(e.messages.size(), 1u);
 }
 
+// The book's own copy ends every cell with a tab and every row with a carriage return; pasted
+// back elsewhere, the block covers its own cells: the cell right of it and the row below it keep
+// their texts, and no row is added for the closing line end.
 TEST(GridKeys, CopyAndPasteABlock) {
   EntryGrid e({{"00-000", "", "0", "", "1.5", "", "", "101.5", "100", ""},
-               {"00-020", "", "0", "", "", "1.2", "", "", "", ""}});
+               {"00-020", "", "0", "", "", "1.2", "", "", "", ""},
+               {"00-040", "", "0", "", "9", "9", "9", "right", "", ""},
+               {"00-060", "", "0", "", "8", "8", "8", "", "", ""}});
   e.g.select(2, cFS, 1, cBS);  // a 2 x 3 block picked from its far corner
   e.key(forms::ascii::CtrlC);
   EXPECT_EQ(e.clipboard, "1.5\t\t\t\r\t1.2\t\t\r");
@@ -180,15 +185,26 @@ TEST(GridKeys, CopyAndPasteABlock) {
 
   e.at(2, cBS);
   e.key(forms::ascii::CtrlV);
-  EXPECT_EQ(e.g.rows(), 5) << "rows added past the last";
-  EXPECT_EQ(e.cell(2, cBS), "1.5");
+  EXPECT_EQ(e.g.rows(), 5) << "no row added";
+  EXPECT_EQ(e.cell(2, cBS), "1.5") << "the cell under the cursor is appended to";
   EXPECT_EQ(e.cell(2, cIS), "");
   EXPECT_EQ(e.cell(3, cBS), "");
   EXPECT_EQ(e.cell(3, cIS), "1.2");
-  EXPECT_EQ(e.g.row(), 4);
-  EXPECT_EQ(e.g.col(), cBS);
+  EXPECT_EQ(e.cell(3, cFS), "");
+  EXPECT_EQ(e.cell(3, cHI), "right") << "the cell right of the block";
+  EXPECT_EQ(e.cell(2, cHI), "");
+  for (int c : {cBS, cIS, cFS}) EXPECT_EQ(e.cell(4, c), "8") << "the row below the block";
+  EXPECT_EQ(e.g.row(), 3);
+  EXPECT_EQ(e.g.col(), cFS) << "the cursor ends on the block's last cell";
   EXPECT_TRUE(e.changed);
   EXPECT_EQ(e.clipboardWrites, 1);
+
+  // Pasted on the last row, the block adds the rows it covers and no more.
+  e.at(4, cBS);
+  e.key(forms::ascii::CtrlV);
+  EXPECT_EQ(e.g.rows(), 6);
+  EXPECT_EQ(e.cell(4, cBS), "81.5");
+  EXPECT_EQ(e.cell(5, cIS), "1.2");
 
   // A block that would run past the last column changes nothing.
   EntryGrid f({{"a", "b"}, kEmpty});
@@ -203,6 +219,7 @@ TEST(GridKeys, CopyAndPasteABlock) {
   f.key(forms::ascii::CtrlV);
   EXPECT_EQ(f.cell(1, cRL), "x");
   EXPECT_EQ(f.cell(1, cRem), "y");
+  EXPECT_EQ(f.g.rows(), 3);
   // An empty clipboard: nothing.
   f.clipboard.clear();
   f.changed = false;
@@ -212,18 +229,20 @@ TEST(GridKeys, CopyAndPasteABlock) {
 
 // A spreadsheet's column comes with a line feed, or a carriage return and line feed, after each
 // cell: each ends a line as the book's own carriage return does, so the levels go down the column
-// and no cell keeps a line break.
+// and no cell keeps a line break. The line end after the last cell ends it and reaches no
+// further: the reading below the column keeps its level, and a column pasted at the book's end
+// adds the rows it fills and no empty one.
 TEST(GridKeys, EveryKindOfLineEndEndsAPastedLine) {
   const struct {
     const char* clipboard;
     std::vector<std::string> column;  // I.S. of rows 1 ..., after the paste
     int row;                          // the cursor's row afterwards
   } cases[] = {
-      {"1.70\n1.80\n1.90\n", {"1.70", "1.80", "1.90", ""}, 4},
-      {"1.70\r\n1.80\r\n1.90\r\n", {"1.70", "1.80", "1.90", ""}, 4},
-      {"1.70\r1.80\r1.90\r", {"1.70", "1.80", "1.90", ""}, 4},
+      {"1.70\n1.80\n1.90\n", {"1.70", "1.80", "1.90", "keep"}, 3},
+      {"1.70\r\n1.80\r\n1.90\r\n", {"1.70", "1.80", "1.90", "keep"}, 3},
+      {"1.70\r1.80\r1.90\r", {"1.70", "1.80", "1.90", "keep"}, 3},
       {"1.70\n1.80\r\n1.90", {"1.70", "1.80", "1.90", "keep"}, 3},
-      {"1.70\r\n\r\n1.90", {"1.70", "", "1.90", "keep"}, 3},  // an empty cell of the column
+      {"1.70\r\n\r\n1.90\n", {"1.70", "", "1.90", "keep"}, 3},  // an empty cell of the column
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.clipboard);
@@ -236,6 +255,15 @@ TEST(GridKeys, EveryKindOfLineEndEndsAPastedLine) {
     EXPECT_EQ(e.g.row(), c.row);
     EXPECT_EQ(e.g.col(), cIS);
     EXPECT_TRUE(e.changed);
+
+    // The same column from the last row: the rows it fills are added, none beyond.
+    EntryGrid end({{"00-000", "", "0", "", "1.5"}});
+    end.clipboard = c.clipboard;
+    end.at(1, cIS);
+    end.key(forms::ascii::CtrlV);
+    EXPECT_EQ(end.g.rows(), 4);
+    EXPECT_EQ(end.cell(3, cIS), "1.90");
+    EXPECT_EQ(end.g.row(), 3);
   }
   // Copied rows with a line feed after each row's closing tab fit as the book's own copies do,
   // and a row added at the end takes the next line.
@@ -247,7 +275,16 @@ TEST(GridKeys, EveryKindOfLineEndEndsAPastedLine) {
   EXPECT_EQ(f.cell(1, cRem), "2");
   EXPECT_EQ(f.cell(2, cRL), "3");
   EXPECT_EQ(f.cell(2, cRem), "4");
-  EXPECT_EQ(f.g.rows(), 4);
+  EXPECT_EQ(f.g.rows(), 3);
+  // Tabs between cells still empty the cells they reach.
+  EntryGrid between({{"00-000", "", "0", "", "1", "2", "3", "4"}});
+  between.clipboard = "5\t\t7";
+  between.at(1, cBS);
+  between.key(forms::ascii::CtrlV);
+  EXPECT_EQ(between.cell(1, cBS), "15");
+  EXPECT_EQ(between.cell(1, cIS), "");
+  EXPECT_EQ(between.cell(1, cFS), "7");
+  EXPECT_EQ(between.cell(1, cHI), "4");
   // A line that runs past the last column still changes nothing, whatever ends it.
   EntryGrid wide({{"a"}});
   wide.clipboard = "1\t2\t3\n";

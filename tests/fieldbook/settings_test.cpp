@@ -56,6 +56,19 @@ TEST(SettingsFile, ABadLineIsSkippedAloneAndOtherCodesIgnored) {
   EXPECT_EQ(s.side, -1);
 }
 
+// The chainage increment is read by the road design program's rule: a line whose value is no
+// increment ("1O" with a letter O would step the entry by 1 m, "12,5" by 12) is skipped and the
+// increment before it stays.
+TEST(SettingsFile, ALineWhoseIncrementIsNoIncrementIsSkipped) {
+  for (const char* bad : {"1O", "12,5", "0", "", "-5", "&HA"}) {
+    SCOPED_TRACE(bad);
+    Settings s;
+    readSettingsLines({"0120", std::string("01") + bad, "041"}, s);
+    EXPECT_EQ(s.increment, "20");
+    EXPECT_TRUE(s.finalList) << "the lines after it still count";
+  }
+}
+
 TEST(FixedOffsetList, EntriesGoBySideThenValue) {
   std::vector<std::string> list;
   for (auto [side, v] :
@@ -178,6 +191,52 @@ TEST_F(SettingsFrameTest, OkWritesTheFileAndTheNextLoadRestoresItWithoutOffsetsI
   w.MSFG->select(3, cIS, 3, cIS);
   for (int k : {'*'}) w.MSFG_KeyPress(k);
   EXPECT_EQ(w.MSFG->textMatrix(3, cChn), "00-007.5");
+}
+
+// An increment the settings' OK cannot take is refused by name: the frame stays open with the
+// increment in use, the file is not written, and the entry goes on stepping by that one. One it
+// takes is the entry's from then on, and the file's.
+TEST_F(SettingsFrameTest, AnIncrementThatIsNoNumberIsRefusedAndTheOneInUseKept) {
+  forms::ScriptedUi s;
+  frmGrl& w = forms::get<frmGrl>();
+  w.show();
+  w.setGridRows({{"00-000", "", "0", "", "1.5", "", "", "", "100"}, {"00-000"}});
+  for (const char* typed : {"1O", "12,5", "0"}) {
+    SCOPED_TRACE(typed);
+    w.cmdList->press();
+    w.cboIncr->setText(typed);
+    s.expect(std::string("Chainage Increment: \"") + typed + "\" *");
+    w.cmdOK->press();
+    ASSERT_TRUE(s.scriptDone());
+    EXPECT_TRUE(s.shown().back().ends_with(" The settings keep 10.")) << s.shown().back();
+    EXPECT_EQ(w.cboIncr->text(), "10");
+    EXPECT_TRUE(w.ff->visibleFlag()) << "the frame stays open";
+    EXPECT_FALSE(fs::exists(prog / "VarnokGRL.KZT"));
+  }
+  w.cmdOK->press();
+  EXPECT_FALSE(w.ff->visibleFlag());
+  w.MSFG->select(2, cChn, 2, cChn);
+  int star = '*';
+  w.MSFG_KeyPress(star);
+  EXPECT_EQ(w.MSFG->textMatrix(2, cChn), "00-010");
+  // Typed into the box and not yet taken by OK, a text that is no increment steps by the one in
+  // use too.
+  w.cboIncr->setText("1O");
+  w.MSFG->setTextMatrix(2, cChn, "");
+  w.MSFG->select(2, cChn, 2, cChn);
+  star = '*';
+  w.MSFG_KeyPress(star);
+  EXPECT_EQ(w.MSFG->textMatrix(2, cChn), "00-010");
+
+  w.cmdList->press();
+  w.cboIncr->setText("20");
+  w.cmdOK->press();
+  EXPECT_EQ(s.shown().size(), 3u);
+  EXPECT_EQ(bytes(prog / "VarnokGRL.KZT").substr(0, 6), "0120\r\n");
+  w.MSFG->select(2, cChn, 2, cChn);
+  star = '*';
+  w.MSFG_KeyPress(star);
+  EXPECT_EQ(w.MSFG->textMatrix(2, cChn), "00-020") << "20 m on from the reading above";
 }
 
 TEST_F(SettingsFrameTest, AStoredNoSideRestoresNoSelectionAndTheEntryGoesRight) {

@@ -1,13 +1,18 @@
 // Journals beside a project database: the input is put beside a sound Road.mdb as its write-ahead
 // journal (or as its rollback journal, when it begins as one), and the file is opened as the
 // programs open a project and read. Whatever the journal holds, the open either reads or is
-// refused; a refused open leaves the file and the journal byte for byte as they were.
+// refused; a refused open leaves the file and the journal byte for byte as they were. The look
+// of an open connection for the file's first page among the journal's frames reads it too, with
+// the salts of its header and as many frames as its size holds or more.
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "platform/dao/detail/filecheck.h"
 #include "platform/dao/error.h"
 #include "shared/project/layout.h"
 #include "tests/fuzz/support/database_input.h"
@@ -48,6 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs::path beside = file;
   beside += journal.starts_with(kRollbackMagic) ? "-journal" : "-wal";
   fuzz::writeInput(beside, journal);
+  if (!journal.starts_with(kRollbackMagic)) {
+    std::array<unsigned char, 8> salts{};
+    for (std::size_t i = 0; i < salts.size() && 16 + i < journal.size(); ++i)
+      salts[i] = static_cast<unsigned char>(journal[16 + i]);
+    const auto frames = static_cast<std::uint32_t>(journal.size() / (24 + 1024) + size % 3);
+    const auto first = reinterpret_cast<const unsigned char*>(sound().data());
+    const dao::detail::FirstPagesInJournal found =
+        dao::detail::firstPagesInJournal(beside, first, salts, 1024, frames, frames - size % 2);
+    if (!found.first.empty() && found.first.size() != 1024) std::abort();
+  }
   try {
     dao::Database db = road::openProjectDb(file);
     for (const std::string& table : db.tableNames()) db.openTable(table).recordCount();

@@ -54,19 +54,27 @@ struct Connection {
   std::uint64_t fileDevice = 0, fileInode = 0;
   bool fileKnown = false;
   // What the file's first page held on disk when this connection last knew it (after the open,
-  // after each write-back of its own, and when it met another program's write-back), and the
-  // file's size then. Every transaction of the layer rewrites the first page (with the file's
-  // count of transactions one on, and a fresh IV), and a write-back writes the pages of whole
-  // transactions into the file, the first page first; so the first page on disk changes only
-  // through a write-back of a state committed since, or through something else rewriting the file.
+  // after each write-back of its own, and when it met another program's write-back), and the run
+  // of the journal it stood beside then (its salts; `runKnown` when they were taken with the page,
+  // while no write-back could run). Every transaction of the layer rewrites the first page (with
+  // the file's count of transactions one on, and a fresh random IV), and a write-back copies the
+  // journal's pages into the file as they stand, the first page first; so the first page on disk
+  // changes only through a write-back, to one of the journal's own first pages, or through
+  // something else rewriting the file.
   std::array<unsigned char, FileKey::kPageSize> knownFirst{};
-  std::int64_t knownSize = 0;
   bool firstKnown = false;
-  // The newest committed state of the file, as the outermost transaction found it as it began.
-  FileKey::FileStamp newestAtBegin;
+  std::array<unsigned char, 8> knownRun{};
+  bool runKnown = false;
   std::string keyText;               // the key it was opened with (the password or a raw key text)
   std::unique_ptr<FileKey> fileKey;  // made from it when a changed first page is to be read
   bool checkingFile = false;         // in fileRewritten(): a damaged read there is not asked about
+  // The commit's look at the file could not tell (another program's write-back ran on meanwhile):
+  // the write-back after it looks again.
+  bool commitUnsure = false;
+  // Statements of the transaction control and of the file's mark and count, kept apart from the
+  // cache: they run while a caller holds a statement of the cache, which must stay alive.
+  std::unordered_map<std::string, Stmt> control;
+  Stmt markStmt, countStmt;
   // The file at the path was rewritten under the connection (a backup copied over it in place):
   // nothing more is written into it, its journal included, and every read or save is refused.
   bool rewritten = false;
@@ -90,8 +98,11 @@ struct Connection {
   static constexpr size_t kMaxCached = 64;
   std::unordered_map<std::string, Stmt> cache;
   Stmt& cached(std::string_view sql);
-  // Runs a statement without parameters or results through the cache.
+  // Runs a statement of the transaction control (a few texts, kept apart from the cache).
   void run(std::string_view sql);
+  // The file's mark and its count of transactions, as the engine reads them.
+  std::uint32_t fileMark();
+  std::uint32_t fileCount();
 
   ~Connection() { close(); }
   void check() const;
@@ -127,19 +138,23 @@ struct Connection {
   void checkStillAtPath() const;
   // Takes the identity of the file at the path, once the engine has it open.
   void knowFile();
-  // Takes what the file's first page holds on disk now (see knownFirst).
+  // Takes what the file's first page holds on disk now, and the run of the journal beside it
+  // (see knownFirst): while no write-back runs, waiting a moment for one; what was known stays
+  // when one runs on.
   void knowFirstPage();
-  // Whether something else rewrote the file since this connection last knew its first page: the
-  // page now on disk is not the known one, and not one a write-back of the suite leaves (the same
-  // file's mark, its count on from the known one and no later than the newest committed state),
-  // or (`sizeToo`) the file's size changed under the same first page. A page half-written by
-  // another program's write-back as it is read is read again a moment later. Once true, the file
-  // is sealed (sealMainFile) and it stays true. Costs one read of the first page (and a look at
-  // the file's size) while the page is as known.
-  bool fileRewritten(bool sizeToo = true);
-  // Whether `page`, on disk in place of the known first page, is one a write-back of the suite
-  // leaves there (see fileRewritten).
-  bool writtenBackSince(const unsigned char* page);
+  // Takes the run of the journal the known first page stands beside, inside a transaction that
+  // holds the file for writing (no program can start the journal again meanwhile).
+  void knowRunWhileWriting();
+  // Whether something else rewrote the file since this connection last knew its first page. While
+  // the page on disk is the known one, this costs one read of it. Otherwise, while no write-back can
+  // run (see WriteBacksHeld), the page must be one a write-back leaves: one of the journal's own
+  // first pages, within the frames written back, byte for byte, and of a later count than the known
+  // one; or, when the journal has started again since the known page (so that the write-backs of the
+  // runs in between are out of sight), a page of the same file's mark and a later count, which the
+  // journal's first state continues. Once true, the file is sealed (sealMainFile) and it stays true.
+  // `sure` is false when it could not tell (another program's write-back ran on for long): not a
+  // rewrite, but the known page stays for the next look.
+  bool fileRewritten(bool* sure = nullptr);
   // Throws kFileReplaced, naming the file.
   [[noreturn]] void refuseReplaced() const;
   // Throws kFileReplaced when the file was rewritten under the connection: for the start of a read

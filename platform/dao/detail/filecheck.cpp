@@ -74,6 +74,10 @@ struct JournalLook {
   int own = 0, foreign = 0;  // pages that pass this file's check, and pages that fail it
   bool damaged = false;      // a page the engine would pass over, with later ones that follow it
   bool holdsSaves = false;   // committed pages the file lacks (a write-ahead journal)
+  // A committed first page of the journal is the file's own first page, byte for byte: the file
+  // holds a write-back of the journal (`pendingFile` for the write not yet committed).
+  bool fileWrittenBack = false, pendingFile = false;
+  const unsigned char* fileFirst = nullptr;
   // The stamps of the first pages the journal would bring in, in the order written (see
   // Connection::beginOutermost): pages of files with the same key (copies of one template) pass
   // the check, but carry their own file's mark; and the counts say which state of the file the
@@ -87,10 +91,10 @@ struct JournalLook {
     // is the one in the journal) cannot tell, nor can a page written before its file was marked.
     for (const FileKey::FileStamp& s : stamps)
       if (file.mark != 0 && s.mark != 0 && s.mark != file.mark) return FileVerdict::ForeignJournal;
-    if (file.mark == 0 || stamps.empty()) return FileVerdict::Opens;
+    if (file.mark == 0 || stamps.empty() || fileWrittenBack) return FileVerdict::Opens;
     if (stamps.front().count == file.count + 1) return FileVerdict::Opens;
     for (const FileKey::FileStamp& s : stamps)
-      if (s.count == file.count) return FileVerdict::Opens;
+      if (s.count == file.count) return FileVerdict::OtherCopyJournal;
     // The counts run on through their wrap.
     const bool allLater = std::all_of(stamps.begin(), stamps.end(), [&](const FileKey::FileStamp& s) {
       return static_cast<std::int32_t>(s.count - (file.count + 1)) > 0;
@@ -102,13 +106,17 @@ struct JournalLook {
       ++foreign;
     } else {
       ++own;
-      if (number == 1)
+      if (number == 1) {
         if (const std::optional<FileKey::FileStamp> s = key.fileStamp(bytes)) pending.push_back(*s);
+        pendingFile |= fileFirst && std::memcmp(bytes, fileFirst, kPage) == 0;
+      }
     }
   }
   void committed() {
     stamps.insert(stamps.end(), pending.begin(), pending.end());
     pending.clear();
+    fileWrittenBack |= pendingFile;
+    pendingFile = false;
   }
 };
 
@@ -152,8 +160,9 @@ struct Frame {
   }
 };
 
-JournalLook lookAtWal(const fs::path& wal, FileKey& key) {
+JournalLook lookAtWal(const fs::path& wal, FileKey& key, const unsigned char* fileFirst) {
   JournalLook look;
+  look.fileFirst = fileFirst;
   Reader in(wal);
   std::array<unsigned char, kWalHeader> header{};
   if (!in || !in.read(0, header.data(), header.size())) return look;
@@ -224,7 +233,7 @@ CheckedFile checkOnce(const fs::path& file, FileKey& key, const std::vector<unsi
   }
   journal = file;
   journal += "-wal";
-  const JournalLook look = lookAtWal(journal, key);
+  const JournalLook look = lookAtWal(journal, key, first.data());
   if (const FileVerdict v = look.verdict(key.fileStamp(first.data()).value_or(FileKey::FileStamp{}));
       v != FileVerdict::Opens) {
     out.verdict = v;
@@ -236,6 +245,41 @@ CheckedFile checkOnce(const fs::path& file, FileKey& key, const std::vector<unsi
 }
 
 }  // namespace
+
+FirstPagesInJournal firstPagesInJournal(const fs::path& wal, const unsigned char* page,
+                                        const std::array<unsigned char, 8>& salts, std::uint32_t pageSize,
+                                        std::uint32_t frames, std::uint32_t writtenBack) {
+  FirstPagesInJournal out;
+  Reader in(wal);
+  if (!in || pageSize < kPage) {
+    out.whole = frames == 0;
+    return out;
+  }
+  // The frames' headers are read in runs of frames, whole, as they lie one after another.
+  const std::size_t frameSize = kFrameHeader + pageSize;
+  constexpr std::uint32_t kRun = 64;
+  std::vector<unsigned char> run;
+  for (std::uint32_t from = 1; from <= frames; from += kRun) {
+    const std::uint32_t count = std::min(kRun, frames - from + 1);
+    run.resize(count * frameSize);
+    if (!in.read(kWalHeader + std::uint64_t{from - 1} * frameSize, run.data(), run.size())) {
+      out.whole = false;
+      return out;
+    }
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const unsigned char* frame = run.data() + std::size_t{k} * frameSize;
+      if (std::memcmp(frame + 8, salts.data(), salts.size()) != 0) {
+        out.whole = false;
+        return out;
+      }
+      if (bigEndian32(frame) != 1) continue;
+      const unsigned char* firstPage = frame + kFrameHeader;
+      if (out.first.empty()) out.first.assign(firstPage, firstPage + kPage);
+      if (from + k <= writtenBack && std::memcmp(firstPage, page, kPage) == 0) out.holdsPage = true;
+    }
+  }
+  return out;
+}
 
 CheckedFile checkBeforeOpen(const fs::path& file, std::string_view password) {
   if (!pageCipherAvailable()) return {FileVerdict::Opens, std::string(password), false, {}};

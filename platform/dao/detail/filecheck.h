@@ -9,21 +9,26 @@
 // nothing beside it is touched.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dao::detail {
 
 enum class FileVerdict {
-  Opens,            // the password is the file's, and every journal beside it is the file's own
-  WrongPassword,    // the file's first page fails the check under this password
-  ForeignJournal,   // no page of a journal beside the file passes the file's check
-  DamagedJournal,   // some pages of a journal beside the file fail the check, or would be passed over
-  StaleJournal,     // the file's own journal, but of an earlier state: the file holds later saves
-  LaterJournal,     // the file's own journal, but every state in it comes after the one it would
-                    // continue: the file was put back from an older copy while the journal stayed
-  RollbackJournal,  // a rollback journal the engine would play back (the programs never write one)
+  Opens,             // the password is the file's, and every journal beside it is the file's own
+  WrongPassword,     // the file's first page fails the check under this password
+  ForeignJournal,    // no page of a journal beside the file passes the file's check
+  DamagedJournal,    // some pages of a journal beside the file fail the check, or would be passed over
+  StaleJournal,      // the file's own journal, but of an earlier state: the file holds later saves
+  LaterJournal,      // the file's own journal, but every state in it comes after the one it would
+                     // continue: the file was put back from an older copy while the journal stayed
+  OtherCopyJournal,  // the file's own journal holds a state of the file's count that is not the
+                     // file's first page: another copy of the file was put in its place
+  RollbackJournal,   // a rollback journal the engine would play back (the programs never write one)
 };
 
 struct CheckedFile {
@@ -41,10 +46,13 @@ struct CheckedFile {
 // whether the pages a journal beside it would bring into the file are this file's and continue
 // the state the file holds. Reads, never writes.
 //
-// A write-ahead journal continues the file when the file's count of transactions (see
+// A write-ahead journal continues the file when the file's first page is, byte for byte, one of
+// the journal's committed first pages (a write-back copies the journal's pages into the file as
+// they stand, each first page with its own random IV: a write-back whole, cut short, or done in
+// part during a run of saves), or when the file's count of transactions (see
 // Connection::beginOutermost) is one below that of the journal's first committed first page (the
-// journal of the transactions after the file's last), or equals one of the journal's (a write-back
-// into the file cut short, or done in part during a run of saves). A file without a mark (written
+// journal of the transactions after the file's last). A file of a count the journal holds, whose
+// first page is not the journal's, is another copy of the file. A file without a mark (written
 // only by an earlier build) cannot tell, and takes its own journal as before. A rollback journal
 // that the engine would play back is refused whatever its pages: it could cut the file short or
 // grow it to any size, and made of the file's own older pages it returns the file to that state.
@@ -52,5 +60,20 @@ struct CheckedFile {
 // Where the page cipher is not available (another engine version), checks nothing and hands the
 // password on.
 CheckedFile checkBeforeOpen(const std::filesystem::path& file, std::string_view password);
+
+// What the committed frames of one run of a write-ahead journal hold of the file's first page.
+struct FirstPagesInJournal {
+  bool holdsPage = false;            // one of the first `writtenBack` frames is the page given, byte for byte
+  std::vector<unsigned char> first;  // the run's first frame of the first page; empty when none
+  bool whole = true;                 // every frame read was of the run (else it started again)
+};
+
+// Reads the frames 1 to `frames` of the run of journal `wal` whose salts are `salts` (see
+// JournalIndex), frames of `pageSize` bytes: whether one within the first `writtenBack` holds
+// `page` (the file's first page as it stands) byte for byte, and the run's first frame of the
+// first page. Reads only the frames' headers and the first page's frames.
+FirstPagesInJournal firstPagesInJournal(const std::filesystem::path& wal, const unsigned char* page,
+                                        const std::array<unsigned char, 8>& salts, std::uint32_t pageSize,
+                                        std::uint32_t frames, std::uint32_t writtenBack);
 
 }  // namespace dao::detail

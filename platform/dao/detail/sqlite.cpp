@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <thread>
 
 #include "platform/dao/detail/pagecipher.h"
 #include "platform/dao/error.h"
@@ -62,13 +65,18 @@ int accessWithoutRollbackJournals(sqlite3_vfs*, const char* name, int flags, int
 
 struct SealableFile {
   sqlite3_file base;  // its methods are sealableMethods
+  // The first region of the shared journal index, while the engine has it mapped.
+  volatile void* index = nullptr;
   bool sealed = false;
-  sqlite3_file* inner() { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(this) + kInnerAt); }
-  // Where the engine's own file object begins, aligned for any member it has.
-  static constexpr std::size_t kInnerAt = (sizeof(sqlite3_file) + sizeof(bool) + 15) / 16 * 16;
+  sqlite3_file* inner();
 };
 
-static_assert(sizeof(SealableFile) <= SealableFile::kInnerAt);
+// Where the engine's own file object begins, aligned for any member it has.
+constexpr std::size_t kInnerAt = (sizeof(SealableFile) + 15) / 16 * 16;
+
+sqlite3_file* SealableFile::inner() {
+  return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(this) + kInnerAt);
+}
 
 SealableFile* sealable(sqlite3_file* f) { return reinterpret_cast<SealableFile*>(f); }
 sqlite3_file* innerOf(sqlite3_file* f) { return sealable(f)->inner(); }
@@ -107,13 +115,16 @@ int sealableDeviceCharacteristics(sqlite3_file* f) {
   return innerMethods(f).xDeviceCharacteristics(innerOf(f));
 }
 int sealableShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-  return innerMethods(f).xShmMap(innerOf(f), region, size, extend, out);
+  const int rc = innerMethods(f).xShmMap(innerOf(f), region, size, extend, out);
+  if (region == 0 && rc == SQLITE_OK && *out) sealable(f)->index = *out;
+  return rc;
 }
 int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
   return innerMethods(f).xShmLock(innerOf(f), offset, n, flags);
 }
 void sealableShmBarrier(sqlite3_file* f) { innerMethods(f).xShmBarrier(innerOf(f)); }
 int sealableShmUnmap(sqlite3_file* f, int deleteFlag) {
+  sealable(f)->index = nullptr;
   return innerMethods(f).xShmUnmap(innerOf(f), deleteFlag);
 }
 int sealableFetch(sqlite3_file* f, sqlite3_int64 at, int amount, void** out) {
@@ -194,7 +205,7 @@ const char* layerVfs() {
     vfs = *engineVfs;
     vfs.zName = "dao-no-rollback-journal";
     vfs.xAccess = accessWithoutRollbackJournals;
-    vfs.szOsFile = static_cast<int>(SealableFile::kInnerAt) + engineVfs->szOsFile;
+    vfs.szOsFile = static_cast<int>(kInnerAt) + engineVfs->szOsFile;
     vfs.xOpen = openSealable;
     if (sqlite3_vfs_register(&vfs, 0) != SQLITE_OK) return static_cast<const char*>(nullptr);
     return vfs.zName;
@@ -216,6 +227,87 @@ bool readMainFile(sqlite3* db, unsigned char* out, int size, std::int64_t at, st
 
 void sealMainFile(sqlite3* db) {
   if (SealableFile* f = mainFileOf(db)) f->sealed = true;
+}
+
+// --- the shared journal index --------------------------------------------------------------------
+//
+// The engine's index of the write-ahead journal, in the first region of the memory every program
+// with the file open maps: two copies of a header of 48 bytes (the second written first, so that
+// a reader that finds both alike has a whole one), then the write-backs' own record. Words in the
+// machine's order.
+
+namespace {
+
+constexpr std::size_t kIndexHeader = 48;
+constexpr std::uint32_t kIndexVersion = 3007000;
+constexpr std::size_t kWrittenBackAt = 96, kWriteBackBegunAt = 128;
+// The engine's locks on the index: the writer's, then the write-backs'.
+constexpr int kWriteBackLock = 1;
+
+std::uint32_t wordAt(const unsigned char* p, std::size_t at) {
+  std::uint32_t w = 0;
+  std::memcpy(&w, p + at, sizeof w);
+  return w;
+}
+
+void copyVolatile(unsigned char* out, const volatile unsigned char* in, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) out[i] = in[i];
+}
+
+}  // namespace
+
+WriteBacksHeld::WriteBacksHeld(sqlite3* db, int waitMs) {
+  SealableFile* f = mainFileOf(db);
+  if (!f || !f->index || innerMethods(&f->base).iVersion < 2) return;
+  sqlite3_file* inner = f->inner();
+  for (int waited = 0;; ++waited) {
+    const int rc =
+        inner->pMethods->xShmLock(inner, kWriteBackLock, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE);
+    if (rc == SQLITE_OK) {
+      file_ = inner;
+      state_ = State::Held;
+      return;
+    }
+    if (rc != SQLITE_BUSY || waited >= waitMs) {
+      state_ = State::Busy;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+WriteBacksHeld::~WriteBacksHeld() {
+  if (file_) file_->pMethods->xShmLock(file_, kWriteBackLock, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
+}
+
+bool readJournalIndex(sqlite3* db, JournalIndex& out) {
+  SealableFile* f = mainFileOf(db);
+  if (!f || !f->index) return false;
+  const auto* index = static_cast<const volatile unsigned char*>(f->index);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (attempt > 0) std::this_thread::yield();
+    std::array<unsigned char, kIndexHeader> first{}, second{};
+    copyVolatile(first.data(), index, kIndexHeader);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    copyVolatile(second.data(), index + kIndexHeader, kIndexHeader);
+    std::array<unsigned char, 2 * sizeof(std::uint32_t)> record{};
+    copyVolatile(record.data(), index + kWrittenBackAt, sizeof(std::uint32_t));
+    copyVolatile(record.data() + sizeof(std::uint32_t), index + kWriteBackBegunAt, sizeof(std::uint32_t));
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    std::array<unsigned char, kIndexHeader> again{};
+    copyVolatile(again.data(), index, kIndexHeader);
+    // A header being written, or a record of another run of the journal than the header's.
+    if (first != second || first != again) continue;
+    if (wordAt(first.data(), 0) != kIndexVersion || first[12] == 0) return false;
+    std::uint16_t pageSize = 0;
+    std::memcpy(&pageSize, first.data() + 14, sizeof pageSize);
+    out.pageSize = pageSize == 1 ? 65536u : pageSize;
+    out.frames = wordAt(first.data(), 16);
+    std::memcpy(out.salts.data(), first.data() + 32, out.salts.size());
+    out.writtenBack = std::max(wordAt(record.data(), 0), wordAt(record.data(), sizeof(std::uint32_t)));
+    return true;
+  }
+  return false;
 }
 
 std::string readOnlyMessage(const std::string& name) {

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,6 +56,44 @@ const char* layerVfs();
 // file is shorter or cannot be read, or the connection was not opened through layerVfs().
 bool readMainFile(sqlite3* db, unsigned char* out, int size, std::int64_t at,
                   std::int64_t* fileSize = nullptr);
+// The state of the connection's write-ahead journal as the engine's shared index of it describes
+// it: every program with the file open maps the same index.
+struct JournalIndex {
+  // The journal's salts: both change whenever the journal starts again from its beginning (after
+  // all of it was written back), and every frame of the run carries them.
+  std::array<unsigned char, 8> salts{};
+  std::uint32_t pageSize = 0;
+  std::uint32_t frames = 0;  // committed frames of this run
+  // Frames written back into the file: done, or begun by a write-back (one cut short or killed may
+  // have written any of them).
+  std::uint32_t writtenBack = 0;
+};
+
+// Holds off every write-back of the journal into the file, by any program, while it lives (the
+// engine's checkpoint lock on the shared index): the file then changes only by something outside
+// the engines. A write-back running as it is made is waited for up to `waitMs`.
+class WriteBacksHeld {
+ public:
+  enum class State {
+    Held,     // no write-back can run
+    Busy,     // a write-back ran on past the wait
+    NoIndex,  // the connection has no shared index (it has the file to itself, or has not read)
+  };
+  WriteBacksHeld(sqlite3* db, int waitMs);
+  ~WriteBacksHeld();
+  WriteBacksHeld(const WriteBacksHeld&) = delete;
+  WriteBacksHeld& operator=(const WriteBacksHeld&) = delete;
+  State state() const { return state_; }
+
+ private:
+  sqlite3_file* file_ = nullptr;
+  State state_ = State::NoIndex;
+};
+
+// Reads the connection's shared journal index: false when it has none, or it is being rebuilt.
+// The salts change only under the write lock; the frames grow with every commit of any program.
+bool readJournalIndex(sqlite3* db, JournalIndex& out);
+
 // From now on every write into the connection's database file fails, the engine's own write-back
 // as its last connection closes included; the journal and its index beside the file stay as they
 // are. For a file rewritten under the connection, whose journal no longer belongs to it.

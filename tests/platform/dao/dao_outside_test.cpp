@@ -23,33 +23,19 @@
 #include "journal_files.h"
 #include "other_program.h"
 #include "platform/dao/database.h"
+#include "rewrite_helpers.h"
 #include "temp_folder.h"
 #include "tests/support/killed_journal.h"
 
 using namespace dao;
 using namespace journalfiles;
 using namespace otherprogram;
+using namespace rewrite;
 namespace fs = std::filesystem;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void saveOnce(Database& db, const std::string& chn, double grl) {
-  Transaction t(db);
-  db.execute("UPDATE CSect SET Grl = ? WHERE Chn = ?", {grl, chn});
-  t.commit();
-}
-
-std::string refusalOf(const std::function<void()>& f, int* number = nullptr) {
-  try {
-    f();
-  } catch (const Error& e) {
-    if (number) *number = e.number();
-    return e.description();
-  }
-  return {};
-}
 
 // --- journals beside a project ------------------------------------------------------------------
 
@@ -279,10 +265,8 @@ struct LongRead {
         });
         return 0;
       }
-      sqlite3* raw = nullptr;
-      if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 3;
-      const std::string key = std::string("PRAGMA key = '") + kPw + "'";
-      sqlite3_exec(raw, key.c_str(), nullptr, nullptr, nullptr);
+      sqlite3* raw = openRaw(file);
+      if (!raw) return 3;
       sqlite3_stmt* s = nullptr;
       sqlite3_prepare_v2(raw, "SELECT Chn FROM CSect", -1, &s, nullptr);
       if (sqlite3_step(s) != SQLITE_ROW) return 4;
@@ -475,66 +459,6 @@ TEST(AFullDisk, IsNamedAndLosesNoEarlierSave) {
 
 // --- a file rewritten in place while open ------------------------------------------------------
 
-const std::string kReplaced =
-    "'Road.mdb' was replaced or moved while the project was open; nothing was saved. Open the project again.";
-
-// Writes `bytes` over the file in place, as `cp` or a file manager restoring a backup does: the same
-// file (device and inode), new content. In another process, as `cp` is: a file of this process's
-// closed here would drop the locks the engine holds on it for the connections of this process.
-void rewriteInPlace(const fs::path& file, const std::string& bytes) {
-  struct stat before {
-  }, after{};
-  ASSERT_EQ(::stat(file.c_str(), &before), 0);
-  ASSERT_EQ(inProgram([&] {
-              std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-              return 0;
-            }),
-            0);
-  ASSERT_EQ(::stat(file.c_str(), &after), 0);
-  ASSERT_EQ(before.st_ino, after.st_ino) << "written in place";
-}
-
-// The bytes of a file a connection of this process has open, read by another process (see
-// rewriteInPlace).
-std::string contentSeenOutside(const fs::path& file) {
-  return textWithin(std::chrono::seconds(30), [&] { return contentOf(file); }).value_or("(no answer)");
-}
-
-// A raw engine's connection (as the `sqlcipher` shell or a browsing tool has) that holds a read of
-// the file from start() until endRead(), and stays open until finish().
-struct HeldRead {
-  fs::path file;
-  Signal begun, endNow, ended, exitNow;
-  pid_t pid = 0;
-
-  void start() {
-    pid = startProgram([this] {
-      sqlite3* raw = nullptr;
-      if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 3;
-      const std::string key = std::string("PRAGMA key = '") + kPw + "'";
-      sqlite3_exec(raw, key.c_str(), nullptr, nullptr, nullptr);
-      if (sqlite3_exec(raw, "BEGIN; SELECT count(*) FROM CSect;", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return 4;
-      begun.give();
-      endNow.wait();
-      sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-      ended.give();
-      exitNow.wait();
-      sqlite3_close_v2(raw);
-      return 0;
-    });
-    ASSERT_TRUE(begun.wait());
-  }
-  void endRead() {
-    endNow.give();
-    ASSERT_TRUE(ended.wait());
-  }
-  int finish() {
-    exitNow.give();
-    return waitFor(pid);
-  }
-};
-
 TEST(AFileRewrittenInPlaceWhileOpen, RefusesTheNextSaveAndReadByNameAndKeepsTheCopyAsItIs) {
   struct Case {
     const char* name;
@@ -562,9 +486,11 @@ TEST(AFileRewrittenInPlaceWhileOpen, RefusesTheNextSaveAndReadByNameAndKeepsTheC
          fs::create_directories(d / "aside");
          const fs::path aside = d / "aside" / "Road.mdb";
          std::ofstream(aside, std::ios::binary) << contentSeenOutside(open.path());
-         Database other = Database::open(aside, kPw);
-         other.execute("VACUUM");  // the same rows, the same count of transactions, other pages
-         other.close();
+         // The same rows, the same count of transactions, other pages: compacted by the engine
+         // alone, as the layer does not compact a file.
+         sqlite3* raw = openRaw(aside);
+         EXPECT_EQ(sqlite3_exec(raw, "VACUUM", nullptr, nullptr, nullptr), SQLITE_OK);
+         sqlite3_close_v2(raw);
          return contentOf(aside);
        }},
       {"another project made from the same template",

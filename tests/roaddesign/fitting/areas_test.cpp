@@ -15,12 +15,6 @@ namespace {
 
 using S = std::vector<std::string>;
 
-S column(const forms::FlexGrid& g, int c) {
-  S out;
-  for (int r = 1; r < g.rows(); ++r) out.push_back(g.textMatrix(r, c));
-  return out;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Normalisation
 
@@ -39,7 +33,7 @@ TEST_P(ChkDataGround, FillsBlankLevelsBetweenLevelsOfOneSide) {
   forms::FlexGrid g(2, 8, 1, 1);
   fillGrid(g, c.readings);
   chkData(g, c.step);
-  EXPECT_EQ(column(g, 2), c.grl);
+  EXPECT_EQ(gridColumn(g, 2), c.grl);
 }
 
 const FillCase kFills[] = {
@@ -115,14 +109,14 @@ TEST(ChkDataFormation, LeftReadingsBeyondTheTypedFormationGetDashes) {
                {"Right", "4", "100", "101.4"}});
   chkData(g, "0.005");
   // L2 is filled from the centre to L4; the interpolated level does not move the margin.
-  EXPECT_EQ(column(g, 3), (S{"101", "101.2", "101.4", "--", "--", "--", "101.2", "101.4"}));
+  EXPECT_EQ(gridColumn(g, 3), (S{"101", "101.2", "101.4", "--", "--", "--", "101.2", "101.4"}));
 }
 
 TEST(ChkDataFormation, NoMarkingWithoutARightReading) {
   forms::FlexGrid g(2, 8, 1, 1);
   fillGrid(g, {{"Centr", "0", "100", "101"}, {"Left", "2", "100", "100.9"}, {"Left", "4", "100", ""}});
   chkData(g, "0.005");
-  EXPECT_EQ(column(g, 3), (S{"101", "100.9", ""}));
+  EXPECT_EQ(gridColumn(g, 3), (S{"101", "100.9", ""}));
 }
 
 TEST(ChkDataFormation, WithoutAnyLeftFormationEveryLeftReadingIsMarked) {
@@ -133,7 +127,7 @@ TEST(ChkDataFormation, WithoutAnyLeftFormationEveryLeftReadingIsMarked) {
                {"Right", "2", "100", ""}});
   g.setTextMatrix(2, 3, "0");
   chkData(g, "0.005");
-  EXPECT_EQ(column(g, 3), (S{"", "--", "--", ""}));
+  EXPECT_EQ(gridColumn(g, 3), (S{"", "--", "--", ""}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -179,9 +173,9 @@ TEST_F(PlainArea, HeightsStripsAndLabelsOfALeftSide) {
                   {"Left", "6.0", "101.2", "100.8"}});
   labels.lblGL = "gutter stays";
   cal();
-  EXPECT_EQ(column(grid, 4), (S{"1.0", "0.4", "-"}));
-  EXPECT_EQ(column(grid, 5), (S{"-", "-", "0.4"}));
-  EXPECT_EQ(column(grid, 6), (S{"-", "2.1", "0.6"})) << "a strip in both shows its cutting";
+  EXPECT_EQ(gridColumn(grid, 4), (S{"1.0", "0.4", "-"}));
+  EXPECT_EQ(gridColumn(grid, 5), (S{"-", "-", "0.4"}));
+  EXPECT_EQ(gridColumn(grid, 6), (S{"-", "2.1", "0.6"})) << "a strip in both shows its cutting";
   EXPECT_EQ(labelsFC(), (S{"2.7", "--", "2.7", "0.6", "--", "0.6"}));
   EXPECT_EQ(labels.lblGL, "gutter stays");
   EXPECT_EQ(panels.txtDtm, "datum");
@@ -207,17 +201,17 @@ TEST_F(PlainArea, FirstRightReadingIsMeasuredFromTheCentreLine) {
 
 TEST_F(PlainArea, RewritesTheGridInOneFormat) {
   fillGrid(grid, {{"Centr", "0", "100", "101"},
-                  {"Left", "5", "0", "101"},
+                  {"Left", "5", "99", "101"},
                   {"Left", "7", "100.2372", ""},
                   {"Right", "2", "100", "100"}});
   grid.setTextMatrix(2, 7, "note");
   cal();
-  EXPECT_EQ(column(grid, 1), (S{"0", "5.0", "7.0", "2.0"}));
-  EXPECT_EQ(column(grid, 2), (S{"100.0", "-", "100.237", "100.0"}));
-  EXPECT_EQ(column(grid, 3), (S{"101.0", "101.0", "-", "100.0"}));
-  EXPECT_EQ(column(grid, 4), (S{"1.0", "101.0", "-", "-"})) << "no ground: the whole F.R.L. is filling";
-  EXPECT_EQ(column(grid, 5), (S{"-", "-", "-", "-"}));
-  EXPECT_EQ(column(grid, 7), (S{"-", "-", "-", "-"}));
+  EXPECT_EQ(gridColumn(grid, 1), (S{"0", "5.0", "7.0", "2.0"}));
+  EXPECT_EQ(gridColumn(grid, 2), (S{"100.0", "99.0", "100.237", "100.0"}));
+  EXPECT_EQ(gridColumn(grid, 3), (S{"101.0", "101.0", "-", "100.0"}));
+  EXPECT_EQ(gridColumn(grid, 4), (S{"1.0", "2.0", "-", "-"}));
+  EXPECT_EQ(gridColumn(grid, 5), (S{"-", "-", "-", "-"}));
+  EXPECT_EQ(gridColumn(grid, 7), (S{"-", "-", "-", "-"}));
 }
 
 // A rounding step the number rule refuses (no number, or none a level's rounding can mean): the
@@ -240,7 +234,7 @@ TEST_F(PlainArea, ARoundingStepThatIsNoNumberTouchesNothing) {
     EXPECT_TRUE(ui.messages[0].starts_with(std::string("Round Figer: \"") + step + "\"")) << ui.messages[0];
     EXPECT_TRUE(ui.messages[0].ends_with(" Nothing was calculated.")) << ui.messages[0];
     EXPECT_EQ(ui.focus, (S{"cboRound"}));
-    for (int c = 1; c < 8; ++c) EXPECT_EQ(column(grid, c), column(before, c)) << c;
+    for (int c = 1; c < 8; ++c) EXPECT_EQ(gridColumn(grid, c), gridColumn(before, c)) << c;
     EXPECT_EQ(datumCalls, 0);
     EXPECT_TRUE(grid.visible());
   }
@@ -262,10 +256,10 @@ TEST_F(PlainArea, ALevelTooLargeEndsTheCalculationAtItsRow) {
     EXPECT_FALSE(cmdcal(grid, panels, labels, ui, datum)) << tooLarge;
     EXPECT_EQ(ui.messages, (S{"Overflow"}));
     EXPECT_TRUE(grid.visible());
-    EXPECT_EQ(column(grid, 4), (S{"1.0", "0.4", "-", "old4", "old4"})) << tooLarge;
-    EXPECT_EQ(column(grid, 5), (S{"-", "-", "0.4", "", "old5"})) << tooLarge;
-    EXPECT_EQ(column(grid, 6), (S{"", "", "", "", "old6"})) << tooLarge;
-    EXPECT_EQ(column(grid, 7), (S{"", "", "", "", "old7"})) << tooLarge;
+    EXPECT_EQ(gridColumn(grid, 4), (S{"1.0", "0.4", "-", "old4", "old4"})) << tooLarge;
+    EXPECT_EQ(gridColumn(grid, 5), (S{"-", "-", "0.4", "", "old5"})) << tooLarge;
+    EXPECT_EQ(gridColumn(grid, 6), (S{"", "", "", "", "old6"})) << tooLarge;
+    EXPECT_EQ(gridColumn(grid, 7), (S{"", "", "", "", "old7"})) << tooLarge;
   }
 }
 
@@ -279,11 +273,11 @@ TEST_F(PlainArea, SecondRunChangesNothing) {
                   {"Right", "8", "99.95", "99.95"}});
   cal();
   std::vector<S> first;
-  for (int c = 0; c < grid.cols(); ++c) first.push_back(column(grid, c));
+  for (int c = 0; c < grid.cols(); ++c) first.push_back(gridColumn(grid, c));
   const AreaLabels firstLabels = labels;
   cal();
   for (int c = 0; c < grid.cols(); ++c)
-    EXPECT_EQ(column(grid, c), first[static_cast<size_t>(c)]) << "column " << c;
+    EXPECT_EQ(gridColumn(grid, c), first[static_cast<size_t>(c)]) << "column " << c;
   EXPECT_EQ(labels.lblFL, firstLabels.lblFL);
   EXPECT_EQ(labels.lblCL, firstLabels.lblCL);
   EXPECT_EQ(labels.lblFR, firstLabels.lblFR);
@@ -375,32 +369,43 @@ TEST_F(PlainArea, SettledOnlyWhenEveryNumberReadsBackAsItWasUsed) {
         if (const double v = vb::Val(g.textMatrix(r, c)); v > 0 && (low == 0 || v < low)) low = v;
     if (low > 0) box = vb::CStr(std::floor(low));
   };
+  // A ground level of every kind, or a blank the interpolation fills (not on the centre or the
+  // last reading of a side, which close the runs): a reading left without ground is refused.
+  auto ground = [&](double v, bool blankFilled) {
+    std::string t;
+    do t = texts(v);
+    while (t == "--" || (t.empty() && !blankFilled));
+    return t;
+  };
   int settled = 0, unsettled = 0;
-  for (int n = 0; n < 3000; ++n) {
-    std::vector<Reading> rs{{"Centr", "0", texts(100 + u(rng)), texts(100 + u(rng))}};
+  for (int n = 0; n < 5000; ++n) {
+    std::vector<Reading> rs{{"Centr", "0", ground(100 + u(rng), false), texts(100 + u(rng))}};
     for (const char* side : {"Left", "Right"}) {
       double x = 0;
       for (int k = static_cast<int>(u(rng) * 8); k > 0; --k) {
         x += 0.05 + u(rng) * 4;
-        rs.push_back({side, u(rng) < 0.9 ? vb::Format(x, "0.0##") : vb::CStr(x), texts(99 + 2 * u(rng)),
-                      texts(99 + 2 * u(rng))});
+        rs.push_back({side, u(rng) < 0.9 ? vb::Format(x, "0.0##") : vb::CStr(x),
+                      ground(99 + 2 * u(rng), k > 1), texts(99 + 2 * u(rng))});
       }
     }
     fillGrid(grid, rs);
     panels.cboRound = n % 3 == 0 ? "0" : n % 3 == 1 ? "0.005" : "0.01";
     panels.txtDtm = "";
-    if (!cmdcal(grid, panels, labels, ui, gridDatum)) {
+    ui.clear();
+    const bool settledFirst = cmdcal(grid, panels, labels, ui, gridDatum);
+    ASSERT_TRUE(ui.messages.empty()) << n << ": " << ui.messages.front();
+    if (!settledFirst) {
       ++unsettled;
       continue;
     }
     ++settled;
     std::vector<S> first;
-    for (int c = 0; c < grid.cols(); ++c) first.push_back(column(grid, c));
+    for (int c = 0; c < grid.cols(); ++c) first.push_back(gridColumn(grid, c));
     const S firstLabels = labelsFC();
     const std::string firstDatum = panels.txtDtm;
     cmdcal(grid, panels, labels, ui, gridDatum);
     for (int c = 0; c < grid.cols(); ++c)
-      ASSERT_EQ(column(grid, c), first[static_cast<size_t>(c)]) << n << " " << c;
+      ASSERT_EQ(gridColumn(grid, c), first[static_cast<size_t>(c)]) << n << " " << c;
     ASSERT_EQ(labelsFC(), firstLabels) << n;
     ASSERT_EQ(panels.txtDtm, firstDatum) << n;
   }

@@ -35,6 +35,13 @@ inline void fillGrid(forms::FlexGrid& g, const std::vector<Reading>& readings) {
   }
 }
 
+// Column c of the grid's data rows, in order.
+inline std::vector<std::string> gridColumn(const forms::FlexGrid& g, int c) {
+  std::vector<std::string> out;
+  for (int r = 1; r < g.rows(); ++r) out.push_back(g.textMatrix(r, c));
+  return out;
+}
+
 // Level text as the grid shows levels: "#0.0##".
 inline std::string lv(double v) { return road::objG2().Fm3(static_cast<float>(v)); }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "check_fixture.h"
 #include "platform/cad/document.h"
@@ -17,6 +18,7 @@
 #include "roaddesign/fitting/frmfront.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/acad.h"
+#include "tests/platform/dao/other_program.h"
 
 namespace fs = std::filesystem;
 
@@ -186,6 +188,66 @@ TEST_F(BatchWindow, FailedCheckIsNeitherSavedNorReportedAsSuccess) {
   EXPECT_EQ(w.BatchFailures, std::vector<std::string>{"00-040"});
   EXPECT_EQ(stored(road::PrjPath, chainage(4)), before);
   EXPECT_GT(stored(road::PrjPath, chainage(5)).size(), before.size()) << "the run went on after the failure";
+}
+
+// Readings the field book sent to offsets the sections lacked, without a ground level: in 00-040
+// at Left 3 (between two levels of its side), in 00-050 at Left 40 (beyond the last). A run that
+// checks refuses both, saves neither and names them at its end; a run that calculates fills the
+// first one from the levels either side of it and saves it, and refuses the second.
+TEST_F(BatchWindow, ReadingsSentWithoutGroundAreNeverGroundAt0m) {
+  frmMain& w = openProjectOfSections("Sent");
+  const fs::path project = road::PrjPath;
+  {
+    dao::Database db = openDb(project);
+    db.execute("INSERT INTO CSect (Chn, Side, Oft, Frl, Rmk) VALUES (?, 'L', 3, 99.75, 'FF')", {chainage(4)});
+    db.execute("INSERT INTO CSect (Chn, Side, Oft, Frl, Rmk) VALUES (?, 'L', 40, 99.5, 'FF')", {chainage(5)});
+  }
+  const auto sent4 = stored(project, chainage(4)), sent5 = stored(project, chainage(5));
+  const std::string left3 =
+      "Row 3, G.R.L.: the reading at Left 3.00 has no ground level; type its ground level "
+      "or delete the reading.";
+  const std::string left40 =
+      "Row 8, G.R.L.: the reading at Left 40.00 has no ground level; type its ground level "
+      "or delete the reading.";
+  {
+    forms::ScriptedUi s;
+    s.expect(left3 + " Nothing was checked.");
+    s.expect(left40 + " Nothing was checked.");
+    s.expect("2 chainage(s) not checked or not saved:\n00-040\n00-050");
+    runBatch(w, chainage(3), chainage(6));
+    EXPECT_TRUE(s.scriptDone());
+  }
+  EXPECT_EQ(stored(project, chainage(4)), sent4) << "nothing stored from 0 m ground";
+  EXPECT_EQ(stored(project, chainage(5)), sent5);
+  EXPECT_GT(stored(project, chainage(6)).size(), sent4.size()) << "the run went on";
+
+  w.mnuAuto_Click();
+  w.chkSS[3].setValue(1);
+  {
+    forms::ScriptedUi s;
+    s.expect(left40 + " Nothing was calculated.");
+    s.expect("1 chainage(s) not checked or not saved:\n00-050");
+    runBatch(w, chainage(4), chainage(5));
+    EXPECT_TRUE(s.scriptDone());
+  }
+  EXPECT_EQ(stored(project, chainage(5)), sent5);
+  const auto calculated = stored(project, chainage(4));
+  const auto l3 = std::find_if(calculated.begin(), calculated.end(),
+                               [](const std::string& r) { return r.starts_with("L 3 "); });
+  ASSERT_NE(l3, calculated.end());
+  EXPECT_TRUE(l3->starts_with("L 3 100 99.75 ")) << *l3 << ": the ground between the levels either side";
+
+  // Ctrl+J draws every section but the one still without ground, and names it at its end.
+  {
+    forms::ScriptedUi s;
+    s.expect("Completed\n00-050, " + left40 + " Nothing was drawn.");
+    int key = 10;
+    w.cmdDraw_KeyPress(key);
+    EXPECT_TRUE(s.scriptDone());
+  }
+  auto file = cad::Document::load(project / "Road.dxf");
+  EXPECT_TRUE(file->layers().find(chainage(4)));
+  EXPECT_FALSE(file->layers().find(chainage(5)));
 }
 
 // The calculation option wins over the check: the sections are calculated and saved unfitted.
@@ -359,6 +421,116 @@ TEST_F(BatchWindow, OnAFullDiskTheRunStopsAtTheFirstFailedSaveWithOneMessage) {
   }
   closeWindow();
   umount2(disk.c_str(), MNT_DETACH);
+}
+
+// The bytes of a file, read by another process: this one has the file open, and a file closed
+// here would drop the locks the engine holds on it for this process's connection.
+std::string bytesSeenOutside(const fs::path& file) {
+  return otherprogram::textWithin(std::chrono::seconds(30),
+                                  [&] {
+                                    std::ifstream in(file, std::ios::binary);
+                                    return std::string(std::istreambuf_iterator<char>(in), {});
+                                  })
+      .value_or("(no answer)");
+}
+
+// Writes `bytes` over the file in place, as `cp` restoring a backup does (the same file, new
+// content), from another process for the same reason.
+void copyOverInPlace(const fs::path& file, const std::string& bytes) {
+  EXPECT_EQ(otherprogram::inProgram([&] {
+              std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+              return 0;
+            }),
+            0);
+}
+
+// The scripted Ui, with something done by another program at the moment a given message shows.
+class UiWithOutsideAct : public forms::ScriptedUi {
+ public:
+  UiWithOutsideAct(std::string when, std::function<void()> act)
+      : when_(std::move(when)), act_(std::move(act)) {}
+  forms::Answer msgBox(std::string_view text, forms::Buttons b, forms::Icon i,
+                       std::string_view title) override {
+    if (act_ && text == when_) std::exchange(act_, nullptr)();
+    return ScriptedUi::msgBox(text, b, i, title);
+  }
+
+ private:
+  std::string when_;
+  std::function<void()> act_;
+};
+
+// A backup copied over the project file in the middle of a run: the run stops at the first
+// section the file then refuses, to load or to save, with one message that names the section,
+// instead of the refusal once for every section left. It says nothing of the sections saved before
+// (the file is the backup, which holds none of them) and reads no volumes from the refused file. A
+// section simply missing before it is still reported and passed over as before.
+TEST_F(BatchWindow, ARunStopsWithOneMessageAtTheFirstSectionAReplacedFileRefuses) {
+  const std::string question = " Chainage is allready exists! Do you want to overwrite?";
+  struct Run {
+    const char* what;
+    int key;           // the Draw button's key, or 0 for the batch
+    bool cal;          // the batch's calculation option
+    bool asks;         // each save asks before overwriting (the batch does not)
+    std::string when;  // the message at which the backup goes over the file
+    bool loadRefused;  // the refusal comes at the load of 00-020, not at its save
+  };
+  const Run runs[] = {
+      {"the batch with the check", 0, false, false, "Not Found", true},
+      {"the batch with the calculation", 0, true, false, "Not Found", true},
+      {"Ctrl+G", 7, false, true, "Not Found", true},
+      {"Ctrl+J", 10, false, false, "Not Found", true},
+      {"Ctrl+G, the file replaced between a load and its save", 7, false, true, chainage(2) + question,
+       false},
+  };
+  const std::string replaced =
+      "'Road.mdb' was replaced or moved while the project was open; nothing was saved. Open the project "
+      "again.";
+  int n = 0;
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.what);
+    frmMain& w = openProjectOfSections("Replaced" + std::to_string(n++));
+    const fs::path file = fs::path(road::PrjPath) / "Road.mdb";
+    const std::string backup = bytesSeenOutside(file);
+    // The project moves on after the backup was taken, so the backup is an older file.
+    road::DbRoad.execute("UPDATE LSect SET Lyr = 100 WHERE Chn = ?", {chainage(kSections - 1)});
+    ASSERT_NE(bytesSeenOutside(file), backup);
+    // An entry whose record is gone, between 00-010 and 00-020.
+    w.lstChn->addItem("00-015");
+    std::vector<std::string> shown;
+    {
+      UiWithOutsideAct s(run.when, [&] { copyOverInPlace(file, backup); });
+      if (run.asks)
+        for (int k = 0; k < 2; ++k) s.answer(chainage(k) + question, forms::Answer::Yes);
+      s.expect("Not Found");
+      if (run.asks && !run.loadRefused) s.answer(chainage(2) + question, forms::Answer::Yes);
+      s.expect("The run stopped at 00-020: *");
+      if (run.key == 0) {
+        w.mnuAuto_Click();
+        w.chkSS[3].setValue(run.cal ? 1 : 0);
+        w.cboFrChn->setText(chainage(0));
+        w.cboToChn->setText(chainage(kSections - 1));
+        w.cmdStart->press();
+      } else {
+        int key = run.key;
+        w.cmdDraw_KeyPress(key);
+      }
+      ASSERT_TRUE(s.scriptDone());
+      shown = s.shown();
+    }
+    ASSERT_EQ(bytesSeenOutside(file), backup) << "the backup is in place, written over by nothing";
+    EXPECT_EQ(shown.back(),
+              "The run stopped at 00-020: " + replaced + "\n" + fitting::batchSummary("", {"00-015"}));
+    EXPECT_EQ(w.BatchFailures, std::vector<std::string>{"00-015"});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(forms::isLoaded<fitting::frmFront>());
+    EXPECT_TRUE(w.AskUser);
+    EXPECT_EQ(w.ff5->visibleFlag(), run.key == 0) << "the batch frame stays open for another start";
+    if (run.loadRefused) {
+      EXPECT_EQ(w.txtChn->text(), "") << "nothing of a section shown under a name that did not load";
+    }
+    closeWindow();
+  }
 }
 
 TEST_F(BatchWindow, CtrlJLoadsEveryChainageWithItsDatum) {

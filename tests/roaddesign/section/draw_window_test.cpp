@@ -137,6 +137,45 @@ TEST_F(DrawWindow, AChainageThatCannotNameALayerIsRefusedBeforeTheDrawingIsBound
   for (const auto& d : cad::application().documents()) EXPECT_NE(d->name(), "Road.dxf") << "never opened";
 }
 
+// A reading without a ground level (a reading the field book sent) would draw the ground line
+// down to 0 m: the Draw and the preview refuse the section by its row, with the grid's current
+// cell on its G.R.L., before the drawing is bound or the preview opens.
+TEST_F(DrawWindow, AReadingWithoutGroundIsNeitherDrawnNorPreviewed) {
+  frmMain& w = openDrawing();
+  const std::string before = readFile(fs_ / "Road.dxf");
+  w.MSFG->setTextMatrix(2, 2, "");
+  bool previewed = false;
+  const auto hook = frmMain::previewWindowHook();
+  frmMain::previewWindowHook() = [&previewed] { previewed = true; };
+  const std::string refusal =
+      "Row 2, G.R.L.: the reading at Left 3 has no ground level; type its ground level or delete the "
+      "reading.";
+  {
+    forms::ScriptedUi s;
+    s.expect(refusal + " Nothing was drawn.");
+    w.cmdDraw_Click();
+    EXPECT_EQ(w.MSFG->row(), 2);
+    EXPECT_EQ(w.MSFG->col(), 2);
+    s.expect(refusal + " The section is not previewed.");
+    w.MSFG_MouseUp(2, 0, 0, 0);
+    EXPECT_TRUE(s.scriptDone());
+  }
+  EXPECT_FALSE(previewed);
+  EXPECT_EQ(readFile(fs_ / "Road.dxf"), before);
+  for (const auto& d : cad::application().documents()) EXPECT_NE(d->name(), "Road.dxf") << "never opened";
+  // With its level typed, the section is drawn and previewed.
+  w.MSFG->setTextMatrix(2, 2, "100.4");
+  {
+    forms::ScriptedUi s;
+    w.cmdDraw_Click();
+    w.MSFG_MouseUp(2, 0, 0, 0);
+    EXPECT_TRUE(s.shown().empty());
+  }
+  EXPECT_TRUE(previewed);
+  EXPECT_TRUE(drawing().layers().find("02-540"));
+  frmMain::previewWindowHook() = hook;
+}
+
 // Road.dxf edited in another CAD program between two Draws: the second Draw reads it again and
 // saves the outside edit with both sections.
 TEST_F(DrawWindow, ADrawingEditedOnDiskBetweenTwoDrawsKeepsItsEdits) {

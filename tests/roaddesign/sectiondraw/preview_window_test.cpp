@@ -64,6 +64,13 @@ class PreviewWindow : public CheckWindow {
   }
 
   fs::path settingsFile() const { return program / "Prv.ini"; }
+
+  // The stored chainages a step loads get their centre reading from their LSect row: a ground
+  // level there, so that the sheet has a ground to draw.
+  void groundAtTheCentres() {
+    dao::Database db = openDb(fs_);
+    db.execute("UPDATE LSect SET Grl = 100.5, Frl = 100.7");
+  }
 };
 
 TEST_F(PreviewWindow, GridKeyAndRightButtonOpenThePreview) {
@@ -205,6 +212,7 @@ TEST_F(PreviewWindow, NoAreaDisplayRecordsEveryDrawing) {
 
 TEST_F(PreviewWindow, ChainageStepsStopAtTheEndsOfTheList) {
   frmMain& w = open({{"00-000"}, {"00-020"}, {"00-040"}});
+  groundAtTheCentres();
   auto step = [](frmPrview& p, int key) { p.pic_KeyDown(key, 0); };
   preview(w, [&](frmPrview& p) {
     w.lstChn->setListIndex(0);
@@ -235,8 +243,28 @@ TEST_F(PreviewWindow, ChainageStepsStopAtTheEndsOfTheList) {
   });
 }
 
+// A chainage stepped to whose centre has no ground level (here none of its readings has one)
+// is not drawn on the datum line: the sheet stays empty and says why.
+TEST_F(PreviewWindow, AStepToASectionWithoutGroundLeavesTheSheetEmpty) {
+  frmMain& w = open({{"00-000"}, {"00-020"}});
+  preview(w, [&](frmPrview& p) {
+    EXPECT_FALSE(p.pic->lines().empty()) << "the section typed has its ground line";
+    w.lstChn->setListIndex(0);
+    forms::ScriptedUi s;
+    s.expect(
+        "Row 1, G.R.L.: the centre reading has no ground level; type its ground level. The section is "
+        "not previewed.");
+    int key = forms::key::PageUp;
+    p.pic_KeyDown(key, 0);
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_EQ(w.txtChn->text(), "00-020");
+    EXPECT_TRUE(p.pic->lines().empty());
+  });
+}
+
 TEST_F(PreviewWindow, RefusedLoadKeepsListAndGridOnOneChainage) {
   frmMain& w = open({{"00-000"}, {"00-020"}});
+  groundAtTheCentres();
   preview(w, [&](frmPrview& p) {
     w.lstChn->setListIndex(0);
     {

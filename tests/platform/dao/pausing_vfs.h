@@ -1,0 +1,123 @@
+// A file system layer over the engine's own that stops a write-back of the journal into the
+// database file in the middle, for a test of what other programs meet at that moment. Registered
+// in the child process that writes back, under its own name.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+#include "other_program.h"
+
+namespace pausingvfs {
+
+// Once armed, the write into the database file after `pagesBefore` pages past the first page has
+// gives `reached` and waits for `goOn`; then it disarms.
+struct Pause {
+  bool armed = false;
+  int pagesBefore = 0;
+  bool firstPageWritten = false;
+  int pagesWritten = 0;
+  const otherprogram::Signal* reached = nullptr;
+  const otherprogram::Signal* goOn = nullptr;
+};
+
+inline Pause& pause() {
+  static Pause p;
+  return p;
+}
+
+inline sqlite3_vfs*& engineVfs() {
+  static sqlite3_vfs* v = nullptr;
+  return v;
+}
+
+struct File {
+  sqlite3_file base;
+  bool mainFile;
+  sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(this) + kRealAt); }
+  static constexpr std::size_t kRealAt = 32;
+};
+static_assert(sizeof(File) <= File::kRealAt);
+
+inline File* fileOf(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+inline sqlite3_file* real(sqlite3_file* f) { return fileOf(f)->real(); }
+
+inline int write(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) {
+  Pause& p = pause();
+  if (fileOf(f)->mainFile && p.armed) {
+    if (at == 0) {
+      p.firstPageWritten = true;
+    } else if (p.firstPageWritten && ++p.pagesWritten > p.pagesBefore) {
+      p.armed = false;
+      p.reached->give();
+      p.goOn->wait();
+    }
+  }
+  return real(f)->pMethods->xWrite(real(f), in, amount, at);
+}
+
+inline const sqlite3_io_methods* methodsLike(const sqlite3_io_methods* inner) {
+  static sqlite3_io_methods m{};
+  m = *inner;
+  // Each method but the write goes on to the engine's own file object.
+  m.xClose = [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); };
+  m.xRead = [](sqlite3_file* f, void* out, int n, sqlite3_int64 at) {
+    return real(f)->pMethods->xRead(real(f), out, n, at);
+  };
+  m.xWrite = write;
+  m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); };
+  m.xSync = [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); };
+  m.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return real(f)->pMethods->xFileSize(real(f), n); };
+  m.xLock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); };
+  m.xUnlock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };
+  m.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+    return real(f)->pMethods->xCheckReservedLock(real(f), out);
+  };
+  m.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+    return real(f)->pMethods->xFileControl(real(f), op, arg);
+  };
+  m.xSectorSize = [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); };
+  m.xDeviceCharacteristics = [](sqlite3_file* f) {
+    return real(f)->pMethods->xDeviceCharacteristics(real(f));
+  };
+  m.xShmMap = [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+    return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
+  };
+  m.xShmLock = [](sqlite3_file* f, int at, int n, int flags) {
+    return real(f)->pMethods->xShmLock(real(f), at, n, flags);
+  };
+  m.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
+  m.xShmUnmap = [](sqlite3_file* f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); };
+  m.xFetch = [](sqlite3_file*, sqlite3_int64, int, void** out) {
+    *out = nullptr;
+    return SQLITE_OK;
+  };
+  m.xUnfetch = [](sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; };
+  return &m;
+}
+
+inline int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+  File* file = new (f) File{};
+  file->mainFile = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+  sqlite3_file* inner = file->real();
+  inner->pMethods = nullptr;
+  const int rc = engineVfs()->xOpen(engineVfs(), name, inner, flags, outFlags);
+  file->base.pMethods = inner->pMethods ? methodsLike(inner->pMethods) : nullptr;
+  return rc;
+}
+
+// Registers the layer under `name` (not as the default).
+inline void registerAs(const char* name) {
+  static sqlite3_vfs vfs{};
+  engineVfs() = sqlite3_vfs_find("unix");
+  vfs = *engineVfs();
+  vfs.zName = name;
+  vfs.szOsFile = static_cast<int>(File::kRealAt) + engineVfs()->szOsFile;
+  vfs.xOpen = open;
+  sqlite3_vfs_register(&vfs, 0);
+}
+
+}  // namespace pausingvfs

@@ -1,0 +1,115 @@
+// What the tests of files changed under an open project share: a save and its refusal, a file
+// rewritten in place as `cp` does it, and a raw engine's read held open in another program.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "dao_fixture.h"
+#include "journal_files.h"
+#include "other_program.h"
+#include "platform/dao/database.h"
+
+namespace rewrite {
+
+namespace fs = std::filesystem;
+using otherprogram::Signal;
+
+inline void saveOnce(dao::Database& db, const std::string& chn, double grl) {
+  dao::Transaction t(db);
+  db.execute("UPDATE CSect SET Grl = ? WHERE Chn = ?", {grl, chn});
+  t.commit();
+}
+
+// The description of the error `f` raises (and its number); empty when it raises none.
+inline std::string refusalOf(const std::function<void()>& f, int* number = nullptr) {
+  try {
+    f();
+  } catch (const dao::Error& e) {
+    if (number) *number = e.number();
+    return e.description();
+  }
+  return {};
+}
+
+inline const std::string kReplaced =
+    "'Road.mdb' was replaced or moved while the project was open; nothing was saved. Open the project again.";
+
+// Writes `bytes` over the file in place, as `cp` or a file manager restoring a backup does: the same
+// file (device and inode), new content. In another process, as `cp` is: a file of this process's
+// closed here would drop the locks the engine holds on it for the connections of this process.
+inline void rewriteInPlace(const fs::path& file, const std::string& bytes) {
+  struct stat before {
+  }, after{};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  ASSERT_EQ(otherprogram::inProgram([&] {
+              std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+              return 0;
+            }),
+            0);
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  ASSERT_EQ(before.st_ino, after.st_ino) << "written in place";
+}
+
+// The bytes of a file a connection of this process has open, read by another process (see
+// rewriteInPlace).
+inline std::string contentSeenOutside(const fs::path& file) {
+  return otherprogram::textWithin(std::chrono::seconds(30), [&] { return journalfiles::contentOf(file); })
+      .value_or("(no answer)");
+}
+
+// A raw engine's connection keyed with the tests' password, as the `sqlcipher` shell or a
+// browsing tool has one; null when it cannot be opened.
+inline sqlite3* openRaw(const fs::path& file, const char* vfs = nullptr) {
+  sqlite3* raw = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, vfs) != SQLITE_OK) {
+    sqlite3_close_v2(raw);
+    return nullptr;
+  }
+  const std::string key = std::string("PRAGMA key = '") + kPw + "'";
+  sqlite3_exec(raw, key.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(raw, 5000);  // waits for another program's write as the programs do
+  return raw;
+}
+
+// A raw engine's connection that holds a read of the file from start() until endRead(), and
+// stays open until finish().
+struct HeldRead {
+  fs::path file;
+  Signal begun, endNow, ended, exitNow;
+  pid_t pid = 0;
+
+  void start() {
+    pid = otherprogram::startProgram([this] {
+      sqlite3* raw = openRaw(file);
+      if (!raw) return 3;
+      if (sqlite3_exec(raw, "BEGIN; SELECT count(*) FROM CSect;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 4;
+      begun.give();
+      endNow.wait();
+      sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+      ended.give();
+      exitNow.wait();
+      sqlite3_close_v2(raw);
+      return 0;
+    });
+    ASSERT_TRUE(begun.wait());
+  }
+  void endRead() {
+    endNow.give();
+    ASSERT_TRUE(ended.wait());
+  }
+  int finish() {
+    exitNow.give();
+    return otherprogram::waitFor(pid);
+  }
+};
+
+}  // namespace rewrite
