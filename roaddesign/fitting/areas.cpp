@@ -201,10 +201,7 @@ Calculation plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, Fi
     int groundLeft = 0;
     normalise(g, roundingStepValue(panels.cboRound), &read, &groundLeft);
     if (groundLeft != 0) {
-      g.setRow(groundLeft);
-      g.setCol(kGrlColumn);
-      ui.msgBox(groundRefusal(g, groundLeft).message + " Nothing was calculated.");
-      ui.setFocus("MSFG");
+      showGroundRefusal(g, ui, groundRefusal(g, groundLeft), "Nothing was calculated.");
       return Calculation::Stopped;
     }
     // A number the normalisation read from a cell it left as it is, else the cell's number.

@@ -66,10 +66,7 @@ bool Check::run(bool command) {
 bool Check::groundGiven() {
   const GroundRefusal why = readingWithoutGround(*grid_, true);
   if (!why.refused()) return true;
-  grid_->setRow(why.row);
-  grid_->setCol(kGrlColumn);
-  ui_.msgBox(why.message + " Nothing was checked.");
-  ui_.setFocus("MSFG");
+  showGroundRefusal(*grid_, ui_, why, "Nothing was checked.");
   return false;
 }
 

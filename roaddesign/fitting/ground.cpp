@@ -30,4 +30,12 @@ GroundRefusal readingWithoutGround(const forms::FlexGrid& g, bool passInserted) 
   return {};
 }
 
+void showGroundRefusal(forms::FlexGrid& g, FitMessages& ui, const GroundRefusal& why,
+                       const std::string& stops) {
+  g.setRow(why.row);
+  g.setCol(kGrlColumn);
+  ui.msgBox(why.message + " " + stops);
+  ui.setFocus("MSFG");
+}
+
 }  // namespace fitting

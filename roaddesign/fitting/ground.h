@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/forms/flexgrid.h"
+#include "roaddesign/fitting/messages.h"
 
 namespace fitting {
 
@@ -35,5 +36,10 @@ GroundRefusal groundRefusal(const forms::FlexGrid& grid, int row);
 // (the Offset cell coloured kCalcColor, which the Check removes before it reads the readings)
 // are passed over.
 GroundRefusal readingWithoutGround(const forms::FlexGrid& grid, bool passInserted);
+
+// Shows `why` with what the refusal stops ("Nothing was checked."), the grid's current cell on the
+// reading's G.R.L. and the focus on the grid.
+void showGroundRefusal(forms::FlexGrid& grid, FitMessages& ui, const GroundRefusal& why,
+                       const std::string& stops);
 
 }  // namespace fitting

@@ -143,15 +143,20 @@ struct Checksum {
   static Checksum stored(const unsigned char* p) { return {bigEndian32(p), bigEndian32(p + 4)}; }
 };
 
+// Whether the frame whose header is at `frame` is of the run of the journal whose salts are
+// `salts` (the journal's header's, or the shared index's): frames of an earlier run lie past the
+// end of what the present run wrote.
+bool frameOfRun(const unsigned char* frame, const unsigned char* salts) {
+  return std::memcmp(frame + 8, salts, 8) == 0 && bigEndian32(frame) != 0;
+}
+
 struct Frame {
   std::vector<unsigned char> bytes;
   std::uint32_t number() const { return bigEndian32(bytes.data()); }
   bool commits() const { return bigEndian32(bytes.data() + 4) != 0; }
   const unsigned char* page() const { return bytes.data() + kFrameHeader; }
   Checksum stored() const { return Checksum::stored(bytes.data() + 16); }
-  bool ofThisRun(const unsigned char* salts) const {
-    return std::memcmp(bytes.data() + 8, salts, 8) == 0 && number() != 0;
-  }
+  bool ofThisRun(const unsigned char* salts) const { return frameOfRun(bytes.data(), salts); }
   // The checksum after this frame, run on from `before`.
   Checksum after(Checksum before, std::size_t pageSize, bool bigEndian) const {
     before.add(bytes.data(), 8, bigEndian);
@@ -268,7 +273,7 @@ FirstPagesInJournal firstPagesInJournal(const fs::path& wal, const unsigned char
     }
     for (std::uint32_t k = 0; k < count; ++k) {
       const unsigned char* frame = run.data() + std::size_t{k} * frameSize;
-      if (std::memcmp(frame + 8, salts.data(), salts.size()) != 0) {
+      if (!frameOfRun(frame, salts.data())) {
         out.whole = false;
         return out;
       }
