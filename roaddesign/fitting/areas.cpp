@@ -1,6 +1,7 @@
 #include "roaddesign/fitting/areas.h"
 
 #include <array>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -93,10 +94,12 @@ void columnPass(forms::FlexGrid& g, int col, float step, int firstRight, const s
   }
 }
 
-// `step`: the rounding step of levels in metres, 0 for none. With `groundLeft` (and `read`), a
-// reading the normalisation would leave without a ground level stops it before it writes
-// anything: `groundLeft` receives its row (0 when there is none).
-void normalise(forms::FlexGrid& g, float step, ReadCells* read, int* groundLeft = nullptr) {
+// `step`: the rounding step of levels in metres, 0 for none. With `refused` (and `read`), a
+// reading the normalisation would leave without a ground level, or whose ground it would leave
+// as 0.000 (interpolated so, or typed so finely that the grid's three decimals show 0.000), stops
+// it before it writes anything: `refused` receives its refusal (none when the section is taken).
+// Rows the program inserted are its own: filled as any other, never refused.
+void normalise(forms::FlexGrid& g, float step, ReadCells* read, GroundRefusal* refused = nullptr) {
   const int rows = g.rows();
   int firstRight = 0;
   int lastFormation = 1;
@@ -122,24 +125,37 @@ void normalise(forms::FlexGrid& g, float step, ReadCells* read, int* groundLeft 
       if (read != nullptr) read->keep(r, 1, offsets[static_cast<size_t>(r)]);
     }
   }
-  if (groundLeft != nullptr && read != nullptr) {
+  if (refused != nullptr && read != nullptr) {
     thread_local Fills fills;
-    thread_local std::vector<char> filled;
+    thread_local std::vector<size_t> fillOf;  // 1 + the index of the row's fill; 0 for none
     fills.clear();
     columnPass(g, kGrlColumn, step, firstRight, offsets, hasOffset, run, read, &fills);
-    filled.assign(offsets.size(), 0);
-    for (const auto& f : fills) filled[static_cast<size_t>(f.first)] = 1;
-    // A cell the pass read holds a level when its value is not 0; one it passed over (a row
-    // without an offset) is read here.
-    *groundLeft = 0;
-    for (int r = 1; r < rows && *groundLeft == 0; ++r) {
+    fillOf.assign(offsets.size(), 0);
+    for (size_t i = 0; i < fills.size(); ++i) fillOf[static_cast<size_t>(fills[i].first)] = i + 1;
+    // A level is lost when the grid's format ("#0.0##", as the calculation rewrites every level)
+    // shows it as 0.000, which only one under a millimetre can. A cell the pass read is known by
+    // its value; one it passed over (a row without an offset) is read here.
+    auto shownAsNone = [](double v) {
+      return std::abs(v) < 0.001 && !holdsGroundLevel(vb::Format(v, "#0.0##"));
+    };
+    *refused = {};
+    for (int r = 1; r < rows && !refused->refused(); ++r) {
+      if (insertedRow(g, r)) continue;
       const size_t k = static_cast<size_t>(r);
-      const bool ground =
-          filled[k] != 0 || (read->known[kGrlColumn][k] != 0 ? read->value[kGrlColumn][k] != 0
-                                                             : holdsGroundLevel(g.textMatrix(r, kGrlColumn)));
-      if (!ground) *groundLeft = r;
+      if (fillOf[k] != 0) {
+        // Read back as the text it is written as.
+        if (shownAsNone(vb::Val(vb::CStr(fills[fillOf[k] - 1].second))))
+          *refused = levelLostRefusal(g, r, LevelLost::Interpolated, step);
+        continue;
+      }
+      const double v = read->known[kGrlColumn][k] != 0 ? read->value[kGrlColumn][k]
+                                                       : cellValue(g.textMatrix(r, kGrlColumn));
+      if (v == 0)
+        *refused = groundRefusal(g, r, step);
+      else if (shownAsNone(v))
+        *refused = levelLostRefusal(g, r, LevelLost::Decimals, step);
     }
-    if (*groundLeft != 0) return;
+    if (refused->refused()) return;
     for (const auto& f : fills) g.setTextMatrix(f.first, kGrlColumn, vb::CStr(f.second));
   } else {
     columnPass(g, kGrlColumn, step, firstRight, offsets, hasOffset, run, read);
@@ -195,13 +211,14 @@ Calculation plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, Fi
   bool settled = g.cols() >= 7;
   try {
     // A reading the normalisation leaves without a ground level (one before the first or after
-    // the last level of its side, the centre's) would count as ground at 0 m: the section is
-    // refused before any cell is written.
+    // the last level of its side, the centre's) would count as ground at 0 m, and one whose
+    // level comes out 0.000 would be stored as none: the section is refused before any cell is
+    // written.
     thread_local ReadCells read;
-    int groundLeft = 0;
-    normalise(g, roundingStepValue(panels.cboRound), &read, &groundLeft);
-    if (groundLeft != 0) {
-      showGroundRefusal(g, ui, groundRefusal(g, groundLeft), "Nothing was calculated.");
+    GroundRefusal refused;
+    normalise(g, roundingStepValue(panels.cboRound), &read, &refused);
+    if (refused.refused()) {
+      showGroundRefusal(g, ui, refused, "Nothing was calculated.");
       return Calculation::Stopped;
     }
     // A number the normalisation read from a cell it left as it is, else the cell's number.

@@ -44,8 +44,7 @@ bool Check::run(bool command) {
           datum();
           if (complete()) continue;
           gutterRows();
-          closing();
-          done = true;
+          done = closing();
           break;
         }
       }
@@ -60,11 +59,12 @@ bool Check::run(bool command) {
   return done;
 }
 
-// The fit reads every reading's ground and fills none: a reading without a ground level stops the
-// check before the grid is touched (no row removed, nothing fitted). The rows an earlier check
-// inserted are removed unread, so they are passed over.
+// The fit reads every reading's ground and fills none: a reading without a ground level, or one
+// whose level the fit would write as 0.000 (rounded by the step or to the grid's three decimals),
+// stops the check before the grid is touched (no row removed, nothing fitted). The rows an
+// earlier check inserted are removed unread, so they are passed over.
 bool Check::groundGiven() {
-  const GroundRefusal why = readingWithoutGround(*grid_, true);
+  const GroundRefusal why = groundAFitLoses(*grid_, roundingStepValue(p_->cboRound));
   if (!why.refused()) return true;
   showGroundRefusal(*grid_, ui_, why, "Nothing was checked.");
   return false;
@@ -93,20 +93,26 @@ void Check::gutterRows() {
 // ---------------------------------------------------------------------------------------------
 // End of the check
 
-void Check::closing() {
+bool Check::closing() {
   forms::FlexGrid& g = *grid_;
   Panels& p = *p_;
   // Without gutters the plain calculation runs before the don't-take zone and again after it.
   // Over a grid the first one settled and nothing changed since, the second would write what
-  // is there already, and is left out.
+  // is there already, and is left out. A calculation that stopped (a refusal or a failure, shown
+  // once) ends the check there: its areas are not the section's.
   bool settled = false;
-  if (p.chkGut != 1) settled = cmdcal(g, p, *labels_, ui_, fndDtm_);
+  if (p.chkGut != 1) {
+    const Calculation first = calculate(g, p, *labels_, ui_, fndDtm_);
+    if (first == Calculation::Stopped) return false;
+    settled = first == Calculation::Settled;
+  }
   if (p.chkMid == 1) {
     dontTake(g, p, ui_);
     settled = false;
   }
-  if (!settled) cmdcal(g, p, *labels_, ui_, fndDtm_);
+  if (!settled && calculate(g, p, *labels_, ui_, fndDtm_) == Calculation::Stopped) return false;
   ui_.setFocus("cmdDraw");
+  return true;
 }
 
 }  // namespace fitting

@@ -13,7 +13,8 @@
 // and once the fit is final:
 //   gutterRows()  gutters in the ground beyond a side that ends in filling (chkGut clear).
 //   closing()     the plain area calculation (chkGut clear), the don't-take zone (chkMid), the
-//                 plain area calculation again, and the focus to the Draw button.
+//                 plain area calculation again, and the focus to the Draw button; it stops at
+//                 the first calculation that stopped (returns false).
 //
 // The stages themselves are free functions (fitstages.h, drains.h) that the fits beside the Check
 // share; these members run them on the check's grid, panels and values.
@@ -42,9 +43,10 @@ class Check {
 
   // The Check button (command true: its own checks first) or the preview's Check and Save.
   // True when the check ran to its end; false when it stopped early (a refused input, a reading
-  // without a ground level, a section it cannot fit, a run-time failure), its message already
-  // shown. A reading without a ground level is refused by its row after the panels' checks and
-  // before the grid is touched, with the grid's current cell on its G.R.L.
+  // without a ground level, a section it cannot fit, a closing calculation that stopped, a
+  // run-time failure), its message already shown. A reading without a ground level, or one whose
+  // level the fit would write as 0.000, is refused by its row after the panels' checks and before
+  // the grid is touched, with the grid's current cell on its G.R.L.
   bool run(bool command = true);
 
   void writePass();
@@ -52,7 +54,7 @@ class Check {
   void datum();
   bool complete();
   void gutterRows();
-  void closing();
+  bool closing();
 
   Fit& fit() { return fit_; }
 

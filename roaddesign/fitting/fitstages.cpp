@@ -2,6 +2,7 @@
 
 #include "roaddesign/fitting/cellread.h"
 #include "roaddesign/fitting/gridops.h"
+#include "roaddesign/fitting/ground.h"
 #include "roaddesign/fitting/roundingstep.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -70,7 +71,6 @@ bool writeFittedRows(forms::FlexGrid& g, WorkTable& t, const Panels& p, FormVars
   bool levelCounted = false;
   // The check refused a step that is no number before it fitted anything.
   const float step = roundingStepValue(p.cboRound);
-  auto rond = [&](float v) { return step > 0 ? g2.Rond(v, step) : v; };
   const int n = t.lastRow();
   g.setRows(n + 1);
   vars.AreaFL = vars.AreaCL = vars.AreaFR = vars.AreaCR = 0;
@@ -89,11 +89,11 @@ bool writeFittedRows(forms::FlexGrid& g, WorkTable& t, const Panels& p, FormVars
       g.setCellAlignment(r, 1, beginsWith(w.side, 'L') ? forms::AlignLeftCenter : forms::AlignRightCenter);
       if (r == 1) g.setCellAlignment(r, 1, forms::AlignCenterCenter);
     }
-    const float grl = rond(single(w.grl));
+    const float grl = fittedLevel(w.grl, step);
     g.setTextMatrix(r, 2, g2.Fm3(grl));
     float h = 0;
     if (w.frl != 0) {
-      const float frl = rond(single(w.frl));
+      const float frl = fittedLevel(w.frl, step);
       g.setTextMatrix(r, 3, g2.Fm3(frl));
       h = frl - grl;
       auto lower = [&](double v) {

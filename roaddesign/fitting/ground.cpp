@@ -1,31 +1,100 @@
 #include "roaddesign/fitting/ground.h"
 
+#include <cmath>
+
 #include "platform/sys/text.h"
+#include "roaddesign/fitting/cellread.h"
 #include "roaddesign/fitting/gridops.h"
 #include "shared/conv/fieldrange.h"
+#include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
 namespace fitting {
+
+namespace {
+
+bool isCentre(const forms::FlexGrid& g, int row) {
+  const std::string& side = g.textMatrix(row, 0);
+  return row == 1 || (!side.empty() && side[0] == 'C');
+}
+
+// "Row 4, G.R.L.: the reading at Left 3" or "Row 1, G.R.L.: the centre reading".
+std::string readingNamed(const forms::FlexGrid& g, int row) {
+  const std::string where = road::rowCell(row, "G.R.L.") + ": ";
+  if (isCentre(g, row)) return where + "the centre reading";
+  return where + "the reading at " + g.textMatrix(row, 0) + " " + vb::Trim(g.textMatrix(row, 1));
+}
+
+// Why 0.000 cannot stand and what to type instead: a level the rounding step keeps off 0.
+std::string zeroLevelAdvice(const forms::FlexGrid& g, int row, float step) {
+  const float least = step >= 0.001f ? step : 0.001f;
+  return "; a ground level of 0.000 reads as no level in the project's files: type one at least " +
+         vb::CStr(least) + " m above or below 0 m" + (isCentre(g, row) ? "." : ", or delete the reading.");
+}
+
+std::string typedLevel(const forms::FlexGrid& g, int row) {
+  return std::string(sys::trimBlanks(g.textMatrix(row, kGrlColumn)));
+}
+
+}  // namespace
 
 bool holdsGroundLevel(const std::string& t) {
   const std::string_view s = sys::trimBlanks(t);
   return !(s.empty() || s == "-" || s == "--") && vb::Val(s) != 0;
 }
 
-GroundRefusal groundRefusal(const forms::FlexGrid& g, int row) {
-  const std::string where = road::rowCell(row, "G.R.L.") + ": ";
-  const std::string& side = g.textMatrix(row, 0);
-  if (row == 1 || (!side.empty() && side[0] == 'C'))
-    return {row, where + "the centre reading has no ground level; type its ground level."};
-  return {row, where + "the reading at " + side + " " + vb::Trim(g.textMatrix(row, 1)) +
-                   " has no ground level; type its ground level or delete the reading."};
+bool insertedRow(const forms::FlexGrid& g, int row) { return g.cellBackColor(row, 1) == kCalcColor; }
+
+float fittedLevel(double level, float step) {
+  const float v = cellread::single(level);
+  return step > 0 ? road::objG2().Rond(v, step) : v;
 }
 
-GroundRefusal readingWithoutGround(const forms::FlexGrid& g, bool passInserted) {
+GroundRefusal groundRefusal(const forms::FlexGrid& g, int row, float step) {
+  const std::string t = typedLevel(g, row);
+  if (vb::IsNumeric(t))
+    return {row, readingNamed(g, row) + " has the ground level " + t + zeroLevelAdvice(g, row, step)};
+  return {row, readingNamed(g, row) + " has no ground level; type its ground level" +
+                   (isCentre(g, row) ? "." : " or delete the reading.")};
+}
+
+GroundRefusal levelLostRefusal(const forms::FlexGrid& g, int row, LevelLost how, float step) {
+  std::string why;
+  switch (how) {
+    case LevelLost::Rounded:
+      why = " has the ground level " + typedLevel(g, row) + ", which the rounding step " + vb::CStr(step) +
+            " makes 0.000";
+      break;
+    case LevelLost::Decimals:
+      why = " has the ground level " + typedLevel(g, row) + ", which the grid's three decimals make 0.000";
+      break;
+    case LevelLost::Interpolated:
+      why = " has no ground level, and the one interpolated between its neighbours is 0.000";
+      break;
+  }
+  return {row, readingNamed(g, row) + why + zeroLevelAdvice(g, row, step)};
+}
+
+GroundRefusal readingWithoutGround(const forms::FlexGrid& g, float step) {
   if (g.cols() <= kGrlColumn) return {};
   for (int r = 1; r < g.rows(); ++r) {
-    if (passInserted && g.cellBackColor(r, 1) == kCalcColor) continue;
-    if (!holdsGroundLevel(g.textMatrix(r, kGrlColumn))) return groundRefusal(g, r);
+    if (insertedRow(g, r)) continue;
+    if (!holdsGroundLevel(g.textMatrix(r, kGrlColumn))) return groundRefusal(g, r, step);
+  }
+  return {};
+}
+
+GroundRefusal groundAFitLoses(const forms::FlexGrid& g, float step) {
+  if (g.cols() <= kGrlColumn) return {};
+  for (int r = 1; r < g.rows(); ++r) {
+    if (insertedRow(g, r)) continue;
+    const std::string& t = g.textMatrix(r, kGrlColumn);
+    if (!holdsGroundLevel(t)) return groundRefusal(g, r, step);
+    // What the fit writes for the level, as the grid shows it: only a level under a millimetre
+    // can show as 0.000.
+    const float level = fittedLevel(cellread::val(t), step);
+    if (std::abs(level) < 0.001f && !holdsGroundLevel(road::objG2().Fm3(level)))
+      return levelLostRefusal(g, r, step > 0 && level == 0 ? LevelLost::Rounded : LevelLost::Decimals, step);
   }
   return {};
 }

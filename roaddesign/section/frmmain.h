@@ -21,6 +21,10 @@
 #include "roaddesign/section/setup_ini.h"
 #include "shared/conv/fieldrange.h"
 
+namespace fitting {
+struct GroundRefusal;
+}
+
 class frmMain : public forms::Window {
  public:
   frmMain();
@@ -121,9 +125,12 @@ class frmMain : public forms::Window {
   void cmdDraw_Click();   // the section on screen into the project drawing Road.dxf
   void cmdDwg_Click();    // Clear Drawing: every drawn section out of Road.dxf, after a question
   void cmdTitle_Click();  // the title text, behind AcadOn
-  // A reading of the grid without a ground level, shown at its G.R.L. cell with its refusal and
-  // `stops` ("Nothing was drawn."); true when there is one. The drawing and the preview would
-  // draw its ground at 0 m.
+  // The first reading of the grid without a ground level (an empty G.R.L., or one reading 0),
+  // which the drawing and the preview would draw at 0 m. Rows the program inserted are passed
+  // over: their ground of 0 is ground at 0 m.
+  fitting::GroundRefusal readingWithoutGround() const;
+  // That reading shown at its G.R.L. cell with its refusal and `stops` ("Nothing was drawn.");
+  // true when there is one.
   bool refuseWithoutGround(const std::string& stops);
   void wireDrawHandlers();
   bool NoBatch = true;  // false while the batch runs: no datum question

@@ -11,6 +11,7 @@
 #include "platform/forms/gridview.h"
 #include "platform/forms/ui.h"
 #include "roaddesign/fitting/ground.h"
+#include "roaddesign/fitting/roundingstep.h"
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
 #include "roaddesign/sectiondraw/draw.h"
@@ -134,7 +135,7 @@ void frmMain::cmdDraw_Click() {
   // A reading without a ground level would draw the ground line down to 0 m: refused before the
   // drawing is bound. A run names the section in its closing message.
   if (run) {
-    if (const fitting::GroundRefusal why = fitting::readingWithoutGround(*MSFG, false); why.refused()) {
+    if (const fitting::GroundRefusal why = readingWithoutGround(); why.refused()) {
       run->notes.push_back(vb::Trim(txtChn->text()) + ", " + why.message + " Nothing was drawn.");
       return;
     }
@@ -172,8 +173,12 @@ void frmMain::cmdDraw_Click() {
   if (!saveError.empty()) forms::ui().msgBox(saveError);
 }
 
+fitting::GroundRefusal frmMain::readingWithoutGround() const {
+  return fitting::readingWithoutGround(*MSFG, fitting::roundingStepValue(cboRound->text()));
+}
+
 bool frmMain::refuseWithoutGround(const std::string& stops) {
-  const fitting::GroundRefusal why = fitting::readingWithoutGround(*MSFG, false);
+  const fitting::GroundRefusal why = readingWithoutGround();
   if (!why.refused()) return false;
   MSFG->setVisible(true);
   forms::showRefusedCell(*MSFG, why.row, fitting::kGrlColumn, why.message + " " + stops);

@@ -190,7 +190,7 @@ void frmPrview::Prev(forms::FlexGrid& G) {
   frmMain& m = forms::get<frmMain>();
   // A section stepped to may hold a reading without a ground level, whose ground the sheet would
   // draw on the datum line with the datum as its G.R.L.: the sheet stays empty.
-  if (const fitting::GroundRefusal why = fitting::readingWithoutGround(G, false); why.refused()) {
+  if (const fitting::GroundRefusal why = m.readingWithoutGround(); why.refused()) {
     sheet_ = {};
     play(sheet_);
     picker_.reset(sheet_.segments);

@@ -16,6 +16,7 @@
 #include "platform/dao/recordset.h"
 #include "roaddesign/fitting/batch.h"
 #include "roaddesign/fitting/frmfront.h"
+#include "roaddesign/fitting/gridops.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/acad.h"
 #include "tests/platform/dao/other_program.h"
@@ -49,12 +50,19 @@ class BatchWindow : public CheckWindow {
   // A project of twelve stored, unchecked sections; section `failing` (if any) has no centre
   // formation level.
   frmMain& openProjectOfSections(const std::string& name, int failing = -1) {
+    std::vector<std::vector<Row>> sections;
+    for (int k = 0; k < kSections; ++k) sections.push_back(sectionRows(k, k == failing));
+    return openProjectOf(name, sections);
+  }
+
+  // A project of these stored, unchecked sections, section k as chainage k.
+  frmMain& openProjectOf(const std::string& name, const std::vector<std::vector<Row>>& sections) {
     fs::path dir = makeProject(name, {});
     fs::copy_file(fs::path(ROAD_PROGRAM_DIR) / "rod.dxf", dir / "Road.dxf");
     forms::ScriptedUi s;
     frmMain& w = forms::get<frmMain>();
     EXPECT_TRUE(w.openProject(dir.string()));
-    for (int k = 0; k < kSections; ++k) EXPECT_TRUE(storeTyped(w, k, sectionRows(k, k == failing)));
+    for (size_t k = 0; k < sections.size(); ++k) EXPECT_TRUE(storeTyped(w, static_cast<int>(k), sections[k]));
     w.chkSameGrl->setValue(1);
     return w;
   }
@@ -248,6 +256,99 @@ TEST_F(BatchWindow, ReadingsSentWithoutGroundAreNeverGroundAt0m) {
   auto file = cad::Document::load(project / "Road.dxf");
   EXPECT_TRUE(file->layers().find(chainage(4)));
   EXPECT_FALSE(file->layers().find(chainage(5)));
+}
+
+// Ground crossing 0 m on a sea-level datum, in a project of four sections: 00-000 whose Left 2
+// the step rounds to 0.000, 00-010 whose Left 10 has no ground level between -0.120 and 0.120,
+// 00-020 whose ground the step keeps off 0.000, 00-030 whose meeting points come out at 0.000.
+// Every run refuses the first two once each, stores nothing of them and names them at its end;
+// it checks and stores the other two as it always did.
+TEST_F(BatchWindow, GroundThatComesOut0Point000IsNeverStoredAsNoLevel) {
+  frmMain& w =
+      openProjectOf("SeaLevel", {kGroundRoundedTo0, kGroundInterpolatedTo0, kGroundOff0, kMeetingAt0});
+  const fs::path project = road::PrjPath;
+  const auto rounded = stored(project, chainage(0)), interpolated = stored(project, chainage(1));
+  auto runs = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(stored(project, chainage(0)), rounded) << "nothing stored of 00-000";
+    EXPECT_EQ(stored(project, chainage(1)), interpolated) << "nothing stored of 00-010";
+    for (int k : {2, 3}) {
+      const auto checked = stored(project, chainage(k));
+      EXPECT_TRUE(std::any_of(checked.begin(), checked.end(),
+                              [](const std::string& r) { return r.ends_with(" True "); }))
+          << chainage(k) << ": stored with the rows the check inserted";
+    }
+  };
+  {
+    forms::ScriptedUi s;
+    s.expect(roundedTo0Refusal("2.00") + " Nothing was checked.");
+    s.expect(left10WithoutGround("10.00") + " Nothing was checked.");
+    s.expect("2 chainage(s) not checked or not saved:\n00-000\n00-010");
+    runBatch(w, chainage(0), chainage(3));
+    EXPECT_TRUE(s.scriptDone());
+  }
+  runs("the batch's check and save");
+  const auto off0 = stored(project, chainage(2));
+  EXPECT_TRUE(std::any_of(off0.begin(), off0.end(), [](const std::string& r) {
+    return r.starts_with("L 2 0.005 ");
+  })) << "Left 2 stored as the step rounds it";
+  const auto meeting = stored(project, chainage(3));
+  EXPECT_EQ(std::count_if(meeting.begin(), meeting.end(),
+                          [](const std::string& r) {
+                            return r.find(" 0 0 ") != std::string::npos && r.ends_with(" True ");
+                          }),
+            2)
+      << "the meeting points stored with ground 0 and their Calc flag";
+
+  {
+    forms::ScriptedUi s;
+    s.expect(roundedTo0Refusal("2.00") + " Nothing was checked.");
+    s.expect(left10WithoutGround("10.00") + " Nothing was checked.");
+    for (int k : {2, 3})
+      s.answer(chainage(k) + " Chainage is allready exists! Do you want to overwrite?", forms::Answer::Yes);
+    s.expect(fitting::batchSummary("Completed", {chainage(0), chainage(1)}));
+    int key = 7;
+    w.cmdDraw_KeyPress(key);
+    EXPECT_TRUE(s.scriptDone());
+  }
+  runs("Ctrl+G");
+
+  w.mnuAuto_Click();
+  w.chkSS[3].setValue(1);
+  {
+    forms::ScriptedUi s;
+    s.expect(interpolatedTo0Refusal("10.00") + " Nothing was calculated.");
+    s.expect("1 chainage(s) not checked or not saved:\n00-010");
+    runBatch(w, chainage(1), chainage(3));
+    EXPECT_TRUE(s.scriptDone());
+  }
+  runs("the batch's Cal and save");
+  EXPECT_EQ(stored(project, chainage(3)), meeting) << "Cal takes the stored meeting points as they are";
+
+  // Loaded again, the section whose meeting points are at 0 m is taken by Cal, Draw, the
+  // preview and the next Check: their ground loads empty, the program's own.
+  w.lstChn->setListIndex(w.lstChn->indexOf(chainage(3), 0));
+  {
+    forms::ScriptedUi s;
+    w.lstChn_DblClick();
+    int empty = 0;
+    for (int r = 1; r < w.MSFG->rows(); ++r)
+      empty += w.MSFG->textMatrix(r, 2).empty() && w.MSFG->cellBackColor(r, 1) == fitting::kCalcColor;
+    EXPECT_EQ(empty, 2);
+    w.Enb();
+    EXPECT_TRUE(w.calculateSection());
+    w.cmdDraw_Click();
+    EXPECT_TRUE(cad::Document::load(project / "Road.dxf")->layers().find(vb::Trim(w.txtChn->text())))
+        << "drawn on its layer";
+    bool previewed = false;
+    const auto hook = frmMain::previewWindowHook();
+    frmMain::previewWindowHook() = [&previewed] { previewed = true; };
+    w.showPreview();
+    frmMain::previewWindowHook() = hook;
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(w.checkSection());
+    EXPECT_TRUE(s.shown().empty()) << s.shown().front();
+  }
 }
 
 // The calculation option wins over the check: the sections are calculated and saved unfitted.

@@ -29,6 +29,49 @@ inline const std::vector<Row> kFillSection = {{"Centr", "0", "100.000", "100.200
                                               {"Right", "6", "100", ""},
                                               {"Right", "12", "100", ""}};
 
+// Ground crossing 0 m on a sea-level datum (formation widths 3.75, rounding step 0.005).
+// The ground of Left 2 is a level, but the step rounds it to 0.000, which the project's files
+// read as none: the check refuses the section.
+inline const std::vector<Row> kGroundRoundedTo0 = {
+    {"Centr", "0", "0.100", "0.300"}, {"Left", "2", "0.002", ""},  {"Left", "4", "0.200", ""},
+    {"Left", "6", "0.100", ""},       {"Right", "2", "0.050", ""}, {"Right", "4", "0.100", ""},
+    {"Right", "6", "0.200", ""}};
+// The refusal, with the offset as the grid shows it (a loaded section shows "2.00").
+inline std::string roundedTo0Refusal(const std::string& offset = "2") {
+  return "Row 2, G.R.L.: the reading at Left " + offset +
+         " has the ground level 0.002, which the rounding step 0.005 makes 0.000; a ground level of 0.000 "
+         "reads as no level in the project's files: type one at least 0.005 m above or below 0 m, or delete "
+         "the reading.";
+}
+// The same section with the ground of Left 2 kept off 0.000 by the step: it checks as any other.
+inline const std::vector<Row> kGroundOff0 = {{"Centr", "0", "0.100", "0.300"}, {"Left", "2", "0.003", ""},
+                                             {"Left", "4", "0.200", ""},       {"Left", "6", "0.100", ""},
+                                             {"Right", "2", "0.050", ""},      {"Right", "4", "0.100", ""},
+                                             {"Right", "6", "0.200", ""}};
+// Left 10 without a ground level between -0.120 and 0.120: the plain area calculation would fill
+// 0.000 there, the check refuses it as a reading without ground.
+inline const std::vector<Row> kGroundInterpolatedTo0 = {{"Centr", "0", "-0.200", "0.500"},
+                                                        {"Left", "5", "-0.120", "0.500"},
+                                                        {"Left", "10", "", "0.500"},
+                                                        {"Left", "15", "0.120", "0.500"},
+                                                        {"Right", "5", "0.100", "0.500"}};
+inline std::string interpolatedTo0Refusal(const std::string& offset = "10") {
+  return "Row 3, G.R.L.: the reading at Left " + offset +
+         " has no ground level, and the one interpolated between its neighbours is 0.000; a ground level of "
+         "0.000 reads as no level in the project's files: type one at least 0.005 m above or below 0 m, or "
+         "delete the reading.";
+}
+inline std::string left10WithoutGround(const std::string& offset = "10") {
+  return "Row 3, G.R.L.: the reading at Left " + offset +
+         " has no ground level; type its ground level or delete the reading.";
+}
+// Ground crossing 0 m far out on both sides: the fit meets it where its ground comes out 0.000.
+inline const std::vector<Row> kMeetingAt0 = {{"Centr", "0", "0.004", "5"},
+                                             {"Left", "4", "0.004", ""},
+                                             {"Left", "30", "-0.004", ""},
+                                             {"Right", "4", "0.004", ""},
+                                             {"Right", "30", "-0.004", ""}};
+
 inline void copyGrid(const forms::FlexGrid& from, forms::FlexGrid& to) {
   to.setCols(from.cols());
   to.setRows(from.rows());

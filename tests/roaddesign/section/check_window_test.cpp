@@ -113,6 +113,63 @@ TEST_F(CheckWindow, SectionWithoutCentreLevelEndsWithItsMessageAndVisibleGrid) {
   EXPECT_TRUE(w.MSFG->visibleFlag());
 }
 
+// Ground crossing 0 m on a sea-level datum: a level that would come out 0.000 is refused once,
+// by its row, before the grid is touched: by the Check button with or without gutters in
+// filling (chkGut), by Cal where it would interpolate it. Neither reports success.
+TEST_F(CheckWindow, GroundThatWouldComeOut0Point000IsRefusedOnceWithNothingWritten) {
+  frmMain& w = openWindow();
+  w.txtLW->setText("3.75");
+  w.txtRW->setText("3.75");
+  struct Case {
+    const char* what;
+    const std::vector<Row>& section;
+    int gut;
+    bool cal;
+    std::string refusal;
+    int row;
+  };
+  const Case cases[] = {
+      {"Check, gutters in cutting only", kGroundRoundedTo0, 1, false,
+       roundedTo0Refusal() + " Nothing was checked.", 2},
+      {"Check, gutters everywhere", kGroundRoundedTo0, 0, false,
+       roundedTo0Refusal() + " Nothing was checked.", 2},
+      {"Check, ground to be interpolated", kGroundInterpolatedTo0, 1, false,
+       left10WithoutGround() + " Nothing was checked.", 3},
+      {"Cal", kGroundInterpolatedTo0, 1, true, interpolatedTo0Refusal() + " Nothing was calculated.", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    typeSection(w, c.section);
+    w.chkGut->setValue(c.gut);
+    w.lblFL->setCaption("as before");
+    w.txtDtm->setText("as before");
+    forms::FlexGrid before(2, 8, 1, 1);
+    copyGrid(*w.MSFG, before);
+    forms::ScriptedUi s;
+    s.expect(c.refusal);
+    EXPECT_FALSE(c.cal ? w.calculateSection() : w.checkSection());
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_EQ(w.MSFG->row(), c.row);
+    EXPECT_EQ(w.MSFG->col(), 2);
+    ASSERT_EQ(w.MSFG->rows(), before.rows());
+    for (int r = 1; r < before.rows(); ++r)
+      for (int col = 0; col < 8; ++col) EXPECT_EQ(w.MSFG->textMatrix(r, col), before.textMatrix(r, col));
+    EXPECT_EQ(w.lblFL->caption(), "as before");
+    EXPECT_EQ(w.txtDtm->text(), "as before");
+    EXPECT_TRUE(w.MSFG->visibleFlag());
+  }
+  // Kept off 0.000 by the step, the same ground checks as any other.
+  typeSection(w, kGroundOff0);
+  forms::ScriptedUi s;
+  EXPECT_TRUE(w.checkSection());
+  EXPECT_TRUE(s.shown().empty()) << s.shown().front();
+  std::string left2;
+  for (int r = 1; r < w.MSFG->rows(); ++r)
+    if (w.MSFG->textMatrix(r, 0) == "Left" && w.MSFG->textMatrix(r, 1) == "2.0")
+      left2 = w.MSFG->textMatrix(r, 2);
+  EXPECT_EQ(left2, "0.005") << "as the step rounds it";
+}
+
 TEST_F(CheckWindow, CalWorksOutAreasFromTheLevelsInTheGrid) {
   frmMain& w = openWindow();
   typeSection(w, {{"Centr", "0", "100.0", "101.0"},
