@@ -248,7 +248,9 @@ std::vector<SheetRow> sheetRows(const std::vector<GridRow>& grid, std::int32_t d
     r.offset = static_cast<float>(leftSide ? -g.v[0] : g.v[0]);
     for (int c : {1, 2}) {
       const double v = g.v[static_cast<size_t>(c)];
-      if (v == 0) continue;
+      // A level of 0 is none, and the reading stands on the datum line; but the ground of 0 on a
+      // row the program inserted (a meeting point on a sea-level datum) is ground at 0 m.
+      if (v == 0 && !(c == 1 && r.inserted)) continue;
       (c == 1 ? r.height : r.frl) = static_cast<float>(v - datum);
       if (static_cast<float>(v) > top) top = static_cast<float>(v);
     }

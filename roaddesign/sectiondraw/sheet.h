@@ -114,8 +114,9 @@ inline constexpr float kLargestPictureSide = 12000, kSmallestPictureSide = 200;
 std::optional<PictureSize> zoomedPicture(PictureSize now, bool in);
 
 // The rows of the sheet from the grid's rows: left readings outermost first, the centre, then
-// the right readings; heights above `datum`; text offsets spaced when asked. `top` becomes the
-// highest G.R.L. or F.R.L.
+// the right readings; heights above `datum` (a level of 0 stands on the datum line, but for the
+// ground of an inserted row, which is ground at 0 m); text offsets spaced when asked. `top`
+// becomes the highest G.R.L. or F.R.L.
 std::vector<SheetRow> sheetRows(const std::vector<GridRow>& rows, std::int32_t datum, float& top);
 void spaceSheetTexts(std::vector<SheetRow>& rows, float d);
 

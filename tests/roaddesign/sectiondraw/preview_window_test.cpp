@@ -65,6 +65,13 @@ class PreviewWindow : public CheckWindow {
 
   fs::path settingsFile() const { return program / "Prv.ini"; }
 
+  // Whether the project holds the chainage.
+  bool storedChainage(const std::string& chn) {
+    dao::Database db = openDb(fs_);
+    dao::Recordset rs = db.openQuery("SELECT Chn FROM LSect WHERE Chn = ?", {dao::Value(chn)});
+    return !rs.eof();
+  }
+
   // The stored chainages a step loads get their centre reading from their LSect row: a ground
   // level there, so that the sheet has a ground to draw.
   void groundAtTheCentres() {
@@ -295,11 +302,6 @@ TEST_F(PreviewWindow, RefusedLoadKeepsListAndGridOnOneChainage) {
 TEST_F(PreviewWindow, SaveStoresOnlyACheckedSection) {
   frmMain& w = open();
   w.Enb();
-  auto stored = [&](const std::string& chn) {
-    dao::Database db = openDb(fs_);
-    dao::Recordset rs = db.openQuery("SELECT Chn FROM LSect WHERE Chn = ?", {dao::Value(chn)});
-    return !rs.eof();
-  };
   // A section the fit cannot take: the check's message, nothing stored.
   typeSection(w, {{"Centr", "0", "100", "--"}, {"Left", "5", "100", ""}, {"Right", "5", "100", ""}});
   w.txtChn->setText("00-100");
@@ -318,11 +320,50 @@ TEST_F(PreviewWindow, SaveStoresOnlyACheckedSection) {
     int key = 'p';
     w.MSFG_KeyPress(key);
   }
-  EXPECT_FALSE(stored("00-100"));
+  EXPECT_FALSE(storedChainage("00-100"));
 
   typeSection(w, kFillSection);
   preview(w, [](frmPrview& p) { p.cmdSave->press(); });
-  EXPECT_TRUE(stored("00-100"));
+  EXPECT_TRUE(storedChainage("00-100"));
+}
+
+// Ground crossing 0 m on a sea-level datum. A ground the step rounds to 0.000 is refused once by
+// the preview's Check and once by its Save, by its row, and nothing is stored. A section whose
+// meeting points come out at 0.000 is checked, stored and shown with their ground at 0 m.
+TEST_F(PreviewWindow, GroundThatComesOut0Point000IsNeverSavedFromThePreview) {
+  frmMain& w = open();
+  w.Enb();
+  typeSection(w, kGroundRoundedTo0);
+  w.txtChn->setText("00-100");
+  w.txtLW->setText("3.75");
+  w.txtRW->setText("3.75");
+  {
+    forms::ScriptedUi s;
+    s.onModal<frmPrview>([&](frmPrview& p) {
+      for (forms::CommandButton* b : {p.cmdChk, p.cmdSave}) {
+        forms::ScriptedUi inner;
+        inner.expect(roundedTo0Refusal() + " Nothing was checked.");
+        b->press();
+        EXPECT_TRUE(inner.scriptDone());
+        EXPECT_EQ(w.MSFG->rows(), static_cast<int>(kGroundRoundedTo0.size()) + 1) << "nothing fitted";
+      }
+      p.cmdClose->press();
+    });
+    int key = 'p';
+    w.MSFG_KeyPress(key);
+  }
+  EXPECT_FALSE(storedChainage("00-100"));
+
+  typeSection(w, kMeetingAt0);
+  preview(w, [&](frmPrview& p) {
+    p.cmdSave->press();
+    const sectiondraw::Sheet& sheet = p.sheet();
+    const auto at0 = std::count_if(sheet.rows.begin(), sheet.rows.end(), [&](const sectiondraw::SheetRow& r) {
+      return r.inserted && r.height + static_cast<float>(sheet.state.datum) == 0;
+    });
+    EXPECT_EQ(at0, 2) << "the meeting points stand at 0 m, not on the datum line";
+  });
+  EXPECT_TRUE(storedChainage("00-100"));
 }
 
 // --- picking, dragging and printing ---------------------------------------------------------

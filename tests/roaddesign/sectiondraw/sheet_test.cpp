@@ -102,6 +102,15 @@ TEST(PreviewSheet, DatumAndLevelsAboveIt) {
   const double grlRow = 399 + 6.75 * 30;
   EXPECT_EQ(band(s, std::round(grlRow)), (std::vector<std::string>{"101.250", "100.000"}));
   EXPECT_EQ(textOp(s, "DATUM : 100")->y1, 399 - 7.0 * 30 / 20);
+
+  // The ground of 0 on a row the fit inserted (a meeting point on a sea-level datum) is ground at
+  // 0 m; its formation level of 0 is still none.
+  Sheet sea = previewSheet(fixture(
+      {sheetRow("Centr", 0, 0.1, 0.3), sheetRow("Left", 6, 0, 0, 0, 0, 0, 2), sheetRow("Left", 8, -0.1)},
+      "-1"));
+  EXPECT_FLOAT_EQ(sea.rows[1].height, 1);
+  EXPECT_EQ(sea.rows[1].frl, 0);
+  EXPECT_EQ(band(sea, std::round(grlRow)), (std::vector<std::string>{"-0.100", "0.000", "0.100"}));
 }
 
 TEST(PreviewSheet, TextSpacingMovesBandValuesApart) {
