@@ -58,6 +58,15 @@ inline void rewriteInPlace(const fs::path& file, const std::string& bytes) {
   ASSERT_EQ(before.st_ino, after.st_ino) << "written in place";
 }
 
+// A copy of the project, copied alone into `folder` and saved once there (00-100 at 777): the
+// project's mark and its count of transactions one on, as a copy saved elsewhere has them.
+inline fs::path savedOnceElsewhere(const fs::path& file, const fs::path& folder) {
+  const fs::path elsewhere = journalfiles::copyAlone(file, folder);
+  dao::Database copy = dao::Database::open(elsewhere, kPw);
+  saveOnce(copy, "00-100", 777);
+  return elsewhere;
+}
+
 // The bytes of a file a connection of this process has open, read by another process (see
 // rewriteInPlace).
 inline std::string contentSeenOutside(const fs::path& file) {
