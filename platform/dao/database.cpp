@@ -480,11 +480,16 @@ int afterCommit(void* p, sqlite3*, const char*, int journalPages) {
   // Each write-back looks at the file just before it writes: the commit's own look came before
   // the commit wrote its journal, which takes a while for a large save. A file found rewritten
   // then, or as the write-back ends, refuses the commit (Connection::commitOutermost).
-  if (c.saveRuns == 0) {
-    c.makeWhole();
-  } else {
+  // Nothing may leave the engine's callback: a look that failed leaves the write-back for later.
+  try {
+    if (c.saveRuns == 0) {
+      c.makeWhole();
+    } else {
+      c.wholeDue = true;
+      if (journalPages >= kRunJournalPages) c.writeBack(SQLITE_CHECKPOINT_PASSIVE);
+    }
+  } catch (...) {
     c.wholeDue = true;
-    if (journalPages >= kRunJournalPages) c.writeBack(SQLITE_CHECKPOINT_PASSIVE);
   }
   return SQLITE_OK;
 }
