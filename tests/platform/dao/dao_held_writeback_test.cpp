@@ -112,15 +112,6 @@ class AnotherProgram {
   pid_t pid_ = 0;
 };
 
-// The refusal of a journal of saves that do not continue the file.
-bool refusesTheJournalLeftBeside(const fs::path& file) {
-  int number = 0;
-  const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
-  EXPECT_EQ(number, err::kDamaged) << refusal;
-  return refusal.find("'Road.mdb-wal' beside 'Road.mdb' holds saves of this file that do not continue it") !=
-         std::string::npos;
-}
-
 }  // namespace
 
 TEST(ACopyPutInPlaceWhileThisProgramWritesItsJournalBack, IsRefusedAndNothingLaterGoesIntoTheFile) {
@@ -128,69 +119,53 @@ TEST(ACopyPutInPlaceWhileThisProgramWritesItsJournalBack, IsRefusedAndNothingLat
   // save waiting in the journal has them.
   struct Case {
     const char* name;
-    // What the program does, with the copy put in place at the moment it stops at; what it meets
-    // there is the refusal of that step, or none (an idle write-back reports nothing).
-    std::function<std::string(Database&, const fs::path&, const std::function<void()>&)> run;
-    bool fileIsTheCopy;  // nothing of the program's write-back went into the copy
+    pausingvfs::At at;  // where the copy is put in place
+    int pagesBefore;
+    // Saves wait in the journal first, held there by another program's read until the step.
+    bool savesWaiting;
+    std::function<void(Database&)> step;
+    bool stepRefused;    // the step meets the refusal (an idle write-back reports nothing)
+    bool fileIsTheCopy;  // nothing of the step went into the copy
   };
   const Case cases[] = {
-      {"the idle write-back of saves another program's read held in the journal",
-       [](Database& db, const fs::path& file, const std::function<void()>& putCopy) {
-         HeldRead reader;
-         reader.file = file;
-         reader.start();
-         for (int k = 0; k < 3; ++k) saveOnce(db, "00-020", 150 + k);
-         addWideRows(db, 0, 20000);
-         reader.endRead();
-         holdAt(pausingvfs::At::WriteBack, 100, putCopy);
-         const std::string refusal = refusalOf([] { dao::writeBackPending(); });
-         EXPECT_TRUE(heldThere());
-         EXPECT_EQ(reader.finish(), 0);
-         return refusal;
-       },
-       false},
-      {"the write-back of a large save's own commit",
-       [](Database& db, const fs::path&, const std::function<void()>& putCopy) {
-         holdAt(pausingvfs::At::WriteBack, 100, putCopy);
-         const std::string refusal = refusalOf([&] { addWideRows(db, 0, 20000); });
-         EXPECT_TRUE(heldThere());
-         EXPECT_EQ(refusal, kReplaced) << "the save itself";
-         return refusal;
-       },
-       false},
-      {"the write-back within a run of saves, once the journal has grown",
-       [](Database& db, const fs::path&, const std::function<void()>& putCopy) {
+      {"the idle write-back of saves another program's read held in the journal", pausingvfs::At::WriteBack,
+       100, true, [](Database&) { dao::writeBackPending(); }, false, false},
+      {"the write-back of a large save's own commit", pausingvfs::At::WriteBack, 100, false,
+       [](Database& db) { addWideRows(db, 0, 20000); }, true, false},
+      {"the write-back within a run of saves, once the journal has grown", pausingvfs::At::WriteBack, 100,
+       false,
+       [](Database& db) {
          SaveRun run(db);
          saveOnce(db, "00-020", 150);
-         holdAt(pausingvfs::At::WriteBack, 100, putCopy);
-         const std::string refusal = refusalOf([&] { addWideRows(db, 0, 3000); });
-         EXPECT_TRUE(heldThere());
-         EXPECT_EQ(refusal, kReplaced) << "the save whose commit started it";
-         return refusal;
+         addWideRows(db, 0, 3000);
        },
-       false},
-      {"a large save writing its journal, before its write-back",
-       [](Database& db, const fs::path&, const std::function<void()>& putCopy) {
-         holdAt(pausingvfs::At::JournalWrite, 200, putCopy);
-         const std::string refusal = refusalOf([&] { addWideRows(db, 0, 20000); });
-         EXPECT_TRUE(heldThere());
-         EXPECT_EQ(refusal, kReplaced) << "the save itself";
-         return refusal;
-       },
-       true},
+       true, false},
+      {"a large save writing its journal, before its write-back", pausingvfs::At::JournalWrite, 200, false,
+       [](Database& db) { addWideRows(db, 0, 20000); }, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFolder dir;
-    const fs::path file = dir / "Road.mdb";
-    makeProject(file);
-    const std::string copy = contentOf(savedOnceElsewhere(file, dir / "elsewhere"));
-    const std::vector<std::string> copyRows = readingsOf(dir / "elsewhere" / "Road.mdb");
+    const ProjectAndCopy project;
+    const fs::path& file = project.file;
+    const std::string& copy = project.copy;
 
     Database db = Database::open(file, kPw);
-    c.run(db, file, [&] { rewriteInPlace(file, copy); });
+    HeldRead reader;
+    reader.file = file;
+    if (c.savesWaiting) {
+      reader.start();
+      for (int k = 0; k < 3; ++k) saveOnce(db, "00-020", 150 + k);
+      addWideRows(db, 0, 20000);
+      reader.endRead();
+    }
+    holdAt(c.at, c.pagesBefore, [&] { rewriteInPlace(file, copy); });
+    EXPECT_EQ(refusalOf([&] { c.step(db); }), c.stepRefused ? kReplaced : "");
+    EXPECT_TRUE(heldThere());
+    if (c.savesWaiting) {
+      EXPECT_EQ(reader.finish(), 0);
+    }
     int number = 0;
-    EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-040", 160); }, &number), kReplaced) << "and the next save";
+    EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-040", 160); }, &number), kReplaced) << "the next save";
     EXPECT_EQ(number, err::kFileReplaced);
     EXPECT_EQ(refusalOf([&] { readingsOf(db); }), kReplaced);
     const std::string refused = contentSeenOutside(file);
@@ -202,12 +177,11 @@ TEST(ACopyPutInPlaceWhileThisProgramWritesItsJournalBack, IsRefusedAndNothingLat
     }
 
     // The journal beside it holds saves that do not continue the copy: the next open refuses it.
-    EXPECT_TRUE(refusesTheJournalLeftBeside(file));
+    EXPECT_TRUE(refusesTheJournalOfAnotherCopy(file));
     EXPECT_TRUE(contentOf(file) == refused);
     if (c.fileIsTheCopy) {
-      fs::remove(dir / "Road.mdb-wal");
-      fs::remove(dir / "Road.mdb-shm");
-      EXPECT_EQ(readingsOf(file), copyRows) << "without it, the copy opens whole, with no earlier save";
+      EXPECT_EQ(readingsWithoutItsJournal(file), project.copyRows)
+          << "the copy opens whole, with no earlier save";
     }
   }
 }
@@ -231,9 +205,8 @@ TEST(ASoundWriteBackOfThisProgram, HeldInTheMiddleAndLookedAtByAnotherProgramIsN
   EXPECT_EQ(refusalOf([&] { EXPECT_EQ(readingsOf(db)[3], "00-060|400"); }), "");
   EXPECT_EQ(other.finish(), 0);
   db.close();
-  Database again = Database::open(copyAlone(file, dir / "copy"), kPw);
-  EXPECT_EQ(countOf(again, "Wide"), 8000);
-  const std::vector<std::string> rows = readingsOf(again);
+  const auto [wide, rows] = storedAlone(file);
+  EXPECT_EQ(wide, 8000);
   ASSERT_EQ(rows.size(), 30u);
   EXPECT_EQ(rows[1], "00-020|301");
   EXPECT_EQ(rows[3], "00-060|400");
@@ -267,9 +240,8 @@ TEST(ASoundWriteBackOfThisProgram,
     EXPECT_EQ(refusalOf([&] { EXPECT_EQ(readingsOf(db)[3], "00-060|401"); }), "");
     EXPECT_EQ(other.finish(), 0);
     db.close();
-    Database again = Database::open(copyAlone(file, dir / "copy"), kPw);
-    EXPECT_EQ(countOf(again, "Wide"), large ? 8000 : 0);
-    const std::vector<std::string> rows = readingsOf(again);
+    const auto [wide, rows] = storedAlone(file);
+    EXPECT_EQ(wide, large ? 8000 : 0);
     ASSERT_EQ(rows.size(), 30u);
     EXPECT_EQ(rows[1], large ? "00-020|100" : "00-020|301");
     EXPECT_EQ(rows[2], "00-040|302");

@@ -191,12 +191,10 @@ TEST(ACopyOfTheProjectSavedOnceElsewhere, PutInPlaceWhileSavesWaitInTheJournalIs
   // The copy has the project's mark and its count one on, as the saves waiting in the journal do.
   for (const bool run : {true, false}) {
     SCOPED_TRACE(run ? "a run of saves" : "saves held in the journal by another program's read");
-    TempFolder dir;
-    const fs::path file = dir / "Road.mdb";
-    makeProject(file);
-    const fs::path elsewhere = savedOnceElsewhere(file, dir / "elsewhere");
-    const std::string copy = contentOf(elsewhere);
-    const std::vector<std::string> copyRows = readingsOf(elsewhere);
+    const ProjectAndCopy project;
+    const fs::path& file = project.file;
+    const fs::path& dir = project.dir.path();
+    const std::string& copy = project.copy;
 
     Database db = Database::open(file, kPw);
     HeldRead reader;
@@ -223,16 +221,10 @@ TEST(ACopyOfTheProjectSavedOnceElsewhere, PutInPlaceWhileSavesWaitInTheJournalIs
     EXPECT_TRUE(contentOf(file) == copy) << "the copy is as it was put there";
 
     // The journal beside it holds saves that do not continue the copy: the next open refuses it.
-    const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
-    EXPECT_EQ(number, err::kDamaged);
-    EXPECT_NE(
-        refusal.find("'Road.mdb-wal' beside 'Road.mdb' holds saves of this file that do not continue it"),
-        std::string::npos)
-        << refusal;
+    EXPECT_TRUE(refusesTheJournalOfAnotherCopy(file));
     EXPECT_TRUE(contentOf(file) == copy);
-    fs::remove(dir / "Road.mdb-wal");
-    fs::remove(dir / "Road.mdb-shm");
-    EXPECT_EQ(readingsOf(file), copyRows) << "without it, the copy opens whole, with no earlier save";
+    EXPECT_EQ(readingsWithoutItsJournal(file), project.copyRows)
+        << "without it, the copy opens whole, with no earlier save";
   }
 }
 

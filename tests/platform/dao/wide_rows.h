@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "journal_files.h"
 #include "platform/dao/database.h"
 #include "rewrite_helpers.h"
+#include "temp_folder.h"
 
 namespace widerows {
 
@@ -51,6 +54,28 @@ inline void addWideRows(dao::Database& db, int first, int rows) {
     }
   });
   t.commit();
+}
+
+// A project (makeProject) in a folder of its own, and a copy of it saved once elsewhere, as the
+// bytes `cp` would put in its place and as its readings.
+struct ProjectAndCopy {
+  TempFolder dir;
+  fs::path file = dir / "Road.mdb";
+  std::string copy;
+  std::vector<std::string> copyRows;
+  ProjectAndCopy() {
+    makeProject(file);
+    const fs::path elsewhere = rewrite::savedOnceElsewhere(file, dir / "elsewhere");
+    copy = journalfiles::contentOf(elsewhere);
+    copyRows = journalfiles::readingsOf(elsewhere);
+  }
+};
+
+// What the file alone holds once every program has closed it (read from a copy of it alone): its
+// number of wide rows and its readings.
+inline std::pair<std::int64_t, std::vector<std::string>> storedAlone(const fs::path& file) {
+  dao::Database alone = dao::Database::open(journalfiles::copyAlone(file, file.parent_path() / "alone"), kPw);
+  return {countOf(alone, "Wide"), journalfiles::readingsOf(alone)};
 }
 
 }  // namespace widerows
