@@ -119,16 +119,23 @@ bool readIndexAt(const volatile void* region, JournalIndex& out) {
 // engine holds the write-backs' lock on the shared index): the first page a write-back writes, and
 // whether that page is still on disk as the write-back ends (see FirstPageWrittenBack).
 
+// What the watch of the write-backs keeps, apart from the file object: the engine makes every
+// file object of the layer (a statement's journal among them) of the size of the largest, and
+// clears it.
+struct WriteBackWatch {
+  bool wroteFirst = false;    // the running write-back wrote the first page (`written`)
+  bool firstChecked = false;  // and it was read back as the write-back ended
+  std::array<unsigned char, kFirstPageBytes> written{};
+  FirstPageWrittenBack last;  // what the last write-back that wrote the first page left
+};
+
 struct SealableFile {
   sqlite3_file base;  // its methods are sealableMethods
   // The first region of the shared journal index, while the engine has it mapped.
   volatile void* index = nullptr;
   bool sealed = false;
-  bool writingBack = false;   // the engine holds the write-backs' lock
-  bool wroteFirst = false;    // the running write-back wrote the first page (`written`)
-  bool firstChecked = false;  // and it was read back as the write-back ended
-  std::array<unsigned char, kFirstPageBytes> written{};
-  FirstPageWrittenBack last;  // what the last write-back that wrote the first page left
+  bool writingBack = false;         // the engine holds the write-backs' lock
+  WriteBackWatch* watch = nullptr;  // made as the first write-back begins
   sqlite3_file* inner();
 };
 
@@ -145,6 +152,7 @@ const sqlite3_io_methods& innerMethods(sqlite3_file* f) { return *innerOf(f)->pM
 
 int sealableClose(sqlite3_file* f) {
   const int rc = innerMethods(f).xClose(innerOf(f));
+  delete sealable(f)->watch;
   sealable(f)->~SealableFile();
   return rc;
 }
@@ -155,10 +163,11 @@ int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at)
   SealableFile* s = sealable(f);
   if (s->sealed) return SQLITE_IOERR_WRITE;
   const int rc = innerMethods(f).xWrite(innerOf(f), in, amount, at);
-  if (at == 0 && s->writingBack && rc == SQLITE_OK && amount >= static_cast<int>(kFirstPageBytes)) {
-    std::memcpy(s->written.data(), in, kFirstPageBytes);
-    s->wroteFirst = true;
-    s->firstChecked = false;
+  if (at == 0 && s->writingBack && s->watch && rc == SQLITE_OK &&
+      amount >= static_cast<int>(kFirstPageBytes)) {
+    std::memcpy(s->watch->written.data(), in, kFirstPageBytes);
+    s->watch->wroteFirst = true;
+    s->watch->firstChecked = false;
   }
   return rc;
 }
@@ -169,16 +178,17 @@ int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at)
 // its size and the journal is started again: the journal stays beside the copy, and the next open
 // refuses it by name instead of taking a mixture of the two.
 void checkFirstPageWrittenBack(SealableFile* s) {
-  if (!s->writingBack || !s->wroteFirst || s->firstChecked) return;
-  s->firstChecked = true;
+  WriteBackWatch* w = s->watch;
+  if (!s->writingBack || !w || !w->wroteFirst || w->firstChecked) return;
+  w->firstChecked = true;
   std::array<unsigned char, kFirstPageBytes> onDisk{};
   sqlite3_file* inner = s->inner();
   const bool same =
       inner->pMethods->xRead(inner, onDisk.data(), static_cast<int>(onDisk.size()), 0) == SQLITE_OK &&
-      onDisk == s->written;
+      onDisk == w->written;
   if (same) return;
   s->sealed = true;
-  s->last.rewritten = true;
+  w->last.rewritten = true;
 }
 
 int sealableTruncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -214,23 +224,26 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
     // The write-back ends (a write-back cut short by a reader cuts nothing): what it wrote is
     // taken, with the run the journal stands at now, while no other write-back can have run since.
     checkFirstPageWrittenBack(s);
-    if (s->wroteFirst && !s->last.rewritten) {
-      s->last.written = true;
-      s->last.page = s->written;
+    if (WriteBackWatch* w = s->watch; w && w->wroteFirst && !w->last.rewritten) {
+      w->last.written = true;
+      w->last.page = w->written;
       JournalIndex index;
-      s->last.runKnown = s->index && readIndexAt(s->index, index);
-      if (s->last.runKnown) s->last.run = index.salts;
+      w->last.runKnown = s->index && readIndexAt(s->index, index);
+      if (w->last.runKnown) w->last.run = index.salts;
     }
     s->writingBack = false;
-    s->wroteFirst = false;
   }
   const int rc = innerMethods(f).xShmLock(innerOf(f), offset, n, flags);
   if (writeBacks && rc == SQLITE_OK && (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE)) {
+    // Without room for the watch the write-back goes on unwatched: the look after it judges the
+    // page on disk against the one known before.
+    if (!s->watch) s->watch = new (std::nothrow) WriteBackWatch{};
     s->writingBack = true;
-    s->wroteFirst = false;
+    if (s->watch) s->watch->wroteFirst = false;
   }
   return rc;
 }
+
 void sealableShmBarrier(sqlite3_file* f) { innerMethods(f).xShmBarrier(innerOf(f)); }
 int sealableShmUnmap(sqlite3_file* f, int deleteFlag) {
   sealable(f)->index = nullptr;
@@ -340,11 +353,11 @@ void sealMainFile(sqlite3* db) {
 
 FirstPageWrittenBack takeFirstPageWrittenBack(sqlite3* db) {
   SealableFile* f = mainFileOf(db);
-  if (!f) return {};
-  FirstPageWrittenBack out = f->last;
-  f->last = {};
+  if (!f || !f->watch) return {};
+  FirstPageWrittenBack out = f->watch->last;
+  f->watch->last = {};
   // A rewrite found stays found: the file stays sealed.
-  f->last.rewritten = out.rewritten;
+  f->watch->last.rewritten = out.rewritten;
   return out;
 }
 
