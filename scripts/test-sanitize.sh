@@ -19,7 +19,7 @@ source scripts/step.sh
 # The tests of the layers that read outside files and show windows, of the three programs'
 # readers and windows, and the every-window walks; the engines' own tests run in the normal build.
 TESTS=(
-  sys_tests cad_tests sheet_tests dao_tests forms_widgets_tests forms_flexgrid_tests
+  sys_tests cad_tests sheet_tests dao_tests dao_held_writeback_tests forms_widgets_tests forms_flexgrid_tests
   shared_schema_tests shared_dbkeys_tests shared_font_tests shared_conv_tests shared_login_tests
   shared_numbers_tests project_tests helpwin_tests sharedwin_tests
   startup_tests section_tests section_store_tests sectiondraw_preview_tests quantities_tests

@@ -139,29 +139,44 @@ void refuseIfRewritten(sqlite3* db) {
   if (found && !found->checkingFile && found->fileRewritten()) found->refuseReplaced();
 }
 
-bool Connection::makeWhole(int waitMs, bool fileChecked) {
+bool Connection::makeWhole(int waitMs) {
   if (!db) return true;
-  // A journal written into a file rewritten meanwhile would be mixed into another file's pages.
-  bool sure = true;
-  if (rewritten || (!fileChecked && fileRewritten(&sure))) {
-    wholeDue = false;
-    return false;
-  }
-  // Another program's write-back runs on: this one could not start either, and is tried again.
-  if (!sure) {
-    wholeDue = true;
-    return false;
-  }
   // A write-back waits for every reader of the journal to let go of it while it holds the file's
   // write lock: waiting for another program's long read would hold up every program's save. So
   // it does not wait (but for a moment at the close), and is tried again later.
   sqlite3_busy_timeout(db, waitMs);
-  const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  const int rc = writeBack(SQLITE_CHECKPOINT_TRUNCATE);
   sqlite3_busy_timeout(db, kBusyMs);
-  wholeDue = rc != SQLITE_OK;
-  // Even a write-back cut short by a reader may have written the first page.
-  knowFirstPage();
-  return !wholeDue;
+  // Not tried again once the file was found rewritten: nothing more goes into it.
+  wholeDue = rc != SQLITE_OK && !rewritten;
+  return rc == SQLITE_OK && !rewritten;
+}
+
+int Connection::writeBack(int mode) {
+  // A journal written into a file rewritten meanwhile would be mixed into another file's pages.
+  bool sure = true;
+  if (rewritten || fileRewritten(&sure)) return SQLITE_BUSY;
+  // Another program's write-back runs on: this one could not start either, and is tried again.
+  if (!sure) return SQLITE_BUSY;
+  takeFirstPageWrittenBack(db);  // what an earlier write-back wrote is no longer this one's
+  const int rc = sqlite3_wal_checkpoint_v2(db, "main", mode, nullptr, nullptr);
+  // Even a write-back cut short by a reader may have written the first page. What it wrote is what
+  // the file's first page is known as; the page on disk is judged against it, never taken unseen:
+  // a copy put in place while the write-back ran is a rewrite.
+  const FirstPageWrittenBack wrote = takeFirstPageWrittenBack(db);
+  if (wrote.rewritten) {
+    sealRewritten();
+    return rc;
+  }
+  if (wrote.written) {
+    static_assert(kFirstPageBytes == FileKey::kPageSize);
+    knownFirst = wrote.page;
+    firstKnown = true;
+    runKnown = wrote.runKnown;
+    if (runKnown) knownRun = wrote.run;
+  }
+  fileRewritten();
+  return rc;
 }
 
 bool Connection::journalHoldsPages() const {
@@ -306,10 +321,14 @@ bool Connection::fileRewritten(bool* sure) {
   checkingFile = false;
   if (sure) *sure = look != FirstPageLook::CannotTell;
   if (look != FirstPageLook::Rewritten) return false;
+  sealRewritten();
+  return true;
+}
+
+void Connection::sealRewritten() {
   rewritten = true;
   wholeDue = false;
   sealMainFile(db);
-  return true;
 }
 
 void Connection::checkBeforeRead() {
@@ -456,18 +475,21 @@ constexpr int kRunJournalPages = 1000;
 // outside one. The save is then written back into the file (the file alone holds it, while the
 // program keeps the file open and after it is killed), unless a run of saves defers it to its
 // end. A failure to write it back is no failure of the save: it is tried again later.
-int afterCommit(void* p, sqlite3* db, const char* name, int journalPages) {
+int afterCommit(void* p, sqlite3*, const char*, int journalPages) {
   auto& c = *static_cast<Connection*>(p);
-  // The commit made sure of the file a moment ago (Connection::commitOutermost), unless another
-  // program's write-back ran on then.
-  if (c.saveRuns == 0) {
-    c.makeWhole(0, !c.commitUnsure);
-  } else {
-    c.wholeDue = true;
-    if (journalPages >= kRunJournalPages) {
-      sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-      c.knowFirstPage();
+  // Each write-back looks at the file just before it writes: the commit's own look came before
+  // the commit wrote its journal, which takes a while for a large save. A file found rewritten
+  // then, or as the write-back ends, refuses the commit (Connection::commitOutermost).
+  // Nothing may leave the engine's callback: a look that failed leaves the write-back for later.
+  try {
+    if (c.saveRuns == 0) {
+      c.makeWhole();
+    } else {
+      c.wholeDue = true;
+      if (journalPages >= kRunJournalPages) c.writeBack(SQLITE_CHECKPOINT_PASSIVE);
     }
+  } catch (...) {
+    c.wholeDue = true;
   }
   return SQLITE_OK;
 }
@@ -1180,12 +1202,14 @@ void detail::Connection::beginOutermost(bool giveMark) {
 // keeps in memory for what the file holds while no other program of the suite has written (its
 // journal's index says so); a file rewritten in place (a backup copied over it) would get the
 // transaction's pages mixed into the copy's, so the commit is refused, and nothing more is written.
+// A file found rewritten by the write-back after the commit (before it wrote, or as it ended)
+// refuses the commit too: its saves lie only in a journal that no longer continues the file, which
+// the next open refuses.
 void detail::Connection::commitOutermost() {
   checkStillAtPath();
-  bool sure = true;
-  if (fileRewritten(&sure)) refuseReplaced();
-  commitUnsure = !sure;
+  if (fileRewritten()) refuseReplaced();
   run("COMMIT");
+  if (rewritten) refuseReplaced();
 }
 
 // A rollback the engine reports as failed (its pages met a damaged or rewritten file) has still

@@ -81,16 +81,30 @@ enum class OpenMode {
 // that journal by name, as it refuses every journal that does not continue the file; and the
 // engine's write-back at its last close is stopped.
 //
+// After a write-back of its own (a commit's, a run's, the idle one, the close's) the connection
+// knows the first page that write-back wrote, as the layer's file system layer saw it written (one
+// of the journal's own, byte for byte), never the page it then finds on disk, which is judged
+// against it as above: a page of an earlier count never passes, also once the journal is emptied.
+// As the write-back ends, while it still holds off every other write-back, the page on disk must
+// still be the one it wrote; when it is not (a copy put in place while it ran), the file is sealed
+// before the write-back cuts it to its size and starts the journal again, so the journal stays
+// beside the copy and the next open refuses it by name. A copy whose pages a running write-back
+// wrote into cannot be kept whole: the refusal tells the user to put it in place again. The
+// write-back a commit starts looks at the file just before it writes, and the commit is refused
+// when its write-back found the file rewritten (its save lies only in that journal).
+//
 // Accepted, not checked: one changed bit in the very last frame of a journal (a write cut short by
 // a power loss looks the same, and the engine drops that frame too); the file alone during the
 // milliseconds of a write-back (whole with its journal beside it; a copy of the file alone taken in
 // those milliseconds is torn, as with any database); one file under two names (hard links), whose
 // journals lie beside the name each program opened it by; a program outside the suite that writes
 // the file (its saves leave the count where it was, so once written back they may have the suite's
-// next save refused as into a rewritten file: it never mixes pages); a file copied over in place in
-// the milliseconds between a look at the first page and a write; a copy written over the file from
-// its second page on with the first page kept (a block-level sync), which no look at the first page
-// can tell; and a copy of the file alone taken while saves waited in the journal (a run of saves,
+// next save refused as into a rewritten file: it never mixes pages), or its journal or the
+// journal's index in place (the engines trust the index as they find it); a file copied over in
+// place in the milliseconds between a look at the first page and a write (the start of a
+// write-back and its first page, the end of one and its cut of the file); a copy written over the
+// file from its second page on with the first page kept (a block-level sync), which no look at the
+// first page can tell; and a copy of the file alone taken while saves waited in the journal (a run of saves,
 // another program's read), put back in place before that journal was written back whole, whose
 // first page is then one the journal's write-back left. Refused: compacting the file in place
 // (VACUUM), which would rewrite every page with the count where it was.

@@ -60,7 +60,9 @@ struct Connection {
   // the file's count of transactions one on, and a fresh random IV), and a write-back copies the
   // journal's pages into the file as they stand, the first page first; so the first page on disk
   // changes only through a write-back, to one of the journal's own first pages, or through
-  // something else rewriting the file.
+  // something else rewriting the file. After a write-back of its own, the known page is the one
+  // that write-back wrote, as the layer's file system layer saw it written (never the one found on
+  // disk, which is judged against it).
   std::array<unsigned char, FileKey::kPageSize> knownFirst{};
   bool firstKnown = false;
   std::array<unsigned char, 8> knownRun{};
@@ -68,9 +70,6 @@ struct Connection {
   std::string keyText;               // the key it was opened with (the password or a raw key text)
   std::unique_ptr<FileKey> fileKey;  // made from it when a changed first page is to be read
   bool checkingFile = false;         // in fileRewritten(): a damaged read there is not asked about
-  // The commit's look at the file could not tell (another program's write-back ran on meanwhile):
-  // the write-back after it looks again.
-  bool commitUnsure = false;
   // Statements of the transaction control and of the file's mark and count, kept apart from the
   // cache: they run while a caller holds a statement of the cache, which must stay alive.
   std::unordered_map<std::string, Stmt> control;
@@ -116,12 +115,17 @@ struct Connection {
     ++schemaEpoch;
   }
   // Writes the saves that lie in the journal into the file and empties the journal, without
-  // waiting for anyone. False when it could not (a statement of this connection is still reading,
-  // or another program is reading or writing the file): the next commit, the end of a walk, the
-  // program's idle retry (writeBackPending) or the close tries again.
-  // Unless `fileChecked` (a commit made sure of the file a moment ago), it first makes sure that
-  // the file was not rewritten under the connection (fileRewritten).
-  bool makeWhole(int waitMs = 0, bool fileChecked = false);
+  // waiting for anyone (but `waitMs` for a reader). False when it could not (a statement of this
+  // connection is still reading, or another program is reading or writing the file): the next
+  // commit, the end of a walk, the program's idle retry (writeBackPending) or the close tries
+  // again; and when the file was found rewritten under the connection, before or after.
+  bool makeWhole(int waitMs = 0);
+  // Writes the journal back into the file as the engine's checkpoint of `mode` does, looked at just
+  // before (fileRewritten) and judged after: the first page on disk must be the one the write-back
+  // wrote (the known page, when it wrote none), or a later one another program's write-back left
+  // since. Does nothing when the look before found the file rewritten or could not tell. The
+  // engine's result of the write-back; SQLITE_BUSY when it did not run.
+  int writeBack(int mode);
   // Whether the journal beside the file holds anything (this connection's saves, or another
   // program's left there while a third one read).
   bool journalHoldsPages() const;
@@ -145,6 +149,8 @@ struct Connection {
   // Takes the run of the journal the known first page stands beside, inside a transaction that
   // holds the file for writing (no program can start the journal again meanwhile).
   void knowRunWhileWriting();
+  // Marks the file as rewritten under the connection and seals it: nothing more goes into it.
+  void sealRewritten();
   // Whether something else rewrote the file since this connection last knew its first page. While
   // the page on disk is the known one, this costs one read of it. Otherwise, while no write-back can
   // run (see WriteBacksHeld), the page must be one a write-back leaves: one of the journal's own

@@ -56,18 +56,86 @@ int accessWithoutRollbackJournals(sqlite3_vfs*, const char* name, int flags, int
   return engineVfs->xAccess(engineVfs, name, flags, out);
 }
 
+// --- the shared journal index --------------------------------------------------------------------
+//
+// The engine's index of the write-ahead journal, in the first region of the memory every program
+// with the file open maps: two copies of a header of 48 bytes (the second written first, so that
+// a reader that finds both alike has a whole one), then the write-backs' own record. Words in the
+// machine's order.
+
+constexpr std::size_t kIndexHeader = 48;
+constexpr std::uint32_t kIndexVersion = 3007000;
+constexpr std::size_t kWrittenBackAt = 96, kWriteBackBegunAt = 128;
+// The engine's locks on the index: the writer's, then the write-backs'.
+constexpr int kWriteBackLock = 1;
+
+std::uint32_t wordAt(const unsigned char* p, std::size_t at) {
+  std::uint32_t w = 0;
+  std::memcpy(&w, p + at, sizeof w);
+  return w;
+}
+
+void copyVolatile(unsigned char* out, const volatile unsigned char* in, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) out[i] = in[i];
+}
+
+// Reads the index from its first region as mapped at `region`.
+bool readIndexAt(const volatile void* region, JournalIndex& out) {
+  const auto* index = static_cast<const volatile unsigned char*>(region);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (attempt > 0) std::this_thread::yield();
+    std::array<unsigned char, kIndexHeader> first{}, second{};
+    copyVolatile(first.data(), index, kIndexHeader);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    copyVolatile(second.data(), index + kIndexHeader, kIndexHeader);
+    std::array<unsigned char, 2 * sizeof(std::uint32_t)> record{};
+    copyVolatile(record.data(), index + kWrittenBackAt, sizeof(std::uint32_t));
+    copyVolatile(record.data() + sizeof(std::uint32_t), index + kWriteBackBegunAt, sizeof(std::uint32_t));
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    std::array<unsigned char, kIndexHeader> again{};
+    copyVolatile(again.data(), index, kIndexHeader);
+    // A header being written, or a record of another run of the journal than the header's.
+    if (first != second || first != again) continue;
+    if (wordAt(first.data(), 0) != kIndexVersion || first[12] == 0) return false;
+    std::uint16_t pageSize = 0;
+    std::memcpy(&pageSize, first.data() + 14, sizeof pageSize);
+    out.pageSize = pageSize == 1 ? 65536u : pageSize;
+    out.frames = wordAt(first.data(), 16);
+    std::memcpy(out.salts.data(), first.data() + 32, out.salts.size());
+    out.writtenBack = std::max(wordAt(record.data(), 0), wordAt(record.data(), sizeof(std::uint32_t)));
+    return true;
+  }
+  return false;
+}
+
 // --- a database file behind a switch -------------------------------------------------------------
 //
 // A database file the layer opens is the engine's own file object, wrapped: every call goes on to
 // it unchanged, but once the layer has sealed the file (it found the file rewritten under the
 // connection), writes into it and cuts of it fail. The engine then cannot write a journal's pages
 // into a file they no longer belong to, neither in a write-back nor as its last connection closes.
+//
+// It also watches the engine's own write-backs of the journal into the file (which run while the
+// engine holds the write-backs' lock on the shared index): the first page a write-back writes, and
+// whether that page is still on disk as the write-back ends (see FirstPageWrittenBack).
+
+// What the watch of the write-backs keeps, apart from the file object: the engine makes every
+// file object of the layer (a statement's journal among them) of the size of the largest, and
+// clears it.
+struct WriteBackWatch {
+  bool wroteFirst = false;    // the running write-back wrote the first page (`written`)
+  bool firstChecked = false;  // and it was read back as the write-back ended
+  std::array<unsigned char, kFirstPageBytes> written{};
+  FirstPageWrittenBack last;  // what the last write-back that wrote the first page left
+};
 
 struct SealableFile {
   sqlite3_file base;  // its methods are sealableMethods
   // The first region of the shared journal index, while the engine has it mapped.
   volatile void* index = nullptr;
   bool sealed = false;
+  bool writingBack = false;         // the engine holds the write-backs' lock
+  WriteBackWatch* watch = nullptr;  // made as the first write-back begins
   sqlite3_file* inner();
 };
 
@@ -84,6 +152,7 @@ const sqlite3_io_methods& innerMethods(sqlite3_file* f) { return *innerOf(f)->pM
 
 int sealableClose(sqlite3_file* f) {
   const int rc = innerMethods(f).xClose(innerOf(f));
+  delete sealable(f)->watch;
   sealable(f)->~SealableFile();
   return rc;
 }
@@ -91,10 +160,39 @@ int sealableRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
   return innerMethods(f).xRead(innerOf(f), out, amount, at);
 }
 int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) {
-  if (sealable(f)->sealed) return SQLITE_IOERR_WRITE;
-  return innerMethods(f).xWrite(innerOf(f), in, amount, at);
+  SealableFile* s = sealable(f);
+  if (s->sealed) return SQLITE_IOERR_WRITE;
+  const int rc = innerMethods(f).xWrite(innerOf(f), in, amount, at);
+  if (at == 0 && s->writingBack && s->watch && rc == SQLITE_OK &&
+      amount >= static_cast<int>(kFirstPageBytes)) {
+    std::memcpy(s->watch->written.data(), in, kFirstPageBytes);
+    s->watch->wroteFirst = true;
+    s->watch->firstChecked = false;
+  }
+  return rc;
 }
+
+// As a write-back that wrote the first page ends, while no other write-back can run: the page on
+// disk must still be the one it wrote, otherwise something outside the engines rewrote the file
+// meanwhile (a backup copied over it), and the file is sealed before the write-back cuts it to
+// its size and the journal is started again: the journal stays beside the copy, and the next open
+// refuses it by name instead of taking a mixture of the two.
+void checkFirstPageWrittenBack(SealableFile* s) {
+  WriteBackWatch* w = s->watch;
+  if (!s->writingBack || !w || !w->wroteFirst || w->firstChecked) return;
+  w->firstChecked = true;
+  std::array<unsigned char, kFirstPageBytes> onDisk{};
+  sqlite3_file* inner = s->inner();
+  const bool same =
+      inner->pMethods->xRead(inner, onDisk.data(), static_cast<int>(onDisk.size()), 0) == SQLITE_OK &&
+      onDisk == w->written;
+  if (same) return;
+  s->sealed = true;
+  w->last.rewritten = true;
+}
+
 int sealableTruncate(sqlite3_file* f, sqlite3_int64 size) {
+  checkFirstPageWrittenBack(sealable(f));
   if (sealable(f)->sealed) return SQLITE_IOERR_TRUNCATE;
   return innerMethods(f).xTruncate(innerOf(f), size);
 }
@@ -120,8 +218,32 @@ int sealableShmMap(sqlite3_file* f, int region, int size, int extend, void volat
   return rc;
 }
 int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
-  return innerMethods(f).xShmLock(innerOf(f), offset, n, flags);
+  SealableFile* s = sealable(f);
+  const bool writeBacks = offset == kWriteBackLock && n == 1;
+  if (writeBacks && (flags & SQLITE_SHM_UNLOCK) && s->writingBack) {
+    // The write-back ends (a write-back cut short by a reader cuts nothing): what it wrote is
+    // taken, with the run the journal stands at now, while no other write-back can have run since.
+    checkFirstPageWrittenBack(s);
+    if (WriteBackWatch* w = s->watch; w && w->wroteFirst && !w->last.rewritten) {
+      w->last.written = true;
+      w->last.page = w->written;
+      JournalIndex index;
+      w->last.runKnown = s->index && readIndexAt(s->index, index);
+      if (w->last.runKnown) w->last.run = index.salts;
+    }
+    s->writingBack = false;
+  }
+  const int rc = innerMethods(f).xShmLock(innerOf(f), offset, n, flags);
+  if (writeBacks && rc == SQLITE_OK && (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE)) {
+    // Without room for the watch the write-back goes on unwatched: the look after it judges the
+    // page on disk against the one known before.
+    if (!s->watch) s->watch = new (std::nothrow) WriteBackWatch{};
+    s->writingBack = true;
+    if (s->watch) s->watch->wroteFirst = false;
+  }
+  return rc;
 }
+
 void sealableShmBarrier(sqlite3_file* f) { innerMethods(f).xShmBarrier(innerOf(f)); }
 int sealableShmUnmap(sqlite3_file* f, int deleteFlag) {
   sealable(f)->index = nullptr;
@@ -229,32 +351,15 @@ void sealMainFile(sqlite3* db) {
   if (SealableFile* f = mainFileOf(db)) f->sealed = true;
 }
 
-// --- the shared journal index --------------------------------------------------------------------
-//
-// The engine's index of the write-ahead journal, in the first region of the memory every program
-// with the file open maps: two copies of a header of 48 bytes (the second written first, so that
-// a reader that finds both alike has a whole one), then the write-backs' own record. Words in the
-// machine's order.
-
-namespace {
-
-constexpr std::size_t kIndexHeader = 48;
-constexpr std::uint32_t kIndexVersion = 3007000;
-constexpr std::size_t kWrittenBackAt = 96, kWriteBackBegunAt = 128;
-// The engine's locks on the index: the writer's, then the write-backs'.
-constexpr int kWriteBackLock = 1;
-
-std::uint32_t wordAt(const unsigned char* p, std::size_t at) {
-  std::uint32_t w = 0;
-  std::memcpy(&w, p + at, sizeof w);
-  return w;
+FirstPageWrittenBack takeFirstPageWrittenBack(sqlite3* db) {
+  SealableFile* f = mainFileOf(db);
+  if (!f || !f->watch) return {};
+  FirstPageWrittenBack out = f->watch->last;
+  f->watch->last = {};
+  // A rewrite found stays found: the file stays sealed.
+  f->watch->last.rewritten = out.rewritten;
+  return out;
 }
-
-void copyVolatile(unsigned char* out, const volatile unsigned char* in, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) out[i] = in[i];
-}
-
-}  // namespace
 
 WriteBacksHeld::WriteBacksHeld(sqlite3* db, int waitMs) {
   SealableFile* f = mainFileOf(db);
@@ -282,32 +387,7 @@ WriteBacksHeld::~WriteBacksHeld() {
 
 bool readJournalIndex(sqlite3* db, JournalIndex& out) {
   SealableFile* f = mainFileOf(db);
-  if (!f || !f->index) return false;
-  const auto* index = static_cast<const volatile unsigned char*>(f->index);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (attempt > 0) std::this_thread::yield();
-    std::array<unsigned char, kIndexHeader> first{}, second{};
-    copyVolatile(first.data(), index, kIndexHeader);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    copyVolatile(second.data(), index + kIndexHeader, kIndexHeader);
-    std::array<unsigned char, 2 * sizeof(std::uint32_t)> record{};
-    copyVolatile(record.data(), index + kWrittenBackAt, sizeof(std::uint32_t));
-    copyVolatile(record.data() + sizeof(std::uint32_t), index + kWriteBackBegunAt, sizeof(std::uint32_t));
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    std::array<unsigned char, kIndexHeader> again{};
-    copyVolatile(again.data(), index, kIndexHeader);
-    // A header being written, or a record of another run of the journal than the header's.
-    if (first != second || first != again) continue;
-    if (wordAt(first.data(), 0) != kIndexVersion || first[12] == 0) return false;
-    std::uint16_t pageSize = 0;
-    std::memcpy(&pageSize, first.data() + 14, sizeof pageSize);
-    out.pageSize = pageSize == 1 ? 65536u : pageSize;
-    out.frames = wordAt(first.data(), 16);
-    std::memcpy(out.salts.data(), first.data() + 32, out.salts.size());
-    out.writtenBack = std::max(wordAt(record.data(), 0), wordAt(record.data(), sizeof(std::uint32_t)));
-    return true;
-  }
-  return false;
+  return f && f->index && readIndexAt(f->index, out);
 }
 
 std::string readOnlyMessage(const std::string& name) {

@@ -90,6 +90,30 @@ class WriteBacksHeld {
   State state_ = State::NoIndex;
 };
 
+// The bytes of a file's first page as the layer looks at it (the engine's page size for the
+// suite's files).
+inline constexpr std::size_t kFirstPageBytes = 1024;
+
+// What the engine's write-backs of the journal into the connection's database file wrote of the
+// file's first page, as the layer's file system layer (layerVfs) saw it written. A write-back
+// copies the pages of the journal into the file as they stand, the first page first; as it ends,
+// while it still holds off every other write-back, the page on disk must still be the one it wrote.
+struct FirstPageWrittenBack {
+  // A write-back wrote the first page, `page`, and found it on disk as it ended; `run` is the run
+  // of the journal (its salts) as it ended, when `runKnown`.
+  bool written = false;
+  std::array<unsigned char, kFirstPageBytes> page{};
+  bool runKnown = false;
+  std::array<unsigned char, 8> run{};
+  // As a write-back ended, the first page on disk was no longer the one it wrote: the file was
+  // rewritten under it. The file was sealed before the write-back cut it to its size or started
+  // the journal again, so the journal stays beside it.
+  bool rewritten = false;
+};
+
+// What the write-backs wrote of the first page since the last take (the last one that wrote it).
+FirstPageWrittenBack takeFirstPageWrittenBack(sqlite3* db);
+
 // Reads the connection's shared journal index: false when it has none, or it is being rebuilt.
 // The salts change only under the write lock; the frames grow with every commit of any program.
 bool readJournalIndex(sqlite3* db, JournalIndex& out);

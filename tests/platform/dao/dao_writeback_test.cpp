@@ -20,38 +20,16 @@
 #include "platform/dao/database.h"
 #include "rewrite_helpers.h"
 #include "temp_folder.h"
+#include "wide_rows.h"
 
 using namespace dao;
 using namespace journalfiles;
 using namespace otherprogram;
 using namespace rewrite;
+using namespace widerows;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Rows of about 700 bytes: 8,000 of them are a save as large as a whole batch run's or a big
-// field book's.
-TableDef wideRows() {
-  return {
-      "Wide", {{"A", FieldType::Text, 255}, {"B", FieldType::Text, 255}, {"C", FieldType::Text, 255}}, {}};
-}
-
-std::string wideText(int row, char part) {
-  std::string t = std::to_string(row) + part;
-  t.resize(233, static_cast<char>('a' + row % 26));
-  return t;
-}
-
-// A project of 30 readings and an empty table of wide rows, saved once (it has its mark).
-void makeProject(const fs::path& file) {
-  Database made = makeFile(file, 30);
-  made.createTable(wideRows());
-  saveOnce(made, "00-000", 101);
-}
-
-std::int64_t countOf(Database& db, const char* table) {
-  return db.openQuery(std::string("SELECT count(*) FROM ") + table).get(0).toInt();
-}
 
 // Adds `rows` wide rows in one transaction through a raw engine's connection, moving the file's
 // count of transactions on as a program of the suite does.
@@ -94,18 +72,7 @@ int addRowsAsAnotherProgram(const fs::path& file, bool shell, int rounds, int ro
     return 0;
   }
   Database other = Database::open(file, kPw);
-  for (int k = 0; k < rounds; ++k) {
-    Transaction t(other);
-    std::string texts[3];  // stay as set until the next row is asked for
-    other.insertRows("Wide", {"A", "B", "C"}, static_cast<size_t>(rows), [&](size_t i, RowValues& v) {
-      const int r = k * rows + static_cast<int>(i);
-      for (int f = 0; f < 3; ++f) {
-        texts[f] = wideText(r, static_cast<char>('a' + f));
-        v.set(f, texts[f]);
-      }
-    });
-    t.commit();
-  }
+  for (int k = 0; k < rounds; ++k) addWideRows(other, k * rows, rows);
   return 0;
 }
 
@@ -188,7 +155,11 @@ TEST(AnotherProgramsWriteBack, HeldInTheMiddleHoldsUpNothingAndIsNeverTakenForAR
     sqlite3_exec(raw, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
     if (!addRawRows(raw, 0, 8000)) return 4;
     pausingvfs::Pause& p = pausingvfs::pause();
-    p = {true, 100, false, 0, &reached, &goOn};
+    p = {};
+    p.pagesBefore = 100;
+    p.reached = &reached;
+    p.goOn = &goOn;
+    p.armed = true;
     if (sqlite3_wal_checkpoint_v2(raw, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK)
       return 5;
     if (p.armed) return 6;  // it never wrote that far
@@ -220,16 +191,10 @@ TEST(ACopyOfTheProjectSavedOnceElsewhere, PutInPlaceWhileSavesWaitInTheJournalIs
   // The copy has the project's mark and its count one on, as the saves waiting in the journal do.
   for (const bool run : {true, false}) {
     SCOPED_TRACE(run ? "a run of saves" : "saves held in the journal by another program's read");
-    TempFolder dir;
-    const fs::path file = dir / "Road.mdb";
-    makeProject(file);
-    const fs::path elsewhere = copyAlone(file, dir / "elsewhere");
-    {
-      Database copy = Database::open(elsewhere, kPw);
-      saveOnce(copy, "00-100", 777);
-    }
-    const std::string copy = contentOf(elsewhere);
-    const std::vector<std::string> copyRows = readingsOf(elsewhere);
+    const ProjectAndCopy project;
+    const fs::path& file = project.file;
+    const fs::path& dir = project.dir.path();
+    const std::string& copy = project.copy;
 
     Database db = Database::open(file, kPw);
     HeldRead reader;
@@ -256,16 +221,10 @@ TEST(ACopyOfTheProjectSavedOnceElsewhere, PutInPlaceWhileSavesWaitInTheJournalIs
     EXPECT_TRUE(contentOf(file) == copy) << "the copy is as it was put there";
 
     // The journal beside it holds saves that do not continue the copy: the next open refuses it.
-    const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
-    EXPECT_EQ(number, err::kDamaged);
-    EXPECT_NE(
-        refusal.find("'Road.mdb-wal' beside 'Road.mdb' holds saves of this file that do not continue it"),
-        std::string::npos)
-        << refusal;
+    EXPECT_TRUE(refusesTheJournalOfAnotherCopy(file));
     EXPECT_TRUE(contentOf(file) == copy);
-    fs::remove(dir / "Road.mdb-wal");
-    fs::remove(dir / "Road.mdb-shm");
-    EXPECT_EQ(readingsOf(file), copyRows) << "without it, the copy opens whole, with no earlier save";
+    EXPECT_EQ(readingsWithoutItsJournal(file), project.copyRows)
+        << "without it, the copy opens whole, with no earlier save";
   }
 }
 
@@ -298,12 +257,7 @@ TEST(AReadTheEngineFindsDamagedInAFileRewrittenUnderIt, IsRefusedByNameWhileTheS
     saveOnce(made, "00-000", 101);
   }
   // Another copy of the project, saved once more, with every page but the first damaged.
-  const fs::path elsewhere = copyAlone(file, dir / "elsewhere");
-  {
-    Database copy = Database::open(elsewhere, kPw);
-    saveOnce(copy, "00-100", 777);
-  }
-  std::string copy = contentOf(elsewhere);
+  std::string copy = contentOf(savedOnceElsewhere(file, dir / "elsewhere"));
   for (std::size_t at = 1024 + 500; at < copy.size(); at += 1024)
     copy[at] = static_cast<char>(copy[at] ^ 0x5a);
 

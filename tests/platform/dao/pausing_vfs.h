@@ -1,20 +1,34 @@
 // A file system layer over the engine's own that stops a write-back of the journal into the
-// database file in the middle, for a test of what other programs meet at that moment. Registered
-// in the child process that writes back, under its own name.
+// database file in the middle (or a commit writing the journal, or the first look at the file
+// after a write-back), for a test of what happens at that moment. Registered in the child process
+// that writes back, under its own name; or, for a test of the layer's own write-backs, as the
+// default before the layer first opens a file, so that the layer's file system layer stands on it.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "other_program.h"
 
 namespace pausingvfs {
 
-// Once armed, the write into the database file after `pagesBefore` pages past the first page has
-// gives `reached` and waits for `goOn`; then it disarms.
+// Where an armed pause stops.
+enum class At {
+  // The write into the database file after `pagesBefore` pages past the first page.
+  WriteBack,
+  // The write into the journal after `pagesBefore` writes into it (a commit writing its pages).
+  JournalWrite,
+  // The first read of the database file's first page after a write-back that wrote it ended (the
+  // write-backs' lock on the journal's index let go).
+  LookAfterWriteBack,
+};
+
+// Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
+// in their place; then it disarms.
 struct Pause {
   bool armed = false;
   int pagesBefore = 0;
@@ -22,6 +36,9 @@ struct Pause {
   int pagesWritten = 0;
   const otherprogram::Signal* reached = nullptr;
   const otherprogram::Signal* goOn = nullptr;
+  At at = At::WriteBack;
+  std::function<void()> then;
+  bool writeBackEnded = false;
 };
 
 inline Pause& pause() {
@@ -37,6 +54,7 @@ inline sqlite3_vfs*& engineVfs() {
 struct File {
   sqlite3_file base;
   bool mainFile;
+  bool journal;
   sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(this) + kRealAt); }
   static constexpr std::size_t kRealAt = 32;
 };
@@ -45,18 +63,45 @@ static_assert(sizeof(File) <= File::kRealAt);
 inline File* fileOf(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
 inline sqlite3_file* real(sqlite3_file* f) { return fileOf(f)->real(); }
 
+inline void stopHere(Pause& p) {
+  p.armed = false;
+  if (p.then) {
+    const std::function<void()> then = std::move(p.then);
+    p.then = nullptr;
+    then();
+    return;
+  }
+  p.reached->give();
+  p.goOn->wait();
+}
+
 inline int write(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) {
   Pause& p = pause();
-  if (fileOf(f)->mainFile && p.armed) {
+  if (p.armed && fileOf(f)->mainFile && p.at != At::JournalWrite) {
     if (at == 0) {
       p.firstPageWritten = true;
-    } else if (p.firstPageWritten && ++p.pagesWritten > p.pagesBefore) {
-      p.armed = false;
-      p.reached->give();
-      p.goOn->wait();
+    } else if (p.at == At::WriteBack && p.firstPageWritten && ++p.pagesWritten > p.pagesBefore) {
+      stopHere(p);
     }
+  } else if (p.armed && fileOf(f)->journal && p.at == At::JournalWrite && ++p.pagesWritten > p.pagesBefore) {
+    stopHere(p);
   }
   return real(f)->pMethods->xWrite(real(f), in, amount, at);
+}
+
+inline int read(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
+  Pause& p = pause();
+  if (p.armed && p.at == At::LookAfterWriteBack && p.writeBackEnded && fileOf(f)->mainFile && at == 0)
+    stopHere(p);
+  return real(f)->pMethods->xRead(real(f), out, amount, at);
+}
+
+inline int shmLock(sqlite3_file* f, int offset, int n, int flags) {
+  Pause& p = pause();
+  // The engine's lock of the write-backs is the index's second one.
+  if (p.armed && p.firstPageWritten && offset == 1 && n == 1 && (flags & SQLITE_SHM_UNLOCK))
+    p.writeBackEnded = true;
+  return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
 }
 
 inline const sqlite3_io_methods* methodsLike(const sqlite3_io_methods* inner) {
@@ -64,9 +109,7 @@ inline const sqlite3_io_methods* methodsLike(const sqlite3_io_methods* inner) {
   m = *inner;
   // Each method but the write goes on to the engine's own file object.
   m.xClose = [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); };
-  m.xRead = [](sqlite3_file* f, void* out, int n, sqlite3_int64 at) {
-    return real(f)->pMethods->xRead(real(f), out, n, at);
-  };
+  m.xRead = read;
   m.xWrite = write;
   m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); };
   m.xSync = [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); };
@@ -86,9 +129,7 @@ inline const sqlite3_io_methods* methodsLike(const sqlite3_io_methods* inner) {
   m.xShmMap = [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
     return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
   };
-  m.xShmLock = [](sqlite3_file* f, int at, int n, int flags) {
-    return real(f)->pMethods->xShmLock(real(f), at, n, flags);
-  };
+  m.xShmLock = shmLock;
   m.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
   m.xShmUnmap = [](sqlite3_file* f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); };
   m.xFetch = [](sqlite3_file*, sqlite3_int64, int, void** out) {
@@ -102,6 +143,7 @@ inline const sqlite3_io_methods* methodsLike(const sqlite3_io_methods* inner) {
 inline int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
   File* file = new (f) File{};
   file->mainFile = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+  file->journal = (flags & SQLITE_OPEN_WAL) != 0;
   sqlite3_file* inner = file->real();
   inner->pMethods = nullptr;
   const int rc = engineVfs()->xOpen(engineVfs(), name, inner, flags, outFlags);
@@ -109,15 +151,17 @@ inline int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int*
   return rc;
 }
 
-// Registers the layer under `name` (not as the default).
-inline void registerAs(const char* name) {
+// Registers the layer under `name`, as the default when `asDefault`; once in a process (a second
+// call leaves it as the first made it).
+inline void registerAs(const char* name, bool asDefault = false) {
   static sqlite3_vfs vfs{};
+  if (engineVfs()) return;
   engineVfs() = sqlite3_vfs_find("unix");
   vfs = *engineVfs();
   vfs.zName = name;
   vfs.szOsFile = static_cast<int>(File::kRealAt) + engineVfs()->szOsFile;
   vfs.xOpen = open;
-  sqlite3_vfs_register(&vfs, 0);
+  sqlite3_vfs_register(&vfs, asDefault ? 1 : 0);
 }
 
 }  // namespace pausingvfs

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dao_fixture.h"
 #include "journal_files.h"
@@ -56,6 +57,31 @@ inline void rewriteInPlace(const fs::path& file, const std::string& bytes) {
             0);
   ASSERT_EQ(::stat(file.c_str(), &after), 0);
   ASSERT_EQ(before.st_ino, after.st_ino) << "written in place";
+}
+
+// A copy of the project, copied alone into `folder` and saved once there (00-100 at 777): the
+// project's mark and its count of transactions one on, as a copy saved elsewhere has them.
+inline fs::path savedOnceElsewhere(const fs::path& file, const fs::path& folder) {
+  const fs::path elsewhere = journalfiles::copyAlone(file, folder);
+  dao::Database copy = dao::Database::open(elsewhere, kPw);
+  saveOnce(copy, "00-100", 777);
+  return elsewhere;
+}
+
+// Whether the next open refuses the journal beside `file` as one whose saves do not continue the
+// file (another copy of the file was put in its place), changing nothing.
+inline bool refusesTheJournalOfAnotherCopy(const fs::path& file) {
+  int number = 0;
+  const std::string refusal = refusalOf([&] { dao::Database::open(file, kPw); }, &number);
+  EXPECT_EQ(number, dao::err::kDamaged) << refusal;
+  return refusal.find("'Road.mdb-wal' beside 'Road.mdb' holds saves of this file that do not continue it") !=
+         std::string::npos;
+}
+
+// The readings of `file` once the journal and its index beside it are taken away.
+inline std::vector<std::string> readingsWithoutItsJournal(const fs::path& file) {
+  for (const char* beside : {"-wal", "-shm"}) fs::remove(fs::path(file.string() + beside));
+  return journalfiles::readingsOf(file);
 }
 
 // The bytes of a file a connection of this process has open, read by another process (see

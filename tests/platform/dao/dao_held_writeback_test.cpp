@@ -1,0 +1,250 @@
+// This program's own write-backs of the journal into the project file, stopped in the middle by a
+// file system layer under the database layer's own: a copy of the project put in place while one
+// runs (or while a large commit writes its journal, before its write-back) is refused, nothing
+// later goes into the file, and the next open refuses the journal left beside it; a sound
+// write-back, looked at by another program while it runs, or followed by another program's save
+// and write-back before this program looks, is never taken for a rewrite.
+//
+// A test program of its own: every connection in it goes through the pausing layer.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dao_fixture.h"
+#include "journal_files.h"
+#include "other_program.h"
+#include "pausing_vfs.h"
+#include "platform/dao/database.h"
+#include "rewrite_helpers.h"
+#include "temp_folder.h"
+#include "wide_rows.h"
+
+using namespace dao;
+using namespace journalfiles;
+using namespace otherprogram;
+using namespace rewrite;
+using namespace widerows;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Registered before the layer first opens a file, so that the layer's own file system layer
+// stands on it.
+[[maybe_unused]] const bool kPausingUnderTheLayer = [] {
+  pausingvfs::registerAs("pausing", true);
+  return true;
+}();
+
+// Stops at `at` and runs `then` there, in the thread that got there.
+void holdAt(pausingvfs::At at, int pagesBefore, std::function<void()> then) {
+  pausingvfs::Pause& p = pausingvfs::pause();
+  p = {};
+  p.at = at;
+  p.pagesBefore = pagesBefore;
+  p.then = std::move(then);
+  p.armed = true;
+}
+
+bool heldThere() { return !pausingvfs::pause().armed; }
+
+// Another program of the suite at work on the project, opened before this one opens it, doing one
+// step at a time when told: a look (its reads and its idle write-back) or a save. Each answer is
+// the refusal the step met, empty when none.
+class AnotherProgram {
+ public:
+  explicit AnotherProgram(const fs::path& file) {
+    EXPECT_EQ(pipe(ask_), 0);
+    EXPECT_EQ(pipe(answer_), 0);
+    pid_ = startProgram([this, file] {
+      Database other = Database::open(file, kPw);
+      if (write(answer_[1], "\n", 1) != 1) return 4;  // opened
+      char step = 0;
+      for (int saves = 0; read(ask_[0], &step, 1) == 1 && step != 'q';) {
+        std::string refusal = refusalOf([&] {
+          if (step == 'l') {
+            readingsOf(other);
+            dao::writeBackPending();
+            readingsOf(other);
+          } else {
+            saveOnce(other, "00-060", 400 + saves++);
+          }
+        });
+        refusal += '\n';
+        if (write(answer_[1], refusal.data(), refusal.size()) != static_cast<ssize_t>(refusal.size()))
+          return 5;
+      }
+      return 0;
+    });
+    EXPECT_EQ(answer(), "") << "opened";
+  }
+  ~AnotherProgram() {
+    if (pid_ > 0) finish();
+    for (int fd : {ask_[0], ask_[1], answer_[0], answer_[1]}) close(fd);
+  }
+  AnotherProgram(const AnotherProgram&) = delete;
+  AnotherProgram& operator=(const AnotherProgram&) = delete;
+
+  std::string look() { return step('l'); }
+  std::string save() { return step('s'); }
+  int finish() {
+    step('q');
+    const int rc = waitFor(pid_);
+    pid_ = 0;
+    return rc;
+  }
+
+ private:
+  std::string step(char what) {
+    if (write(ask_[1], &what, 1) != 1 || what == 'q') return {};
+    return answer();
+  }
+  std::string answer() {
+    std::string text;
+    char c = 0;
+    while (read(answer_[0], &c, 1) == 1 && c != '\n') text += c;
+    return c == '\n' ? text : "(the other program ended)";
+  }
+  int ask_[2] = {-1, -1}, answer_[2] = {-1, -1};
+  pid_t pid_ = 0;
+};
+
+}  // namespace
+
+TEST(ACopyPutInPlaceWhileThisProgramWritesItsJournalBack, IsRefusedAndNothingLaterGoesIntoTheFile) {
+  // The copy is the project saved once elsewhere: its mark, and its count one on, as the first
+  // save waiting in the journal has them.
+  struct Case {
+    const char* name;
+    pausingvfs::At at;  // where the copy is put in place
+    int pagesBefore;
+    // Saves wait in the journal first, held there by another program's read until the step.
+    bool savesWaiting;
+    std::function<void(Database&)> step;
+    bool stepRefused;    // the step meets the refusal (an idle write-back reports nothing)
+    bool fileIsTheCopy;  // nothing of the step went into the copy
+  };
+  const Case cases[] = {
+      {"the idle write-back of saves another program's read held in the journal", pausingvfs::At::WriteBack,
+       100, true, [](Database&) { dao::writeBackPending(); }, false, false},
+      {"the write-back of a large save's own commit", pausingvfs::At::WriteBack, 100, false,
+       [](Database& db) { addWideRows(db, 0, 20000); }, true, false},
+      {"the write-back within a run of saves, once the journal has grown", pausingvfs::At::WriteBack, 100,
+       false,
+       [](Database& db) {
+         SaveRun run(db);
+         saveOnce(db, "00-020", 150);
+         addWideRows(db, 0, 3000);
+       },
+       true, false},
+      {"a large save writing its journal, before its write-back", pausingvfs::At::JournalWrite, 200, false,
+       [](Database& db) { addWideRows(db, 0, 20000); }, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProjectAndCopy project;
+    const fs::path& file = project.file;
+    const std::string& copy = project.copy;
+
+    Database db = Database::open(file, kPw);
+    HeldRead reader;
+    reader.file = file;
+    if (c.savesWaiting) {
+      reader.start();
+      for (int k = 0; k < 3; ++k) saveOnce(db, "00-020", 150 + k);
+      addWideRows(db, 0, 20000);
+      reader.endRead();
+    }
+    holdAt(c.at, c.pagesBefore, [&] { rewriteInPlace(file, copy); });
+    EXPECT_EQ(refusalOf([&] { c.step(db); }), c.stepRefused ? kReplaced : "");
+    EXPECT_TRUE(heldThere());
+    if (c.savesWaiting) {
+      EXPECT_EQ(reader.finish(), 0);
+    }
+    int number = 0;
+    EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-040", 160); }, &number), kReplaced) << "the next save";
+    EXPECT_EQ(number, err::kFileReplaced);
+    EXPECT_EQ(refusalOf([&] { readingsOf(db); }), kReplaced);
+    const std::string refused = contentSeenOutside(file);
+    dao::writeBackPending();
+    db.close();
+    EXPECT_TRUE(contentOf(file) == refused) << "nothing went into the file once it was refused";
+    if (c.fileIsTheCopy) {
+      EXPECT_TRUE(contentOf(file) == copy) << "the copy is as it was put there";
+    }
+
+    // The journal beside it holds saves that do not continue the copy: the next open refuses it.
+    EXPECT_TRUE(refusesTheJournalOfAnotherCopy(file));
+    EXPECT_TRUE(contentOf(file) == refused);
+    if (c.fileIsTheCopy) {
+      EXPECT_EQ(readingsWithoutItsJournal(file), project.copyRows)
+          << "the copy opens whole, with no earlier save";
+    }
+  }
+}
+
+TEST(ASoundWriteBackOfThisProgram, HeldInTheMiddleAndLookedAtByAnotherProgramIsNeverTakenForARewrite) {
+  // The commit's own write-back of a large save stops half-way; another program reads and runs its
+  // idle write-back meanwhile, and again, and saves, once it has ended.
+  TempFolder dir;
+  const fs::path file = dir / "Road.mdb";
+  makeProject(file);
+  AnotherProgram other(file);
+  Database db = Database::open(file, kPw);
+  std::optional<std::string> lookWhileHeld;
+  holdAt(pausingvfs::At::WriteBack, 100, [&] { lookWhileHeld = other.look(); });
+  EXPECT_EQ(refusalOf([&] { addWideRows(db, 0, 8000); }), "");
+  ASSERT_TRUE(lookWhileHeld.has_value()) << "the write-back was held";
+  EXPECT_EQ(*lookWhileHeld, "") << "the other program's look while it was held";
+  EXPECT_EQ(other.look(), "") << "and once it ended";
+  EXPECT_EQ(other.save(), "");
+  EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-020", 301); }), "");
+  EXPECT_EQ(refusalOf([&] { EXPECT_EQ(readingsOf(db)[3], "00-060|400"); }), "");
+  EXPECT_EQ(other.finish(), 0);
+  db.close();
+  const auto [wide, rows] = storedAlone(file);
+  EXPECT_EQ(wide, 8000);
+  ASSERT_EQ(rows.size(), 30u);
+  EXPECT_EQ(rows[1], "00-020|301");
+  EXPECT_EQ(rows[3], "00-060|400");
+}
+
+TEST(ASoundWriteBackOfThisProgram,
+     FollowedByAnotherProgramsSaveAndWriteBackBeforeItsLookIsNeverTakenForARewrite) {
+  // Between this program's write-back and its look at the file after it, another program saves
+  // and writes its save back: the first page on disk is then a later one than the one written.
+  for (const bool large : {false, true}) {
+    SCOPED_TRACE(large ? "a large save" : "a small save");
+    TempFolder dir;
+    const fs::path file = dir / "Road.mdb";
+    makeProject(file);
+    AnotherProgram other(file);
+    Database db = Database::open(file, kPw);
+    std::optional<std::string> otherSaved;
+    holdAt(pausingvfs::At::LookAfterWriteBack, 0, [&] { otherSaved = other.save(); });
+    EXPECT_EQ(refusalOf([&] {
+                if (large)
+                  addWideRows(db, 0, 8000);
+                else
+                  saveOnce(db, "00-020", 301);
+              }),
+              "");
+    ASSERT_TRUE(otherSaved.has_value()) << "the other program saved before the look";
+    EXPECT_EQ(*otherSaved, "");
+    EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-040", 302); }), "");
+    EXPECT_EQ(refusalOf([] { dao::writeBackPending(); }), "");
+    EXPECT_EQ(other.save(), "");
+    EXPECT_EQ(refusalOf([&] { EXPECT_EQ(readingsOf(db)[3], "00-060|401"); }), "");
+    EXPECT_EQ(other.finish(), 0);
+    db.close();
+    const auto [wide, rows] = storedAlone(file);
+    EXPECT_EQ(wide, large ? 8000 : 0);
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(rows[1], large ? "00-020|100" : "00-020|301");
+    EXPECT_EQ(rows[2], "00-040|302");
+    EXPECT_EQ(rows[3], "00-060|401");
+  }
+}
