@@ -169,7 +169,6 @@ int Connection::writeBack(int mode) {
     return rc;
   }
   if (wrote.written) {
-    static_assert(kFirstPageBytes == FileKey::kPageSize);
     knownFirst = wrote.page;
     firstKnown = true;
     runKnown = wrote.runKnown;

@@ -125,7 +125,7 @@ bool readIndexAt(const volatile void* region, JournalIndex& out) {
 struct WriteBackWatch {
   bool wroteFirst = false;    // the running write-back wrote the first page (`written`)
   bool firstChecked = false;  // and it was read back as the write-back ended
-  std::array<unsigned char, kFirstPageBytes> written{};
+  std::array<unsigned char, FileKey::kPageSize> written{};
   FirstPageWrittenBack last;  // what the last write-back that wrote the first page left
 };
 
@@ -164,8 +164,8 @@ int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at)
   if (s->sealed) return SQLITE_IOERR_WRITE;
   const int rc = innerMethods(f).xWrite(innerOf(f), in, amount, at);
   if (at == 0 && s->writingBack && s->watch && rc == SQLITE_OK &&
-      amount >= static_cast<int>(kFirstPageBytes)) {
-    std::memcpy(s->watch->written.data(), in, kFirstPageBytes);
+      amount >= static_cast<int>(FileKey::kPageSize)) {
+    std::memcpy(s->watch->written.data(), in, FileKey::kPageSize);
     s->watch->wroteFirst = true;
     s->watch->firstChecked = false;
   }
@@ -181,7 +181,7 @@ void checkFirstPageWrittenBack(SealableFile* s) {
   WriteBackWatch* w = s->watch;
   if (!s->writingBack || !w || !w->wroteFirst || w->firstChecked) return;
   w->firstChecked = true;
-  std::array<unsigned char, kFirstPageBytes> onDisk{};
+  std::array<unsigned char, FileKey::kPageSize> onDisk{};
   sqlite3_file* inner = s->inner();
   const bool same =
       inner->pMethods->xRead(inner, onDisk.data(), static_cast<int>(onDisk.size()), 0) == SQLITE_OK &&

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dao/detail/pagecipher.h"
 #include "platform/dao/fields.h"
 #include "platform/dao/value.h"
 #include "platform/sys/text.h"
@@ -90,10 +91,6 @@ class WriteBacksHeld {
   State state_ = State::NoIndex;
 };
 
-// The bytes of a file's first page as the layer looks at it (the engine's page size for the
-// suite's files).
-inline constexpr std::size_t kFirstPageBytes = 1024;
-
 // What the engine's write-backs of the journal into the connection's database file wrote of the
 // file's first page, as the layer's file system layer (layerVfs) saw it written. A write-back
 // copies the pages of the journal into the file as they stand, the first page first; as it ends,
@@ -102,7 +99,7 @@ struct FirstPageWrittenBack {
   // A write-back wrote the first page, `page`, and found it on disk as it ended; `run` is the run
   // of the journal (its salts) as it ended, when `runKnown`.
   bool written = false;
-  std::array<unsigned char, kFirstPageBytes> page{};
+  std::array<unsigned char, FileKey::kPageSize> page{};
   bool runKnown = false;
   std::array<unsigned char, 8> run{};
   // As a write-back ended, the first page on disk was no longer the one it wrote: the file was
