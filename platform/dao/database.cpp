@@ -1320,9 +1320,18 @@ SaveRun::SaveRun(Database& db) {
   ++c_->saveRuns;
 }
 
+void SaveRun::end() {
+  const std::shared_ptr<Connection> c = std::move(c_);  // a run ends once
+  if (!c || !c->db) return;  // closed meanwhile: the close wrote everything into the file
+  if (--c->saveRuns == 0 && c->wholeDue) c->makeWhole();
+  if (c->rewritten) c->refuseReplaced();
+}
+
 SaveRun::~SaveRun() {
-  if (!c_ || !c_->db) return;  // closed meanwhile: the close wrote everything into the file
-  if (--c_->saveRuns == 0 && c_->wholeDue) c_->makeWhole();
+  try {
+    end();
+  } catch (...) {
+  }
 }
 
 void writeBackPending() {

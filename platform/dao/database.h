@@ -274,10 +274,16 @@ class RowValues {
 // into the file); the file alone holds them once the run ends. Runs nest: the outermost one's end
 // writes them back, as a save does (without waiting for another program's read). On a database
 // that is not open it does nothing.
+//
+// The end is a step of the run like its saves: end() writes the run back and throws kFileReplaced
+// when the file was found replaced, moved or rewritten under the run (at its end write-back or
+// before), so that nothing of the run is in the file. A run dropped without end() (left by an
+// exception) writes back all the same, and reports nothing.
 class SaveRun {
  public:
   explicit SaveRun(Database& db);
   ~SaveRun();
+  void end();
   SaveRun(const SaveRun&) = delete;
   SaveRun& operator=(const SaveRun&) = delete;
 
