@@ -129,14 +129,14 @@ void registerConnection(Connection& c, bool on) {
   }
 }
 
-void refuseIfRewritten(sqlite3* db) {
+void refuseIfReplaced(sqlite3* db, bool pageFailed) {
   Connection* found = nullptr;
   {
     std::lock_guard<std::mutex> hold(openLock());
     for (Connection* c : openConnections())
       if (c->db == db && c->owner == std::this_thread::get_id()) found = c;
   }
-  if (found && !found->checkingFile && found->fileRewritten()) found->refuseReplaced();
+  if (found) found->judgeDamagedRead(pageFailed);
 }
 
 bool Connection::makeWhole(int waitMs) {
@@ -153,27 +153,33 @@ bool Connection::makeWhole(int waitMs) {
 }
 
 int Connection::writeBack(int mode) {
-  // A journal written into a file rewritten meanwhile would be mixed into another file's pages.
+  // A journal written into a file that is no longer this connection's would be mixed into another
+  // file's pages: into a copy put in place, or into this connection's own file moved away, taking
+  // the saves of the programs on the file now at the path out of their journal.
   bool sure = true;
-  if (rewritten || fileRewritten(&sure)) return SQLITE_BUSY;
+  if (rewritten || movedAway() || fileRewritten(&sure)) return SQLITE_BUSY;
   // Another program's write-back runs on: this one could not start either, and is tried again.
   if (!sure) return SQLITE_BUSY;
-  takeFirstPageWrittenBack(db);  // what an earlier write-back wrote is no longer this one's
+  JournalIndex index;
+  if (guard.marked(readJournalIndex(db, index) ? &index : nullptr)) {
+    sealRewritten();
+    return SQLITE_BUSY;
+  }
+  takeFirstPageWrittenBack(db);  // what an earlier write-back did is no longer this one's
   const int rc = sqlite3_wal_checkpoint_v2(db, "main", mode, nullptr, nullptr);
   // Even a write-back cut short by a reader may have written the first page. What it wrote is what
-  // the file's first page is known as; the page on disk is judged against it, never taken unseen:
-  // a copy put in place while the write-back ran is a rewrite.
+  // the file's first page is known as; the page on disk is judged against it, never taken unseen.
   const FirstPageWrittenBack wrote = takeFirstPageWrittenBack(db);
-  if (wrote.rewritten) {
-    sealRewritten();
+  if (wrote.refused) {
+    if (wrote.moved) {
+      moved = rewritten = true;
+      wholeDue = false;
+    } else {
+      sealRewritten(wrote.writtenInto);
+    }
     return rc;
   }
-  if (wrote.written) {
-    knownFirst = wrote.page;
-    firstKnown = true;
-    runKnown = wrote.runKnown;
-    if (runKnown) knownRun = wrote.run;
-  }
+  guard.wroteFirstPage(wrote);
   fileRewritten();
   return rc;
 }
@@ -183,156 +189,65 @@ bool Connection::journalHoldsPages() const {
   return !walPath.empty() && ::stat(walPath.c_str(), &st) == 0 && st.st_size > 0;
 }
 
-void Connection::knowFile() {
-  struct stat st {};
-  const char* engineFile = sqlite3_db_filename(db, "main");
-  fileKnown = engineFile && ::stat(engineFile, &st) == 0;
-  if (fileKnown) {
-    fileDevice = static_cast<std::uint64_t>(st.st_dev);
-    fileInode = static_cast<std::uint64_t>(st.st_ino);
-  }
-}
-
-void Connection::checkStillAtPath() const {
-  if (!fileKnown) return;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == fileDevice &&
-      static_cast<std::uint64_t>(st.st_ino) == fileInode)
-    return;
-  refuseReplaced();
+bool Connection::movedAway() {
+  if (moved) return true;
+  if (!db || guard.stillAtPath()) return false;
+  moved = rewritten = true;
+  wholeDue = false;
+  sealMainFile(db);
+  return true;
 }
 
 void Connection::refuseReplaced() const {
+  const std::string name = path.filename().string();
+  if (writtenInto)
+    throw Error(err::kFileReplaced,
+                "'" + name +
+                    "' was replaced while the project was open, as saves were being written into it: the "
+                    "file put in its place may now hold part of those saves, and nothing was saved. Copy "
+                    "the same file in place again, then open the project.");
   throw Error(err::kFileReplaced,
-              "'" + path.filename().string() +
+              "'" + name +
                   "' was replaced or moved while the project was open; nothing was saved. "
                   "Open the project again.");
-}
-
-namespace {
-
-using FirstPage = std::array<unsigned char, FileKey::kPageSize>;
-
-// How long a look at the file waits for another program's write-back to end: one of a save takes
-// a few milliseconds; a longer one is looked at again later.
-constexpr int kWriteBackWaitMs = 100;
-
-// Whether count `a` comes after count `b`: the counts run on through their wrap.
-bool countAfter(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
-
-bool readFirstPage(sqlite3* db, FirstPage& out) {
-  return readMainFile(db, out.data(), static_cast<int>(out.size()), 0);
-}
-
-enum class FirstPageLook { Known, WrittenBack, Rewritten, CannotTell };
-
-}  // namespace
-
-void Connection::knowFirstPage() {
-  const WriteBacksHeld held(db, kWriteBackWaitMs);
-  if (held.state() == WriteBacksHeld::State::Busy && firstKnown) return;
-  FirstPage now{};
-  if (!readFirstPage(db, now)) return;
-  knownFirst = now;
-  firstKnown = true;
-  JournalIndex index;
-  runKnown = held.state() == WriteBacksHeld::State::Held && readJournalIndex(db, index);
-  if (runKnown) knownRun = index.salts;
-}
-
-void Connection::knowRunWhileWriting() {
-  JournalIndex index;
-  runKnown = firstKnown && readJournalIndex(db, index);
-  if (runKnown) knownRun = index.salts;
 }
 
 bool Connection::fileRewritten(bool* sure) {
   if (sure) *sure = true;
   if (rewritten) return true;
-  if (!firstKnown || !db) return false;
-  FirstPage now{};
-  if (readFirstPage(db, now) && now == knownFirst) return false;
-
-  // The first page changed: a write-back's, or something else's. Looked at while no write-back can
-  // run, so that neither the page nor the journal's frames it is compared with change meanwhile.
-  checkingFile = true;
-  if (!fileKey && pageCipherAvailable()) fileKey = std::make_unique<FileKey>(keyText, knownFirst.data());
-  const auto stampOf = [&](const unsigned char* page) -> std::optional<FileKey::FileStamp> {
-    return fileKey->pageOk(page, 1) ? fileKey->fileStamp(page) : std::nullopt;
-  };
-  const auto judge = [&](const std::optional<JournalIndex>& index) -> FirstPageLook {
-    if (!pageCipherAvailable()) return FirstPageLook::WrittenBack;  // as the open, it cannot tell
-    const std::optional<FileKey::FileStamp> is = stampOf(now.data()), was = stampOf(knownFirst.data());
-    if (!is) return FirstPageLook::Rewritten;  // another file's, or one being written
-    // A file without a mark gets one in its first transaction.
-    const bool later =
-        !was || ((was->mark == 0 || is->mark == was->mark) && countAfter(is->count, was->count));
-    if (!index) return later ? FirstPageLook::WrittenBack : FirstPageLook::Rewritten;
-    const FirstPagesInJournal journal = firstPagesInJournal(
-        walPath, now.data(), index->salts, index->pageSize, index->frames, index->writtenBack);
-    JournalIndex after;
-    if (!journal.whole || !readJournalIndex(db, after) || after.salts != index->salts)
-      return FirstPageLook::CannotTell;  // the journal started again as it was read
-    // A write-back copies the journal's first page as it stands, with its own random IV: no copy of
-    // the file made elsewhere has it.
-    if (journal.holdsPage) return later ? FirstPageLook::WrittenBack : FirstPageLook::Rewritten;
-    // In the run of the journal the known page stood beside, the page on disk is that one or one
-    // of the run's own.
-    if (runKnown && index->salts == knownRun) return FirstPageLook::Rewritten;
-    // The journal started again since: the page is the one a write-back of a run out of sight left,
-    // which the first state of the journal's present run (if any) continues.
-    if (!later) return FirstPageLook::Rewritten;
-    if (!journal.first.empty()) {
-      const std::optional<FileKey::FileStamp> next = stampOf(journal.first.data());
-      if (!next || next->count != is->count + 1) return FirstPageLook::Rewritten;
-    }
-    return FirstPageLook::WrittenBack;
-  };
-  FirstPageLook look = FirstPageLook::Rewritten;
-  for (int attempt = 1; attempt <= 3; ++attempt) {
-    if (attempt > 1) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const WriteBacksHeld held(db, kWriteBackWaitMs);
-    if (held.state() == WriteBacksHeld::State::Busy) {
-      look = FirstPageLook::CannotTell;
-      break;
-    }
-    // A file shorter than a page is being written (or was cut off): looked at again a moment later.
-    if (!readFirstPage(db, now)) {
-      look = FirstPageLook::Rewritten;
-      continue;
-    }
-    if (now == knownFirst) {
-      look = FirstPageLook::Known;
-      break;
-    }
-    JournalIndex index;
-    const bool indexed = held.state() == WriteBacksHeld::State::Held && readJournalIndex(db, index);
-    look = judge(indexed ? std::optional<JournalIndex>(index) : std::nullopt);
-    if (look == FirstPageLook::WrittenBack) {
-      knownFirst = now;
-      runKnown = indexed;
-      if (indexed) knownRun = index.salts;
-    }
-    // Without the index, a write-back may be writing the page as it is read, and with it, the
-    // journal may have started again as its frames were read: either is looked at again.
-    if (look == FirstPageLook::WrittenBack || (look == FirstPageLook::Rewritten && indexed)) break;
-  }
-  checkingFile = false;
+  if (!db) return false;
+  const FirstPageLook look = guard.look();
   if (sure) *sure = look != FirstPageLook::CannotTell;
   if (look != FirstPageLook::Rewritten) return false;
   sealRewritten();
   return true;
 }
 
-void Connection::sealRewritten() {
+void Connection::sealRewritten(bool writtenIntoCopy) {
+  const bool before = rewritten;
   rewritten = true;
+  writtenInto |= writtenIntoCopy;
   wholeDue = false;
   sealMainFile(db);
+  // The journal it leaves beside the copy (and the copy, once written into) are never taken.
+  if (!moved && (!before || writtenIntoCopy)) guard.leaveMark(writtenIntoCopy);
 }
 
 void Connection::checkBeforeRead() {
   check();
-  if (rewritten || (txDepth == 0 && fileRewritten())) refuseReplaced();
+  if (rewritten || (txDepth == 0 && (movedAway() || fileRewritten()))) refuseReplaced();
+}
+
+void Connection::judgeDamagedRead(bool pageFailed) {
+  if (!db || guard.looking()) return;
+  if (rewritten || movedAway()) refuseReplaced();
+  // A copy being written under the read fails it: it is looked at once it stands still.
+  if (pageFailed) guard.waitTillStill();
+  if (fileRewritten()) refuseReplaced();
+  if (pageFailed && guard.pagesWhole()) {
+    sealRewritten();
+    refuseReplaced();
+  }
 }
 
 void Connection::close() {
@@ -354,9 +269,7 @@ void Connection::close() {
   sqlite3_close_v2(db);
   db = nullptr;
   txDepth = 0;
-  fileKey.reset();
-  OPENSSL_cleanse(keyText.data(), keyText.size());
-  keyText.clear();
+  guard.stop();
 }
 
 namespace {
@@ -606,7 +519,6 @@ std::shared_ptr<Connection> connect(const std::filesystem::path& file, const std
   static std::atomic<std::uint64_t> serials{0};
   auto c = std::make_shared<Connection>();
   c->path = file;
-  c->keyText = key;
   c->walPath = real;
   c->walPath += "-wal";
   c->serial = ++serials;
@@ -617,6 +529,7 @@ std::shared_ptr<Connection> connect(const std::filesystem::path& file, const std
     c->db = nullptr;
     throw Error(err::kFileNotFound, "Could not open '" + file.string() + "' (" + msg + ").");
   }
+  c->guard.start(c->db, file, real, std::string(key));
   sqlite3_extended_result_codes(c->db, 1);
   detail::usePageCipher();
   sqlite3_key(c->db, key.data(), static_cast<int>(key.size()));
@@ -626,7 +539,14 @@ std::shared_ptr<Connection> connect(const std::filesystem::path& file, const std
   // otherwise). The check costs a little on each page as it is read.
   sqlite3_exec(c->db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
   detail::addRowSource(c->db);
-  if (exclusive) detail::exec(c->db, "PRAGMA locking_mode = EXCLUSIVE");
+  if (exclusive) {
+    detail::exec(c->db, "PRAGMA locking_mode = EXCLUSIVE");
+    // A look writes nothing, not even a journal beside the file: the engine writes one back by
+    // itself as its last connection closes, and a connection that has the file to itself takes no
+    // lock of the journal's index, so nothing would judge the file that write-back goes into. The
+    // journal stays for the next program that opens the file to work (an empty one goes, as before).
+    detail::sealMainFile(c->db);
+  }
   return c;
 }
 
@@ -781,9 +701,7 @@ struct BesideBeforeOpen {
     if (::stat(real.c_str(), &st) != 0) return true;
     std::lock_guard<std::mutex> hold(detail::openLock());
     for (const Connection* c : detail::openConnections())
-      if (c->fileKnown && c->fileDevice == static_cast<std::uint64_t>(st.st_dev) &&
-          c->fileInode == static_cast<std::uint64_t>(st.st_ino))
-        return true;
+      if (c->guard.isFile(st.st_dev, st.st_ino)) return true;
     return false;
   }
 };
@@ -793,8 +711,8 @@ struct BesideBeforeOpen {
 void startConnection(const std::shared_ptr<Connection>& c) {
   sqlite3_update_hook(c->db, detail::onRowChange, c.get());
   c->verified = true;
-  c->knowFile();
-  c->knowFirstPage();
+  c->guard.knowFile();
+  c->guard.knowFirstPage();
   detail::registerConnection(*c, true);
 }
 
@@ -821,6 +739,8 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
   const std::string name = file.filename().string();
   refuseOddJournals(real, name);
   refuseUnwritable(real, name);
+  // A file a refused write-back may have written into stays refused until another is put in place.
+  detail::refuseMarkedFile(real, name);
 
   // The engine is handed only a file whose password is right and whose journals are its own and
   // continue it: once it has opened a file, it may write a journal beside it into it.
@@ -829,6 +749,9 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
     throw Error(err::kBadPassword, badPassword(name));
   if (checked.verdict != detail::FileVerdict::Opens)
     throw Error(err::kDamaged, refusedJournal(checked, name));
+  // A journal left by a connection refused for a copy is never taken, even one that continues the
+  // file now in place (a backup taken just before the refused saves).
+  detail::refuseMarkedJournal(real, name);
 
   bool exclusive = mode == OpenMode::ExclusiveReadOnly;
   const BesideBeforeOpen beside(real);
@@ -903,6 +826,8 @@ std::error_code replaceDatabaseFile(const std::filesystem::path& from, const std
       j += journal;
       if (fs::remove(j, ec); ec) break;
     }
+    // A mark of refused saves beside `to` names a file that is going.
+    if (!ec) fs::remove(detail::refusalMarkOf(to), ec);
   }
   if (!ec) fs::rename(part, to, ec);
   if (ec) fs::remove(part, ignored);
@@ -1181,9 +1106,9 @@ void detail::Connection::beginOutermost(bool giveMark) {
     // A look that could not tell (another program's write-back ran on) leaves the known page as it
     // was, perhaps of an earlier run of the journal: the commit's look then takes no run for known.
     if (sure)
-      knowRunWhileWriting();
+      guard.knowRunWhileWriting();
     else
-      runKnown = false;
+      guard.forgetRun();
     const std::uint32_t mark = fileMark();
     const std::uint32_t count = fileCount();
     if (mark == 0 && giveMark) writeMark(*this, newMark());
@@ -1205,7 +1130,7 @@ void detail::Connection::beginOutermost(bool giveMark) {
 // refuses the commit too: its saves lie only in a journal that no longer continues the file, which
 // the next open refuses.
 void detail::Connection::commitOutermost() {
-  checkStillAtPath();
+  if (movedAway()) refuseReplaced();
   if (fileRewritten()) refuseReplaced();
   run("COMMIT");
   if (rewritten) refuseReplaced();

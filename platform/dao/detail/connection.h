@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dao/detail/fileguard.h"
 #include "platform/dao/detail/pagecipher.h"
 #include "platform/dao/detail/sqlite.h"
 
@@ -49,34 +50,19 @@ struct Connection {
   int txDepth = 0;
   int saveRuns = 0;       // SaveRun scopes open on the connection
   bool wholeDue = false;  // the file lacks saves of this connection that lie in the journal
-  // The file the engine has open, as the file system knows it (device and inode), taken as the
-  // connection was made: a save is stored only while the path still names that file.
-  std::uint64_t fileDevice = 0, fileInode = 0;
-  bool fileKnown = false;
-  // What the file's first page held on disk when this connection last knew it (after the open,
-  // after each write-back of its own, and when it met another program's write-back), and the run
-  // of the journal it stood beside then (its salts; `runKnown` when they were taken with the page,
-  // while no write-back could run). Every transaction of the layer rewrites the first page (with
-  // the file's count of transactions one on, and a fresh random IV), and a write-back copies the
-  // journal's pages into the file as they stand, the first page first; so the first page on disk
-  // changes only through a write-back, to one of the journal's own first pages, or through
-  // something else rewriting the file. After a write-back of its own, the known page is the one
-  // that write-back wrote, as the layer's file system layer saw it written (never the one found on
-  // disk, which is judged against it).
-  std::array<unsigned char, FileKey::kPageSize> knownFirst{};
-  bool firstKnown = false;
-  std::array<unsigned char, 8> knownRun{};
-  bool runKnown = false;
-  std::string keyText;               // the key it was opened with (the password or a raw key text)
-  std::unique_ptr<FileKey> fileKey;  // made from it when a changed first page is to be read
-  bool checkingFile = false;         // in fileRewritten(): a damaged read there is not asked about
+  // What the connection knows of its file, and how it judges what it finds there.
+  FileGuard guard;
   // Statements of the transaction control and of the file's mark and count, kept apart from the
   // cache: they run while a caller holds a statement of the cache, which must stay alive.
   std::unordered_map<std::string, Stmt> control;
   Stmt markStmt, countStmt;
-  // The file at the path was rewritten under the connection (a backup copied over it in place):
-  // nothing more is written into it, its journal included, and every read or save is refused.
+  // The file at the path is no longer the connection's: rewritten under it (a backup copied over it
+  // in place), or another file moved over its name (`moved`). Nothing more is written into it, its
+  // journal included, and every read or save is refused. `writtenInto`: a write-back of the
+  // connection may have written part of the journal into the file put in place.
   bool rewritten = false;
+  bool moved = false;
+  bool writtenInto = false;
   std::thread::id owner;  // the thread it was opened on, the one writeBackPending serves
   std::vector<std::weak_ptr<Releasable>> users;
   size_t usersPruneAt = 64;
@@ -120,11 +106,12 @@ struct Connection {
   // commit, the end of a walk, the program's idle retry (writeBackPending) or the close tries
   // again; and when the file was found rewritten under the connection, before or after.
   bool makeWhole(int waitMs = 0);
-  // Writes the journal back into the file as the engine's checkpoint of `mode` does, looked at just
-  // before (fileRewritten) and judged after: the first page on disk must be the one the write-back
-  // wrote (the known page, when it wrote none), or a later one another program's write-back left
-  // since. Does nothing when the look before found the file rewritten or could not tell. The
-  // engine's result of the write-back; SQLITE_BUSY when it did not run.
+  // Writes the journal back into the file as the engine's checkpoint of `mode` does. Looked at just
+  // before (the path, a refusal mark, the first page), and judged as it is about to write the first
+  // page (FileGuard::beforeFirstWrite) and as it ends; after it the first page on disk must be the
+  // one it wrote (the known page, when it wrote none), or a later one another program's write-back
+  // left since. Does nothing when the look before found the file not the connection's or could not
+  // tell. The engine's result of the write-back; SQLITE_BUSY when it did not run.
   int writeBack(int mode);
   // Whether the journal beside the file holds anything (this connection's saves, or another
   // program's left there while a third one read).
@@ -137,31 +124,22 @@ struct Connection {
   void beginOutermost(bool giveMark);
   void commitOutermost();
   void rollbackOutermost();
-  // Throws, naming the file, when the path no longer names the file the engine has open (it was
-  // moved, replaced or deleted meanwhile).
-  void checkStillAtPath() const;
-  // Takes the identity of the file at the path, once the engine has it open.
-  void knowFile();
-  // Takes what the file's first page holds on disk now, and the run of the journal beside it
-  // (see knownFirst): while no write-back runs, waiting a moment for one; what was known stays
-  // when one runs on.
-  void knowFirstPage();
-  // Takes the run of the journal the known first page stands beside, inside a transaction that
-  // holds the file for writing (no program can start the journal again meanwhile).
-  void knowRunWhileWriting();
-  // Marks the file as rewritten under the connection and seals it: nothing more goes into it.
-  void sealRewritten();
-  // Whether something else rewrote the file since this connection last knew its first page. While
-  // the page on disk is the known one, this costs one read of it. Otherwise, while no write-back can
-  // run (see WriteBacksHeld), the page must be one a write-back leaves: one of the journal's own
-  // first pages, within the frames written back, byte for byte, and of a later count than the known
-  // one; or, when the journal has started again since the known page (so that the write-backs of the
-  // runs in between are out of sight), a page of the same file's mark and a later count, which the
-  // journal's first state continues. Once true, the file is sealed (sealMainFile) and it stays true.
-  // `sure` is false when it could not tell (another program's write-back ran on for long): not a
-  // rewrite, but the known page stays for the next look.
+  // Whether the path no longer names the file the engine has open (it was moved, replaced or
+  // deleted meanwhile): the connection is then sealed, leaving the journal to the file at the path.
+  bool movedAway();
+  // Seals the connection for a file rewritten in place, leaving the refusal mark beside it (see
+  // FileGuard::leaveMark): nothing more goes into the file.
+  void sealRewritten(bool writtenIntoCopy = false);
+  // Whether something else rewrote the file since this connection last knew its first page (see
+  // FileGuard::look). Once true, the file is sealed and it stays true. `sure` is false when it could
+  // not tell (another program's write-back ran on for long): not a rewrite, but the known page
+  // stays for the next look.
   bool fileRewritten(bool* sure = nullptr);
-  // Throws kFileReplaced, naming the file.
+  // A read the engine found damaged (`pageFailed`: a page failed its check): throws kFileReplaced
+  // when the file was replaced under the read (see the rule in fileguard.h), so that the read is
+  // named as what it met; returns when the file is damaged.
+  void judgeDamagedRead(bool pageFailed);
+  // Throws kFileReplaced, naming the file (and saying what a write-back may have left in it).
   [[noreturn]] void refuseReplaced() const;
   // Throws kFileReplaced when the file was rewritten under the connection: for the start of a read
   // outside a transaction, which would otherwise mix pages the engine keeps in memory with the

@@ -286,6 +286,22 @@ FirstPagesInJournal firstPagesInJournal(const fs::path& wal, const unsigned char
   return out;
 }
 
+bool framesPass(const fs::path& wal, FileKey& key, const std::array<unsigned char, 8>& salts,
+                std::uint32_t pageSize, std::uint32_t after, std::uint32_t frames) {
+  if (after >= frames) return true;
+  Reader in(wal);
+  if (!in || pageSize != kPage) return false;
+  const std::size_t frameSize = kFrameHeader + pageSize;
+  std::vector<unsigned char> frame(frameSize);
+  for (std::uint32_t n = after + 1; n <= frames; ++n) {
+    if (!in.read(kWalHeader + std::uint64_t{n - 1} * frameSize, frame.data(), frame.size()) ||
+        !frameOfRun(frame.data(), salts.data()) ||
+        !key.pageOk(frame.data() + kFrameHeader, bigEndian32(frame.data())))
+      return false;
+  }
+  return true;
+}
+
 CheckedFile checkBeforeOpen(const fs::path& file, std::string_view password) {
   if (!pageCipherAvailable()) return {FileVerdict::Opens, std::string(password), false, {}};
   std::vector<unsigned char> first(kPage);

@@ -76,4 +76,10 @@ FirstPagesInJournal firstPagesInJournal(const std::filesystem::path& wal, const 
                                         const std::array<unsigned char, 8>& salts, std::uint32_t pageSize,
                                         std::uint32_t frames, std::uint32_t writtenBack);
 
+class FileKey;
+// Whether the committed frames `after` + 1 to `frames` of the run of journal `wal` whose salts are
+// `salts` are all of that run and pass the file's check under `key`, each as the page it holds.
+bool framesPass(const std::filesystem::path& wal, FileKey& key, const std::array<unsigned char, 8>& salts,
+                std::uint32_t pageSize, std::uint32_t after, std::uint32_t frames);
+
 }  // namespace dao::detail

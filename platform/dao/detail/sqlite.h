@@ -45,83 +45,10 @@ class Stmt {
 // Throws the dao::Error for a failed call, from the connection's message.
 [[noreturn]] void fail(sqlite3* db, int rc, std::string_view context = {});
 
-// The name of the file system layer the layer's connections open their files through: the
-// engine's own, but that a rollback journal beside a file is never seen, so never played back
-// into the file (the check before the open refuses one by name; this closes the moment between
-// that check and the engine's first read).
-const char* layerVfs();
-
-// Reads `size` bytes at `at` of the connection's database file as they stand on disk, and the
-// file's size when `fileSize` is given, through the engine's own handle of the file (a handle of
-// the same file opened and closed beside it would drop the engine's locks on it). False when the
-// file is shorter or cannot be read, or the connection was not opened through layerVfs().
-bool readMainFile(sqlite3* db, unsigned char* out, int size, std::int64_t at,
-                  std::int64_t* fileSize = nullptr);
-// The state of the connection's write-ahead journal as the engine's shared index of it describes
-// it: every program with the file open maps the same index.
-struct JournalIndex {
-  // The journal's salts: both change whenever the journal starts again from its beginning (after
-  // all of it was written back), and every frame of the run carries them.
-  std::array<unsigned char, 8> salts{};
-  std::uint32_t pageSize = 0;
-  std::uint32_t frames = 0;  // committed frames of this run
-  // Frames written back into the file: done, or begun by a write-back (one cut short or killed may
-  // have written any of them).
-  std::uint32_t writtenBack = 0;
-};
-
-// Holds off every write-back of the journal into the file, by any program, while it lives (the
-// engine's checkpoint lock on the shared index): the file then changes only by something outside
-// the engines. A write-back running as it is made is waited for up to `waitMs`.
-class WriteBacksHeld {
- public:
-  enum class State {
-    Held,     // no write-back can run
-    Busy,     // a write-back ran on past the wait
-    NoIndex,  // the connection has no shared index (it has the file to itself, or has not read)
-  };
-  WriteBacksHeld(sqlite3* db, int waitMs);
-  ~WriteBacksHeld();
-  WriteBacksHeld(const WriteBacksHeld&) = delete;
-  WriteBacksHeld& operator=(const WriteBacksHeld&) = delete;
-  State state() const { return state_; }
-
- private:
-  sqlite3_file* file_ = nullptr;
-  State state_ = State::NoIndex;
-};
-
-// What the engine's write-backs of the journal into the connection's database file wrote of the
-// file's first page, as the layer's file system layer (layerVfs) saw it written. A write-back
-// copies the pages of the journal into the file as they stand, the first page first; as it ends,
-// while it still holds off every other write-back, the page on disk must still be the one it wrote.
-struct FirstPageWrittenBack {
-  // A write-back wrote the first page, `page`, and found it on disk as it ended; `run` is the run
-  // of the journal (its salts) as it ended, when `runKnown`.
-  bool written = false;
-  std::array<unsigned char, FileKey::kPageSize> page{};
-  bool runKnown = false;
-  std::array<unsigned char, 8> run{};
-  // As a write-back ended, the first page on disk was no longer the one it wrote: the file was
-  // rewritten under it. The file was sealed before the write-back cut it to its size or started
-  // the journal again, so the journal stays beside it.
-  bool rewritten = false;
-};
-
-// What the write-backs wrote of the first page since the last take (the last one that wrote it).
-FirstPageWrittenBack takeFirstPageWrittenBack(sqlite3* db);
-
-// Reads the connection's shared journal index: false when it has none, or it is being rebuilt.
-// The salts change only under the write lock; the frames grow with every commit of any program.
-bool readJournalIndex(sqlite3* db, JournalIndex& out);
-
-// From now on every write into the connection's database file fails, the engine's own write-back
-// as its last connection closes included; the journal and its index beside the file stay as they
-// are. For a file rewritten under the connection, whose journal no longer belongs to it.
-void sealMainFile(sqlite3* db);
-// Throws kFileReplaced when the file of the layer's connection `db` was rewritten under it (see
-// Connection::fileRewritten): a read the engine found damaged is then named so instead.
-void refuseIfRewritten(sqlite3* db);
+// Throws kFileReplaced when the file of the layer's connection `db` was replaced under it (see
+// Connection::judgeDamagedRead): a read the engine found damaged (`pageFailed`: a page failed its
+// check) is then named so instead.
+void refuseIfReplaced(sqlite3* db, bool pageFailed);
 
 // What a refusal of a file that cannot be written says the user can do.
 inline constexpr const char* kMakeWritable =

@@ -25,6 +25,15 @@ enum class At {
   // The first read of the database file's first page after a write-back that wrote it ended (the
   // write-backs' lock on the journal's index let go).
   LookAfterWriteBack,
+  // A write-back of this process finds a reader's lock in its way (it then waits for it, when it
+  // waits at all): after it took the write-backs' lock, before it writes anything.
+  WriteBackWaitsForReader,
+  // The sync of the journal a write-back of this process makes after it took the write-backs'
+  // lock, just before it writes the first page.
+  WriteBackSyncsTheJournal,
+  // The first read of the database file past its first page gives zeros, as a read does while a
+  // copy is being written over the file (without stopping: `then` is not run).
+  ReadOfACopyBeingWritten,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -39,6 +48,7 @@ struct Pause {
   At at = At::WriteBack;
   std::function<void()> then;
   bool writeBackEnded = false;
+  bool writeBackHeld = false;  // a write-back of this process holds the write-backs' lock
 };
 
 inline Pause& pause() {
@@ -93,26 +103,46 @@ inline int read(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
   Pause& p = pause();
   if (p.armed && p.at == At::LookAfterWriteBack && p.writeBackEnded && fileOf(f)->mainFile && at == 0)
     stopHere(p);
+  if (p.armed && p.at == At::ReadOfACopyBeingWritten && fileOf(f)->mainFile && at > 0) {
+    p.armed = false;
+    std::memset(out, 0, static_cast<std::size_t>(amount));
+    return SQLITE_OK;
+  }
   return real(f)->pMethods->xRead(real(f), out, amount, at);
 }
 
 inline int shmLock(sqlite3_file* f, int offset, int n, int flags) {
   Pause& p = pause();
-  // The engine's lock of the write-backs is the index's second one.
-  if (p.armed && p.firstPageWritten && offset == 1 && n == 1 && (flags & SQLITE_SHM_UNLOCK))
-    p.writeBackEnded = true;
-  return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+  // The engine's lock of the write-backs is the index's second one; its readers' locks are the
+  // fourth to the eighth.
+  const bool writeBacks = offset == 1 && n == 1;
+  if (p.armed && p.firstPageWritten && writeBacks && (flags & SQLITE_SHM_UNLOCK)) p.writeBackEnded = true;
+  if (writeBacks && (flags & SQLITE_SHM_UNLOCK)) p.writeBackHeld = false;
+  const int rc = real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+  if (writeBacks && (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE) && rc == SQLITE_OK)
+    p.writeBackHeld = true;
+  const bool reader =
+      offset >= 3 && offset < 8 && (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE);
+  if (p.armed && p.at == At::WriteBackWaitsForReader && p.writeBackHeld && reader && rc == SQLITE_BUSY)
+    stopHere(p);
+  return rc;
+}
+
+inline int sync(sqlite3_file* f, int flags) {
+  Pause& p = pause();
+  if (p.armed && p.at == At::WriteBackSyncsTheJournal && p.writeBackHeld && fileOf(f)->journal) stopHere(p);
+  return real(f)->pMethods->xSync(real(f), flags);
 }
 
 inline const sqlite3_io_methods* methodsLike(const sqlite3_io_methods* inner) {
   static sqlite3_io_methods m{};
   m = *inner;
-  // Each method but the write goes on to the engine's own file object.
+  // Each method goes on to the engine's own file object, some of them by way of a stop.
   m.xClose = [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); };
   m.xRead = read;
   m.xWrite = write;
   m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); };
-  m.xSync = [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); };
+  m.xSync = sync;
   m.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return real(f)->pMethods->xFileSize(real(f), n); };
   m.xLock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); };
   m.xUnlock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };

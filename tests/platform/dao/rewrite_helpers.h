@@ -42,6 +42,12 @@ inline std::string refusalOf(const std::function<void()>& f, int* number = nullp
 
 inline const std::string kReplaced =
     "'Road.mdb' was replaced or moved while the project was open; nothing was saved. Open the project again.";
+// The refusal when a write-back wrote into the copy put in place as it ran.
+inline const std::string kWrittenInto =
+    "'Road.mdb' was replaced while the project was open, as saves were being written into it: the file put "
+    "in "
+    "its place may now hold part of those saves, and nothing was saved. Copy the same file in place again, "
+    "then open the project.";
 
 // Writes `bytes` over the file in place, as `cp` or a file manager restoring a backup does: the same
 // file (device and inode), new content. In another process, as `cp` is: a file of this process's
@@ -76,6 +82,17 @@ inline bool refusesTheJournalOfAnotherCopy(const fs::path& file) {
   EXPECT_EQ(number, dao::err::kDamaged) << refusal;
   return refusal.find("'Road.mdb-wal' beside 'Road.mdb' holds saves of this file that do not continue it") !=
          std::string::npos;
+}
+
+// Whether the next open refuses the file itself as one a refused write-back may have written into,
+// changing nothing.
+inline bool refusesTheFileWrittenInto(const fs::path& file) {
+  int number = 0;
+  const std::string refusal = refusalOf([&] { dao::Database::open(file, kPw); }, &number);
+  EXPECT_EQ(number, dao::err::kDamaged) << refusal;
+  return refusal.find(
+             "'Road.mdb' may hold part of saves that were refused when it was replaced while a "
+             "program had it open ('Road.mdb-refused' beside it says so)") != std::string::npos;
 }
 
 // The readings of `file` once the journal and its index beside it are taken away.

@@ -1,0 +1,274 @@
+// Internal: how the layer makes sure that what a connection writes goes into its own file, and only
+// there. The watch of the engine's write-backs (the layer's file system layer) and the judgement of
+// what a look at the file finds live here together, with their rule.
+//
+// A project's file may be changed under a connection by something outside the engines: a backup
+// copied over it in place (`cp`, a file manager), or another file moved over its name (`mv`, rsync,
+// restore tools). The engine would write its journal's pages into either as into its own file, and
+// read them mixed with its own. The rule:
+//
+// - The file's identity. The file the engine has open (device and inode) is taken as the
+//   connection is made. Before every write-back, as a write-back is about to write the file's first
+//   page, at each commit and at the start of every read outside a transaction, the path must still
+//   name that file (one `stat`). When it names another file (one moved over it) or none, the
+//   connection writes nothing more, leaves the journal (whose name it shares with the programs on
+//   the file now at the path) to them, and refuses every step.
+// - The first page. Every transaction of the layer rewrites the file's first page (its count of
+//   transactions one on, and a fresh random IV), and a write-back copies the journal's pages into
+//   the file as they stand, the first page first. So the first page on disk changes only through a
+//   write-back, to one of the journal's own first pages, or through something else rewriting the
+//   file. A connection knows the page it last knew on disk (after the open, and after each of its
+//   own write-backs the page that write-back wrote, as the watch saw it written), and judges every
+//   other page it finds (FileGuard::look), never adopting one unseen: while no write-back can run
+//   (the engines' write-back lock on the journal's index), the page must be, byte for byte, one of
+//   the journal's own first pages within the frames written back, of a later count than the known
+//   page; or, once the journal has started again since the known page (the write-backs in between
+//   out of sight), a page of the same file's mark and a later count that the first state of the
+//   journal's present run continues. Otherwise the file was rewritten.
+// - The look guards the write itself. A write-back judges the page on disk as it is about to write
+//   the first page, in the file system layer and under the write-backs' lock it holds: after the
+//   journal's sync and any wait for a reader (the close waits up to half a second), not before
+//   them. A file found not its own gets nothing: the write-back fails, the file is sealed, and the
+//   journal stays beside it. As a write-back ends, while it still holds off every other write-back,
+//   the page on disk must still be the one it wrote; when it is not, the file is sealed before the
+//   write-back cuts it to its size or starts the journal again, and the file put in place may hold
+//   part of the journal's pages.
+// - The refusal mark. A connection refused for a file rewritten in place leaves a small mark beside
+//   it (`<file>-refused`, a few lines of text) naming the run of the journal it leaves when that run
+//   holds saves not written back, and, when its write-back may have written into the file put in
+//   place, that file as the file system knows it: device, inode and change time (which every copy
+//   put in place moves on; its first page cannot tell, since a copy put in place again begins with
+//   the very page the mixture holds), taken once the file has stopped changing. The next open
+//   refuses a file the mark names, with or without its journal beside it, and a journal of the run
+//   it names, even one that continues the file now in place (a backup taken just before the refused
+//   saves); every write-back of the suite refuses them too. The open that finds nothing the mark
+//   names any longer (another file in place, the journal gone or started again) removes it.
+// - A read the engine finds damaged. The file is looked at once more when it has stopped changing
+//   (its size and change time the same a moment apart): when its first page is no longer the known
+//   one (judged as above), or, for a page that failed its check, when every page of the file and of
+//   the journal's frames not yet written back now passes the check (the file was being written
+//   under the read, as `cp` writes it), the file was replaced. A file that still fails is damaged.
+//
+// Accepted, not checked: a copy or a move landing in the microseconds between the read or `stat`
+// that judges the file and the write it guards; a program outside the suite that writes the file,
+// its journal or the journal's index in place (the engine shell's own write-back among them); a copy
+// whose count is exactly that of the state the journal's saves began on, put in place while saves
+// wait, when no program found it before the next open; a copy still being written after the file
+// stood still for the moment the mark waits.
+#pragma once
+
+#include <sqlite3.h>
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/dao/detail/pagecipher.h"
+
+namespace dao::detail {
+
+using FirstPage = std::array<unsigned char, FileKey::kPageSize>;
+// A run of the write-ahead journal: its two salts, which both change whenever the journal starts
+// again from its beginning, and which every frame of the run carries.
+using JournalRun = std::array<unsigned char, 8>;
+
+// --- the layer's file system layer -------------------------------------------------------------
+
+// The layer's wrapper of a connection's database file.
+struct SealableFile;
+
+// The name of the file system layer the layer's connections open their files through: the engine's
+// own, but that a rollback journal beside a file is never seen, so never played back into the file
+// (the check before the open refuses one by name; this closes the moment between that check and
+// the engine's first read), and that the database file is watched and can be sealed (see above).
+const char* layerVfs();
+
+// Reads `size` bytes at `at` of the connection's database file as they stand on disk, and the
+// file's size when `fileSize` is given, through the engine's own handle of the file (a handle of
+// the same file opened and closed beside it would drop the engine's locks on it). False when the
+// file is shorter or cannot be read, or the connection was not opened through layerVfs().
+bool readMainFile(sqlite3* db, unsigned char* out, int size, std::int64_t at,
+                  std::int64_t* fileSize = nullptr);
+bool readMainFile(SealableFile* f, unsigned char* out, int size, std::int64_t at,
+                  std::int64_t* fileSize = nullptr);
+
+// The state of the connection's write-ahead journal as the engine's shared index of it describes
+// it: every program with the file open maps the same index.
+struct JournalIndex {
+  JournalRun salts{};
+  std::uint32_t pageSize = 0;
+  std::uint32_t frames = 0;  // committed frames of this run
+  // Frames written back into the file: done, or begun by a write-back (one cut short or killed may
+  // have written any of them).
+  std::uint32_t writtenBack = 0;
+  // Frames a write-back wrote and finished (the file holds them whole).
+  std::uint32_t finished = 0;
+};
+
+// Reads the connection's shared journal index: false when it has none, or it is being rebuilt.
+// The salts change only under the write lock; the frames grow with every commit of any program.
+bool readJournalIndex(sqlite3* db, JournalIndex& out);
+bool readJournalIndex(SealableFile* f, JournalIndex& out);
+
+// Holds off every write-back of the journal into the file, by any program, while it lives (the
+// engine's checkpoint lock on the shared index): the file then changes only by something outside
+// the engines. A write-back running as it is made is waited for up to `waitMs`.
+class WriteBacksHeld {
+ public:
+  enum class State {
+    Held,     // no write-back can run
+    Busy,     // a write-back ran on past the wait
+    NoIndex,  // the connection has no shared index (it has the file to itself, or has not read)
+  };
+  WriteBacksHeld(sqlite3* db, int waitMs);
+  WriteBacksHeld(SealableFile* f, int waitMs);
+  ~WriteBacksHeld();
+  WriteBacksHeld(const WriteBacksHeld&) = delete;
+  WriteBacksHeld& operator=(const WriteBacksHeld&) = delete;
+  State state() const { return state_; }
+
+ private:
+  sqlite3_file* file_ = nullptr;
+  State state_ = State::NoIndex;
+};
+
+// What the engine's write-backs of the journal into the connection's database file did with the
+// file's first page, as the watch saw it.
+struct FirstPageWrittenBack {
+  // A write-back wrote the first page, `page`, and found it on disk as it ended; `run` is the run
+  // of the journal as it ended, when `runKnown`.
+  bool written = false;
+  FirstPage page{};
+  bool runKnown = false;
+  JournalRun run{};
+  // A write-back found the file no longer the connection's, and the file is sealed (it stays so):
+  // as it was about to write the first page (nothing was written; `moved` when the path names
+  // another file), or as it ended (`writtenInto`: the file was rewritten under it after it began
+  // writing, and may hold part of the journal's pages).
+  bool refused = false;
+  bool moved = false;
+  bool writtenInto = false;
+};
+
+// What the write-backs did with the first page since the last take (the last one that wrote it).
+FirstPageWrittenBack takeFirstPageWrittenBack(sqlite3* db);
+
+// From now on every write into the connection's database file fails, the engine's own write-back
+// as its last connection closes included; the journal and its index beside the file stay as they
+// are. For a file that is no longer the connection's, whose journal no longer belongs to it.
+void sealMainFile(sqlite3* db);
+
+class FileGuard;
+// Every write-back of the connection `db` asks `guard` before it writes the file's first page, as
+// long as the guard lives (null: nothing is asked).
+void guardWriteBacks(sqlite3* db, FileGuard* guard);
+
+// --- the judgement -----------------------------------------------------------------------------
+
+enum class FirstPageLook {
+  Known,        // the page on disk is the one the connection knows
+  WrittenBack,  // a later page a write-back left (now known)
+  Rewritten,    // something else rewrote the file
+  CannotTell,   // another program's write-back ran on, or the journal started again meanwhile
+};
+
+enum class BeforeFirstWrite { Write, Moved, Rewritten, Wait };
+
+// What a connection knows of its file, and how it judges what it finds there (see the rule above).
+class FileGuard {
+ public:
+  FileGuard() = default;
+  FileGuard(const FileGuard&) = delete;
+  FileGuard& operator=(const FileGuard&) = delete;
+  ~FileGuard();
+
+  // As the connection is made: `path` as the caller named it, `real` the file the engine opens (its
+  // symbolic links followed), `key` the key it was opened with (a password or a raw key text). From
+  // now on the connection's write-backs ask this guard before they write the first page.
+  void start(sqlite3* db, const std::filesystem::path& path, const std::filesystem::path& real,
+             std::string key);
+  // As the connection closes: the key is wiped from memory, and nothing more is judged.
+  void stop();
+
+  // Takes the identity of the file the engine has open.
+  void knowFile();
+  // Whether the path still names that file (true while it is not known).
+  bool stillAtPath() const;
+  // Whether the file the engine has open is the one of this device and inode.
+  bool isFile(dev_t device, ino_t inode) const;
+
+  // Takes what the file's first page holds on disk now, and the run of the journal beside it: while
+  // no write-back runs, waiting a moment for one; what was known stays when one runs on.
+  void knowFirstPage();
+  // Takes the run of the journal the known first page stands beside, inside a transaction that holds
+  // the file for writing (no program can start the journal again meanwhile).
+  void knowRunWhileWriting();
+  // The run of the known page is no longer known (a look that could not tell).
+  void forgetRun() { runKnown_ = false; }
+  // Looks at the first page on disk: one read of it while it is the known one; otherwise it is
+  // judged while no write-back can run, and a page a write-back left becomes the known one.
+  FirstPageLook look();
+  // After a write-back of this connection that wrote the first page: that page is the known one.
+  void wroteFirstPage(const FirstPageWrittenBack& wrote);
+  // Asked by the watch as a write-back of this connection is about to write the first page, under
+  // the write-backs' lock it holds: `onDisk` is the page as it stands (null when the file is shorter
+  // than a page), `index` the journal's index (null when there is none). Wait: it cannot tell now
+  // (nothing is written, and the write-back is tried again later).
+  BeforeFirstWrite beforeFirstWrite(const FirstPage* onDisk, const JournalIndex* index);
+  // The engine closed the file: nothing more is asked.
+  void fileClosed() { file_ = nullptr; }
+  // Whether a look is running (a damaged read met within it is not looked at again).
+  bool looking() const { return looking_; }
+
+  // Whether a refusal mark beside the file names the journal's run of `index` (none: no journal is
+  // named) or the file itself. While there is no mark, one look at its name.
+  bool marked(const JournalIndex* index);
+  // Leaves (or completes) the refusal mark for a file found rewritten in place: the journal's run
+  // when it holds saves not written back, and the file itself when `writtenInto`, once the file
+  // has stopped changing.
+  void leaveMark(bool writtenInto);
+
+  // Waits until the file at the path has stopped changing: its size and change time the same a
+  // moment apart (a copy being written moves them on with every write), a few seconds at most.
+  void waitTillStill() const;
+  // Whether every page of the file, and of the journal's frames not yet written back, passes the
+  // file's check now, looked at while no write-back runs.
+  bool pagesWhole();
+
+ private:
+  friend void guardWriteBacks(sqlite3* db, FileGuard* guard);
+  FirstPageLook judge(const FirstPage& now, const std::optional<JournalIndex>& index);
+  FileKey* key();
+
+  sqlite3* db_ = nullptr;
+  SealableFile* file_ = nullptr;  // the engine's file, while it is open
+  std::filesystem::path path_, wal_, mark_;
+  std::string keyText_;
+  std::unique_ptr<FileKey> key_;  // made from keyText_ when a changed first page is to be read
+  bool fileKnown_ = false;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  FirstPage knownFirst_{};
+  bool firstKnown_ = false;
+  JournalRun knownRun_{};
+  bool runKnown_ = false;
+  bool looking_ = false;
+};
+
+// --- the refusal mark at the open ----------------------------------------------------------------
+
+// The mark beside `file`.
+std::filesystem::path refusalMarkOf(const std::filesystem::path& file);
+
+// What the open makes of the mark beside `file` (named `name` in messages): it throws kDamaged when
+// the mark names the file as it stands (refuseMarkedFile, before the file is looked at) or the
+// journal beside it (refuseMarkedJournal, once the file's own checks have passed); the latter
+// removes a mark that names nothing there any more.
+void refuseMarkedFile(const std::filesystem::path& file, const std::string& name);
+void refuseMarkedJournal(const std::filesystem::path& file, const std::string& name);
+
+}  // namespace dao::detail
