@@ -241,10 +241,12 @@ void Connection::checkBeforeRead() {
 void Connection::judgeDamagedRead(bool pageFailed) {
   if (!db || guard.looking()) return;
   if (rewritten || movedAway()) refuseReplaced();
-  // A copy being written under the read fails it: it is looked at once it stands still.
-  if (pageFailed) guard.waitTillStill();
+  // A copy being written under the read fails it: it is looked at once it stands still. A file
+  // nothing wrote since the open held its damage from the start.
+  const bool written = pageFailed && guard.writtenSinceOpen();
+  if (written) guard.waitTillStill();
   if (fileRewritten()) refuseReplaced();
-  if (pageFailed && guard.pagesWhole()) {
+  if (written && guard.pagesWhole()) {
     sealRewritten();
     refuseReplaced();
   }

@@ -24,7 +24,8 @@ struct Connection;
 
 enum class OpenMode {
   Shared,             // read-write; other programs may have it open too
-  ExclusiveReadOnly,  // nobody else may open it meanwhile; nothing can be written
+  ExclusiveReadOnly,  // nobody else may open it meanwhile; nothing is written, not even a journal
+                      // beside the file, which stays for the next program at work
 };
 
 // One open database. Copies are the same connection; use it from one thread at a time.
@@ -37,7 +38,10 @@ enum class OpenMode {
 // older copy), one of a state of the file's count that is not the file's (another copy of the file
 // put in its place), and any rollback journal are refused by name (kDamaged), as is a journal name that
 // is no plain file (a pipe, a folder, a device, a symbolic link), at once, before anything opens
-// it. A path that is a symbolic link opens the file it names, with the journals beside that file.
+// it; so are a file that a refused write-back may have written into and a journal left by a
+// connection refused for a copy put in its place, while the mark that refusal left beside the file
+// names them (see below). A path that is a symbolic link opens the file it names, with the
+// journals beside that file.
 // A file that this user cannot write, in a folder or beside a journal that cannot be written, is
 // refused by name (kReadOnly), and a disk without room is named as full (kDiskFull). An open that
 // fails changes nothing on disk, and leaves nothing beside the file that it made (unless another
@@ -53,45 +57,25 @@ enum class OpenMode {
 // program's next save, the end of a walk (forEachRow) of any program, writeBackPending (which
 // writes back whatever the journal holds, whichever program saved it), or the close.
 //
-// A file that is no longer the one opened is never written again, and every save into it is refused
-// by name (kFileReplaced; nothing of the save is kept): one no longer at its path (moved, replaced
-// or deleted meanwhile: its device and inode), and one rewritten in place (a backup copied over it
-// with `cp`). The engine takes the pages it keeps in memory for what the file holds as long as no
-// program of the suite has written (the journal's index says so), so a save into a rewritten file
-// would mix its pages into the copy's, and a read would mix them too: a rewritten file is refused
-// so by every read begun outside a transaction (a query, a table opened, a walk), by a read the
-// engine finds damaged, and once found by every move of a cursor.
-//
-// The layer tells a rewrite from a write-back (of any program of the suite, or of another tool
-// writing the suite's journal back) by the file's first page, which every transaction rewrites
-// with the file's count of transactions one on and a fresh random IV, and which a write-back
-// copies from the journal into the file as it stands. At the start and the commit of a
-// transaction, the start of a read outside one, and before a write-back, the first page on disk
-// (one read of 1 KB) must be the one this connection last knew there. When it is not, it is looked
-// at while no write-back can run (the engines' checkpoint lock on the journal's index, waited for
-// a moment while a write-back runs; when one runs on, nothing is decided and the next look tells):
-// it must be, byte for byte, one of the journal's own first pages within the frames written back,
-// of a later count than the known page. Only when the journal has started again since the known
-// page, so that the write-backs in between are out of sight, does a page of the same file's mark
-// and a later count pass without that, and then only one that the first state of the journal's
-// present run continues (its count one below); and so a copy put in place then, with no save
-// waiting in the journal, is taken whole (the engines drop what they keep in memory once the
-// journal has started again). Otherwise the file was rewritten. It is then left as the copy put
-// it: the saves still in the journal from before the copy stay there, and the next open refuses
-// that journal by name, as it refuses every journal that does not continue the file; and the
-// engine's write-back at its last close is stopped.
-//
-// After a write-back of its own (a commit's, a run's, the idle one, the close's) the connection
-// knows the first page that write-back wrote, as the layer's file system layer saw it written (one
-// of the journal's own, byte for byte), never the page it then finds on disk, which is judged
-// against it as above: a page of an earlier count never passes, also once the journal is emptied.
-// As the write-back ends, while it still holds off every other write-back, the page on disk must
-// still be the one it wrote; when it is not (a copy put in place while it ran), the file is sealed
-// before the write-back cuts it to its size and starts the journal again, so the journal stays
-// beside the copy and the next open refuses it by name. A copy whose pages a running write-back
-// wrote into cannot be kept whole: the refusal tells the user to put it in place again. The
-// write-back a commit starts looks at the file just before it writes, and the commit is refused
-// when its write-back found the file rewritten (its save lies only in that journal).
+// A file that is no longer the one opened is never written again, and every read begun outside a
+// transaction and every save is refused by name (kFileReplaced; nothing of the save is kept): one no
+// longer at its path (another file moved over it, or it was moved or deleted: its device and inode),
+// and one rewritten in place (a backup copied over it with `cp`). The engine takes the pages it keeps
+// in memory for what the file holds as long as no program of the suite has written (the journal's
+// index says so), so a save into a rewritten file would mix its pages into the copy's, and a read
+// would mix them too; and the journal of a file moved away keeps its name, so it is the journal of
+// the file now at the path. How the layer tells a rewrite from a write-back (of any program of the
+// suite, or of another tool writing the suite's journal back), and what it looks at when, is the rule
+// in detail/fileguard.h: in short, every look judges the file's first page, which every transaction
+// rewrites and a write-back copies from the journal as it stands, and never adopts a page unseen; a
+// write-back judges the file as it is about to write its first page, and the page it wrote must still
+// be there as it ends; and a read the engine finds damaged is looked at again once the file stands
+// still. A rewritten file is left as the copy put it: the saves still in the journal from before the
+// copy stay there, and the next open refuses that journal by name (also one that continues the copy:
+// a refusal leaves a mark beside the file that names it). A write-back that may have written into a
+// copy put in place as it ran says so: the next open refuses that file by name, with its journal or
+// without, until the copy is put in place again. A run of saves whose end finds the file replaced
+// is refused at its end (SaveRun::end).
 //
 // Accepted, not checked: one changed bit in the very last frame of a journal (a write cut short by
 // a power loss looks the same, and the engine drops that frame too); the file alone during the
@@ -100,14 +84,13 @@ enum class OpenMode {
 // journals lie beside the name each program opened it by; a program outside the suite that writes
 // the file (its saves leave the count where it was, so once written back they may have the suite's
 // next save refused as into a rewritten file: it never mixes pages), or its journal or the
-// journal's index in place (the engines trust the index as they find it); a file copied over in
-// place in the milliseconds between a look at the first page and a write (the start of a
-// write-back and its first page, the end of one and its cut of the file); a copy written over the
-// file from its second page on with the first page kept (a block-level sync), which no look at the
-// first page can tell; and a copy of the file alone taken while saves waited in the journal (a run of saves,
-// another program's read), put back in place before that journal was written back whole, whose
-// first page is then one the journal's write-back left. Refused: compacting the file in place
-// (VACUUM), which would rewrite every page with the count where it was.
+// journal's index in place (the engines trust the index as they find it); a copy or a move landing in
+// the microseconds between the read or `stat` that judges the file and the write it guards; a copy
+// written over the file from its second page on with the first page kept (a block-level sync),
+// which no look at the first page can tell; and a copy of the file alone taken while saves waited in
+// the journal (a run of saves, another program's read), put back in place before that journal was
+// written back whole, whose first page is then one the journal's write-back left. Refused:
+// compacting the file in place (VACUUM), which would rewrite every page with the count where it was.
 //
 // Accepted, not built: a journal of another copy of the same project (the folder copied, both
 // copies saved, one killed, and its journal moved by hand beside the other), or another copy of the

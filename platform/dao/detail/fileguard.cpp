@@ -662,7 +662,14 @@ void FileGuard::knowFile() {
   if (fileKnown_) {
     device_ = st.st_dev;
     inode_ = st.st_ino;
+    openedChangeSec_ = static_cast<std::int64_t>(st.st_ctim.tv_sec);
+    openedChangeNsec_ = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
   }
+}
+
+bool FileGuard::writtenSinceOpen() const {
+  const std::optional<FileState> now = fileStateOf(path_);
+  return !now || now->changedSec != openedChangeSec_ || now->changedNsec != openedChangeNsec_;
 }
 
 bool FileGuard::stillAtPath() const {

@@ -43,11 +43,13 @@
 //   it names, even one that continues the file now in place (a backup taken just before the refused
 //   saves); every write-back of the suite refuses them too. The open that finds nothing the mark
 //   names any longer (another file in place, the journal gone or started again) removes it.
-// - A read the engine finds damaged. The file is looked at once more when it has stopped changing
-//   (its size and change time the same a moment apart): when its first page is no longer the known
-//   one (judged as above), or, for a page that failed its check, when every page of the file and of
-//   the journal's frames not yet written back now passes the check (the file was being written
-//   under the read, as `cp` writes it), the file was replaced. A file that still fails is damaged.
+// - A read the engine finds damaged. When its first page is no longer the known one (judged as
+//   above), the file was replaced. For a page that failed its check in a file written since the
+//   connection was made (its change time moved on), the file is looked at once more when it has
+//   stopped changing (its size and change time the same a moment apart): when every page of the
+//   file and of the journal's frames not yet written back now passes the check, it was being written
+//   under the read (as `cp` writes it), and was replaced. A file that still fails is damaged, as is
+//   one nothing wrote since the connection was made (a damage it held from the start).
 //
 // Accepted, not checked: a copy or a move landing in the microseconds between the read or `stat`
 // that judges the file and the write it guards; a program outside the suite that writes the file,
@@ -232,6 +234,9 @@ class FileGuard {
   // has stopped changing.
   void leaveMark(bool writtenInto);
 
+  // Whether the file at the path was written since the connection was made (its change time moved
+  // on): by a write-back, or by something else.
+  bool writtenSinceOpen() const;
   // Waits until the file at the path has stopped changing: its size and change time the same a
   // moment apart (a copy being written moves them on with every write), a few seconds at most.
   void waitTillStill() const;
@@ -252,6 +257,7 @@ class FileGuard {
   bool fileKnown_ = false;
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  std::int64_t openedChangeSec_ = -1, openedChangeNsec_ = -1;  // the file's change time then
   FirstPage knownFirst_{};
   bool firstKnown_ = false;
   JournalRun knownRun_{};

@@ -312,15 +312,27 @@ TEST(AReadOfACopyBeingWrittenOverTheFile, IsRefusedAsAFileReplacedNotAsDamaged) 
     Database made = Database::open(file, kPw);
     addWideRows(made, 0, 2000);
   }
-  Database db = Database::open(file, kPw);
-  holdAt(pausingvfs::At::ReadOfACopyBeingWritten, 0, nullptr);
-  int number = 0;
-  EXPECT_EQ(refusalOf([&] { countOf(db, "Wide"); }, &number), kReplaced);
-  EXPECT_EQ(number, err::kFileReplaced);
-  EXPECT_TRUE(heldThere());
-  EXPECT_EQ(refusalOf([&] { readingsOf(db); }), kReplaced);
-  db.close();
-  EXPECT_EQ(storedAlone(file).first, 2000) << "the file is whole";
+  const std::string asOpened = contentOf(file);
+  for (const bool copied : {true, false}) {
+    SCOPED_TRACE(copied ? "a copy written under the read" : "the same read of a file nothing wrote");
+    Database db = Database::open(file, kPw);
+    holdAt(pausingvfs::At::ReadOfACopyBeingWritten, 0, [&] {
+      if (copied) rewriteInPlace(file, asOpened);
+    });
+    int number = 0;
+    const std::string refusal = refusalOf([&] { countOf(db, "Wide"); }, &number);
+    EXPECT_TRUE(heldThere());
+    if (copied) {
+      EXPECT_EQ(refusal, kReplaced);
+      EXPECT_EQ(number, err::kFileReplaced);
+      EXPECT_EQ(refusalOf([&] { readingsOf(db); }), kReplaced);
+    } else {
+      EXPECT_EQ(number, err::kDamaged) << refusal;
+      EXPECT_NE(refusal.find("Road.mdb cannot be read: the project file is damaged"), std::string::npos);
+    }
+    db.close();
+    EXPECT_EQ(storedAlone(file).first, 2000) << "the file is whole";
+  }
 }
 
 TEST(ASoundWriteBackOfThisProgram, HeldInTheMiddleAndLookedAtByAnotherProgramIsNeverTakenForARewrite) {

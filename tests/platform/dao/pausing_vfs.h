@@ -32,7 +32,7 @@ enum class At {
   // lock, just before it writes the first page.
   WriteBackSyncsTheJournal,
   // The first read of the database file past its first page gives zeros, as a read does while a
-  // copy is being written over the file (without stopping: `then` is not run).
+  // copy is being written over the file (once `then`, which writes the copy, has run).
   ReadOfACopyBeingWritten,
 };
 
@@ -104,7 +104,7 @@ inline int read(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
   if (p.armed && p.at == At::LookAfterWriteBack && p.writeBackEnded && fileOf(f)->mainFile && at == 0)
     stopHere(p);
   if (p.armed && p.at == At::ReadOfACopyBeingWritten && fileOf(f)->mainFile && at > 0) {
-    p.armed = false;
+    stopHere(p);
     std::memset(out, 0, static_cast<std::size_t>(amount));
     return SQLITE_OK;
   }
