@@ -46,7 +46,7 @@
 namespace fieldbook {
 
 // A run refused before anything was written; the message names the grid row and its chainage,
-// or the row and column of the cell refused.
+// the row and column of the cell refused, or the row whose reduced level would read as no level.
 class LevelsRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
