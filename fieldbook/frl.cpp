@@ -88,6 +88,17 @@ void refuseChainagesOfNoRoad(dao::Recordset& lsect, const std::vector<Row>& rows
   }
 }
 
+// Before anything is written: a reduced level the project would read as no level (0.000 on a
+// sea-level datum) is refused by its row, for each row whose level the run writes (`writes`).
+template <class Writes>
+void refuseLevelsLost(const std::vector<Row>& rows, bool formation, Writes writes) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    auto chn = sentChainage(rows[i], formation);
+    if (!chn || !writes(rows[i], *chn)) continue;
+    if (auto m = levelLostToProject(rows[i], static_cast<int>(i) + 1, kNothingSent)) throw LevelsRefused(*m);
+  }
+}
+
 // Before anything is written: the levels and offsets are read from cells Save would store, so a
 // cell Save refuses ("12abc", "&H1A") sends nothing, rather than the number it begins with.
 void refuseUnstorableCells(const std::vector<Row>& rows) {
@@ -106,6 +117,8 @@ void sendFormationLevels(dao::Database& db, const std::vector<Row>& rows, const 
       centreLevel[vb::UCase(*chn)] = cellSingle(row[cRL]);
   refuseChainagesOfNoRoad(cur.lsect, rows, true,
                           [](const Row& row) { return formationReading(row).side != nullptr; });
+  refuseLevelsLost(rows, true,
+                   [](const Row& row, const std::string&) { return formationReading(row).side != nullptr; });
 
   dao::Transaction t(db);
   const long long gridRows = static_cast<long long>(rows.size()) + 1;
@@ -150,6 +163,15 @@ void sendReadingLevels(dao::Database& db, const std::vector<Row>& rows) {
   // A side reading of a chainage the project lacks is added under the chainage as typed.
   refuseChainagesOfNoRoad(cur.lsect, rows, false,
                           [](const Row& row) { return filledCell(row[cLeft]) || filledCell(row[cRight]); });
+  // A centre reading writes its level only where the project has its chainage or centre reading.
+  refuseLevelsLost(rows, false, [&cur](const Row& row, const std::string& chn) {
+    if (filledCell(row[cLeft]) || filledCell(row[cRight])) return true;
+    if (vb::Trim(row[cCenter]) != "0") return false;
+    cur.lsect.seek({chn});
+    if (!cur.lsect.noMatch()) return true;
+    cur.csect.seek({chn, "C", 0.0f});
+    return !cur.csect.noMatch();
+  });
   dao::Transaction t(db);
   for (const Row& row : rows) {
     auto chn = sentChainage(row, false);

@@ -13,7 +13,9 @@
 // such as "12abc" or "&H1A") is refused before anything is written, naming the row and column:
 // what reaches a project is what the field-book file would hold. Levels and offsets are then
 // read as numbers (an empty cell is 0); offsets are sought and stored as the field holds them,
-// in single precision.
+// in single precision. A reduced level the run would write that the project would read as no
+// level (levelLostToProject: 0.000 on a sea-level datum) is refused by its row before anything
+// is written; a blank R.Level. is no level to lose and goes as any other.
 //
 // The "Send as a FRL" road (sendFormationLevels): the chainage is cleaned (ClnChn); the row's
 // reading is its centre (Center not empty and 0), else its Left, else its Right offset, and a
@@ -44,7 +46,7 @@
 namespace fieldbook {
 
 // A run refused before anything was written; the message names the grid row and its chainage,
-// or the row and column of the cell refused.
+// the row and column of the cell refused, or the row whose reduced level would read as no level.
 class LevelsRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -8,6 +8,7 @@
 #include "platform/sys/sys.h"
 #include "platform/sys/text.h"
 #include "shared/conv/fieldrange.h"
+#include "shared/conv/nolevel.h"
 #include "shared/dbkeys/dbkeys.h"
 #include "shared/numbers/vb.h"
 
@@ -171,6 +172,16 @@ std::optional<std::string> unstorableCell(const std::vector<Row>& rows, std::str
              notSaved;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> levelLostToProject(const Row& row, int gridRow, std::string_view stopped) {
+  const std::string& level = row[cRL];
+  // The project's level fields are single precision.
+  if (!filledCell(level) || !road::readsAsNoLevel(static_cast<float>(cellNumber(level)))) return std::nullopt;
+  return road::rowCell(gridRow, kHeadings[cRL]) + ": the reduced level " +
+         std::string(sys::trimBlanks(level)) + " " + std::string(road::kReadsAsNoLevel) +
+         "; a bench mark that keeps every level off 0.000 (such as 100.000) avoids it. " +
+         std::string(stopped);
 }
 
 void writeBook(const fs::path& file, const std::vector<Row>& rows, const Progress& progress) {

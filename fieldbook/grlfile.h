@@ -68,6 +68,14 @@ double cellNumber(std::string_view cell);
 inline constexpr const char* kNotSaved = "The field book was not saved.";
 std::optional<std::string> unstorableCell(const std::vector<Row>& rows, std::string_view stopped = kNotSaved);
 
+// The refusal of the reading in `row` (grid row `gridRow`) when its reduced level, written into
+// a road project, would read there as no level (road::readsAsNoLevel: 0.000 on a sea-level
+// datum): "Row 2, R.Level.: the reduced level 0.000 reads as no level in a road project's files;
+// a bench mark that keeps every level off 0.000 (such as 100.000) avoids it." and `stopped`.
+// Nothing when the level is kept, and for a blank R.Level., which holds no level to lose. The
+// book itself keeps such a level: only a project cannot.
+std::optional<std::string> levelLostToProject(const Row& row, int gridRow, std::string_view stopped);
+
 // Replaces the records of `file` by `rows`, all in one transaction: nothing changes on a
 // failure. Throws UnstorableCell before opening the file, NotAFieldBook, dao::Error.
 void writeBook(const std::filesystem::path& file, const std::vector<Row>& rows,

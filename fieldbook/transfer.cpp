@@ -1,6 +1,7 @@
 #include "fieldbook/transfer.h"
 
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 
 #include "fieldbook/chainage.h"
@@ -156,10 +157,15 @@ void walk(Transfer& t, dao::Database& db, const Design& d) {
       ++t.errors;
       continue;
     }
+    // A blank R.Level. holds no level; one the project would read as none (0.000 on a sea-level
+    // datum) would lose the level surveyed: both are refused by their cell.
     const bool noLevel = blank(row[cRL]);
-    t.marks.push_back({r, cRL, noLevel});
-    if (noLevel) {
+    std::optional<std::string> lost =
+        noLevel ? std::nullopt : levelLostToProject(row, r, kNothingTransferred);
+    t.marks.push_back({r, cRL, noLevel || lost});
+    if (noLevel || lost) {
       ++t.errors;
+      if (lost && t.refusal.empty()) t.refusal = std::move(*lost);
       continue;
     }
     if (t.errors) continue;  // nothing will be kept: only the checks go on

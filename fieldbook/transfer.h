@@ -11,7 +11,8 @@
 //   a chainage that is no chainage text of the road (road::checkChainage: "01-1250" is none)
 //   marks the Chainage cell and is named in `refusal`
 //   a chainage, side and offset met before marks the Chainage cell; an empty R.Level. marks its
-//   cell; each such row counts one error and a book with errors makes nothing
+//   cell; so does one the project would read as no level (0.000, levelLostToProject), named in
+//   `refusal`; each such row counts one error and a book with errors makes nothing
 #pragma once
 
 #include <filesystem>
@@ -65,7 +66,7 @@ struct Transfer {
   std::vector<int> rewritten;  // grid rows whose chainage was rewritten
   std::vector<CellMark> marks;
   int errors = 0;
-  std::string refusal;           // the first reading refused by name (its chainage), when one was
+  std::string refusal;           // the first reading refused by name (its chainage or level), if any
   int row = 0;                   // the grid row being walked when a failure came; 0 outside the walk
   std::filesystem::path folder;  // the project folder made
 };

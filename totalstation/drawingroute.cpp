@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "shared/conv/chainage.h"
+#include "shared/conv/nolevel.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 #include "totalstation/centreline.h"
@@ -29,6 +30,39 @@ void checkVertices(const std::vector<Polyline>& polylines) {
         throw std::runtime_error("A picked 3D Poly Line has a vertex beyond 100,000 km (x " + vb::CStr(v.x) +
                                  ", y " + vb::CStr(v.y) + ", z " + vb::CStr(v.z) +
                                  "): the drawing's figures are not a survey in metres...");
+}
+
+// Visits the level cells of the two grids a transfer writes, each with a way to name its point:
+// the centre-line grid's "Z-Value" ("Centre-line point 3, chainage 00-100") and the cross-section
+// grid's "GRL" ("Chainage 00-100, Left 2", by the side the transfer takes), its empty last row
+// left out.
+template <class Visit>
+void forEachLevelCell(const forms::FlexGrid& centre, const forms::FlexGrid& sections, Visit visit) {
+  for (int i = 1; i < centre.rows(); ++i)
+    visit(centre.textMatrix(i, 3), [&] {
+      return "Centre-line point " + centre.textMatrix(i, 0) + ", chainage " + centre.textMatrix(i, 5);
+    });
+  for (int i = 1; i <= sections.rows() - 2; ++i)
+    visit(sections.textMatrix(i, 4), [&] {
+      const std::string at = "Chainage " + sections.textMatrix(i, 0) + ", ";
+      const std::string &left = sections.textMatrix(i, 1), &right = sections.textMatrix(i, 3);
+      if (!left.empty()) return at + "Left " + left;
+      if (sections.textMatrix(i, 2).empty() && !right.empty()) return at + "Right " + right;
+      return at + "centre";
+    });
+}
+
+// Before anything is written: when the grids hold levels, a level the project would read as none.
+void refuseLevelsLost(const forms::FlexGrid& centre, const forms::FlexGrid& sections) {
+  bool held = false;
+  forEachLevelCell(centre, sections,
+                   [&](const std::string& text, auto) { held = held || vb::Val(text) != 0; });
+  if (!held) return;
+  forEachLevelCell(centre, sections, [](const std::string& text, auto where) {
+    // The project's level fields are single precision.
+    if (!vb::Trim(text).empty() && road::readsAsNoLevel(static_cast<float>(vb::Val(text))))
+      throw LevelLost(where(), "drawing");
+  });
 }
 
 }  // namespace
@@ -105,6 +139,7 @@ bool holdsPickedCentreLine(const forms::FlexGrid& centre) {
 
 void transferGrids(dao::Database& rd, const std::string& name, const forms::FlexGrid& centre,
                    const forms::FlexGrid& sections) {
+  refuseLevelsLost(centre, sections);
   dao::Transaction tr(rd);
   ProjectTables t(rd, name);
   dao::Recordset &ls = t.ls, &cs = t.cs, &pl = t.pl;

@@ -65,7 +65,11 @@ bool holdsPickedCentreLine(const forms::FlexGrid& centre);
 // dddd, in one transaction: LSect (one row a
 // chainage) and Plan (one row a vertex with a fore bearing) from the centre-line grid, CSect (one
 // row a chainage, side and offset: a later row replaces an earlier one) from the cross-section
-// grid, whose last row is its empty one.
+// grid, whose last row is its empty one. When the grids hold levels (a level cell reading a
+// number other than 0; a plan-only drawing gives none), the first level cell whose level the
+// project would read as no level throws LevelLost (projectwriter.h), naming its centre-line point
+// or its chainage and offset, before anything is written; an empty level cell holds no level to
+// lose and is written as before.
 void transferGrids(dao::Database& rd, const std::string& name, const forms::FlexGrid& centre,
                    const forms::FlexGrid& sections);
 

@@ -141,7 +141,7 @@ void frmTostn::cmdCreate_Click() {
       front.pbr->setValue(pct);
     });
     writeWorkingTables(cen, mid, offs);
-    writeProject(s.DbRd, name, offs, cen, levelStep_, MSFG[2]);
+    writeProject(s.DbRd, name, offs, cen, levelStep_, MSFG[2], surveyLevels(s.points));
 
     folder = makeProjectFolder(name, false);
   } catch (const std::exception& e) {

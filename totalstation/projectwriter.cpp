@@ -1,11 +1,34 @@
 #include "totalstation/projectwriter.h"
 
+#include "shared/conv/nolevel.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/newproject.h"
 #include "totalstation/mdlstation.h"
 
 namespace tostavi {
+
+namespace {
+
+// "Chainage 00-020, Left 2", "Chainage 00-020, centre": a point as the cross-section grid shows it.
+std::string pointNamed(const OffsetPoint& p, const std::string& chainage) {
+  if (p.sd == 'C') return "Chainage " + chainage + ", centre";
+  return "Chainage " + chainage + ", " + (p.sd == 'L' ? "Left " : "Right ") + vb::CStr(p.dst);
+}
+
+}  // namespace
+
+SurveyLevels surveyLevels(const std::vector<SurveyPoint>& points) {
+  for (const SurveyPoint& p : points)
+    if (p.z != 0) return SurveyLevels::Held;
+  return SurveyLevels::None;
+}
+
+LevelLost::LevelLost(const std::string& where, const std::string& source)
+    : std::runtime_error(where + ": the level comes out 0.000, which " + std::string(road::kReadsAsNoLevel) +
+                         "; a datum that keeps the " + source +
+                         "'s levels off 0.000 (such as sea level taken as 100.000) avoids it. Nothing was "
+                         "made.") {}
 
 ProjectTables::ProjectTables(dao::Database& rd, const std::string& name) {
   road::emptyProjectTables(rd, false);
@@ -33,7 +56,13 @@ void seekOrAdd(dao::Recordset& rs, const std::vector<dao::Value>& key) {
 }
 
 void writeProject(dao::Database& rd, const std::string& name, const std::vector<OffsetPoint>& points,
-                  const std::vector<CenVertex>& centre, float levelStep, forms::FlexGrid& grid) {
+                  const std::vector<CenVertex>& centre, float levelStep, forms::FlexGrid& grid,
+                  SurveyLevels levels) {
+  // The project's level fields are single precision.
+  if (levels == SurveyLevels::Held)
+    for (const OffsetPoint& p : points)
+      if (road::readsAsNoLevel(static_cast<float>(p.z)))
+        throw LevelLost(pointNamed(p, StnFToS(static_cast<float>(p.chn))), "point file");
   bool redraw = grid.redraw();
   grid.setRedraw(false);
   grid.setRows(1);

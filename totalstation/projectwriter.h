@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/forms/flexgrid.h"
 #include "totalstation/centreline.h"
 #include "totalstation/offsetpoints.h"
+#include "totalstation/pointfile.h"
 
 namespace tostavi {
 
@@ -27,12 +29,29 @@ struct ProjectTables {
 // Makes the row of `key` current for editing, or a new row when there is none.
 void seekOrAdd(dao::Recordset& rs, const std::vector<dao::Value>& key);
 
+// Whether a survey holds levels: a point with a level other than 0. A plan-only point file (its
+// levels missing, read as 0) makes a project without levels, whose readings say so by row in the
+// road design program.
+enum class SurveyLevels { None, Held };
+SurveyLevels surveyLevels(const std::vector<SurveyPoint>& points);
+
+// A level that a survey holding levels would write into the project as no level (0, or 0.000 at
+// the road design program's three decimals: road::readsAsNoLevel), refused before anything is
+// written. The message names the point (`where`: "Chainage 00-020, Left 2"), says why and what
+// avoids it, on a datum of the survey's `source` ("point file"), and ends "Nothing was made.".
+class LevelLost : public std::runtime_error {
+ public:
+  LevelLost(const std::string& where, const std::string& source);
+};
+
 // Empties LSect, CSect and Plan of `rd` and fills them, with the project lines of `name` in
 // dddd, in one transaction; `grid` (columns
 // "Chainage", "Left", "Center", "Right", "GRL") gets one row a point after its heading row and
 // one empty row at the end, levels rounded to `levelStep`. A chainage, side and offset met
-// again replace the earlier row.
+// again replace the earlier row. With `levels` Held, the first point whose level the project
+// would read as no level throws LevelLost before anything is written, tables or grid.
 void writeProject(dao::Database& rd, const std::string& name, const std::vector<OffsetPoint>& points,
-                  const std::vector<CenVertex>& centre, float levelStep, forms::FlexGrid& grid);
+                  const std::vector<CenVertex>& centre, float levelStep, forms::FlexGrid& grid,
+                  SurveyLevels levels);
 
 }  // namespace tostavi

@@ -1,7 +1,6 @@
 #include "roaddesign/fitting/areas.h"
 
 #include <array>
-#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "roaddesign/fitting/cellread.h"
 #include "roaddesign/fitting/ground.h"
 #include "roaddesign/fitting/roundingstep.h"
+#include "shared/conv/nolevel.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -133,18 +133,15 @@ void normalise(forms::FlexGrid& g, float step, ReadCells* read, GroundRefusal* r
     fillOf.assign(offsets.size(), 0);
     for (size_t i = 0; i < fills.size(); ++i) fillOf[static_cast<size_t>(fills[i].first)] = i + 1;
     // A level is lost when the grid's format ("#0.0##", as the calculation rewrites every level)
-    // shows it as 0.000, which only one under a millimetre can. A cell the pass read is known by
-    // its value; one it passed over (a row without an offset) is read here.
-    auto shownAsNone = [](double v) {
-      return std::abs(v) < 0.001 && !holdsGroundLevel(vb::Format(v, "#0.0##"));
-    };
+    // shows it as 0.000. A cell the pass read is known by its value; one it passed over (a row
+    // without an offset) is read here.
     *refused = {};
     for (int r = 1; r < rows && !refused->refused(); ++r) {
       if (insertedRow(g, r)) continue;
       const size_t k = static_cast<size_t>(r);
       if (fillOf[k] != 0) {
         // Read back as the text it is written as.
-        if (shownAsNone(vb::Val(vb::CStr(fills[fillOf[k] - 1].second))))
+        if (road::readsAsNoLevel(vb::Val(vb::CStr(fills[fillOf[k] - 1].second))))
           *refused = levelLostRefusal(g, r, LevelLost::Interpolated, step);
         continue;
       }
@@ -152,7 +149,7 @@ void normalise(forms::FlexGrid& g, float step, ReadCells* read, GroundRefusal* r
                                                        : cellValue(g.textMatrix(r, kGrlColumn));
       if (v == 0)
         *refused = groundRefusal(g, r, step);
-      else if (shownAsNone(v))
+      else if (road::readsAsNoLevel(v))
         *refused = levelLostRefusal(g, r, LevelLost::Decimals, step);
     }
     if (refused->refused()) return;

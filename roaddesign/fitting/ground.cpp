@@ -1,11 +1,10 @@
 #include "roaddesign/fitting/ground.h"
 
-#include <cmath>
-
 #include "platform/sys/text.h"
 #include "roaddesign/fitting/cellread.h"
 #include "roaddesign/fitting/gridops.h"
 #include "shared/conv/fieldrange.h"
+#include "shared/conv/nolevel.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -90,10 +89,9 @@ GroundRefusal groundAFitLoses(const forms::FlexGrid& g, float step) {
     if (insertedRow(g, r)) continue;
     const std::string& t = g.textMatrix(r, kGrlColumn);
     if (!holdsGroundLevel(t)) return groundRefusal(g, r, step);
-    // What the fit writes for the level, as the grid shows it: only a level under a millimetre
-    // can show as 0.000.
+    // What the fit writes for the level, as the grid shows it.
     const float level = fittedLevel(cellread::val(t), step);
-    if (std::abs(level) < 0.001f && !holdsGroundLevel(road::objG2().Fm3(level)))
+    if (road::readsAsNoLevel(level))
       return levelLostRefusal(g, r, step > 0 && level == 0 ? LevelLost::Rounded : LevelLost::Decimals, step);
   }
   return {};

@@ -252,13 +252,16 @@ void showReadings(frmMain& w, const road::StoredSection& s) {
     auto& c = cells[i];
     c[0] = r.side == "C" ? "Centr" : r.side == "L" ? "Left" : r.side == "R" ? "Right" : "";
     c[1] = vb::CStr(r.oft);
-    c[2] = r.grl != 0 ? vb::CStr(r.grl) : "";
+    // A stored ground of 0 is none on a reading surveyed or typed, but on a row the program
+    // inserted (a meeting point on a sea-level datum) it is ground at 0 m, as the check left it.
+    const bool ground = r.grl != 0 || r.calc;
+    c[2] = ground ? vb::CStr(r.grl) : "";
     for (float lv : {r.grl, r.frl})
       if (lv > 0 && lv < low) low = static_cast<std::int32_t>(std::floor(lv));
     for (float lv : {r.grl, r.frl})
       if (lv > 0 && lv > high) high = static_cast<std::int32_t>(std::floor(lv));
     c[3] = r.frl != 0 ? vb::CStr(r.frl) : "";
-    float d = (r.frl != 0 && r.grl != 0) ? r.frl - r.grl : 0.0f;
+    float d = (r.frl != 0 && ground) ? r.frl - r.grl : 0.0f;
     c[4] = d > 0 ? vb::CStr(d) : "--";
     c[5] = d < 0 ? vb::CStr(-d) : "--";
     c[6] = r.area != 0 ? vb::CStr(r.area) : "--";

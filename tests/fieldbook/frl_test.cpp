@@ -236,6 +236,74 @@ TEST_F(FrlTest, ACellTheFieldBookCannotSaveSendsNothingOnEitherRoad) {
   }
 }
 
+// On a sea-level datum a reduced level can come out 0.000, which the project's files read as no
+// level: a row whose level a road writes is refused by its row before anything is written. A
+// level the road does not write is no such loss, nor is a blank R.Level., which holds none.
+TEST_F(FrlTest, ALevelThatReadsAsNoLevelIsRefusedByRowWhereARoadWritesIt) {
+  const std::vector<std::string> before = dump();
+  auto refusal = [](int row, const std::string& level) {
+    return "Row " + std::to_string(row) + ", R.Level.: the reduced level " + level +
+           " reads as no level in a road project's files; a bench mark that keeps every level off 0.000 "
+           "(such as 100.000) avoids it. Nothing was sent.";
+  };
+  struct Case {
+    const char* what;
+    bool keyRoad;
+    std::vector<Row> rows;
+    std::string refusal;  // empty: sent
+  };
+  const Case cases[] = {
+      {"a side reading sent as a formation level",
+       false,
+       {reading("00-020", 'C', "0", "0.350"), reading("00-020", 'L', "3.5", "0.000")},
+       refusal(2, "0.000")},
+      {"the centre of a chainage the project lacks, which would open its LSect row",
+       false,
+       {reading("00-060", 'R', "2", "0.100"), reading("00-060", 'C', "0", "-0.0004")},
+       refusal(2, "-0.0004")},
+      {"a side reading on the Ctrl+Enter road",
+       true,
+       {reading("00-020", 'R', "3.5", "0.000")},
+       refusal(1, "0.000")},
+      {"a centre reading the Ctrl+Enter road finds",
+       true,
+       {reading("00-090", 'L', "2", "0.150"), reading("00-020", 'C', "0", "0.000")},
+       refusal(2, "0.000")},
+      {"a centre reading of a chainage the project lacks, which the Ctrl+Enter road does not write",
+       true,
+       {reading("00-090", 'C', "0", "0.000")},
+       ""},
+      {"a centre \"0.0\", no centre reading on the Ctrl+Enter road",
+       true,
+       {reading("00-020", 'C', "0.0", "0.000")},
+       ""},
+      {"a blank level sent as a formation level", false, {reading("00-020", 'L', "3.5", "")}, ""},
+      {"levels either side of 0 m",
+       false,
+       {reading("00-020", 'C', "0", "-0.350"), reading("00-020", 'L', "3.5", "0.420"),
+        reading("00-020", 'R', "3.5", "0.001")},
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.refusal.empty()) {
+      EXPECT_NO_THROW(c.keyRoad ? sendKeyRoad(c.rows) : send(c.rows));
+      continue;
+    }
+    try {
+      c.keyRoad ? sendKeyRoad(c.rows) : send(c.rows);
+      ADD_FAILURE() << "sent";
+    } catch (const LevelsRefused& e) {
+      EXPECT_EQ(e.what(), c.refusal);
+    }
+    EXPECT_EQ(dump(), before);
+  }
+  const std::vector<std::string> after = dump();
+  for (const char* line :
+       {"00-020 101 -0.35", "00-020 L 3.5 100.5 0.42 1.25 False GF", "00-020 R 3.5 100.5 0.001 1.25 True GF"})
+    EXPECT_NE(std::find(after.begin(), after.end(), line), after.end()) << line;
+}
+
 // A chainage the project lacks is added only as a chainage text of the road; the refusal names
 // the grid row and comes before anything is written.
 TEST_F(FrlTest, AChainageOfNoRoadIsRefusedBeforeAnyWrite) {

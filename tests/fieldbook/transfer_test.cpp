@@ -193,6 +193,67 @@ TEST_F(TransferTest, RepeatedReadingsAndMissingLevelsAreMarkedCountedAndMakeNoth
   EXPECT_EQ(inProgramFolder(), before) << "no working copy in the program folder";
 }
 
+// On a sea-level datum a reduced level can come out 0.000, which a road project's files read as
+// no level: its R.Level. cell is marked, counted and named, and the book makes nothing. A level
+// a millimetre or less off 0 either way is a level, and goes in as reduced.
+TEST_F(TransferTest, AReducedLevelThatReadsAsNoLevelIsMarkedNamedAndMakesNothing) {
+  auto refusal = [](int row, const std::string& level) {
+    return "Row " + std::to_string(row) + ", R.Level.: the reduced level " + level +
+           " reads as no level in a road project's files; a bench mark that keeps every level off 0.000 "
+           "(such as 100.000) avoids it. Nothing was transferred.";
+  };
+  struct Case {
+    const char* what;
+    std::vector<Row> rows;
+    int errors;
+    std::string refusal;      // the first named
+    std::vector<int> marked;  // rows whose R.Level. cell is marked
+  };
+  const Case cases[] = {
+      {"the bench mark's centre reading at 0.000",
+       {reading("00-000", "", "0", "", "0.000", "BM"), reading("00-000", "3.5", "", "", "0.250")},
+       1,
+       refusal(1, "0.000"),
+       {1}},
+      {"a side reading and a centre reading, each under half a millimetre off 0",
+       {reading("00-000", "", "0", "", "0.120"), reading("00-000", "3.5", "", "", " 0.0004 "),
+        reading("00-020", "", "0", "", "-0.0004")},
+       2,
+       refusal(2, "0.0004"),
+       {2, 3}},
+      {"levels either side of 0 m",
+       {reading("00-000", "", "0", "", "-0.350"), reading("00-000", "3.5", "", "", "0.420"),
+        reading("00-000", "", "", "2", "0.001"), reading("00-000", "", "", "4", "-0.0005")},
+       0,
+       "",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Transfer t = job(c.rows);
+    transferBook(t);
+    EXPECT_EQ(t.errors, c.errors);
+    EXPECT_EQ(t.refusal, c.refusal);
+    std::vector<int> marked;
+    for (const CellMark& m : t.marks)
+      if (m.bad) {
+        EXPECT_EQ(m.col, cRL);
+        marked.push_back(m.row);
+      }
+    EXPECT_EQ(marked, c.marked);
+    if (c.errors) {
+      EXPECT_TRUE(t.folder.empty());
+      EXPECT_TRUE(underRoot().empty());
+    } else {
+      EXPECT_EQ(rows(t.folder, "CSect", {"Side", "Oft", "Grl", "Frl"}),
+                (std::vector<std::string>{"C|0|-0.35|-0.35", "L|3.5|0.42|null", "R|2|0.001|null",
+                                          "R|4|-5e-04|null"}));
+      EXPECT_EQ(rows(t.folder, "LSect", {"Grl", "Frl"}), std::vector<std::string>{"-0.35|-0.35"});
+      fs::remove_all(t.folder);
+    }
+  }
+}
+
 TEST_F(TransferTest, ChainagesMatchWithoutRegardToLetterCase) {
   Transfer t = job({reading("00-010x", "", "0", "", "99.5"), reading("00-010X", "", "0", "", "99.4")});
   transferBook(t);

@@ -2,8 +2,11 @@
 
 #include "fieldbook/frmgrl.h"
 #include "fieldbook/mdltools.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/testing/keys_sim.h"
 #include "platform/forms/testing/scripted_ui.h"
 #include "shared/project/layout.h"
+#include "tests/fieldbook/project_fixture.h"
 #include "tests/fieldbook/transfer_fixture.h"
 
 using namespace fieldbook;
@@ -191,6 +194,124 @@ TEST_F(TransferWindowTest, AnUnsavedBookGoesNoFurther) {
   w.cmdTr->press();
   EXPECT_TRUE(editing(w));
   EXPECT_TRUE(underRoot().empty());
+}
+
+// A book on a sea-level datum, "Coast.grl": the bench mark as the centre reading of 00-000, then
+// the centre of 00-020 and its reading 3.5 m left, reduced as the export frame opens. Each of
+// the three roads into a project: a new project by Transfer, or the levels sent into the
+// fixture project NH4 by "Send as a FRL" or by Ctrl+Enter on Transfer.
+class SeaLevelBookWindowTest : public ::testing::Test, public TransferFolders {
+ protected:
+  enum class Road { Transfer, SendAsFrl, CtrlEnter };
+  static constexpr Road kRoads[] = {Road::Transfer, Road::SendAsFrl, Road::CtrlEnter};
+  static const char* named(Road r) {
+    return r == Road::Transfer ? "Transfer" : r == Road::SendAsFrl ? "Send as a FRL" : "Ctrl+Enter";
+  }
+
+  void SetUp() override {
+    IniFld();
+    RootPath() = root.string();
+  }
+  void TearDown() override { forms::unloadAll(); }
+
+  // The book with its bench mark at `benchMark` m and the intermediate sights of the centre and
+  // the left reading of 00-020, opened with the export frame open.
+  frmGrl& openFrame(double benchMark, double centreSight, double leftSight) {
+    forms::unloadAll();
+    fs::remove(home / "Coast.grl");
+    file = book("Coast.grl", {{"00-000", 0.0, 1.5, {}, {}, {}, benchMark, "BM"},
+                              {"00-020", 0.0, {}, centreSight, {}, {}, {}, {}},
+                              {"00-020", -3.5, {}, leftSight, {}, {}, {}, {}}});
+    frmGrl& w = forms::get<frmGrl>();
+    w.show();
+    EXPECT_TRUE(w.op(file));
+    w.cmdExport->press();
+    EXPECT_TRUE(w.fExport->visibleFlag());
+    return w;
+  }
+  // Runs `road`, answering its dialogs with the fixture project; `shown` (when not empty) is the
+  // message it is to end with.
+  void take(frmGrl& w, Road road, forms::ScriptedUi& s, const std::string& shown) {
+    auto expect = [&] {
+      if (!shown.empty()) s.expect(shown);
+    };
+    if (road == Road::Transfer) {
+      expect();
+      w.cmdTr->press();
+    } else if (road == Road::SendAsFrl) {
+      w.chkFRL->setValue(1);
+      s.answerOpenFile(project);
+      w.cmdSel->press();
+      expect();
+      w.cmdTr->press();
+    } else {
+      s.answerOpenFile(project);
+      expect();
+      forms::sim::pressKey(w.cmdTr, forms::key::Return, forms::CtrlMask);
+    }
+  }
+
+  fs::path project = FixtureProject::make(home / "Projects" / "NH4");
+  fs::path file;
+};
+
+// A bench mark of 0.000 makes the first reading's reduced level 0.000, which a project's files
+// would read as no level: every road refuses it by its row and writes nothing, where a blank
+// R.Level. would be refused or sent as before. The book itself keeps the level it was given.
+TEST_F(SeaLevelBookWindowTest, EveryRoadRefusesALevelThatReadsAsNoLevelAndWritesNothing) {
+  const std::vector<std::string> before = FixtureProject::dump(project);
+  const std::string why =
+      "Row 1, R.Level.: the reduced level 0.000 reads as no level in a road project's files; a bench mark "
+      "that keeps every level off 0.000 (such as 100.000) avoids it.";
+  for (Road road : kRoads) {
+    SCOPED_TRACE(named(road));
+    forms::ScriptedUi s;
+    frmGrl& w = openFrame(0.0, 1.0, 1.3);
+    ASSERT_EQ(w.MSFG->textMatrix(1, cRL), "0.000");
+    ASSERT_EQ(w.MSFG->textMatrix(2, cRL), "0.500");
+    take(w, road, s,
+         road == Road::Transfer
+             ? "There are 1 Errors in your dataentry Please ckeck & then transfer it...\n" + why +
+                   " Nothing was transferred."
+             : why + " Nothing was sent.");
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_TRUE(underRoot().empty()) << "no project made";
+    EXPECT_EQ(FixtureProject::dump(project), before) << "the project unchanged";
+    if (road == Road::Transfer) {
+      EXPECT_EQ(w.MSFG->cellBackColor(1, cRL), kMarked);
+      EXPECT_EQ(w.MSFG->cellBackColor(2, cRL), kWhite);
+      EXPECT_TRUE(FieldBookFolders::records(file)[0].ends_with("|0|BM")) << "the book saved as reduced";
+    }
+  }
+}
+
+// Levels either side of 0 m (0.420 at the bench mark, -0.350 and 0.420 at 00-020) go into the
+// project on every road as they were reduced.
+TEST_F(SeaLevelBookWindowTest, EveryRoadTakesLevelsEitherSideOf0) {
+  for (Road road : kRoads) {
+    SCOPED_TRACE(named(road));
+    forms::ScriptedUi s;
+    frmGrl& w = openFrame(0.42, 2.27, 1.5);
+    ASSERT_EQ(w.MSFG->textMatrix(2, cRL), "-0.350");
+    take(w, road, s, road == Road::Transfer ? (root / "Coast").string() + " Folder is Created" : "");
+    EXPECT_TRUE(s.scriptDone());
+    if (road == Road::Transfer) {
+      EXPECT_EQ(rows(root / "Coast", "CSect", {"Chn", "Side", "Oft", "Grl", "Frl"}),
+                (std::vector<std::string>{"00-000|C|0|0.42|0.42", "00-020|C|0|-0.35|-0.35",
+                                          "00-020|L|3.5|0.42|null"}));
+      EXPECT_EQ(rows(root / "Coast", "LSect", {"Chn", "Grl", "Frl"}),
+                (std::vector<std::string>{"00-000|0.42|0.42", "00-020|-0.35|-0.35"}));
+      continue;
+    }
+    const std::vector<std::string> d = FixtureProject::dump(project);
+    const std::string mark = road == Road::SendAsFrl ? " GF" : " GG";
+    for (const std::string& line : std::vector<std::string>{"00-000 100 0.42", "00-020 101 -0.35",
+                                                            "00-020 C 0 100.5 -0.35 1.25 False" + mark,
+                                                            "00-020 L 3.5 100.5 0.42 1.25 False" + mark})
+      EXPECT_NE(std::find(d.begin(), d.end(), line), d.end()) << line;
+    fs::remove_all(project.parent_path());
+    project = FixtureProject::make(project.parent_path());
+  }
 }
 
 }  // namespace

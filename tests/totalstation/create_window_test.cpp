@@ -14,20 +14,21 @@ using tostavi::frmTostn;
 
 namespace {
 
-// A 60 m road running north along x = 100 over ground z = 100 + 0.01 x + 0.02 y, with points
-// every 5 m across it and a centre line of remark "CL". Point n is on line n; `number` gives the
-// text of its number field (its number by default).
-std::string survey(const std::function<std::string(int n, int x, int y)>& number = {}) {
+// A 60 m road running north along x = 100 over ground z = 100 + 0.01 x + 0.02 y (or `level`),
+// with points every 5 m across it and a centre line of remark "CL". Point n is on line n;
+// `number` gives the text of its number field (its number by default).
+std::string survey(const std::function<std::string(int n, int x, int y)>& number = {},
+                   const std::function<double(int x, int y)>& level = {}) {
   std::string s;
   int n = 1;
   for (int y = 0; y <= 60; y += 5)
     for (int x = 80; x <= 120; x += 5) {
-      double z = 100 + 0.01 * x + 0.02 * y;
+      double z = level ? level(x, y) : 100 + 0.01 * x + 0.02 * y;
       s += (number ? number(n, x, y) : std::to_string(n)) + "," + std::to_string(x) + "," +
            std::to_string(y) + "," + vb::CStr(z) + "," + (x == 100 ? "CL" : "GL") + "\r\n";
       ++n;
     }
-  s += std::to_string(n) + ",130,30,101,CL'A\r\n";
+  s += std::to_string(n) + ",130,30," + (level ? vb::CStr(level(130, 30)) : "101") + ",CL'A\r\n";
   return s;
 }
 
@@ -251,6 +252,60 @@ TEST_F(CreateWindow, ACentreLineMixingNumberedPointsWithNamesIsRefusedByLine) {
     EXPECT_EQ(srno, (std::vector<std::vector<std::string>>{{c.srnos[0]}, {c.srnos[1]}}));
   }
   EXPECT_EQ(made, 2);
+}
+
+// A survey on a sea-level datum, the ground rising 0.01 m a metre east and 0.02 m a metre north.
+// Where a level written into the project comes out 0.000 (the centre-line point at 00-025, or
+// the level worked out 10 m left of it) the project would store it as no level: the run is
+// refused, naming the point, and no project is made. Levels near 0 m that stay off 0.000, and a
+// point file without any level, make their projects as before.
+TEST_F(CreateWindow, ASeaLevelSurveyMakesNoProjectWhereALevelComesOut0Point000) {
+  const std::string why =
+      ": the level comes out 0.000, which reads as no level in a road project's files; a datum that keeps "
+      "the point file's levels off 0.000 (such as sea level taken as 100.000) avoids it. Nothing was made.";
+  struct Case {
+    const char* name;
+    std::function<double(int x, int y)> level;
+    std::string refusal;  // empty: the project is made
+    double centreAt25;    // the centre's level stored at 00-025
+  };
+  const Case cases[] = {
+      {"CentreAt0", [](int x, int y) { return 0.01 * (x - 100) + 0.02 * (y - 25); },
+       "Chainage 00-025, centre" + why, 0},
+      {"LeftAt0", [](int x, int y) { return 0.01 * (x - 90) + 0.02 * (y - 25); },
+       "Chainage 00-025, Left 10" + why, 0},
+      {"Near0", [](int x, int y) { return 0.01 * (x - 100) + 0.02 * (y - 25) + 0.003; }, "", 0.003},
+      {"PlanOnly", [](int, int) { return 0.0; }, "", 0},
+  };
+  const fs::path root = home.path() / "Road";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    forms::ScriptedUi s;
+    s.answerOpenFile(file(std::string(c.name) + ".csv", survey({}, c.level)));
+    w->btnFlselect->press();
+    w->cboRem->setText("CL");
+    w->chkZ->setValue(0);  // lengths in plan: the points every 25 m lie on the surveyed ones
+    w->txtFName->setText(c.name);
+    const auto lsect = column(prog.path() / "Rd.mdb", "LSect", "Chn");
+    s.expect(c.refusal.empty() ? (root / c.name).string() + " Folder is Created" : c.refusal);
+    w->cmdCreate->press();
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(forms::get<tostavi::frmFront>().isVisible());
+    if (!c.refusal.empty()) {
+      EXPECT_FALSE(fs::exists(root / c.name)) << "no project made";
+      EXPECT_EQ(column(prog.path() / "Rd.mdb", "LSect", "Chn"), lsect) << "nothing written";
+      continue;
+    }
+    dao::Database db = road::openProjectDb(root / c.name / "Road.mdb");
+    auto rs = db.openQuery("Select Grl, Frl From CSect Where Chn = '00-025' And Side = 'C'");
+    ASSERT_FALSE(rs.eof());
+    EXPECT_NEAR(rs.get(0).toDouble(), c.centreAt25, 1e-6);
+    EXPECT_NEAR(rs.get(1).toDouble(), c.centreAt25, 1e-6);
+    rs.close();
+    EXPECT_EQ(db.openQuery("Select * From CSect").recordCount(), 3 * 5);
+    db.close();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/shared/project/project_fixture.h"
+#include "totalstation/projectwriter.h"
 
 using namespace tostavi;
 
@@ -185,6 +186,76 @@ TEST_F(GridTransfer, LongitudinalSectionPlanAndCrossSections) {
   EXPECT_EQ(query(db, "Select Chn, Grl From LSect"), (Rows{{"00-000", "100.5"}}));
   EXPECT_TRUE(query(db, "Select * From CSect").empty());
   EXPECT_TRUE(query(db, "Select * From Plan").empty());
+  db.close();
+}
+
+// A drawing surveyed on a sea-level datum: a level of a grid that comes out 0.000 would be stored
+// as no level, so the transfer refuses it, naming its centre-line point or its chainage and
+// offset, and writes nothing. Levels near 0 m that stay off 0.000, a level cell left empty, and a
+// plan-only drawing (every level 0) are transferred as before.
+TEST_F(GridTransfer, ALevelThatReadsAsNoLevelIsRefusedByItsPointAndWritesNothing) {
+  const std::string why =
+      ": the level comes out 0.000, which reads as no level in a road project's files; a datum that keeps "
+      "the drawing's levels off 0.000 (such as sea level taken as 100.000) avoids it. Nothing was made.";
+  auto centreLine = [](const char* z1, const char* z2) {
+    return Rows{{"1", "0.0000", "0.0000", z1, "", "00-000", "0.0"},
+                {"2", "0.0000", "100.0000", z2, "100.0", "00-100", ""}};
+  };
+  struct Case {
+    const char* what;
+    Rows centre, sections;  // the sections without their empty last row
+    std::string refusal;    // empty: transferred
+    Rows stored;            // CSect's Side, Oft and Grl when transferred
+  };
+  const Case cases[] = {
+      {"a centre-line vertex at 0.000",
+       centreLine("0.5000", "0.0000"),
+       {{"00-100", "", "0", "", "0.25"}},
+       "Centre-line point 2, chainage 00-100" + why,
+       {}},
+      {"a left reading under half a millimetre above 0 m",
+       centreLine("0.5000", "0.2500"),
+       {{"00-100", "", "0", "", "0.25"}, {"00-100", "2.0", "", "", "0.0004"}},
+       "Chainage 00-100, Left 2.0" + why,
+       {}},
+      {"a right reading at -0.000",
+       centreLine("0.5000", "0.2500"),
+       {{"00-100", "", "0", "", "0.25"}, {"00-100", "", "", "4.0", "-0.000"}},
+       "Chainage 00-100, Right 4.0" + why,
+       {}},
+      {"levels near 0 m, off 0.000",
+       centreLine("0.5000", "-0.0030"),
+       {{"00-100", "", "0", "", "-0.003"}, {"00-100", "2.0", "", "", "0.001"}, {"00-100", "", "", "4.0", ""}},
+       "",
+       {{"C", "0", "-0.003"}, {"L", "2", "0.001"}, {"R", "4", "0"}}},
+      {"a plan-only drawing",
+       centreLine("0.0000", "0.0000"),
+       {{"00-100", "", "0", "", "0"}, {"00-100", "2.0", "", "", "0"}},
+       "",
+       {{"C", "0", "0"}, {"L", "2", "0"}}},
+  };
+  dao::Database db = road::openProjectDb(prog / "Rod.mdb");
+  const Rows before = query(db, "Select Chn, Side, Oft, Grl From CSect");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(centre, c.centre);
+    Rows sectionRows = c.sections;
+    sectionRows.push_back({"", "", "", "", ""});
+    fill(sections, sectionRows);
+    if (c.refusal.empty()) {
+      transferGrids(db, "Coast.dxf", centre, sections);
+      EXPECT_EQ(query(db, "Select Side, Oft, Grl From CSect Order By Side"), c.stored);
+      continue;
+    }
+    try {
+      transferGrids(db, "Coast.dxf", centre, sections);
+      ADD_FAILURE() << "transferred";
+    } catch (const LevelLost& e) {
+      EXPECT_EQ(e.what(), c.refusal);
+    }
+    EXPECT_EQ(query(db, "Select Chn, Side, Oft, Grl From CSect"), before) << "nothing written";
+    EXPECT_EQ(query(db, "Select Chn From LSect"), Rows{{"00-000"}}) << "nothing written";
+  }
   db.close();
 }
 

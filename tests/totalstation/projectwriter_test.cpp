@@ -34,7 +34,7 @@ TEST_F(ProjectWriter, TablesAndGridFromThePoints) {
   std::vector<CenVertex> cen = {
       {1, 0, 0, 0, "", 0, 0}, {2, 0, 100, 0, "", 100, 30}, {3, 0, 250, 0, "", 150, 45}};
   forms::FlexGrid grid(2, 5, 1, 0);
-  writeProject(db, " NH 4", pts, cen, 0.01f, grid);
+  writeProject(db, " NH 4", pts, cen, 0.01f, grid, SurveyLevels::Held);
   // The template's lines give way to those of a new project of the name as typed.
   const std::vector<std::string> lines{" NH 4", "P.W.Sub Dn.", "P.W.D.", "$Suryed by"};
   EXPECT_EQ(rows(db, "Select dddd From dddd"), lines);
@@ -54,14 +54,75 @@ TEST_F(ProjectWriter, TablesAndGridFromThePoints) {
   EXPECT_EQ(grid.textMatrix(3, 3), "2");
   EXPECT_EQ(grid.textMatrix(7, 0), "");
   // Written again: the same rows, not twice as many.
-  writeProject(db, " NH 4", pts, cen, 0.01f, grid);
+  writeProject(db, " NH 4", pts, cen, 0.01f, grid, SurveyLevels::Held);
   EXPECT_EQ(rows(db, "Select Chn From CSect").size(), 6u);
   EXPECT_EQ(rows(db, "Select dddd From dddd"), lines);
   // No points: empty tables and grid.
-  writeProject(db, "NH 4", {}, cen, 0.01f, grid);
+  writeProject(db, "NH 4", {}, cen, 0.01f, grid, SurveyLevels::Held);
   EXPECT_TRUE(rows(db, "Select Chn From Plan").empty());
   EXPECT_EQ(grid.rows(), 2);
   db.close();
+}
+
+// On a sea-level datum a point's level can come out 0.000, which the project would store as no
+// level: a survey that holds levels is refused at its first such point, by chainage and offset,
+// before any table or the grid is written. A survey without levels makes its project as before.
+TEST_F(ProjectWriter, APointWhoseLevelReadsAsNoLevelIsRefusedBeforeAnythingIsWritten) {
+  const std::string why =
+      ": the level comes out 0.000, which reads as no level in a road project's files; a datum that keeps "
+      "the point file's levels off 0.000 (such as sea level taken as 100.000) avoids it. Nothing was made.";
+  std::vector<MidPoint> mid = {{0, 0, 0.25, 0, 0}, {0, 25, -0.25, 25, 0}};
+  const std::vector<OffsetPoint> sound = [&] {
+    auto pts = offsetPoints(mid, {"L2.00", "R2.50"});
+    pts[1].z = -0.35;
+    pts[2].z = 0.42;
+    pts[4].z = -0.003;
+    pts[5].z = 0.001;
+    return pts;
+  }();
+  const struct {
+    const char* what;
+    size_t point;
+    double z;
+    std::string refusal;
+  } cases[] = {
+      {"a centre point at 0", 3, 0, "Chainage 00-025, centre" + why},
+      {"a left point under half a millimetre below 0 m", 4, -0.00049, "Chainage 00-025, Left 2" + why},
+      {"a right point shown 0.000", 2, 0.0003, "Chainage 00-000, Right 2.5" + why},
+  };
+  std::vector<CenVertex> cen = {{1, 0, 0, 0, "", 0, 0}, {2, 0, 25, 0, "", 25, 0}};
+  dao::Database db = road::openProjectDb(prog / "Rod.mdb");
+  forms::FlexGrid grid(2, 5, 1, 0);
+  writeProject(db, "Coast", sound, cen, 0.01f, grid, SurveyLevels::Held);
+  const auto before = rows(db, "Select Chn, Side, Oft, Grl From CSect Order By Chn, Side");
+  EXPECT_EQ(before.size(), 6u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto pts = sound;
+    pts[c.point].z = c.z;
+    try {
+      writeProject(db, "Coast", pts, cen, 0.01f, grid, SurveyLevels::Held);
+      ADD_FAILURE() << "written";
+    } catch (const LevelLost& e) {
+      EXPECT_EQ(e.what(), c.refusal);
+    }
+    EXPECT_EQ(rows(db, "Select Chn, Side, Oft, Grl From CSect Order By Chn, Side"), before);
+    EXPECT_EQ(grid.rows(), 8) << "the grid as it was";
+    EXPECT_EQ(grid.textMatrix(1, 4), "0.25");
+  }
+  // A survey without levels: every level 0, stored as before.
+  auto plan = sound;
+  for (OffsetPoint& p : plan) p.z = 0;
+  writeProject(db, "Coast", plan, cen, 0.01f, grid, SurveyLevels::None);
+  for (const std::string& r : rows(db, "Select Grl From CSect")) EXPECT_EQ(r, "0");
+  EXPECT_EQ(rows(db, "Select Grl From CSect").size(), 6u);
+  db.close();
+
+  std::vector<SurveyPoint> surveyed(4);
+  EXPECT_EQ(surveyLevels({}), SurveyLevels::None);
+  EXPECT_EQ(surveyLevels(surveyed), SurveyLevels::None) << "every level missing, read as 0";
+  surveyed[2].z = -0.2;
+  EXPECT_EQ(surveyLevels(surveyed), SurveyLevels::Held);
 }
 
 }  // namespace

@@ -326,15 +326,15 @@ TEST_F(BatchWindow, GroundThatComesOut0Point000IsNeverStoredAsNoLevel) {
   EXPECT_EQ(stored(project, chainage(3)), meeting) << "Cal takes the stored meeting points as they are";
 
   // Loaded again, the section whose meeting points are at 0 m is taken by Cal, Draw, the
-  // preview and the next Check: their ground loads empty, the program's own.
+  // preview and the next Check: their ground loads as ground at 0 m, the program's own.
   w.lstChn->setListIndex(w.lstChn->indexOf(chainage(3), 0));
   {
     forms::ScriptedUi s;
     w.lstChn_DblClick();
-    int empty = 0;
+    int at0 = 0;
     for (int r = 1; r < w.MSFG->rows(); ++r)
-      empty += w.MSFG->textMatrix(r, 2).empty() && w.MSFG->cellBackColor(r, 1) == fitting::kCalcColor;
-    EXPECT_EQ(empty, 2);
+      at0 += w.MSFG->textMatrix(r, 2) == "0" && w.MSFG->cellBackColor(r, 1) == fitting::kCalcColor;
+    EXPECT_EQ(at0, 2);
     w.Enb();
     EXPECT_TRUE(w.calculateSection());
     w.cmdDraw_Click();

@@ -1,7 +1,12 @@
 // The Check and Cal commands of the main window through the scripted Ui: the window's boxes go
 // into the fit and come back, the nine area labels and the datum are shown, and the grid is
 // visible again on every way out.
+#include <algorithm>
+#include <map>
+
 #include "check_fixture.h"
+#include "roaddesign/fitting/gridops.h"
+#include "shared/numbers/vb.h"
 
 namespace fs = std::filesystem;
 
@@ -168,6 +173,56 @@ TEST_F(CheckWindow, GroundThatWouldComeOut0Point000IsRefusedOnceWithNothingWritt
     if (w.MSFG->textMatrix(r, 0) == "Left" && w.MSFG->textMatrix(r, 1) == "2.0")
       left2 = w.MSFG->textMatrix(r, 2);
   EXPECT_EQ(left2, "0.005") << "as the step rounds it";
+}
+
+// Ground crossing 0 m on a sea-level datum: the edges of the formation fall where the ground is
+// 0 m, so the fit inserts rows there whose ground is 0, stored as 0 with their Calc flag. Loaded
+// again, that ground is ground at 0 m, with the Filling or Cutting the check showed; a surveyed
+// reading whose stored ground is 0 (a level another program sent without ground) still loads
+// without one.
+TEST_F(CheckWindow, RowsTheFitInsertedAt0MetresLoadAgainAsTheCheckShowedThem) {
+  frmMain& w = openWindow();
+  typeSection(w, {{"Centr", "0", "0.100", "1"},
+                  {"Left", "7.5", "-0.100", ""},
+                  {"Left", "30", "-0.300", ""},
+                  {"Right", "7.5", "-0.100", ""},
+                  {"Right", "30", "-0.300", ""}});
+  w.txtChn->setText("00-100");
+  w.txtLW->setText("3.75");
+  w.txtRW->setText("3.75");
+  forms::ScriptedUi s;
+  ASSERT_TRUE(w.checkSection());
+  // Side and offset of each inserted row at 0 m -> its Filling and Cutting.
+  auto insertedAt0 = [&w] {
+    std::map<std::string, std::pair<double, double>> rows;
+    for (int r = 1; r < w.MSFG->rows(); ++r)
+      if (w.MSFG->cellBackColor(r, 1) == fitting::kCalcColor && !w.MSFG->textMatrix(r, 2).empty() &&
+          vb::Val(w.MSFG->textMatrix(r, 2)) == 0)
+        rows[w.MSFG->textMatrix(r, 0) + " " + vb::CStr(vb::Val(w.MSFG->textMatrix(r, 1)))] = {
+            vb::Val(w.MSFG->textMatrix(r, 4)), vb::Val(w.MSFG->textMatrix(r, 5))};
+    return rows;
+  };
+  const auto checked = insertedAt0();
+  ASSERT_FALSE(checked.empty());
+  EXPECT_TRUE(std::any_of(checked.begin(), checked.end(), [](const auto& r) { return r.second.first > 0; }))
+      << "a filling above ground at 0 m";
+  w.cmdSave_Click();
+  ASSERT_FALSE(w.editMode());
+  {
+    dao::Database db = openDb(fs_);
+    db.execute("Insert Into CSect (Chn, Side, Oft, Grl, Frl, Calc) Values ('00-100', 'L', 40, 0, 0.5, 0)");
+    db.close();
+  }
+  w.lstChn->setListIndex(w.lstChn->indexOf("00-100", 0));
+  w.lstChn_DblClick();
+  EXPECT_EQ(insertedAt0(), checked);
+  int left40 = 0;
+  for (int r = 1; r < w.MSFG->rows(); ++r)
+    if (w.MSFG->textMatrix(r, 0) == "Left" && vb::Val(w.MSFG->textMatrix(r, 1)) == 40) left40 = r;
+  ASSERT_NE(left40, 0);
+  EXPECT_EQ(w.MSFG->textMatrix(left40, 2), "") << "a surveyed reading without ground";
+  EXPECT_EQ(w.MSFG->textMatrix(left40, 4), "--");
+  EXPECT_TRUE(s.shown().empty()) << s.shown().front();
 }
 
 TEST_F(CheckWindow, CalWorksOutAreasFromTheLevelsInTheGrid) {
