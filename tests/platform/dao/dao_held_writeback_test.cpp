@@ -361,6 +361,40 @@ TEST(ASoundWriteBackOfThisProgram, HeldInTheMiddleAndLookedAtByAnotherProgramIsN
   EXPECT_EQ(rows[3], "00-060|400");
 }
 
+TEST(ASoundWriteBackOfThisProgram, HeldBeforeItsFirstWriteWhileAnotherProgramSavesIsNeverTakenForARewrite) {
+  // The write-back a run of saves makes once its journal has grown stops after it took its lock,
+  // before its first write; another program saves meanwhile (its own write-back waits for this one),
+  // and looks and saves again once it has ended.
+  TempFolder dir;
+  const fs::path file = dir / "Road.mdb";
+  makeProject(file);
+  AnotherProgram other(file);
+  Database db = Database::open(file, kPw);
+  std::optional<std::string> savedWhileHeld;
+  EXPECT_EQ(refusalOf([&] {
+              SaveRun run(db);
+              saveOnce(db, "00-020", 301);
+              holdAt(pausingvfs::At::WriteBackSyncsTheJournal, 0, [&] { savedWhileHeld = other.save(); });
+              addWideRows(db, 0, 3000);
+              run.end();
+            }),
+            "");
+  ASSERT_TRUE(savedWhileHeld.has_value()) << "the write-back was held";
+  EXPECT_EQ(*savedWhileHeld, "");
+  EXPECT_EQ(other.look(), "");
+  EXPECT_EQ(other.save(), "");
+  EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-040", 302); }), "");
+  EXPECT_EQ(other.finish(), 0);
+  db.close();
+  EXPECT_FALSE(fs::exists(file.string() + "-refused"));
+  const auto [wide, rows] = storedAlone(file);
+  EXPECT_EQ(wide, 3000);
+  ASSERT_EQ(rows.size(), 30u);
+  EXPECT_EQ(rows[1], "00-020|301");
+  EXPECT_EQ(rows[2], "00-040|302");
+  EXPECT_EQ(rows[3], "00-060|401");
+}
+
 TEST(ASoundWriteBackOfThisProgram,
      FollowedByAnotherProgramsSaveAndWriteBackBeforeItsLookIsNeverTakenForARewrite) {
   // Between this program's write-back and its look at the file after it, another program saves
