@@ -165,20 +165,29 @@ struct Frame {
   }
 };
 
+// Whether the engine takes a journal of this header (a header it does not take makes it pass over
+// the whole journal); the checksum of the header when it does.
+std::optional<Checksum> headerTaken(const std::array<unsigned char, kWalHeader>& header) {
+  const std::uint32_t magic = bigEndian32(header.data()), pageSize = bigEndian32(header.data() + 8);
+  Checksum sum;
+  sum.add(header.data(), 24, magic & 1);
+  if ((magic & ~1u) != kWalMagic || !powerOfTwoIn(pageSize, 512, 65536) ||
+      !(sum == Checksum::stored(header.data() + 24)))
+    return std::nullopt;
+  return sum;
+}
+
 JournalLook lookAtWal(const fs::path& wal, FileKey& key, const unsigned char* fileFirst) {
   JournalLook look;
   look.fileFirst = fileFirst;
   Reader in(wal);
   std::array<unsigned char, kWalHeader> header{};
   if (!in || !in.read(0, header.data(), header.size())) return look;
-  const std::uint32_t magic = bigEndian32(header.data()), pageSize = bigEndian32(header.data() + 8);
-  const bool bigEndian = magic & 1;
-  Checksum sum;
-  sum.add(header.data(), 24, bigEndian);
-  // A header the engine does not take makes it pass over the whole journal.
-  if ((magic & ~1u) != kWalMagic || !powerOfTwoIn(pageSize, 512, 65536) ||
-      !(sum == Checksum::stored(header.data() + 24)))
-    return look;
+  const std::optional<Checksum> taken = headerTaken(header);
+  if (!taken) return look;
+  Checksum sum = *taken;
+  const std::uint32_t pageSize = bigEndian32(header.data() + 8);
+  const bool bigEndian = bigEndian32(header.data()) & 1;
   const unsigned char* salts = header.data() + 16;
   const std::size_t frameSize = kFrameHeader + pageSize;
   auto frameAt = [&](std::uint64_t i) -> std::optional<Frame> {
@@ -284,6 +293,15 @@ FirstPagesInJournal firstPagesInJournal(const fs::path& wal, const unsigned char
     }
   }
   return out;
+}
+
+std::optional<std::array<unsigned char, 8>> journalRunOf(const fs::path& wal) {
+  Reader in(wal);
+  std::array<unsigned char, kWalHeader> header{};
+  if (!in || !in.read(0, header.data(), header.size()) || !headerTaken(header)) return std::nullopt;
+  std::array<unsigned char, 8> run{};
+  std::memcpy(run.data(), header.data() + 16, run.size());
+  return run;
 }
 
 bool framesPass(const fs::path& wal, FileKey& key, const std::array<unsigned char, 8>& salts,

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,10 @@ struct FirstPagesInJournal {
 FirstPagesInJournal firstPagesInJournal(const std::filesystem::path& wal, const unsigned char* page,
                                         const std::array<unsigned char, 8>& salts, std::uint32_t pageSize,
                                         std::uint32_t frames, std::uint32_t writtenBack);
+
+// The run of the write-ahead journal `wal` (its salts) as its header says; none when there is no
+// journal there the engine would take.
+std::optional<std::array<unsigned char, 8>> journalRunOf(const std::filesystem::path& wal);
 
 class FileKey;
 // Whether the committed frames `after` + 1 to `frames` of the run of journal `wal` whose salts are

@@ -561,24 +561,6 @@ void writeMark(const fs::path& mark, const RefusalMark& m) {
   if (ec) fs::remove(part, ec);
 }
 
-// The run of the write-ahead journal `wal` as its header says; none without a whole header.
-std::optional<JournalRun> runOfJournal(const fs::path& wal) {
-  const int fd = ::open(wal.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  unsigned char header[32] = {};
-  const bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                     ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
-  ::close(fd);
-  constexpr std::uint32_t kMagic = 0x377f0682;
-  const std::uint32_t magic = std::uint32_t{header[0]} << 24 | std::uint32_t{header[1]} << 16 |
-                              std::uint32_t{header[2]} << 8 | header[3];
-  if (!whole || (magic & ~1u) != kMagic) return std::nullopt;
-  JournalRun run{};
-  std::memcpy(run.data(), header + 16, run.size());
-  return run;
-}
-
 fs::path journalOf(const fs::path& file) {
   fs::path wal = file;
   wal += "-wal";
@@ -608,7 +590,7 @@ void refuseMarkedJournal(const fs::path& file, const std::string& name) {
   const fs::path markPath = refusalMarkOf(file);
   const std::optional<RefusalMark> mark = readMark(markPath);
   if (!mark) return;
-  if (mark->journal && runOfJournal(journalOf(file)) == mark->journal)
+  if (mark->journal && journalRunOf(journalOf(file)) == mark->journal)
     throw Error(err::kDamaged, "The journal '" + name + "-wal' beside '" + name +
                                    "' holds saves that were refused when the file was replaced while a "
                                    "program had it open ('" +
@@ -828,7 +810,7 @@ void FileGuard::leaveMark(bool writtenInto) {
   // What a mark already there still names stays named.
   if (const std::optional<RefusalMark> before = readMark(mark_)) {
     if (!mark.file && before->namesFile(path_)) mark.file = before->file;
-    if (!mark.journal && before->journal && runOfJournal(wal_) == before->journal)
+    if (!mark.journal && before->journal && journalRunOf(wal_) == before->journal)
       mark.journal = before->journal;
   }
   if (mark.journal || mark.file) writeMark(mark_, mark);
