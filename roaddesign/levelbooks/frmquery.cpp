@@ -362,7 +362,7 @@ void frmQuery::cmdOK_Click() {
     pbr1->setVisible(false);
     cmdClose_Click();
   } catch (const std::exception& e) {
-    forms::ui().msgBox(e.what());
+    road::showFailure(e);
   }
 }
 
@@ -398,7 +398,7 @@ void frmQuery::levels(LevelChange op, float x) {
     forms::ui().msgBox("OK");
     cmdClose_Click();
   } catch (const std::exception& e) {
-    forms::ui().msgBox(e.what());
+    road::showFailure(e);
   }
 }
 
@@ -484,7 +484,7 @@ void frmQuery::cmdChn_Click() {
     forms::ui().msgBox("OK");
     cmdClose_Click();
   } catch (const std::exception& e) {
-    forms::ui().msgBox(e.what());
+    road::showFailure(e);
   }
 }
 

@@ -208,7 +208,7 @@ void frmLayerQry::cmdOK_Click() {
     }
     quantities::storeLayers(road::DbRoad, road::RsNLay, chainages, fields.fields);
   } catch (const std::exception& e) {
-    forms::ui().msgBox(e.what());
+    road::showFailure(e);
   }
 }
 

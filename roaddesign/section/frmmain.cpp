@@ -941,6 +941,9 @@ std::function<void()>& frmMain::canalWindowHook() {
 // reaches the item while the File menu is disabled).
 void frmMain::mnuQry_Click() {
   if (refuseWhileEditing() || !queryWindowHook()) return;
+  // The reload shows the altered records. It meets again a refusal of the project file that the
+  // window has just shown, and does not say it twice.
+  const road::ShownRefusals shown;
   queryWindowHook()();
   lstChn_DblClick();
 }

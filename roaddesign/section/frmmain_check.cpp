@@ -135,13 +135,29 @@ struct SectionRunScope {
   SectionRunScope& operator=(const SectionRunScope&) = delete;
 };
 
-// What a run stopped by a failed save or a refused load says: where it stopped and why, what it
-// saved before, and the sections it passed over.
-std::string stoppedRun(const std::string& at, const std::exception& e, bool saved,
+// Where a run is when a failure ends it: at a section (its chainage), before the first, or at its
+// end, where its saves go into the project file.
+struct RunPlace {
+  std::string at;
+  bool ending = false;
+};
+
+// What a run ended by a failure says, once: where it stopped and why, what it saved before, and
+// the sections it passed over. A run whose end the project file refused (replaced or moved under
+// it) went over every section, but none of its saves is in the file.
+std::string stoppedRun(const RunPlace& where, const std::exception& e, bool saved,
                        const std::vector<std::string>& failures) {
-  std::string s = "The run stopped at " + at + ": " + describe(e);
-  if (saved)
-    s += "\nThe chainages before " + at + " are saved" + (failures.empty() ? "." : ", but for those below.");
+  std::string s;
+  if (where.ending) {
+    s = "The run reached its end, but none of its sections is saved: " + describe(e);
+  } else if (where.at.empty()) {
+    return describe(e);
+  } else {
+    s = "The run stopped at " + where.at + ": " + describe(e);
+    if (saved)
+      s += "\nThe chainages before " + where.at + " are saved" +
+           (failures.empty() ? "." : ", but for those below.");
+  }
   if (!failures.empty()) s += "\n" + fitting::batchSummary("", failures);
   return s;
 }
@@ -220,7 +236,8 @@ void frmMain::cmdStart_Click() {
 
   BatchFailures.clear();
   bool saved = false, cutShort = false;
-  std::string at, stopped;
+  RunPlace where;
+  std::string stopped;
   try {
     // The sections go into the project file once, at the end of the run: after each of them,
     // the writing back would take most of the run's time.
@@ -228,7 +245,7 @@ void frmMain::cmdStart_Click() {
     const SectionRunScope scope(*this);
     for (size_t pos = 0; pos < range.size(); ++pos) {
       const std::string& chn = list[static_cast<size_t>(range[pos])];
-      at = chn;
+      where.at = chn;
       front.lblC->setCaption(chn);
       front.pbr->setValue(fitting::batchProgress(static_cast<int>(pos), static_cast<int>(range.size())));
       front.repaint();
@@ -258,11 +275,14 @@ void frmMain::cmdStart_Click() {
         cmdDraw_Click();
       }
     }
+    // The run's saves are in the project only once its end has written them into the file.
+    where.ending = true;
+    if (save) run.end();
   } catch (const std::exception& e) {
     // A project file that refused the run (replaced, moved or damaged) holds none of its saves:
     // none is said to be saved, and no volumes are read from it.
     if (road::projectFileRefused(e)) saved = false;
-    stopped = at.empty() ? describe(e) : stoppedRun(at, e, saved, BatchFailures);
+    stopped = stoppedRun(where, e, saved, BatchFailures);
     cutShort = true;
   }
 
@@ -309,13 +329,14 @@ void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
   const std::vector<std::string> list = chainageSnapshot(*this);
   BatchFailures.clear();
   bool saved = false;
-  std::string at, stopped;
+  RunPlace where;
+  std::string stopped;
   beginDrawRun();
   try {
     dao::SaveRun run(road::DbRoad);
     const SectionRunScope scope(*this);
     for (const std::string& chn : list) {
-      at = chn;
+      where.at = chn;
       if (!loadChainage(*this, chn)) {
         BatchFailures.push_back(chn);
         continue;
@@ -336,11 +357,15 @@ void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
       else
         BatchFailures.push_back(chn);
     }
+    // Ctrl+J saves nothing; the saves of Ctrl+G are in the project once its end has written them
+    // into the file.
+    where.ending = true;
+    if (checkAndSave) run.end();
   } catch (const std::exception& e) {
     // A project file that refused the run (replaced, moved or damaged) holds none of its saves:
     // none is said to be saved, and no volumes are read from it.
     if (road::projectFileRefused(e)) saved = false;
-    stopped = at.empty() ? describe(e) : stoppedRun(at, e, saved, BatchFailures);
+    stopped = stoppedRun(where, e, saved, BatchFailures);
   }
   if (saved) CQty();
   forms::ui().msgBox(withDrawNotes(

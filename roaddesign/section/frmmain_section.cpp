@@ -636,7 +636,9 @@ void frmMain::DoubleClick() {
     // A run over many sections stops at a load the project file refuses: every later load
     // would be refused alike.
     if (SectionRun && road::projectFileRefused(e)) throw;
-    report(e);
+    // A reload that follows a window on its own does not say again the refusal the window has
+    // just shown.
+    if (!road::refusalShown(e)) report(e);
   }
 }
 

@@ -1,5 +1,10 @@
 #include "roaddesign/section/project.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/forms/error.h"
+#include "platform/forms/ui.h"
 #include "platform/forms/window.h"
 #include "platform/sys/sys.h"
 #include "shared/dbkeys/dbkeys.h"
@@ -25,6 +30,29 @@ const char* const kTables[] = {"LSect", "CSect", "dddd", "FRL", "Plan", "NLay", 
 bool projectFileRefused(const std::exception& e) {
   auto* d = dynamic_cast<const dao::Error*>(&e);
   return d && (d->number() == dao::err::kFileReplaced || d->number() == dao::err::kDamaged);
+}
+
+namespace {
+// The refusals noted while a ShownRefusals lasts, and how many of them are open.
+std::vector<std::string> shownRefusals;
+int shownRefusalsOpen = 0;
+}  // namespace
+
+void showFailure(const std::exception& e) {
+  const std::string text = forms::describe(e);
+  if (shownRefusalsOpen > 0 && projectFileRefused(e)) shownRefusals.push_back(text);
+  forms::ui().msgBox(text);
+}
+
+ShownRefusals::ShownRefusals() { ++shownRefusalsOpen; }
+
+ShownRefusals::~ShownRefusals() {
+  if (--shownRefusalsOpen == 0) shownRefusals.clear();
+}
+
+bool refusalShown(const std::exception& e) {
+  return projectFileRefused(e) &&
+         std::find(shownRefusals.begin(), shownRefusals.end(), forms::describe(e)) != shownRefusals.end();
 }
 
 std::string withTrailingSeparator(std::string folder) {

@@ -54,6 +54,26 @@ void closeProject();
 // save of the open project meets the same refusal, so a run over many sections stops at it.
 bool projectFileRefused(const std::exception& e);
 
+// The error trap of a window at work on the open project: the description of `e` in a message
+// box. A refusal of the project file shown while a ShownRefusals lasts is noted in it.
+void showFailure(const std::exception& e);
+
+// While it lasts, the refusals of the project file that showFailure shows are noted. Once the
+// file is refused, every later step meets the same refusal: a step that follows a window on its
+// own, not at the user's asking (the main window's reload after the record alterations window),
+// need not say again what the window has just said. A refusal the user has not been shown is
+// still said.
+class ShownRefusals {
+ public:
+  ShownRefusals();
+  ~ShownRefusals();
+  ShownRefusals(const ShownRefusals&) = delete;
+  ShownRefusals& operator=(const ShownRefusals&) = delete;
+};
+// Whether `e` is a refusal of the project file that showFailure has shown, word for word, while
+// the ShownRefusals lasts.
+bool refusalShown(const std::exception& e);
+
 // The folder text as the main window shows it: with one trailing separator.
 std::string withTrailingSeparator(std::string folder);
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
+#include "../section/backup_copy.h"
 #include "platform/forms/testing/keys_sim.h"
 #include "platform/forms/testing/scripted_ui.h"
 #include "query_fixture.h"
@@ -562,6 +565,55 @@ TEST_F(QueryFromMainWindow, AfterAShiftTheMainWindowShowsTheMovedSection) {
   EXPECT_EQ(listed, (Texts{"00-000", "00-020", "00-040", "00-045X", "00-105"}));
   EXPECT_EQ(m.lstChn->listIndex(), 4);
   EXPECT_EQ(m.txtChn->text(), "00-105");
+}
+
+// A backup copied over the project file while the window is open: every step on the project is
+// then refused alike. A change the file refuses says so once: the main window's reload after the
+// window meets the same refusal and does not say it again, but still clears the section it showed.
+// A window closed without a change has said nothing, and the reload's refusal is shown.
+TEST_F(QueryFromMainWindow, AReplacedFileIsSaidOnceWhenTheWindowHasSaidItAndElseByTheReload) {
+  struct Case {
+    const char* what;
+    const char* prompt;                    // the question the change asks first, if any
+    const char* reply;                     // its answer
+    std::function<void(frmQuery&)> press;  // what the user does once the backup is in place
+  };
+  const Case cases[] = {
+      {"+/- FRL's", "Enter +/- Value in Meters to change the FRL's...", "0.5",
+       [](frmQuery& w) { w.cmdFRL->press(); }},
+      {"FRL = GRL + X", "Enter value to add in GRL and take as FRL (?)", "1",
+       [](frmQuery& w) { w.cmdGRLFRL->press(); }},
+      {"the design fields' OK", nullptr, nullptr,
+       [](frmQuery& w) {
+         w.chk[2].setValue(1);
+         w.txt[2]->setText("7.5");
+         w.cmdOK->press();
+       }},
+      {"+/- Chainages", "Enter +/- Value in Meters to change then chainages...", "5",
+       [](frmQuery& w) { w.cmdChn->press(); }},
+      {"no change, the close box", nullptr, nullptr, [](frmQuery&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    forms::ScriptedUi s;
+    frmMain& m = openAt(s, "00-020");
+    const std::filesystem::path file = dir / "Road.mdb";
+    const std::string backup = sectiontest::olderBackup(road::DbRoad, file, "00-100");
+    s.onModal<frmQuery>([&](frmQuery& w) {
+      sectiontest::copyOverInPlace(file, backup);
+      c.press(w);
+      if (forms::isLoaded<frmQuery>()) w.close();
+    });
+    if (c.prompt) s.answerInput(c.prompt, c.reply);
+    s.expect(sectiontest::kReplacedRefusal);
+    m.mnuQry->trigger();
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_EQ(s.shown(), Texts{sectiontest::kReplacedRefusal});
+    EXPECT_EQ(m.txtChn->text(), "") << "nothing of the section stays under a name that did not load";
+    EXPECT_EQ(sectiontest::bytesSeenOutside(file), backup)
+        << "the backup is in place, written over by nothing";
+  }
 }
 
 }  // namespace

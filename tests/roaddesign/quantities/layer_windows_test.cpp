@@ -3,6 +3,9 @@
 // window with its grid keys, Save, Exit and Attach.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "../section/backup_copy.h"
 #include "../section/fixture.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/testing/scripted_ui.h"
@@ -217,6 +220,38 @@ TEST_F(LayerWindows, ParameterSheetFromTheRecordsButton) {
   });
   q.cmdRec->press();
   EXPECT_EQ(s.modals(), (Texts{"frmLData"}));
+}
+
+// A backup copied over the project file while the record alterations window has the layer window
+// open: the layer window's change is refused and says so once. The main window's reload after the
+// record alterations window meets the same refusal and does not say it again; the section it
+// showed is cleared all the same.
+TEST_F(LayerWindows, ALayerChangeTheReplacedFileRefusesIsNotSaidAgainByTheMainWindowsReload) {
+  connectQueryWindow();
+  forms::ScriptedUi s;
+  frmMain& m = forms::get<frmMain>();
+  ASSERT_TRUE(m.openProject(dir.string()));
+  m.lstChn->setListIndex(1);
+  m.lstChn_DblClick();
+  ASSERT_EQ(m.txtChn->text(), "02-560");
+  const std::filesystem::path file = dir / "Road.mdb";
+  const std::string backup = sectiontest::olderBackup(road::DbRoad, file, "02-580");
+  s.onModal<frmLayerQry>([&](frmLayerQry& w) {
+    sectiontest::copyOverInPlace(file, backup);
+    w.chkLayer[1].setValue(1);
+    w.cmdOK->press();
+    w.close();
+  });
+  s.onModal<frmQuery>([](frmQuery& q) {
+    q.cmdLayer->press();
+    q.close();
+  });
+  s.expect(sectiontest::kReplacedRefusal);
+  m.mnuQry->trigger();
+  EXPECT_TRUE(s.scriptDone());
+  EXPECT_EQ(s.shown(), Texts{sectiontest::kReplacedRefusal});
+  EXPECT_EQ(m.txtChn->text(), "") << "nothing of the section stays under a name that did not load";
+  EXPECT_EQ(sectiontest::bytesSeenOutside(file), backup) << "the backup is in place, written over by nothing";
 }
 
 // --- the road-condition codes ------------------------------------------------------------------

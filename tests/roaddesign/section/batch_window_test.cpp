@@ -11,15 +11,16 @@
 #include <sstream>
 #include <utility>
 
+#include "backup_copy.h"
 #include "check_fixture.h"
 #include "platform/cad/document.h"
 #include "platform/dao/recordset.h"
 #include "roaddesign/fitting/batch.h"
 #include "roaddesign/fitting/frmfront.h"
 #include "roaddesign/fitting/gridops.h"
+#include "roaddesign/section/statement_hook.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/acad.h"
-#include "tests/platform/dao/other_program.h"
 
 namespace fs = std::filesystem;
 
@@ -104,6 +105,26 @@ class BatchWindow : public CheckWindow {
     w.cboFrChn->setText(from);
     w.cboToChn->setText(to);
     w.cmdStart->press();
+  }
+
+  // A run over every chainage: the batch with its check or its calculation (`key` 0), or the
+  // Draw button's key.
+  static void runOverEveryChainage(frmMain& w, int key, bool cal) {
+    if (key == 0) {
+      w.chkSS[3].setValue(cal ? 1 : 0);
+      runBatch(w, chainage(0), chainage(kSections - 1));
+    } else {
+      w.cmdDraw_KeyPress(key);
+    }
+  }
+
+  // The main window after a run that a failure cut short: shown again, the progress window gone,
+  // saves asking again before they overwrite, and the batch frame left open for another start.
+  static void expectBackAfterARunCutShort(const frmMain& w, int key) {
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(forms::isLoaded<fitting::frmFront>());
+    EXPECT_TRUE(w.AskUser);
+    EXPECT_EQ(w.ff5->visibleFlag(), key == 0) << "the batch frame stays open for another start";
   }
 };
 
@@ -524,27 +545,6 @@ TEST_F(BatchWindow, OnAFullDiskTheRunStopsAtTheFirstFailedSaveWithOneMessage) {
   umount2(disk.c_str(), MNT_DETACH);
 }
 
-// The bytes of a file, read by another process: this one has the file open, and a file closed
-// here would drop the locks the engine holds on it for this process's connection.
-std::string bytesSeenOutside(const fs::path& file) {
-  return otherprogram::textWithin(std::chrono::seconds(30),
-                                  [&] {
-                                    std::ifstream in(file, std::ios::binary);
-                                    return std::string(std::istreambuf_iterator<char>(in), {});
-                                  })
-      .value_or("(no answer)");
-}
-
-// Writes `bytes` over the file in place, as `cp` restoring a backup does (the same file, new
-// content), from another process for the same reason.
-void copyOverInPlace(const fs::path& file, const std::string& bytes) {
-  EXPECT_EQ(otherprogram::inProgram([&] {
-              std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-              return 0;
-            }),
-            0);
-}
-
 // The scripted Ui, with something done by another program at the moment a given message shows.
 class UiWithOutsideAct : public forms::ScriptedUi {
  public:
@@ -584,18 +584,12 @@ TEST_F(BatchWindow, ARunStopsWithOneMessageAtTheFirstSectionAReplacedFileRefuses
       {"Ctrl+G, the file replaced between a load and its save", 7, false, true, chainage(2) + question,
        false},
   };
-  const std::string replaced =
-      "'Road.mdb' was replaced or moved while the project was open; nothing was saved. Open the project "
-      "again.";
   int n = 0;
   for (const Run& run : runs) {
     SCOPED_TRACE(run.what);
     frmMain& w = openProjectOfSections("Replaced" + std::to_string(n++));
     const fs::path file = fs::path(road::PrjPath) / "Road.mdb";
-    const std::string backup = bytesSeenOutside(file);
-    // The project moves on after the backup was taken, so the backup is an older file.
-    road::DbRoad.execute("UPDATE LSect SET Lyr = 100 WHERE Chn = ?", {chainage(kSections - 1)});
-    ASSERT_NE(bytesSeenOutside(file), backup);
+    const std::string backup = olderBackup(road::DbRoad, file, chainage(kSections - 1));
     // An entry whose record is gone, between 00-010 and 00-020.
     w.lstChn->addItem("00-015");
     std::vector<std::string> shown;
@@ -606,30 +600,77 @@ TEST_F(BatchWindow, ARunStopsWithOneMessageAtTheFirstSectionAReplacedFileRefuses
       s.expect("Not Found");
       if (run.asks && !run.loadRefused) s.answer(chainage(2) + question, forms::Answer::Yes);
       s.expect("The run stopped at 00-020: *");
-      if (run.key == 0) {
-        w.mnuAuto_Click();
-        w.chkSS[3].setValue(run.cal ? 1 : 0);
-        w.cboFrChn->setText(chainage(0));
-        w.cboToChn->setText(chainage(kSections - 1));
-        w.cmdStart->press();
-      } else {
-        int key = run.key;
-        w.cmdDraw_KeyPress(key);
-      }
+      runOverEveryChainage(w, run.key, run.cal);
       ASSERT_TRUE(s.scriptDone());
       shown = s.shown();
     }
     ASSERT_EQ(bytesSeenOutside(file), backup) << "the backup is in place, written over by nothing";
-    EXPECT_EQ(shown.back(),
-              "The run stopped at 00-020: " + replaced + "\n" + fitting::batchSummary("", {"00-015"}));
+    EXPECT_EQ(shown.back(), "The run stopped at 00-020: " + kReplacedRefusal + "\n" +
+                                fitting::batchSummary("", {"00-015"}));
     EXPECT_EQ(w.BatchFailures, std::vector<std::string>{"00-015"});
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_FALSE(forms::isLoaded<fitting::frmFront>());
-    EXPECT_TRUE(w.AskUser);
-    EXPECT_EQ(w.ff5->visibleFlag(), run.key == 0) << "the batch frame stays open for another start";
+    expectBackAfterARunCutShort(w, run.key);
     if (run.loadRefused) {
       EXPECT_EQ(w.txtChn->text(), "") << "nothing of a section shown under a name that did not load";
     }
+    closeWindow();
+  }
+}
+
+// A backup copied over the project file after the last save of a run, before the run writes its
+// saves into the file: the file refuses the run's end, and none of its sections is in the file.
+// The run says so once, and nothing claims it completed: the batch keeps its frame open and opens
+// no statement, Ctrl+G shows no "Completed", and no volumes are read from the refused file.
+TEST_F(BatchWindow, ARunWhoseEndTheReplacedFileRefusesSaysOnceThatNoneOfItIsSaved) {
+  const std::string question = " Chainage is allready exists! Do you want to overwrite?";
+  struct Run {
+    const char* what;
+    int key;   // the Draw button's key, or 0 for the batch
+    bool cal;  // the batch's calculation option
+  };
+  const Run runs[] = {
+      {"the batch with the check", 0, false},
+      {"the batch with the calculation", 0, true},
+      {"Ctrl+G", 7, false},
+  };
+  // The last section holds a reading without a ground level, which the check and the calculation
+  // refuse after the run's last save: there the backup goes over the file.
+  const std::string last = chainage(kSections - 1);
+  const std::string noGround =
+      "Row 8, G.R.L.: the reading at Left 40.00 has no ground level; type its ground level or delete the "
+      "reading.";
+  // The statement a saving run ends with, counted (and the hook put back, whatever the end).
+  struct Statements {
+    int shown = 0;
+    Statements() {
+      road::statementWindowHook() = [this] { ++shown; };
+    }
+    ~Statements() { road::statementWindowHook() = {}; }
+  } statements;
+  int n = 0;
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.what);
+    frmMain& w = openProjectOfSections("EndRefused" + std::to_string(n++));
+    const fs::path file = fs::path(road::PrjPath) / "Road.mdb";
+    openDb(road::PrjPath)
+        .execute("INSERT INTO CSect (Chn, Side, Oft, Frl, Rmk) VALUES (?, 'L', 40, 99.5, 'FF')", {last});
+    const std::string backup = olderBackup(road::DbRoad, file, last);
+    const std::string refused = noGround + (run.cal ? " Nothing was calculated." : " Nothing was checked.");
+    std::vector<std::string> shown;
+    {
+      UiWithOutsideAct s(refused, [&] { copyOverInPlace(file, backup); });
+      if (run.key != 0)
+        for (int k = 0; k + 1 < kSections; ++k) s.answer(chainage(k) + question, forms::Answer::Yes);
+      s.expect(refused);
+      s.expect("The run reached its end*");
+      runOverEveryChainage(w, run.key, run.cal);
+      ASSERT_TRUE(s.scriptDone());
+      shown = s.shown();
+    }
+    ASSERT_EQ(bytesSeenOutside(file), backup) << "the backup is in place, written over by nothing";
+    EXPECT_EQ(shown.back(), "The run reached its end, but none of its sections is saved: " +
+                                kReplacedRefusal + "\n" + fitting::batchSummary("", {last}));
+    expectBackAfterARunCutShort(w, run.key);
+    EXPECT_EQ(statements.shown, 0);
     closeWindow();
   }
 }
