@@ -17,6 +17,14 @@ Row reading(std::string chn, std::string left, std::string center, std::string r
           std::move(rl),  std::move(rem)};
 }
 
+// The rows whose cell the transfer marked as bad, in any column or in column `col` alone.
+std::vector<int> badRows(const Transfer& t, int col = -1) {
+  std::vector<int> out;
+  for (const CellMark& m : t.marks)
+    if (m.bad && (col < 0 || m.col == col)) out.push_back(m.row);
+  return out;
+}
+
 const std::vector<std::string> kCSect = {"Chn", "Side", "Oft", "Grl", "Frl", "Rmk", "Calc", "Area"};
 const std::vector<std::string> kLSect = {
     "Chn",    "Grl", "Frl",  "LRW",  "RRW", "RCam", "CSlp",   "FSlp",   "RGIS",  "DrnTWid", "DrnWid", "RGW",
@@ -149,10 +157,7 @@ TEST_F(TransferTest, AChainageOfNoRoadIsMarkedNamedAndMakesNothing) {
     transferBook(t);
     EXPECT_EQ(t.errors, c.errors);
     EXPECT_EQ(t.refusal, c.refusal);
-    std::vector<int> marked;
-    for (const CellMark& m : t.marks)
-      if (m.bad) marked.push_back(m.row);
-    EXPECT_EQ(marked, c.marked);
+    EXPECT_EQ(badRows(t), c.marked);
     if (c.errors) {
       EXPECT_TRUE(t.folder.empty());
       EXPECT_TRUE(underRoot().empty());
@@ -234,13 +239,8 @@ TEST_F(TransferTest, AReducedLevelThatReadsAsNoLevelIsMarkedNamedAndMakesNothing
     transferBook(t);
     EXPECT_EQ(t.errors, c.errors);
     EXPECT_EQ(t.refusal, c.refusal);
-    std::vector<int> marked;
-    for (const CellMark& m : t.marks)
-      if (m.bad) {
-        EXPECT_EQ(m.col, cRL);
-        marked.push_back(m.row);
-      }
-    EXPECT_EQ(marked, c.marked);
+    EXPECT_EQ(badRows(t), c.marked);
+    EXPECT_EQ(badRows(t, cRL), c.marked) << "the R.Level. cells";
     if (c.errors) {
       EXPECT_TRUE(t.folder.empty());
       EXPECT_TRUE(underRoot().empty());
