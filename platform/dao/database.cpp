@@ -793,8 +793,12 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
     throw;
   }
   startConnection(c);
-  // The saves a program ended in a write left in the journal go into the file at once.
-  if (checked.journalHoldsSaves && !exclusive) c->makeWhole();
+  // The saves a program ended in a write left in the journal go into the file at once; a mark of
+  // refused saves that names nothing here any more goes (a look leaves it, as it writes nothing).
+  if (!exclusive) {
+    if (checked.journalHoldsSaves) c->makeWhole();
+    detail::removeStaleMark(real);
+  }
   c->poll();
   return Database(c);
 }

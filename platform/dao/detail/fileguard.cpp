@@ -587,8 +587,7 @@ void refuseMarkedFile(const fs::path& file, const std::string& name) {
 }
 
 void refuseMarkedJournal(const fs::path& file, const std::string& name) {
-  const fs::path markPath = refusalMarkOf(file);
-  const std::optional<RefusalMark> mark = readMark(markPath);
+  const std::optional<RefusalMark> mark = readMark(refusalMarkOf(file));
   if (!mark) return;
   if (mark->journal && journalRunOf(journalOf(file)) == mark->journal)
     throw Error(err::kDamaged, "The journal '" + name + "-wal' beside '" + name +
@@ -598,12 +597,17 @@ void refuseMarkedJournal(const fs::path& file, const std::string& name) {
                                    "' beside it says so): they do not belong to the file now in its "
                                    "place. The file was not opened, and nothing was changed. Without "
                                    "that journal beside it, the file opens as it is.");
+}
+
+void removeStaleMark(const fs::path& file) {
+  const fs::path markPath = refusalMarkOf(file);
+  const std::optional<RefusalMark> mark = readMark(markPath);
   // Nothing the mark names is there any more: another file is in place, and the journal is gone or
   // started again.
-  if (!mark->namesFile(file)) {
-    std::error_code ec;
-    fs::remove(markPath, ec);
-  }
+  if (!mark || mark->namesFile(file) || (mark->journal && journalRunOf(journalOf(file)) == mark->journal))
+    return;
+  std::error_code ec;
+  fs::remove(markPath, ec);
 }
 
 void guardWriteBacks(sqlite3* db, FileGuard* guard) {

@@ -272,9 +272,10 @@ std::filesystem::path refusalMarkOf(const std::filesystem::path& file);
 
 // What the open makes of the mark beside `file` (named `name` in messages): it throws kDamaged when
 // the mark names the file as it stands (refuseMarkedFile, before the file is looked at) or the
-// journal beside it (refuseMarkedJournal, once the file's own checks have passed); the latter
-// removes a mark that names nothing there any more.
+// journal beside it (refuseMarkedJournal, once the file's own checks have passed). An open that
+// succeeded removes a mark that names nothing there any more (removeStaleMark).
 void refuseMarkedFile(const std::filesystem::path& file, const std::string& name);
 void refuseMarkedJournal(const std::filesystem::path& file, const std::string& name);
+void removeStaleMark(const std::filesystem::path& file);
 
 }  // namespace dao::detail
