@@ -467,7 +467,8 @@ std::optional<FileState> fileStateOf(const fs::path& file) {
 constexpr const char* kMarkEnd = "-refused";
 constexpr const char* kMarkNote =
     "Left by a program of the road suite: the project file beside it was replaced while the program "
-    "had it open, and saves were refused. See the message the program showed.";
+    "had it open, and the saves it could not write into it were refused. Opening the project says "
+    "what to do.";
 
 struct RefusalMark {
   std::optional<JournalRun> journal;
