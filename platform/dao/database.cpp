@@ -160,8 +160,7 @@ int Connection::writeBack(int mode) {
   if (rewritten || movedAway() || fileRewritten(&sure)) return SQLITE_BUSY;
   // Another program's write-back runs on: this one could not start either, and is tried again.
   if (!sure) return SQLITE_BUSY;
-  JournalIndex index;
-  if (guard.marked(readJournalIndex(db, index) ? &index : nullptr)) {
+  if (guard.marked()) {
     sealRewritten();
     return SQLITE_BUSY;
   }
@@ -171,12 +170,10 @@ int Connection::writeBack(int mode) {
   // the file's first page is known as; the page on disk is judged against it, never taken unseen.
   const FirstPageWrittenBack wrote = takeFirstPageWrittenBack(db);
   if (wrote.refused) {
-    if (wrote.moved) {
-      moved = rewritten = true;
-      wholeDue = false;
-    } else {
+    if (wrote.moved)
+      sealMoved();
+    else
       sealRewritten(wrote.writtenInto);
-    }
     return rc;
   }
   guard.wroteFirstPage(wrote);
@@ -192,10 +189,14 @@ bool Connection::journalHoldsPages() const {
 bool Connection::movedAway() {
   if (moved) return true;
   if (!db || guard.stillAtPath()) return false;
+  sealMoved();
+  return true;
+}
+
+void Connection::sealMoved() {
   moved = rewritten = true;
   wholeDue = false;
   sealMainFile(db);
-  return true;
 }
 
 void Connection::refuseReplaced() const {

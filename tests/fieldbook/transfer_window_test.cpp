@@ -17,6 +17,16 @@ namespace {
 constexpr forms::Color kMarked = forms::rgb(250, 200, 50);
 constexpr forms::Color kWhite = forms::rgb(255, 255, 255);
 
+// The field-book window with `book` opened and its export frame open.
+frmGrl& openWithExportFrame(const fs::path& book) {
+  frmGrl& w = forms::get<frmGrl>();
+  w.show();
+  EXPECT_TRUE(w.op(book));
+  w.cmdExport->press();
+  EXPECT_TRUE(w.fExport->visibleFlag());
+  return w;
+}
+
 class TransferWindowTest : public ::testing::Test, public TransferFolders {
  protected:
   void SetUp() override { IniFld(); }
@@ -34,12 +44,7 @@ class TransferWindowTest : public ::testing::Test, public TransferFolders {
     records.insert(records.end(), extra.begin(), extra.end());
     file = book("Ring Road.grl", records);
     RootPath() = root.string();
-    frmGrl& w = forms::get<frmGrl>();
-    w.show();
-    EXPECT_TRUE(w.op(file));
-    w.cmdExport->press();
-    EXPECT_TRUE(w.fExport->visibleFlag());
-    return w;
+    return openWithExportFrame(file);
   }
   static bool editing(frmGrl& w) { return !w.fExport->visibleFlag() && w.cmdOpen->isEnabled(); }
   fs::path file;
@@ -222,12 +227,7 @@ class SeaLevelBookWindowTest : public ::testing::Test, public TransferFolders {
     file = book("Coast.grl", {{"00-000", 0.0, 1.5, {}, {}, {}, benchMark, "BM"},
                               {"00-020", 0.0, {}, centreSight, {}, {}, {}, {}},
                               {"00-020", -3.5, {}, leftSight, {}, {}, {}, {}}});
-    frmGrl& w = forms::get<frmGrl>();
-    w.show();
-    EXPECT_TRUE(w.op(file));
-    w.cmdExport->press();
-    EXPECT_TRUE(w.fExport->visibleFlag());
-    return w;
+    return openWithExportFrame(file);
   }
   // Runs `road`, answering its dialogs with the fixture project; `shown` (when not empty) is the
   // message it is to end with.

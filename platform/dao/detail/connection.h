@@ -127,6 +127,9 @@ struct Connection {
   // Whether the path no longer names the file the engine has open (it was moved, replaced or
   // deleted meanwhile): the connection is then sealed, leaving the journal to the file at the path.
   bool movedAway();
+  // Seals the connection for a file no longer at its path: nothing more goes into it, and the
+  // journal is left to the file now at the path (no refusal mark).
+  void sealMoved();
   // Seals the connection for a file rewritten in place, leaving the refusal mark beside it (see
   // FileGuard::leaveMark): nothing more goes into the file.
   void sealRewritten(bool writtenIntoCopy = false);

@@ -365,10 +365,6 @@ const char* layerVfs() {
   return name;
 }
 
-bool readMainFile(sqlite3* db, unsigned char* out, int size, std::int64_t at, std::int64_t* fileSize) {
-  return readMainFile(mainFileOf(db), out, size, at, fileSize);
-}
-
 bool readMainFile(SealableFile* f, unsigned char* out, int size, std::int64_t at, std::int64_t* fileSize) {
   if (!f) return false;
   sqlite3_file* inner = f->inner();
@@ -396,8 +392,6 @@ FirstPageWrittenBack takeFirstPageWrittenBack(sqlite3* db) {
   return out;
 }
 
-WriteBacksHeld::WriteBacksHeld(sqlite3* db, int waitMs) : WriteBacksHeld(mainFileOf(db), waitMs) {}
-
 WriteBacksHeld::WriteBacksHeld(SealableFile* f, int waitMs) {
   if (!f || !f->index || innerMethods(&f->base).iVersion < 2) return;
   sqlite3_file* inner = f->inner();
@@ -420,8 +414,6 @@ WriteBacksHeld::WriteBacksHeld(SealableFile* f, int waitMs) {
 WriteBacksHeld::~WriteBacksHeld() {
   if (file_) file_->pMethods->xShmLock(file_, kWriteBackLock, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
 }
-
-bool readJournalIndex(sqlite3* db, JournalIndex& out) { return readJournalIndex(mainFileOf(db), out); }
 
 bool readJournalIndex(SealableFile* f, JournalIndex& out) {
   return f && f->index && readIndexAt(f->index, out);
@@ -450,6 +442,11 @@ struct FileState {
   ino_t inode = 0;
   std::int64_t changedSec = 0, changedNsec = 0, size = 0;
   friend bool operator==(const FileState&, const FileState&) = default;
+  // The same file, not changed since: a copy put in place moves the change time on.
+  bool sameUnchanged(const FileState& o) const {
+    return device == o.device && inode == o.inode && changedSec == o.changedSec &&
+           changedNsec == o.changedNsec;
+  }
 };
 
 std::optional<FileState> fileStateOf(const fs::path& file) {
@@ -475,12 +472,11 @@ struct RefusalMark {
   std::optional<FileState> file;  // device, inode and change time (the size is not kept)
 
   bool namesFile(const fs::path& at) const {
-    if (!file) return false;
-    std::optional<FileState> now = fileStateOf(at);
-    if (!now) return false;
-    now->size = 0;
-    return *now == *file;
+    const std::optional<FileState> now = file ? fileStateOf(at) : std::nullopt;
+    return now && now->sameUnchanged(*file);
   }
+  // Whether the journal `wal` is still of the run the mark names.
+  bool namesJournal(const fs::path& wal) const { return journal && journalRunOf(wal) == journal; }
 };
 
 std::string hexOf(const JournalRun& run) {
@@ -590,7 +586,7 @@ void refuseMarkedFile(const fs::path& file, const std::string& name) {
 void refuseMarkedJournal(const fs::path& file, const std::string& name) {
   const std::optional<RefusalMark> mark = readMark(refusalMarkOf(file));
   if (!mark) return;
-  if (mark->journal && journalRunOf(journalOf(file)) == mark->journal)
+  if (mark->namesJournal(journalOf(file)))
     throw Error(err::kDamaged, "The journal '" + name + "-wal' beside '" + name +
                                    "' holds saves that were refused when the file was replaced while a "
                                    "program had it open ('" +
@@ -605,8 +601,7 @@ void removeStaleMark(const fs::path& file) {
   const std::optional<RefusalMark> mark = readMark(markPath);
   // Nothing the mark names is there any more: another file is in place, and the journal is gone or
   // started again.
-  if (!mark || mark->namesFile(file) || (mark->journal && journalRunOf(journalOf(file)) == mark->journal))
-    return;
+  if (!mark || mark->namesFile(file) || mark->namesJournal(journalOf(file))) return;
   std::error_code ec;
   fs::remove(markPath, ec);
 }
@@ -773,27 +768,24 @@ FirstPageLook FileGuard::look() {
 BeforeFirstWrite FileGuard::beforeFirstWrite(const FirstPage* onDisk, const JournalIndex* index) {
   if (!stillAtPath()) return BeforeFirstWrite::Moved;
   // A file just made has no first page on disk before its first write-back.
-  if (!firstKnown_ || (onDisk && *onDisk == knownFirst_))
-    return marked(index) ? BeforeFirstWrite::Rewritten : BeforeFirstWrite::Write;
-  if (!onDisk) return BeforeFirstWrite::Rewritten;  // cut short: a copy being written
-  looking_ = true;
-  const FirstPageLook look = judge(*onDisk, index ? std::optional<JournalIndex>(*index) : std::nullopt);
-  looking_ = false;
-  switch (look) {
-    case FirstPageLook::Known:
-    case FirstPageLook::WrittenBack:
-      return marked(index) ? BeforeFirstWrite::Rewritten : BeforeFirstWrite::Write;
-    case FirstPageLook::Rewritten:
-      return BeforeFirstWrite::Rewritten;
-    case FirstPageLook::CannotTell:
-      break;
+  if (firstKnown_ && !(onDisk && *onDisk == knownFirst_)) {
+    if (!onDisk) return BeforeFirstWrite::Rewritten;  // cut short: a copy being written
+    looking_ = true;
+    const FirstPageLook look = judge(*onDisk, index ? std::optional<JournalIndex>(*index) : std::nullopt);
+    looking_ = false;
+    if (look == FirstPageLook::Rewritten) return BeforeFirstWrite::Rewritten;
+    if (look == FirstPageLook::CannotTell) return BeforeFirstWrite::Wait;
   }
-  return BeforeFirstWrite::Wait;
+  return markNames(index) ? BeforeFirstWrite::Rewritten : BeforeFirstWrite::Write;
 }
 
-bool FileGuard::marked(const JournalIndex* index) {
-  struct stat st {};
-  if (::lstat(mark_.c_str(), &st) != 0) return false;  // as nearly always: one look at the name
+bool FileGuard::marked() {
+  JournalIndex index;
+  return markNames(readJournalIndex(file_, index) ? &index : nullptr);
+}
+
+bool FileGuard::markNames(const JournalIndex* index) const {
+  // While there is no mark, as nearly always, one look at its name.
   const std::optional<RefusalMark> mark = readMark(mark_);
   if (!mark) return false;
   if (mark->journal && index && index->salts == *mark->journal) return true;
@@ -807,16 +799,12 @@ void FileGuard::leaveMark(bool writtenInto) {
   if (readJournalIndex(file_, index) && index.frames > index.finished) mark.journal = index.salts;
   if (writtenInto) {
     waitTillStill();
-    if (std::optional<FileState> now = fileStateOf(path_)) {
-      now->size = 0;
-      mark.file = now;
-    }
+    mark.file = fileStateOf(path_);
   }
   // What a mark already there still names stays named.
   if (const std::optional<RefusalMark> before = readMark(mark_)) {
     if (!mark.file && before->namesFile(path_)) mark.file = before->file;
-    if (!mark.journal && before->journal && journalRunOf(wal_) == before->journal)
-      mark.journal = before->journal;
+    if (!mark.journal && before->namesJournal(wal_)) mark.journal = before->journal;
   }
   if (mark.journal || mark.file) writeMark(mark_, mark);
 }

@@ -89,12 +89,10 @@ struct SealableFile;
 // the engine's first read), and that the database file is watched and can be sealed (see above).
 const char* layerVfs();
 
-// Reads `size` bytes at `at` of the connection's database file as they stand on disk, and the
-// file's size when `fileSize` is given, through the engine's own handle of the file (a handle of
-// the same file opened and closed beside it would drop the engine's locks on it). False when the
-// file is shorter or cannot be read, or the connection was not opened through layerVfs().
-bool readMainFile(sqlite3* db, unsigned char* out, int size, std::int64_t at,
-                  std::int64_t* fileSize = nullptr);
+// Reads `size` bytes at `at` of a connection's database file as they stand on disk, and the file's
+// size when `fileSize` is given, through the engine's own handle of the file (a handle of the same
+// file opened and closed beside it would drop the engine's locks on it). False when the file is
+// shorter or cannot be read, or there is no file (null).
 bool readMainFile(SealableFile* f, unsigned char* out, int size, std::int64_t at,
                   std::int64_t* fileSize = nullptr);
 
@@ -111,9 +109,9 @@ struct JournalIndex {
   std::uint32_t finished = 0;
 };
 
-// Reads the connection's shared journal index: false when it has none, or it is being rebuilt.
-// The salts change only under the write lock; the frames grow with every commit of any program.
-bool readJournalIndex(sqlite3* db, JournalIndex& out);
+// Reads the shared journal index of a connection's database file: false when it has none, or it is
+// being rebuilt. The salts change only under the write lock; the frames grow with every commit of
+// any program.
 bool readJournalIndex(SealableFile* f, JournalIndex& out);
 
 // Holds off every write-back of the journal into the file, by any program, while it lives (the
@@ -126,7 +124,6 @@ class WriteBacksHeld {
     Busy,     // a write-back ran on past the wait
     NoIndex,  // the connection has no shared index (it has the file to itself, or has not read)
   };
-  WriteBacksHeld(sqlite3* db, int waitMs);
   WriteBacksHeld(SealableFile* f, int waitMs);
   ~WriteBacksHeld();
   WriteBacksHeld(const WriteBacksHeld&) = delete;
@@ -226,9 +223,9 @@ class FileGuard {
   // Whether a look is running (a damaged read met within it is not looked at again).
   bool looking() const { return looking_; }
 
-  // Whether a refusal mark beside the file names the journal's run of `index` (none: no journal is
-  // named) or the file itself. While there is no mark, one look at its name.
-  bool marked(const JournalIndex* index);
+  // Whether a refusal mark beside the file names the journal's present run or the file itself.
+  // While there is no mark, one look at its name.
+  bool marked();
   // Leaves (or completes) the refusal mark for a file found rewritten in place: the journal's run
   // when it holds saves not written back, and the file itself when `writtenInto`, once the file
   // has stopped changing.
@@ -247,6 +244,8 @@ class FileGuard {
  private:
   friend void guardWriteBacks(sqlite3* db, FileGuard* guard);
   FirstPageLook judge(const FirstPage& now, const std::optional<JournalIndex>& index);
+  // marked(), with the journal's index as given (null: no journal is named).
+  bool markNames(const JournalIndex* index) const;
   FileKey* key();
 
   sqlite3* db_ = nullptr;
