@@ -101,7 +101,7 @@ void frmCurve::formLoad() {
     // The stored design shown, and saved again unchanged, attaches as before.
     shownFrom_ = inputs();
   } catch (const std::exception& e) {
-    forms::ui().msgBox(describe(e));
+    road::showFailure(e);
   }
 }
 
@@ -170,7 +170,9 @@ void frmCurve::cmdAttach_Click() {
   try {
     r = lsection::saveAndAttach(road::DbRoad, pointRows(), static_cast<float>(step.value));
   } catch (const std::exception& e) {
-    forms::ui().msgBox(describe(e));
+    // Through the project's error trap: the refill of the table as the windows behind close
+    // leaves out a refusal of the project file said here.
+    road::showFailure(e);
     return;
   }
   if (!r.message.empty()) forms::ui().msgBox(r.message);

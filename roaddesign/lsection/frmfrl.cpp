@@ -28,7 +28,9 @@ namespace {
 constexpr const char* kHelpFile = "FRLHELP.KZT";
 constexpr const char* kDatumPrompt = "Enter Datum Value..";
 
-void showError(const std::exception& e) { forms::ui().msgBox(e.what()); }
+// Through the project's error trap, so that the refill of the table behind this window leaves out
+// a refusal of the project file already said here.
+void showError(const std::exception& e) { road::showFailure(e); }
 
 bool isLightweightPolyline(const cad::Entity& e) { return sys::toLower(e.entityName()) == "acdbpolyline"; }
 

@@ -134,14 +134,17 @@ void frmLSect::UpDn_Change(int Index) { txtCol[Index].setText(colourText(UpDn[In
 
 void frmLSect::cmdShow_Click() { fill(false); }
 
-frmLSect::Fill frmLSect::fill(bool quiet) {
+frmLSect::Fill frmLSect::fill(bool quiet, bool afterWindow) {
   MinRL = 32000;
   MaxRL = 0;
+  auto report = [afterWindow](const std::exception& e) {
+    if (!afterWindow || !road::refusalShown(e)) forms::ui().msgBox(describe(e));
+  };
   lsection::TableInput in;
   try {
     in = lsection::readTableInput(road::DbRoad, cboFrChn->text(), cboToChn->text());
   } catch (const std::exception& e) {
-    forms::ui().msgBox(describe(e));
+    report(e);
     return Fill::Failed;
   }
   if (in.empty()) {
@@ -168,7 +171,7 @@ frmLSect::Fill frmLSect::fill(bool quiet) {
     txtDtm->setText(lsection::proposedDatum(MinRL));
   } catch (const std::exception& e) {
     showAgain();
-    forms::ui().msgBox(describe(e));
+    report(e);
     return Fill::Failed;
   }
   showAgain();
@@ -341,11 +344,19 @@ std::function<bool()>& frmLSect::frlWindowHook() {
 void frmLSect::cmdFRL_Click() {
   const auto& show = frlWindowHook();
   if (!show) return;
+  // The refill meets again a refusal of the project file that the grade-point window, or the
+  // vertical-curve window over it, has just shown, and does not say it twice.
+  const road::ShownRefusals shown;
   if (show() && onLevelsStored) onLevelsStored();
-  cmdShow_Click();
+  fill(false, true);
 }
 
 void connectLSectWindow() {
-  frmMain::lsectWindowHook() = [] { road::showStoringWindow(&frmLSect::onLevelsStored); };
+  frmMain::lsectWindowHook() = [] {
+    // After an attach the main window reloads its section as this window closes; it too leaves
+    // out a refusal the windows opened from here have shown.
+    const road::ShownRefusals shown;
+    road::showStoringWindow(&frmLSect::onLevelsStored);
+  };
   connectCanalWindow();
 }

@@ -60,7 +60,10 @@ class frmLSect : public LSectWindow {
 
  private:
   enum class Fill { Done, Empty, Failed };
-  Fill fill(bool quiet);
+  // The table for the range boxes. `quiet`: an empty range is left to the caller to say.
+  // `afterWindow`: the refill as a window opened from here returns, which leaves out a refusal of
+  // the project file that window has just shown.
+  Fill fill(bool quiet, bool afterWindow = false);
   void showColumns(int first, forms::CheckBox* box);
   void drawParts();
   // The state of a part-wise run, which saves and shows the drawing once at its end.

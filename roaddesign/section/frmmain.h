@@ -175,9 +175,13 @@ class frmMain : public forms::Window {
   void cmdClr_Click();    // the inserted rows go
   void cmdClear_Click();  // every layer box cleared
   void cmdNew_Click();
-  void cmdRen_Click();
+  // False when the rename failed (the chainage is gone, or the database refused it), which it
+  // has shown; a name the user cancels or that is refused as a name is no failure.
+  bool cmdRen_Click();
   void cmdDel_Click();
-  void DelD();  // deletes the list's current chainage after the question; sets DelDone
+  // Deletes the list's current chainage after the question; sets DelDone once it is deleted.
+  // False when the delete failed, which it has shown.
+  bool DelD();
   void cmdRmvX_Click();
   void cmdShifting_Click();
   void cmdShift_Click();

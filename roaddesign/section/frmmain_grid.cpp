@@ -284,35 +284,35 @@ void frmMain::cmdNew_Click() {
   }
 }
 
-void frmMain::cmdRen_Click() {
+bool frmMain::cmdRen_Click() {
   int index = lstChn->listIndex();
   if (index < 0) {
     forms::ui().msgBox("Select Chainage Frist to rename....");
-    return;
+    return false;
   }
   std::string entry = lstChn->list(index);
   try {
     if (!section::isStored(road::DbRoad, entry)) {
       forms::ui().msgBox("Chainage not Found....");
-      return;
+      return false;
     }
     std::optional<std::string> answer = forms::ui().inputBox("Enter new name for " + entry + " Chainage",
                                                              "Are you sure", road::objG2().RemvX(entry));
-    if (!answer) return;
+    if (!answer) return true;
     // The new name is a chainage text of the fixed form, as a save requires of the chainage box.
     const std::string name = vb::Trim(*answer);
-    if (name.empty() || name == entry) return;
+    if (name.empty() || name == entry) return true;
     if (road::Checked c = road::checkChainage(name, "New name for " + entry); !c.ok()) {
       forms::ui().msgBox(c.refusal + " Nothing is renamed.");
-      return;
+      return true;
     }
     switch (section::renameChainage(road::DbRoad, entry, name)) {
       case section::RenameResult::Exists:
         forms::ui().msgBox("Given Chainage in Allready Exists!!! Give Another name...");
-        return;
+        return true;
       case section::RenameResult::NotFound:
         forms::ui().msgBox("Chainage not Found....");
-        return;
+        return false;
       case section::RenameResult::Renamed:
         break;
     }
@@ -320,12 +320,18 @@ void frmMain::cmdRen_Click() {
     lstChn->addItem(name);
     lstChn->setListIndex(lstChn->newIndex());
     lstChn->setFocus();
+    return true;
   } catch (const dao::Error& e) {
-    forms::ui().msgBox(e.number() == dao::err::kDuplicateKey ? "Given Chainage is allready Exists..."
-                                                             : e.description());
+    // A name stored meanwhile by another program is refused as a taken name is.
+    if (e.number() == dao::err::kDuplicateKey) {
+      forms::ui().msgBox("Given Chainage is allready Exists...");
+      return true;
+    }
+    forms::ui().msgBox(e.description());
   } catch (const std::exception& e) {
     showError(e);
   }
+  return false;
 }
 
 void frmMain::cmdDel_Click() {
@@ -357,33 +363,38 @@ void frmMain::cmdDel_Click() {
   }
 }
 
-void frmMain::DelD() {
+bool frmMain::DelD() {
   int index = lstChn->listIndex();
-  if (index < 0) return;
+  if (index < 0) return true;
   std::string entry = lstChn->list(index);
   if (forms::ui().msgBox("Are you sure to delete " + entry + " Reading...", Buttons::YesNoCancel,
                          forms::Icon::None, "Delete") != Answer::Yes)
-    return;
-  DelDone = true;
+    return true;
   try {
     if (!section::deleteChainage(road::DbRoad, entry)) {
       forms::ui().msgBox("Item not Found....");
-      return;
+      return false;
     }
     lstChn->removeItem(index);
+    DelDone = true;
+    return true;
   } catch (const std::exception& e) {
     showError(e);
+    return false;
   }
 }
 
 void frmMain::cmdRmvX_Click() {
+  // A delete or a rename that failed has said why, and the command ends there, renaming nothing
+  // after it and without its "OK": a refused project file would refuse every later step alike,
+  // and a chainage missing behind the list leaves the copies it was compared with in doubt.
   // The older copy of each duplicated chainage goes (after the question) ...
   const int steps = lstChn->listCount();
   for (int i = 0, step = 0; i < lstChn->listCount() - 1 && step < steps; ++i, ++step) {
     if (!section::isLaterCopy(lstChn->list(i), lstChn->list(i + 1))) continue;
     lstChn->setListIndex(i);
     DelDone = false;
-    DelD();
+    if (!DelD()) return;
     if (DelDone) --i;  // the entry that moved up is compared next
   }
   // ... and the last copy of each chain is offered its name without the trailing "X"s.
@@ -393,7 +404,7 @@ void frmMain::cmdRmvX_Click() {
     if (entry.empty() || std::toupper(static_cast<unsigned char>(entry.back())) != 'X') continue;
     if (i + 1 < lstChn->listCount() && section::isLaterCopy(entry, lstChn->list(i + 1))) continue;
     lstChn->setListIndex(i);
-    cmdRen_Click();
+    if (!cmdRen_Click()) return;
   }
   forms::ui().msgBox("OK");
 }

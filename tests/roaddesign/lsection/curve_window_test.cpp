@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../quantities/fixture.h"
+#include "../section/backup_copy.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/testing/keys_sim.h"
 #include "platform/forms/testing/scripted_ui.h"
@@ -421,6 +422,57 @@ TEST_F(CurveWindow, SaveAndAttachReachesTheMainWindow) {
                              "01-000 99.62 99.62", "01-025 99.66 99.66", "01-050 99.5 99.5",
                              "01-075 99.25 99.25", "01-100 99 99"}));
   EXPECT_EQ(vb::Val(m.MSFG->textMatrix(1, 3)), 99.41) << "the attached level is on screen";
+}
+
+// A backup copied over the project file while the vertical-curve window is open (or before it
+// opens, so that its reading of the stored design is refused): said once by this window, and not
+// again by the refill of the longitudinal-section table as the windows close.
+TEST_F(CurveWindow, ARefusalOfTheProjectFileIsSaidOnceAsTheWindowsClose) {
+  connectLSectWindow();
+  connectFRLWindow();
+  connectCurveWindow();
+  for (const bool atOpening : {false, true}) {
+    SCOPED_TRACE(atOpening ? "the backup in before the window opens" : "Save & Attach refused");
+    forms::unloadAll();
+    road::closeProject();
+    folder = openProject(atOpening ? "Q" : "P", sections());
+    lsection::storeGradePoints(road::DbRoad, kLine);
+    const fs::path file = folder / "Road.mdb";
+    std::string backup;
+    auto backupIn = [&] {
+      backup = sectiontest::olderBackup(road::DbRoad, file, "01-100");
+      sectiontest::copyOverInPlace(file, backup);
+    };
+    forms::ScriptedUi s;
+    s.onModal<frmCurve>([&](frmCurve& w) {
+      if (!atOpening) {
+        typeLengths(w, {"", "100"});
+        w.cmdDesign->press();
+        backupIn();
+        w.cmdAttach->press();
+      }
+      w.cmdClose->press();
+    });
+    s.onModal<frmFRL>([&](frmFRL& w) {
+      if (atOpening) backupIn();
+      w.cmdVCurve->press();
+      w.cmdexit->press();
+    });
+    s.onModal<frmLSect>([](frmLSect& w) {
+      w.cmdFRL->press();
+      w.cmdexit->press();
+    });
+    Texts said;
+    if (!atOpening) said.push_back("Design complete...");
+    said.push_back(sectiontest::kReplacedRefusal);
+    for (const std::string& m : said) s.expect(m);
+    forms::get<frmMain>().cmdLSect->press();
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_EQ(s.shown(), said);
+    EXPECT_EQ(s.modals(), (Texts{"frmLSect", "frmFRL", "frmCurve"}));
+    EXPECT_EQ(sectiontest::bytesSeenOutside(file), backup)
+        << "the backup is in place, written over by nothing";
+  }
 }
 
 TEST_F(CurveWindow, ExportWritesTheStatement) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../quantities/fixture.h"
+#include "../section/backup_copy.h"
 #include "grade_grid.h"
 #include "platform/cad/view/drawing_window.h"
 #include "platform/forms/keys.h"
@@ -348,6 +349,73 @@ TEST_F(FrlWindow, AnAttachShowsInTheTableAndInTheMainWindow) {
   EXPECT_FALSE(forms::isLoaded<frmFRL>());
   EXPECT_EQ(m.txtChn->text(), "00-050");
   EXPECT_EQ(vb::Val(m.MSFG->textMatrix(1, 3)), 100.5) << "the attached level is on screen";
+}
+
+// A backup copied over the project file while the grade-point window is open, from the main
+// window's L-Sect: a step the file refuses says so once. The refill of the longitudinal-section
+// table as the window closes meets the same refusal and does not say it again, nor does the main
+// window's reload of its section after an attach. A refusal first met by the refill is said.
+TEST_F(FrlWindow, ARefusalOfTheProjectFileIsSaidOnceAsTheWindowsClose) {
+  struct Case {
+    const char* what;
+    bool attachFirst;                      // levels attached before the backup goes in
+    std::function<void(frmFRL&)> refused;  // what the user does once the backup is in place
+  };
+  const Case cases[] = {
+      {"Save, then Cancel", false,
+       [](frmFRL& w) {
+         w.cmdEdit->press();
+         w.MSFG->setTextMatrix(1, lsection::gcol::Slope, "1.5");
+         w.cmdSave->press();
+         w.cmdCancel->press();
+       }},
+      {"Attach", false, [](frmFRL& w) { w.cmdAttach->press(); }},
+      {"Save after an attach: the main window reloads", true,
+       [](frmFRL& w) {
+         w.cmdEdit->press();
+         w.cmdSave->press();
+         w.cmdCancel->press();
+       }},
+      {"nothing: the refill meets the refusal first", false, [](frmFRL&) {}},
+  };
+  connectLSectWindow();
+  connectFRLWindow();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forms::unloadAll();
+    road::closeProject();
+    const fs::path file = openProject("P" + std::to_string(n++), fourRows()) / "Road.mdb";
+    lsection::storeGradePoints(road::DbRoad, {{"00-000", 0, 100}, {"00-100", 0, 101}});
+    frmMain& m = forms::get<frmMain>();
+    m.lstChn->setListIndex(m.lstChn->indexOf("00-050"));
+    m.lstChn_DblClick();
+    ASSERT_EQ(m.txtChn->text(), "00-050");
+
+    forms::ScriptedUi s;
+    std::string backup;
+    s.onModal<frmFRL>([&](frmFRL& w) {
+      if (c.attachFirst) w.cmdAttach->press();
+      backup = sectiontest::olderBackup(road::DbRoad, file, "00-150");
+      sectiontest::copyOverInPlace(file, backup);
+      c.refused(w);
+      w.cmdexit->press();
+    });
+    s.onModal<frmLSect>([](frmLSect& w) {
+      w.cmdFRL->press();
+      w.cmdexit->press();
+    });
+    s.expect(sectiontest::kReplacedRefusal);
+    m.cmdLSect->press();
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_EQ(s.shown(), std::vector<std::string>{sectiontest::kReplacedRefusal});
+    EXPECT_EQ(s.modals(), (std::vector<std::string>{"frmLSect", "frmFRL"}));
+    if (c.attachFirst) {
+      EXPECT_EQ(m.txtChn->text(), "") << "the reload still clears the section it could not read";
+    }
+    EXPECT_EQ(sectiontest::bytesSeenOutside(file), backup)
+        << "the backup is in place, written over by nothing";
+  }
 }
 
 // On screen: "FRL Calculations" opened, the drawing brought in front of it, then its Close: the

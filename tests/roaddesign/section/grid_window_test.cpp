@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include "backup_copy.h"
 #include "fixture.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/testing/keys_sim.h"
@@ -273,6 +274,94 @@ TEST_F(GridWindow, RemoveXReplacesOlderCopiesByTheirLatestDuplicate) {
   EXPECT_EQ(listed(w), (Names{"02-500", "02-520", "02-540", "02-540.5", "02-560"}))
       << "02-540.5 is another chainage, not a copy of 02-540";
   EXPECT_TRUE(s.scriptDone());
+}
+
+// Remove-X ends at the first delete or rename that fails, having said why once: it asks nothing
+// again, renames nothing after it and claims no success. A backup copied over the project file
+// refuses every step alike; a chainage another program deleted fails its own delete only.
+TEST_F(GridWindow, RemoveXStopsAtTheFirstFailureWithoutOK) {
+  const std::string replaced = sectiontest::kReplacedRefusal;
+  const std::string deleteOlder = "Are you sure to delete 02-520 Reading...";
+  struct Case {
+    const char* what;
+    std::vector<sectiontest::LRow> chainages;
+    bool backupIn;           // a backup goes over the file before Remove-X
+    const char* goneBehind;  // a chainage deleted by another program, still listed
+    Names shown;
+    Names listedAfter;
+  };
+  const Case cases[] = {
+      {"nothing refused",
+       {{"02-500"}, {"02-520"}, {"02-520X"}, {"02-560X"}},
+       false,
+       nullptr,
+       {deleteOlder, "OK"},
+       {"02-500", "02-520", "02-560"}},
+      {"the backup in, at the delete of the older copy",
+       {{"02-500"}, {"02-520"}, {"02-520X"}, {"02-560X"}},
+       true,
+       nullptr,
+       {deleteOlder, replaced},
+       {"02-500", "02-520", "02-520X", "02-560X"}},
+      {"the backup in, at the rename of a lone copy",
+       {{"02-500"}, {"02-560X"}},
+       true,
+       nullptr,
+       {replaced},
+       {"02-500", "02-560X"}},
+      {"the older copy deleted behind the list",
+       {{"02-500"}, {"02-520"}, {"02-520X"}, {"02-560X"}},
+       false,
+       "02-520",
+       {deleteOlder, "Item not Found...."},
+       {"02-500", "02-520", "02-520X", "02-560X"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forms::unloadAll();
+    road::closeProject();
+    forms::ScriptedUi s;
+    const fs::path dir = makeProject("P" + std::to_string(n++), c.chainages);
+    frmMain& w = forms::get<frmMain>();
+    ASSERT_TRUE(w.openProject(dir.string()));
+    // The older copy has one reading, its later duplicate three.
+    for (const sectiontest::LRow& r : c.chainages) addStored(r.chn, r.chn == "02-520X" ? 3 : 1);
+    const fs::path file = dir / "Road.mdb";
+    std::string backup;
+    if (c.backupIn) {
+      backup = sectiontest::olderBackup(road::DbRoad, file, "02-500");
+      sectiontest::copyOverInPlace(file, backup);
+    }
+    if (c.goneBehind) road::DbRoad.execute("DELETE FROM LSect WHERE Chn = ?", {std::string(c.goneBehind)});
+    const bool done = c.shown.back() == "OK";
+    for (const std::string& m : c.shown) {
+      if (m == deleteOlder) {
+        s.answer(m, Answer::Yes);
+        continue;
+      }
+      if (m == "OK") {
+        s.answerInput("Enter new name for 02-520X Chainage", "02-520");
+        s.answerInput("Enter new name for 02-560X Chainage", "02-560");
+      }
+      s.expect(m);
+    }
+    w.cmdRmvX->press();
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_EQ(s.shown(), c.shown);
+    EXPECT_EQ(listed(w), c.listedAfter);
+    if (!done) {
+      EXPECT_TRUE(s.prompts().empty()) << "nothing is renamed after the failure";
+    }
+    if (c.backupIn) {
+      EXPECT_EQ(sectiontest::bytesSeenOutside(file), backup)
+          << "the backup is in place, written over by nothing";
+    } else if (done) {
+      EXPECT_EQ(stored("CSect", "02-520"), 3) << "the later copy's readings under the plain name";
+      EXPECT_EQ(stored("CSect", "02-520X"), 0);
+      EXPECT_EQ(stored("LSect", "02-560"), 1);
+    }
+  }
 }
 
 TEST_F(GridWindow, ShiftInBothDirections) {
