@@ -129,14 +129,14 @@ void registerConnection(Connection& c, bool on) {
   }
 }
 
-void refuseIfReplaced(sqlite3* db, bool pageFailed) {
+void refuseIfReplaced(sqlite3* db) {
   Connection* found = nullptr;
   {
     std::lock_guard<std::mutex> hold(openLock());
     for (Connection* c : openConnections())
       if (c->db == db && c->owner == std::this_thread::get_id()) found = c;
   }
-  if (found) found->judgeDamagedRead(pageFailed);
+  if (found) found->judgeDamagedRead();
 }
 
 bool Connection::makeWhole(int waitMs) {
@@ -173,7 +173,7 @@ int Connection::writeBack(int mode) {
     if (wrote.moved)
       sealMoved();
     else
-      sealRewritten(wrote.writtenInto);
+      sealRewritten(wrote.writtenInto ? &wrote.pages : nullptr);
     return rc;
   }
   guard.wroteFirstPage(wrote);
@@ -196,7 +196,7 @@ bool Connection::movedAway() {
 void Connection::sealMoved() {
   moved = rewritten = true;
   wholeDue = false;
-  sealMainFile(db);
+  sealMainFile(db, Seal::Refused);
 }
 
 void Connection::refuseReplaced() const {
@@ -224,14 +224,15 @@ bool Connection::fileRewritten(bool* sure) {
   return true;
 }
 
-void Connection::sealRewritten(bool writtenIntoCopy) {
+void Connection::sealRewritten(const std::vector<PageWritten>* written) {
   const bool before = rewritten;
   rewritten = true;
-  writtenInto |= writtenIntoCopy;
   wholeDue = false;
-  sealMainFile(db);
-  // The journal it leaves beside the copy (and the copy, once written into) are never taken.
-  if (!moved && (!before || writtenIntoCopy)) guard.leaveMark(writtenIntoCopy);
+  sealMainFile(db, Seal::Refused);
+  // The journal it leaves beside the copy (and the copy, once it holds pages a write-back wrote)
+  // are never taken.
+  if (!moved && (!before || written))
+    writtenInto |= guard.leaveMark(written ? *written : std::vector<PageWritten>{});
 }
 
 void Connection::checkBeforeRead() {
@@ -239,12 +240,13 @@ void Connection::checkBeforeRead() {
   if (rewritten || (txDepth == 0 && (movedAway() || fileRewritten()))) refuseReplaced();
 }
 
-void Connection::judgeDamagedRead(bool pageFailed) {
+void Connection::judgeDamagedRead() {
   if (!db || guard.looking()) return;
   if (rewritten || movedAway()) refuseReplaced();
-  // A copy being written under the read fails it: it is looked at once it stands still. A file
-  // nothing wrote since the open held its damage from the start.
-  const bool written = pageFailed && guard.writtenSinceOpen();
+  // A copy being written under the read fails it: a page read as `cp` writes it fails its check,
+  // and one read past the end of the file `cp` has cut short is malformed. The file is looked at
+  // once it stands still. A file nothing wrote since the open held its damage from the start.
+  const bool written = guard.writtenSinceOpen();
   if (written) guard.waitTillStill();
   if (fileRewritten()) refuseReplaced();
   if (written && guard.pagesWhole()) {
@@ -264,6 +266,9 @@ void Connection::close() {
   control.clear();
   markStmt.reset();
   countStmt.reset();
+  // A file no longer at its path leaves the journal and its index, whose names the programs on the
+  // file now at the path share, to them (the engine's close would delete them when empty).
+  if (!rewritten) movedAway();
   // The last saves of a run, or those that could not be written back at their commit, go into
   // the file now, so that the file alone is the database: another program's read is waited for
   // a moment. Otherwise they stay in the journal, for the next program that opens, saves or ends
@@ -532,7 +537,7 @@ std::shared_ptr<Connection> connect(const std::filesystem::path& file, const std
     c->db = nullptr;
     throw Error(err::kFileNotFound, "Could not open '" + file.string() + "' (" + msg + ").");
   }
-  c->guard.start(c->db, file, real, std::string(key));
+  c->guard.start(c->db, real, std::string(key));
   sqlite3_extended_result_codes(c->db, 1);
   detail::usePageCipher();
   sqlite3_key(c->db, key.data(), static_cast<int>(key.size()));
@@ -548,7 +553,7 @@ std::shared_ptr<Connection> connect(const std::filesystem::path& file, const std
     // itself as its last connection closes, and a connection that has the file to itself takes no
     // lock of the journal's index, so nothing would judge the file that write-back goes into. The
     // journal stays for the next program that opens the file to work (an empty one goes, as before).
-    detail::sealMainFile(c->db);
+    detail::sealMainFile(c->db, detail::Seal::Look);
   }
   return c;
 }
@@ -557,7 +562,26 @@ std::string badPassword(const std::string& name) {
   return "Not a valid password for '" + name + "', or the file is not a database of this kind.";
 }
 
-std::string refusedJournal(const detail::CheckedFile& checked, const std::string& name) {
+// The engine names the journal and its index after the name it was given: programs at work on one
+// file under two names (a hard link) would each keep a journal of their own, and take each other's
+// write-backs for a copy put in place. So a file with more than one name is refused at the open; a
+// program that has it open already goes on.
+void refuseSecondNames(const std::filesystem::path& real, const std::string& name) {
+  struct stat st {};
+  if (::stat(real.c_str(), &st) != 0 || st.st_nlink <= 1) return;
+  throw Error(
+      err::kDamaged,
+      "'" + name +
+          "' has more than one name on the disk (a hard link to it): a program at work on it under "
+          "another name would keep a journal of its own, and the saves made through the two names "
+          "would be mixed. The file was not opened, and nothing was changed. Once every program has "
+          "closed it, copy it to a file of its own and put that in its place, then open the project.");
+}
+
+// The journal where it is: beside the file the path leads to (through a symbolic link, another name
+// than the one opened).
+std::string refusedJournal(const detail::CheckedFile& checked, const std::filesystem::path& real) {
+  const std::string name = real.filename().string();
   const std::string journal =
       "The journal '" + checked.journal.filename().string() + "' beside '" + name + "' ";
   const std::string unchanged = " The file was not opened, and nothing was changed.";
@@ -721,15 +745,15 @@ void startConnection(const std::shared_ptr<Connection>& c) {
 
 }  // namespace
 
-Database Database::open(const std::filesystem::path& file, std::string_view password, OpenMode mode) {
+namespace {
+
+// What the open checks before the engine sees the file `real` (the file `file` leads to): the
+// file's kind, the journals beside it, the refusal mark, its names, the password and the journals'
+// pages. Throws the refusal; reads, never writes.
+detail::CheckedFile checkBeforeEngine(const std::filesystem::path& file, const std::filesystem::path& real,
+                                      std::string_view password) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec))
-    throw Error(err::kFileNotFound, "Could not find the file '" + file.string() + "'.");
-  // The check and the engine look at one file: a path that is a symbolic link is followed once,
-  // and the file it names is checked, with the journals beside it, and handed to the engine.
-  const fs::path real = fs::canonical(file, ec);
-  if (ec) throw Error(err::kFileNotFound, "Could not find the file '" + file.string() + "'.");
   auto size = fs::file_size(real, ec);
   char head[16] = {};
   {
@@ -744,6 +768,7 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
   refuseUnwritable(real, name);
   // A file a refused write-back may have written into stays refused until another is put in place.
   detail::refuseMarkedFile(real, name);
+  refuseSecondNames(real, name);
 
   // The engine is handed only a file whose password is right and whose journals are its own and
   // continue it: once it has opened a file, it may write a journal beside it into it.
@@ -751,10 +776,28 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
   if (checked.verdict == detail::FileVerdict::WrongPassword)
     throw Error(err::kBadPassword, badPassword(name));
   if (checked.verdict != detail::FileVerdict::Opens)
-    throw Error(err::kDamaged, refusedJournal(checked, name));
+    throw Error(err::kDamaged, refusedJournal(checked, real));
   // A journal left by a connection refused for a copy is never taken, even one that continues the
   // file now in place (a backup taken just before the refused saves).
   detail::refuseMarkedJournal(real, name);
+  return checked;
+}
+
+// Opens `file` as Database::open does, once. `checkedBeforeEngine` is set once the checks before the
+// engine passed.
+std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, std::string_view password,
+                                           OpenMode mode, bool& checkedBeforeEngine) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec))
+    throw Error(err::kFileNotFound, "Could not find the file '" + file.string() + "'.");
+  // The check and the engine look at one file: a path that is a symbolic link is followed once,
+  // and the file it names is checked, with the journals beside it, and handed to the engine.
+  const fs::path real = fs::canonical(file, ec);
+  if (ec) throw Error(err::kFileNotFound, "Could not find the file '" + file.string() + "'.");
+  const std::string name = file.filename().string();
+  const detail::CheckedFile checked = checkBeforeEngine(file, real, password);
+  checkedBeforeEngine = true;
 
   bool exclusive = mode == OpenMode::ExclusiveReadOnly;
   const BesideBeforeOpen beside(real);
@@ -801,7 +844,48 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
     detail::removeStaleMark(real);
   }
   c->poll();
-  return Database(c);
+  return c;
+}
+
+// An open that found the file not of its kind, not of its password, or a page of it damaged as the
+// engine read it, while something wrote it (a copy being put in place as `cp` writes it, from its
+// first bytes on): once the file has stopped changing, a file that now passes the open's checks,
+// every page of it whole, was being replaced as it was opened, and is named so. A file that still
+// fails is what the first refusal said.
+void refuseIfReplacedAsOpened(const Error& e, const std::filesystem::path& file, std::string_view password,
+                              const std::optional<detail::FileState>& before, bool engineRead) {
+  if (e.number() != err::kBadPassword && e.number() != err::kUnrecognizedFormat &&
+      !(e.number() == err::kDamaged && engineRead))
+    return;
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(file, ec);
+  if (ec || !before) return;
+  const bool changing = detail::waitTillStill(real);
+  const std::optional<detail::FileState> now = detail::fileStateOf(real);
+  if (!changing && now == before) return;
+  try {
+    const detail::CheckedFile checked = checkBeforeEngine(file, real, password);
+    if (!detail::filePagesPass(real, checked.key)) return;
+  } catch (const Error&) {
+    return;
+  }
+  throw Error(err::kFileReplaced, "'" + file.filename().string() +
+                                      "' was replaced or moved while it was being opened: it was not opened, "
+                                      "and nothing was changed. Open the project again.");
+}
+
+}  // namespace
+
+Database Database::open(const std::filesystem::path& file, std::string_view password, OpenMode mode) {
+  std::error_code ec;
+  const std::optional<detail::FileState> before = detail::fileStateOf(std::filesystem::canonical(file, ec));
+  bool engineRead = false;
+  try {
+    return Database(openConnection(file, password, mode, engineRead));
+  } catch (const Error& e) {
+    refuseIfReplacedAsOpened(e, file, password, before, engineRead);
+    throw;
+  }
 }
 
 Database Database::create(const std::filesystem::path& file, std::string_view password) {
@@ -1108,6 +1192,9 @@ void detail::Connection::beginOutermost(bool giveMark) {
   run("BEGIN IMMEDIATE");
   if (readOnly) return;
   try {
+    // The journal the engine has open by now is guarded too: its commit frame goes into it only
+    // while the path names the file.
+    guardWriteBacks(db, &guard);
     bool sure = true;
     if (fileRewritten(&sure)) refuseReplaced();
     // A look that could not tell (another program's write-back ran on) leaves the known page as it
@@ -1139,7 +1226,16 @@ void detail::Connection::beginOutermost(bool giveMark) {
 void detail::Connection::commitOutermost() {
   if (movedAway()) refuseReplaced();
   if (fileRewritten()) refuseReplaced();
-  run("COMMIT");
+  try {
+    run("COMMIT");
+  } catch (const Error&) {
+    // The commit's frame met a file moved over the path: none of it is in the journal anyone reads.
+    if (journalFoundFileMoved(db) || movedAway()) {
+      sealMoved();
+      refuseReplaced();
+    }
+    throw;
+  }
   if (rewritten) refuseReplaced();
 }
 

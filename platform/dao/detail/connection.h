@@ -131,17 +131,18 @@ struct Connection {
   // journal is left to the file now at the path (no refusal mark).
   void sealMoved();
   // Seals the connection for a file rewritten in place, leaving the refusal mark beside it (see
-  // FileGuard::leaveMark): nothing more goes into the file.
-  void sealRewritten(bool writtenIntoCopy = false);
+  // FileGuard::leaveMark; `written`: the pages a write-back wrote as the copy was put in place):
+  // nothing more goes into the file.
+  void sealRewritten(const std::vector<PageWritten>* written = nullptr);
   // Whether something else rewrote the file since this connection last knew its first page (see
   // FileGuard::look). Once true, the file is sealed and it stays true. `sure` is false when it could
   // not tell (another program's write-back ran on for long): not a rewrite, but the known page
   // stays for the next look.
   bool fileRewritten(bool* sure = nullptr);
-  // A read the engine found damaged (`pageFailed`: a page failed its check): throws kFileReplaced
-  // when the file was replaced under the read (see the rule in fileguard.h), so that the read is
-  // named as what it met; returns when the file is damaged.
-  void judgeDamagedRead(bool pageFailed);
+  // A read the engine found damaged (a page failed its check, or was malformed): throws
+  // kFileReplaced when the file was replaced under the read (see the rule in fileguard.h), so that
+  // the read is named as what it met; returns when the file is damaged.
+  void judgeDamagedRead();
   // Throws kFileReplaced, naming the file (and saying what a write-back may have left in it).
   [[noreturn]] void refuseReplaced() const;
   // Throws kFileReplaced when the file was rewritten under the connection: for the start of a read

@@ -320,6 +320,23 @@ bool framesPass(const fs::path& wal, FileKey& key, const std::array<unsigned cha
   return true;
 }
 
+bool filePagesPass(const fs::path& file, std::string_view key) {
+  if (!pageCipherAvailable()) return true;
+  Reader in(file);
+  struct stat st {};
+  std::vector<unsigned char> page(kPage);
+  if (!in || ::stat(file.c_str(), &st) != 0 || st.st_size <= 0 || st.st_size % kPage != 0 ||
+      !in.read(0, page.data(), page.size()))
+    return false;
+  FileKey fileKey(key, page.data());
+  const std::uint64_t pages = static_cast<std::uint64_t>(st.st_size) / kPage;
+  for (std::uint64_t n = 1; n <= pages; ++n)
+    if (!in.read((n - 1) * kPage, page.data(), page.size()) ||
+        !fileKey.pageOk(page.data(), static_cast<std::uint32_t>(n)))
+      return false;
+  return true;
+}
+
 CheckedFile checkBeforeOpen(const fs::path& file, std::string_view password) {
   if (!pageCipherAvailable()) return {FileVerdict::Opens, std::string(password), false, {}};
   std::vector<unsigned char> first(kPage);

@@ -81,6 +81,10 @@ FirstPagesInJournal firstPagesInJournal(const std::filesystem::path& wal, const 
 // journal there the engine would take.
 std::optional<std::array<unsigned char, 8>> journalRunOf(const std::filesystem::path& wal);
 
+// Whether every page of `file` passes its check under `key` (as checkBeforeOpen gives it): a file
+// whose pages all pass is whole, as far as the cipher can tell. Reads, never writes.
+bool filePagesPass(const std::filesystem::path& file, std::string_view key);
+
 class FileKey;
 // Whether the committed frames `after` + 1 to `frames` of the run of journal `wal` whose salts are
 // `salts` are all of that run and pass the file's check under `key`, each as the page it holds.

@@ -2,19 +2,24 @@
 
 #include <fcntl.h>
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/dao/detail/filecheck.h"
@@ -94,17 +99,25 @@ bool readIndexAt(const volatile void* region, JournalIndex& out) {
   return false;
 }
 
-// --- a database file behind a switch -------------------------------------------------------------
+// --- a database file and its journal behind a switch ---------------------------------------------
 //
 // A database file the layer opens is the engine's own file object, wrapped: every call goes on to
 // it unchanged, but once the layer has sealed the file (it found the file rewritten under the
-// connection), writes into it and cuts of it fail. The engine then cannot write a journal's pages
-// into a file they no longer belong to, neither in a write-back nor as its last connection closes.
+// connection, or no longer at its path), writes into it and cuts of it fail. The engine then cannot
+// write a journal's pages into a file they no longer belong to, neither in a write-back nor as its
+// last connection closes; and a file sealed for a refusal never gets the exclusive lock under which
+// the engine's close deletes the journal and its index by name.
 //
 // It also watches the engine's own write-backs of the journal into the file (which run while the
-// engine holds the write-backs' lock on the shared index): as a write-back is about to write the
-// first page, the connection's guard judges the page on disk (FileGuard::beforeFirstWrite); and the
-// first page the write-back writes must still be on disk as it ends (see FirstPageWrittenBack).
+// engine holds the write-backs' lock on the shared index): as a write-back is about to make its
+// first write, the connection's guard judges the first page on disk
+// (FileGuard::beforeFirstWrite); and as the write-back ends, the first page it wrote, or the one
+// judged when it wrote none, must still be on disk (see FirstPageWrittenBack).
+//
+// The write-ahead journal is wrapped too: the frame that commits a transaction goes into it only
+// while the path names the connection's file, and once the journal's sync after it finds the path
+// naming another file, the frame is made unreadable before the engine shows the commit to any
+// program.
 
 }  // namespace
 
@@ -112,11 +125,15 @@ bool readIndexAt(const volatile void* region, JournalIndex& out) {
 // file object of the layer (a statement's journal among them) of the size of the largest, and
 // clears it.
 struct WriteBackWatch {
-  bool judged = false;        // the running write-back had the page on disk judged
-  bool wroteFirst = false;    // the running write-back wrote the first page (`written`)
-  bool firstChecked = false;  // and it was read back as the write-back ended
+  bool judged = false;  // the running write-back had the file judged before its first write
+  bool judgedPageKnown = false;
+  FirstPage judgedPage{};   // the first page on disk as it was judged
+  bool wroteAny = false;    // the running write-back wrote into the file
+  bool wroteFirst = false;  // it wrote the first page (`written`)
+  bool endChecked = false;  // and the file was looked at as it ended, after its last write
   FirstPage written{};
-  FirstPageWrittenBack last;  // what the last write-back that wrote the first page left
+  std::vector<PageWritten> pages;  // what the running write-back wrote
+  FirstPageWrittenBack last;       // what the last write-back that wrote the first page left
 };
 
 struct SealableFile {
@@ -124,14 +141,25 @@ struct SealableFile {
   // The first region of the shared journal index, while the engine has it mapped.
   volatile void* index = nullptr;
   bool sealed = false;
+  bool refused = false;             // sealed for a file no longer the connection's (Seal::Refused)
+  bool foundMoved = false;          // a write into the journal found the path naming another file
   bool writingBack = false;         // the engine holds the write-backs' lock
   WriteBackWatch* watch = nullptr;  // made as the first write-back begins
-  FileGuard* guard = nullptr;       // asked before a write-back writes the first page
+  FileGuard* guard = nullptr;       // asked before a write-back writes into the file
   sqlite3_file* inner();
 };
 
-// Where the engine's own file object begins, aligned for any member it has.
-constexpr std::size_t kInnerAt = (sizeof(SealableFile) + 15) / 16 * 16;
+// The layer's wrapper of a connection's write-ahead journal.
+struct JournalFile {
+  sqlite3_file base;  // its methods are journalMethods
+  // The database file whose journal it is, once a transaction of the connection has begun.
+  SealableFile* main = nullptr;
+  // The first frame header that commits, written since the journal's last sync; -1 when none.
+  std::int64_t commitAt = -1;
+};
+
+// Where the engine's own file object begins behind either wrapper, aligned for any member it has.
+constexpr std::size_t kInnerAt = (std::max(sizeof(SealableFile), sizeof(JournalFile)) + 15) / 16 * 16;
 
 sqlite3_file* SealableFile::inner() {
   return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(this) + kInnerAt);
@@ -140,8 +168,18 @@ sqlite3_file* SealableFile::inner() {
 namespace {
 
 SealableFile* sealable(sqlite3_file* f) { return reinterpret_cast<SealableFile*>(f); }
-sqlite3_file* innerOf(sqlite3_file* f) { return sealable(f)->inner(); }
+JournalFile* journalFile(sqlite3_file* f) { return reinterpret_cast<JournalFile*>(f); }
+sqlite3_file* innerOf(sqlite3_file* f) {
+  return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + kInnerAt);
+}
 const sqlite3_io_methods& innerMethods(sqlite3_file* f) { return *innerOf(f)->pMethods; }
+
+// Whether the path still names the file the connection has open (true while nothing is known).
+bool atPath(const SealableFile* s) { return !s->guard || s->guard->stillAtPath(); }
+
+// The file is no longer the connection's: nothing more goes into it, nor into its journal, and
+// neither is cut or deleted by it.
+void sealRefused(SealableFile* s) { s->sealed = s->refused = true; }
 
 int sealableClose(sqlite3_file* f) {
   if (sealable(f)->guard) sealable(f)->guard->fileClosed();
@@ -150,13 +188,13 @@ int sealableClose(sqlite3_file* f) {
   sealable(f)->~SealableFile();
   return rc;
 }
-int sealableRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
+int passRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
   return innerMethods(f).xRead(innerOf(f), out, amount, at);
 }
-// As a write-back is about to write the first page, after the journal's sync and any wait for a
-// reader: the guard judges the page on disk, with the journal's index as it stands while this
-// write-back holds off every other one. A file no longer the connection's is sealed before anything
-// goes into it.
+// As a write-back is about to make its first write into the file, after the journal's sync and any
+// wait for a reader: the guard judges the first page on disk, with the journal's index as it stands
+// while this write-back holds off every other one. A file no longer the connection's is sealed
+// before anything goes into it.
 int judgeBeforeFirstWrite(SealableFile* s) {
   WriteBackWatch* w = s->watch;
   FirstPage onDisk{};
@@ -172,10 +210,12 @@ int judgeBeforeFirstWrite(SealableFile* s) {
   }
   if (verdict == BeforeFirstWrite::Write) {
     w->judged = true;
+    w->judgedPageKnown = whole;
+    if (whole) w->judgedPage = onDisk;
     return SQLITE_OK;
   }
   if (verdict != BeforeFirstWrite::Wait) {
-    s->sealed = true;
+    sealRefused(s);
     w->last = {};
     w->last.refused = true;
     w->last.moved = verdict == BeforeFirstWrite::Moved;
@@ -186,64 +226,108 @@ int judgeBeforeFirstWrite(SealableFile* s) {
 int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) {
   SealableFile* s = sealable(f);
   if (s->sealed) return SQLITE_IOERR_WRITE;
-  const bool firstPage =
-      at == 0 && s->writingBack && s->watch && amount >= static_cast<int>(FileKey::kPageSize);
-  if (firstPage && s->guard && !s->watch->judged) {
+  WriteBackWatch* w = s->writingBack ? s->watch : nullptr;
+  if (w && s->guard && !w->judged) {
     if (const int rc = judgeBeforeFirstWrite(s); rc != SQLITE_OK) return rc;
   }
   const int rc = innerMethods(f).xWrite(innerOf(f), in, amount, at);
-  if (firstPage && rc == SQLITE_OK) {
-    std::memcpy(s->watch->written.data(), in, FileKey::kPageSize);
-    s->watch->wroteFirst = true;
-    s->watch->firstChecked = false;
+  if (!w || rc != SQLITE_OK) return rc;
+  w->wroteAny = true;
+  w->endChecked = false;
+  const auto* bytes = static_cast<const unsigned char*>(in);
+  if (amount >= static_cast<int>(PageWritten{}.tail.size())) {
+    PageWritten page;
+    page.at = at + amount - static_cast<int>(page.tail.size());
+    std::memcpy(page.tail.data(), bytes + amount - page.tail.size(), page.tail.size());
+    w->pages.push_back(page);
+  }
+  if (at == 0 && amount >= static_cast<int>(FileKey::kPageSize)) {
+    std::memcpy(w->written.data(), bytes, FileKey::kPageSize);
+    w->wroteFirst = true;
   }
   return rc;
 }
 
-// As a write-back that wrote the first page ends, while no other write-back can run: the page on
-// disk must still be the one it wrote, otherwise something outside the engines rewrote the file
-// meanwhile (a backup copied over it), and the file is sealed before the write-back cuts it to
-// its size and the journal is started again: the journal stays beside the copy, and the next open
+// As a write-back that wrote ends, while no other write-back can run: the path must still name the
+// file, and the first page on disk must still be the one it wrote, or the one judged before its
+// first write when it wrote none; otherwise something outside the engines moved or rewrote the file
+// meanwhile (a backup copied over it), and the file is sealed before the write-back cuts it to its
+// size and the journal is started again: the journal stays beside the copy, and the next open
 // refuses it by name instead of taking a mixture of the two.
-void checkFirstPageWrittenBack(SealableFile* s) {
+void checkWriteBackEnd(SealableFile* s) {
   WriteBackWatch* w = s->watch;
-  if (!s->writingBack || !w || !w->wroteFirst || w->firstChecked) return;
-  w->firstChecked = true;
-  std::array<unsigned char, FileKey::kPageSize> onDisk{};
+  if (!s->writingBack || !w || !w->wroteAny || w->endChecked) return;
+  w->endChecked = true;
+  if (!atPath(s)) {
+    sealRefused(s);
+    w->last = {};
+    w->last.refused = w->last.moved = true;
+    return;
+  }
+  const FirstPage* expected = w->wroteFirst ? &w->written : w->judgedPageKnown ? &w->judgedPage : nullptr;
+  if (!expected) return;
+  FirstPage onDisk{};
   sqlite3_file* inner = s->inner();
-  const bool same =
-      inner->pMethods->xRead(inner, onDisk.data(), static_cast<int>(onDisk.size()), 0) == SQLITE_OK &&
-      onDisk == w->written;
-  if (same) return;
-  s->sealed = true;
+  if (inner->pMethods->xRead(inner, onDisk.data(), static_cast<int>(onDisk.size()), 0) == SQLITE_OK &&
+      onDisk == *expected)
+    return;
+  sealRefused(s);
   w->last = {};
   w->last.refused = true;
   w->last.writtenInto = true;
+  w->last.pages = std::move(w->pages);
 }
 
 int sealableTruncate(sqlite3_file* f, sqlite3_int64 size) {
-  checkFirstPageWrittenBack(sealable(f));
+  checkWriteBackEnd(sealable(f));
   if (sealable(f)->sealed) return SQLITE_IOERR_TRUNCATE;
   return innerMethods(f).xTruncate(innerOf(f), size);
 }
-int sealableSync(sqlite3_file* f, int flags) { return innerMethods(f).xSync(innerOf(f), flags); }
-int sealableFileSize(sqlite3_file* f, sqlite3_int64* size) {
-  return innerMethods(f).xFileSize(innerOf(f), size);
+int passSync(sqlite3_file* f, int flags) { return innerMethods(f).xSync(innerOf(f), flags); }
+int passFileSize(sqlite3_file* f, sqlite3_int64* size) { return innerMethods(f).xFileSize(innerOf(f), size); }
+int passLock(sqlite3_file* f, int level) { return innerMethods(f).xLock(innerOf(f), level); }
+// The engine's close deletes the journal and its index by name once it holds the file's exclusive
+// lock (which, at work on a shared file, it asks for nowhere else): a file that is no longer the
+// connection's, sealed or found no longer at its path now, never gets it, and its close writes
+// back, cuts and deletes nothing.
+int sealableLock(sqlite3_file* f, int level) {
+  SealableFile* s = sealable(f);
+  if (level == SQLITE_LOCK_EXCLUSIVE && (s->refused || !atPath(s))) return SQLITE_BUSY;
+  return passLock(f, level);
 }
-int sealableLock(sqlite3_file* f, int level) { return innerMethods(f).xLock(innerOf(f), level); }
-int sealableUnlock(sqlite3_file* f, int level) { return innerMethods(f).xUnlock(innerOf(f), level); }
-int sealableCheckReservedLock(sqlite3_file* f, int* out) {
+int passUnlock(sqlite3_file* f, int level) { return innerMethods(f).xUnlock(innerOf(f), level); }
+int passCheckReservedLock(sqlite3_file* f, int* out) {
   return innerMethods(f).xCheckReservedLock(innerOf(f), out);
 }
-int sealableFileControl(sqlite3_file* f, int op, void* arg) {
+int passFileControl(sqlite3_file* f, int op, void* arg) {
   return innerMethods(f).xFileControl(innerOf(f), op, arg);
 }
-int sealableSectorSize(sqlite3_file* f) { return innerMethods(f).xSectorSize(innerOf(f)); }
-int sealableDeviceCharacteristics(sqlite3_file* f) {
-  return innerMethods(f).xDeviceCharacteristics(innerOf(f));
+int passSectorSize(sqlite3_file* f) { return innerMethods(f).xSectorSize(innerOf(f)); }
+int passDeviceCharacteristics(sqlite3_file* f) { return innerMethods(f).xDeviceCharacteristics(innerOf(f)); }
+int passShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+  return innerMethods(f).xShmMap(innerOf(f), region, size, extend, out);
 }
+int passShmLock(sqlite3_file* f, int offset, int n, int flags) {
+  return innerMethods(f).xShmLock(innerOf(f), offset, n, flags);
+}
+void passShmBarrier(sqlite3_file* f) { innerMethods(f).xShmBarrier(innerOf(f)); }
+int passShmUnmap(sqlite3_file* f, int deleteFlag) {
+  return innerMethods(f).xShmUnmap(innerOf(f), deleteFlag);
+}
+int passFetch(sqlite3_file* f, sqlite3_int64 at, int amount, void** out) {
+  if (innerMethods(f).iVersion < 3) {
+    *out = nullptr;
+    return SQLITE_OK;
+  }
+  return innerMethods(f).xFetch(innerOf(f), at, amount, out);
+}
+int passUnfetch(sqlite3_file* f, sqlite3_int64 at, void* p) {
+  if (innerMethods(f).iVersion < 3) return SQLITE_OK;
+  return innerMethods(f).xUnfetch(innerOf(f), at, p);
+}
+
 int sealableShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-  const int rc = innerMethods(f).xShmMap(innerOf(f), region, size, extend, out);
+  const int rc = passShmMap(f, region, size, extend, out);
   if (region == 0 && rc == SQLITE_OK && *out) sealable(f)->index = *out;
   return rc;
 }
@@ -253,7 +337,7 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
   if (writeBacks && (flags & SQLITE_SHM_UNLOCK) && s->writingBack) {
     // The write-back ends (a write-back cut short by a reader cuts nothing): what it wrote is
     // taken, with the run the journal stands at now, while no other write-back can have run since.
-    checkFirstPageWrittenBack(s);
+    checkWriteBackEnd(s);
     if (WriteBackWatch* w = s->watch; w && w->wroteFirst && !w->last.refused) {
       w->last.written = true;
       w->last.page = w->written;
@@ -263,78 +347,156 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
     }
     s->writingBack = false;
   }
-  const int rc = innerMethods(f).xShmLock(innerOf(f), offset, n, flags);
+  const int rc = passShmLock(f, offset, n, flags);
   if (writeBacks && rc == SQLITE_OK && (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE)) {
     // Without room for the watch the write-back goes on unwatched: the look after it judges the
     // page on disk against the one known before.
     if (!s->watch) s->watch = new (std::nothrow) WriteBackWatch{};
     s->writingBack = true;
-    if (s->watch) s->watch->wroteFirst = s->watch->judged = false;
+    if (WriteBackWatch* w = s->watch) {
+      w->judged = w->judgedPageKnown = w->wroteAny = w->wroteFirst = w->endChecked = false;
+      w->pages.clear();
+    }
   }
   return rc;
 }
-
-void sealableShmBarrier(sqlite3_file* f) { innerMethods(f).xShmBarrier(innerOf(f)); }
 int sealableShmUnmap(sqlite3_file* f, int deleteFlag) {
   sealable(f)->index = nullptr;
-  return innerMethods(f).xShmUnmap(innerOf(f), deleteFlag);
-}
-int sealableFetch(sqlite3_file* f, sqlite3_int64 at, int amount, void** out) {
-  if (innerMethods(f).iVersion < 3) {
-    *out = nullptr;
-    return SQLITE_OK;
-  }
-  return innerMethods(f).xFetch(innerOf(f), at, amount, out);
-}
-int sealableUnfetch(sqlite3_file* f, sqlite3_int64 at, void* p) {
-  if (innerMethods(f).iVersion < 3) return SQLITE_OK;
-  return innerMethods(f).xUnfetch(innerOf(f), at, p);
+  return passShmUnmap(f, deleteFlag);
 }
 
-// The engine's file objects of this version have shared memory (version 2) and memory maps
-// (version 3); the wrapper answers to the version of the object it wraps.
-const sqlite3_io_methods* sealableMethods(int version) {
-  static const std::array<sqlite3_io_methods, 3> all = [] {
-    std::array<sqlite3_io_methods, 3> m{};
-    for (int v = 1; v <= 3; ++v) {
-      sqlite3_io_methods& x = m[static_cast<std::size_t>(v - 1)];
-      x.iVersion = v;
-      x.xClose = sealableClose;
-      x.xRead = sealableRead;
-      x.xWrite = sealableWrite;
-      x.xTruncate = sealableTruncate;
-      x.xSync = sealableSync;
-      x.xFileSize = sealableFileSize;
-      x.xLock = sealableLock;
-      x.xUnlock = sealableUnlock;
-      x.xCheckReservedLock = sealableCheckReservedLock;
-      x.xFileControl = sealableFileControl;
-      x.xSectorSize = sealableSectorSize;
-      x.xDeviceCharacteristics = sealableDeviceCharacteristics;
-      if (v >= 2) {
-        x.xShmMap = sealableShmMap;
-        x.xShmLock = sealableShmLock;
-        x.xShmBarrier = sealableShmBarrier;
-        x.xShmUnmap = sealableShmUnmap;
-      }
-      if (v >= 3) {
-        x.xFetch = sealableFetch;
-        x.xUnfetch = sealableUnfetch;
-      }
+// --- the journal ---------------------------------------------------------------------------------
+
+std::uint32_t bigEndianWord(const unsigned char* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The journal's header (written as a new run starts) and a frame's header of 24 bytes (written
+// before its page) are written apart; the header of the frame that commits a transaction holds the
+// file's size in pages after it, every other frame's zero.
+constexpr int kJournalHeader = 32, kFrameHeader = 24;
+
+// The file is no longer at its path: the journal's name is now the journal of the file that is.
+int journalFindsFileMoved(SealableFile* main, int rc) {
+  sealRefused(main);
+  main->foundMoved = true;
+  return rc;
+}
+
+int journalClose(sqlite3_file* f) {
+  const int rc = innerMethods(f).xClose(innerOf(f));
+  journalFile(f)->~JournalFile();
+  return rc;
+}
+int journalWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) {
+  JournalFile* j = journalFile(f);
+  SealableFile* main = j->main;
+  if (main && main->sealed) return SQLITE_IOERR_WRITE;
+  const auto* bytes = static_cast<const unsigned char*>(in);
+  const bool newRun = at == 0 && amount == kJournalHeader;
+  const bool commits = amount == kFrameHeader && bigEndianWord(bytes + 4) != 0;
+  if (main && (newRun || commits) && !atPath(main)) return journalFindsFileMoved(main, SQLITE_IOERR_WRITE);
+  const int rc = innerMethods(f).xWrite(innerOf(f), in, amount, at);
+  if (rc == SQLITE_OK && commits && (j->commitAt < 0 || at < j->commitAt)) j->commitAt = at;
+  return rc;
+}
+// The sync after a commit's frames, before the engine shows the commit to any program: a file moved
+// over the path meanwhile leaves the commit refused, and its frame is made unreadable first, so that
+// no program takes it into the file now at the path, nor into this one once it is put back.
+int journalSync(sqlite3_file* f, int flags) {
+  JournalFile* j = journalFile(f);
+  const int rc = passSync(f, flags);
+  const std::int64_t commitAt = j->commitAt;
+  j->commitAt = -1;
+  if (commitAt < 0 || rc != SQLITE_OK || !j->main || atPath(j->main)) return rc;
+  const std::array<unsigned char, kFrameHeader> unreadable{};
+  innerMethods(f).xWrite(innerOf(f), unreadable.data(), kFrameHeader, commitAt);
+  passSync(f, flags);
+  return journalFindsFileMoved(j->main, SQLITE_IOERR_FSYNC);
+}
+int journalTruncate(sqlite3_file* f, sqlite3_int64 size) {
+  if (const SealableFile* main = journalFile(f)->main; main && main->refused) return SQLITE_IOERR_TRUNCATE;
+  return innerMethods(f).xTruncate(innerOf(f), size);
+}
+
+// --- the method tables ---------------------------------------------------------------------------
+
+// Every method goes on to the engine's own file object, but those the wrapper watches. The
+// engine's file objects of this version have shared memory (version 2) and memory maps (version
+// 3); a wrapper answers to the version of the object it wraps.
+struct Watched {
+  int (*close)(sqlite3_file*);
+  int (*write)(sqlite3_file*, const void*, int, sqlite3_int64);
+  int (*truncate)(sqlite3_file*, sqlite3_int64);
+  int (*sync)(sqlite3_file*, int);
+  int (*lock)(sqlite3_file*, int);
+  int (*shmMap)(sqlite3_file*, int, int, int, void volatile**);
+  int (*shmLock)(sqlite3_file*, int, int, int);
+  int (*shmUnmap)(sqlite3_file*, int);
+};
+
+std::array<sqlite3_io_methods, 3> methodTables(const Watched& w) {
+  std::array<sqlite3_io_methods, 3> m{};
+  for (int v = 1; v <= 3; ++v) {
+    sqlite3_io_methods& x = m[static_cast<std::size_t>(v - 1)];
+    x.iVersion = v;
+    x.xClose = w.close;
+    x.xRead = passRead;
+    x.xWrite = w.write;
+    x.xTruncate = w.truncate;
+    x.xSync = w.sync;
+    x.xFileSize = passFileSize;
+    x.xLock = w.lock;
+    x.xUnlock = passUnlock;
+    x.xCheckReservedLock = passCheckReservedLock;
+    x.xFileControl = passFileControl;
+    x.xSectorSize = passSectorSize;
+    x.xDeviceCharacteristics = passDeviceCharacteristics;
+    if (v >= 2) {
+      x.xShmMap = w.shmMap;
+      x.xShmLock = w.shmLock;
+      x.xShmBarrier = passShmBarrier;
+      x.xShmUnmap = w.shmUnmap;
     }
-    return m;
-  }();
+    if (v >= 3) {
+      x.xFetch = passFetch;
+      x.xUnfetch = passUnfetch;
+    }
+  }
+  return m;
+}
+
+const sqlite3_io_methods* pickVersion(const std::array<sqlite3_io_methods, 3>& all, int version) {
   return &all[static_cast<std::size_t>(std::clamp(version, 1, 3) - 1)];
 }
 
+const sqlite3_io_methods* sealableMethods(int version) {
+  static const std::array<sqlite3_io_methods, 3> all =
+      methodTables({sealableClose, sealableWrite, sealableTruncate, passSync, sealableLock, sealableShmMap,
+                    sealableShmLock, sealableShmUnmap});
+  return pickVersion(all, version);
+}
+
+const sqlite3_io_methods* journalMethods(int version) {
+  static const std::array<sqlite3_io_methods, 3> all =
+      methodTables({journalClose, journalWrite, journalTruncate, journalSync, passLock, passShmMap,
+                    passShmLock, passShmUnmap});
+  return pickVersion(all, version);
+}
+
 int openSealable(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-  if (!(flags & SQLITE_OPEN_MAIN_DB)) return engineVfs->xOpen(engineVfs, name, file, flags, outFlags);
-  auto* wrapper = new (file) SealableFile{};
-  sqlite3_file* inner = wrapper->inner();
+  const bool main = flags & SQLITE_OPEN_MAIN_DB, journal = flags & SQLITE_OPEN_WAL;
+  if (!main && !journal) return engineVfs->xOpen(engineVfs, name, file, flags, outFlags);
+  if (main)
+    new (file) SealableFile{};
+  else
+    new (file) JournalFile{};
+  sqlite3_file* inner = innerOf(file);
   inner->pMethods = nullptr;
   const int rc = engineVfs->xOpen(engineVfs, name, inner, flags, outFlags);
   // The engine closes a file whose object has methods even when its open failed.
-  wrapper->base.pMethods = inner->pMethods ? sealableMethods(inner->pMethods->iVersion) : nullptr;
+  const int version = inner->pMethods ? inner->pMethods->iVersion : 0;
+  file->pMethods = !inner->pMethods ? nullptr : main ? sealableMethods(version) : journalMethods(version);
   return rc;
 }
 
@@ -345,6 +507,15 @@ SealableFile* mainFileOf(sqlite3* db) {
       !f->pMethods || f->pMethods->xClose != sealableClose)
     return nullptr;
   return sealable(f);
+}
+
+// The wrapper of the connection's write-ahead journal; none while the engine has not opened it.
+JournalFile* journalFileOf(sqlite3* db) {
+  sqlite3_file* f = nullptr;
+  if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &f) != SQLITE_OK || !f ||
+      !f->pMethods || f->pMethods->xClose != journalClose)
+    return nullptr;
+  return journalFile(f);
 }
 
 }  // namespace
@@ -376,8 +547,16 @@ bool readMainFile(SealableFile* f, unsigned char* out, int size, std::int64_t at
   return inner->pMethods->xRead(inner, out, size, at) == SQLITE_OK;
 }
 
-void sealMainFile(sqlite3* db) {
-  if (SealableFile* f = mainFileOf(db)) f->sealed = true;
+void sealMainFile(sqlite3* db, Seal how) {
+  SealableFile* f = mainFileOf(db);
+  if (!f) return;
+  f->sealed = true;
+  if (how == Seal::Refused) f->refused = true;
+}
+
+bool journalFoundFileMoved(sqlite3* db) {
+  const SealableFile* f = mainFileOf(db);
+  return f && f->foundMoved;
 }
 
 FirstPageWrittenBack takeFirstPageWrittenBack(sqlite3* db) {
@@ -436,30 +615,75 @@ bool readFirstPage(SealableFile* f, FirstPage& out) {
   return readMainFile(f, out.data(), static_cast<int>(out.size()), 0);
 }
 
-// A file as the file system knows it: a copy put in place moves its change time on.
-struct FileState {
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::int64_t changedSec = 0, changedNsec = 0, size = 0;
-  friend bool operator==(const FileState&, const FileState&) = default;
-  // The same file, not changed since: a copy put in place moves the change time on.
-  bool sameUnchanged(const FileState& o) const {
-    return device == o.device && inode == o.inode && changedSec == o.changedSec &&
-           changedNsec == o.changedNsec;
+// --- the content of a file -----------------------------------------------------------------------
+
+using Digest = std::array<unsigned char, 32>;
+
+// A file by its content: its size and a digest of its bytes, read through `read` (bytes at an
+// offset). Nothing when it cannot be read whole.
+std::optional<Digest> digestOf(std::int64_t size,
+                               const std::function<bool(unsigned char*, int, std::int64_t)>& read) {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  if (!ctx) return std::nullopt;
+  bool ok = EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1;
+  std::vector<unsigned char> block(1 << 16);
+  for (std::int64_t at = 0; ok && at < size;) {
+    const int n =
+        static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(block.size()), size - at));
+    ok = read(block.data(), n, at) && EVP_DigestUpdate(ctx, block.data(), static_cast<std::size_t>(n)) == 1;
+    at += n;
   }
+  Digest out{};
+  unsigned int length = 0;
+  ok = ok && EVP_DigestFinal_ex(ctx, out.data(), &length) == 1 && length == out.size();
+  EVP_MD_CTX_free(ctx);
+  if (!ok) return std::nullopt;
+  return out;
+}
+
+// The digest of the plain file at `file` as it stands, read through a handle of its own: only
+// where no connection of this process has the file open (closing the handle would drop the
+// engine's locks on it), as before an open.
+std::optional<Digest> digestAtPath(const fs::path& file, std::int64_t size) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<Digest> out;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size)
+    out = digestOf(size, [fd](unsigned char* to, int n, std::int64_t at) {
+      for (int done = 0; done < n;) {
+        const ssize_t got =
+            ::pread(fd, to + done, static_cast<std::size_t>(n - done), static_cast<off_t>(at + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<int>(got);
+      }
+      return true;
+    });
+  ::close(fd);
+  return out;
+}
+
+struct FileContent {
+  std::int64_t size = 0;
+  Digest digest{};
 };
 
-std::optional<FileState> fileStateOf(const fs::path& file) {
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-  return FileState{st.st_dev, st.st_ino, static_cast<std::int64_t>(st.st_ctim.tv_sec),
-                   static_cast<std::int64_t>(st.st_ctim.tv_nsec), static_cast<std::int64_t>(st.st_size)};
+// A connection's database file by its content as it stands, read through the engine's own handle.
+std::optional<FileContent> contentOfMainFile(SealableFile* f) {
+  sqlite3_int64 size = 0;
+  if (!f || f->inner()->pMethods->xFileSize(f->inner(), &size) != SQLITE_OK) return std::nullopt;
+  const std::optional<Digest> digest =
+      digestOf(size, [f](unsigned char* to, int n, std::int64_t at) { return readMainFile(f, to, n, at); });
+  if (!digest) return std::nullopt;
+  return FileContent{size, *digest};
 }
 
 // --- the refusal mark --------------------------------------------------------------------------
 //
-// A few lines of text: a line for the reader, then "journal <salts in hex>" and "file <device>
-// <inode> <change time: seconds> <nanoseconds>", each when the mark names it.
+// A few lines of text: a line for the reader, then "journal <salts in hex>" and "content <size>
+// <digest in hex>", each when the mark names it. An earlier build named a file by "file <device>
+// <inode> <change time: seconds> <nanoseconds>", which is still read.
 
 constexpr const char* kMarkEnd = "-refused";
 constexpr const char* kMarkNote =
@@ -469,35 +693,47 @@ constexpr const char* kMarkNote =
 
 struct RefusalMark {
   std::optional<JournalRun> journal;
-  std::optional<FileState> file;  // device, inode and change time (the size is not kept)
+  std::optional<FileContent> content;
+  std::optional<FileState> state;  // as an earlier build named a file: device, inode and change time
 
-  bool namesFile(const fs::path& at) const {
-    const std::optional<FileState> now = file ? fileStateOf(at) : std::nullopt;
-    return now && now->sameUnchanged(*file);
+  // Whether the mark names the file `now` (its state) whose digest `digest` gives, read only when
+  // its size is the one named.
+  bool namesFile(const std::optional<FileState>& now,
+                 const std::function<std::optional<Digest>()>& digest) const {
+    if (!now) return false;
+    if (state && now->sameUnchanged(*state)) return true;
+    if (!content || now->size != content->size) return false;
+    const std::optional<Digest> d = digest();
+    return d && *d == content->digest;
   }
   // Whether the journal `wal` is still of the run the mark names.
   bool namesJournal(const fs::path& wal) const { return journal && journalRunOf(wal) == journal; }
 };
 
-std::string hexOf(const JournalRun& run) {
+template <std::size_t N>
+std::string hexOf(const std::array<unsigned char, N>& bytes) {
   static const char* digits = "0123456789abcdef";
   std::string out;
-  for (unsigned char b : run) {
+  for (unsigned char b : bytes) {
     out += digits[b >> 4];
     out += digits[b & 15];
   }
   return out;
 }
 
-std::optional<JournalRun> runOfHex(const std::string& hex) {
-  JournalRun run{};
-  if (hex.size() != 2 * run.size()) return std::nullopt;
-  for (std::size_t i = 0; i < run.size(); ++i) {
+template <std::size_t N>
+std::optional<std::array<unsigned char, N>> bytesOfHex(const std::string& hex) {
+  std::array<unsigned char, N> bytes{};
+  if (hex.size() != 2 * N) return std::nullopt;
+  for (std::size_t i = 0; i < N; ++i) {
     unsigned value = 0;
-    if (std::sscanf(hex.c_str() + 2 * i, "%2x", &value) != 1) return std::nullopt;
-    run[i] = static_cast<unsigned char>(value);
+    if (!std::isxdigit(static_cast<unsigned char>(hex[2 * i])) ||
+        !std::isxdigit(static_cast<unsigned char>(hex[2 * i + 1])) ||
+        std::sscanf(hex.c_str() + 2 * i, "%2x", &value) != 1)
+      return std::nullopt;
+    bytes[i] = static_cast<unsigned char>(value);
   }
-  return run;
+  return bytes;
 }
 
 // The mark at `mark`; none when there is none. Whatever else stands under its name (a folder, a
@@ -520,14 +756,22 @@ std::optional<RefusalMark> readMark(const fs::path& mark) {
     if (what == "journal") {
       std::string hex;
       words >> hex;
-      out.journal = runOfHex(hex);
+      out.journal = bytesOfHex<std::tuple_size_v<JournalRun>>(hex);
+    } else if (what == "content") {
+      FileContent c;
+      std::string hex;
+      if (words >> c.size >> hex && c.size >= 0)
+        if (const std::optional<Digest> d = bytesOfHex<std::tuple_size_v<Digest>>(hex)) {
+          c.digest = *d;
+          out.content = c;
+        }
     } else if (what == "file") {
       FileState f;
       unsigned long long device = 0, inode = 0;
       if (words >> device >> inode >> f.changedSec >> f.changedNsec) {
         f.device = static_cast<dev_t>(device);
         f.inode = static_cast<ino_t>(inode);
-        out.file = f;
+        out.state = f;
       }
     }
   }
@@ -539,10 +783,11 @@ std::optional<RefusalMark> readMark(const fs::path& mark) {
 void writeMark(const fs::path& mark, const RefusalMark& m) {
   std::string text = std::string(kMarkNote) + "\n";
   if (m.journal) text += "journal " + hexOf(*m.journal) + "\n";
-  if (m.file)
-    text += "file " + std::to_string(static_cast<unsigned long long>(m.file->device)) + " " +
-            std::to_string(static_cast<unsigned long long>(m.file->inode)) + " " +
-            std::to_string(m.file->changedSec) + " " + std::to_string(m.file->changedNsec) + "\n";
+  if (m.content) text += "content " + std::to_string(m.content->size) + " " + hexOf(m.content->digest) + "\n";
+  if (m.state)
+    text += "file " + std::to_string(static_cast<unsigned long long>(m.state->device)) + " " +
+            std::to_string(static_cast<unsigned long long>(m.state->inode)) + " " +
+            std::to_string(m.state->changedSec) + " " + std::to_string(m.state->changedNsec) + "\n";
   const fs::path part = sys::partFile(mark);
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
@@ -574,23 +819,27 @@ fs::path refusalMarkOf(const fs::path& file) {
 
 void refuseMarkedFile(const fs::path& file, const std::string& name) {
   const std::optional<RefusalMark> mark = readMark(refusalMarkOf(file));
-  if (!mark || !mark->namesFile(file)) return;
+  const std::optional<FileState> now = mark ? fileStateOf(file) : std::nullopt;
+  if (!mark || !mark->namesFile(now, [&] { return digestAtPath(file, now->size); })) return;
+  // Through a symbolic link, the mark lies beside the file the link leads to.
+  const std::string real = file.filename().string();
   throw Error(err::kDamaged, "'" + name +
                                  "' may hold part of saves that were refused when it was replaced while a "
                                  "program had it open ('" +
-                                 name + kMarkEnd +
-                                 "' beside it says so): the file was not opened, and nothing was changed. "
+                                 real + kMarkEnd + "' beside " + (real == name ? "it" : "'" + real + "'") +
+                                 " says so): the file was not opened, and nothing was changed. "
                                  "Put the copy in place again, then open the project.");
 }
 
-void refuseMarkedJournal(const fs::path& file, const std::string& name) {
+void refuseMarkedJournal(const fs::path& file, const std::string&) {
   const std::optional<RefusalMark> mark = readMark(refusalMarkOf(file));
   if (!mark) return;
+  const std::string real = file.filename().string();
   if (mark->namesJournal(journalOf(file)))
-    throw Error(err::kDamaged, "The journal '" + name + "-wal' beside '" + name +
+    throw Error(err::kDamaged, "The journal '" + real + "-wal' beside '" + real +
                                    "' holds saves that were refused when the file was replaced while a "
                                    "program had it open ('" +
-                                   name + kMarkEnd +
+                                   real + kMarkEnd +
                                    "' beside it says so): they do not belong to the file now in its "
                                    "place. The file was not opened, and nothing was changed. Without "
                                    "that journal beside it, the file opens as it is.");
@@ -599,9 +848,11 @@ void refuseMarkedJournal(const fs::path& file, const std::string& name) {
 void removeStaleMark(const fs::path& file) {
   const fs::path markPath = refusalMarkOf(file);
   const std::optional<RefusalMark> mark = readMark(markPath);
-  // Nothing the mark names is there any more: another file is in place, and the journal is gone or
-  // started again.
-  if (!mark || mark->namesFile(file) || mark->namesJournal(journalOf(file))) return;
+  // Nothing the mark names is there any more: another file is in place (its content was found
+  // another as the open began), and the journal is gone or started again.
+  if (!mark || mark->namesFile(fileStateOf(file), [] { return std::nullopt; }) ||
+      mark->namesJournal(journalOf(file)))
+    return;
   std::error_code ec;
   fs::remove(markPath, ec);
 }
@@ -610,15 +861,20 @@ void guardWriteBacks(sqlite3* db, FileGuard* guard) {
   SealableFile* f = mainFileOf(db);
   if (f) f->guard = guard;
   if (guard) guard->file_ = f;
+  if (JournalFile* journal = journalFileOf(db)) journal->main = f;
 }
 
 FileGuard::~FileGuard() { stop(); }
 
-void FileGuard::start(sqlite3* db, const fs::path& path, const fs::path& real, std::string key) {
+void FileGuard::start(sqlite3* db, const fs::path& real, std::string key) {
   db_ = db;
-  path_ = path;
-  wal_ = journalOf(real);
-  mark_ = refusalMarkOf(real);
+  // The path the engine opened, absolute: a change of working folder changes nothing of it, and the
+  // journal and the mark lie beside it.
+  const char* engineFile = sqlite3_db_filename(db, "main");
+  std::error_code ec;
+  path_ = engineFile && *engineFile ? fs::path(engineFile) : fs::absolute(real, ec);
+  wal_ = journalOf(path_);
+  mark_ = refusalMarkOf(path_);
   keyText_ = std::move(key);
   guardWriteBacks(db, this);
 }
@@ -639,8 +895,7 @@ FileKey* FileGuard::key() {
 
 void FileGuard::knowFile() {
   struct stat st {};
-  const char* engineFile = sqlite3_db_filename(db_, "main");
-  fileKnown_ = engineFile && ::stat(engineFile, &st) == 0;
+  fileKnown_ = db_ && ::stat(path_.c_str(), &st) == 0;
   if (fileKnown_) {
     device_ = st.st_dev;
     inode_ = st.st_ino;
@@ -775,6 +1030,11 @@ BeforeFirstWrite FileGuard::beforeFirstWrite(const FirstPage* onDisk, const Jour
     looking_ = false;
     if (look == FirstPageLook::Rewritten) return BeforeFirstWrite::Rewritten;
     if (look == FirstPageLook::CannotTell) return BeforeFirstWrite::Wait;
+    // Another program's write-back left it since: the write-back that does not write the first page
+    // must find it as it ends, and the look after it needs no second judgement.
+    knownFirst_ = *onDisk;
+    runKnown_ = index != nullptr;
+    if (index) knownRun_ = index->salts;
   }
   return markNames(index) ? BeforeFirstWrite::Rewritten : BeforeFirstWrite::Write;
 }
@@ -784,41 +1044,78 @@ bool FileGuard::marked() {
   return markNames(readJournalIndex(file_, index) ? &index : nullptr);
 }
 
-bool FileGuard::markNames(const JournalIndex* index) const {
+struct FileGuard::Digested {
+  FileState state;
+  std::optional<FileContent> content;
+};
+
+// The digest of the connection's file as it stands (the file at the path, which the caller found
+// to be the connection's own), taken again only once the file has changed.
+bool FileGuard::markNames(const JournalIndex* index) {
   // While there is no mark, as nearly always, one look at its name.
   const std::optional<RefusalMark> mark = readMark(mark_);
   if (!mark) return false;
   if (mark->journal && index && index->salts == *mark->journal) return true;
-  return mark->namesFile(path_);
+  const std::optional<FileState> now = fileStateOf(path_);
+  return mark->namesFile(now, [&]() -> std::optional<Digest> {
+    if (!digested_ || !(digested_->state == *now))
+      digested_ = std::make_shared<Digested>(Digested{*now, contentOfMainFile(file_)});
+    if (!digested_->content) return std::nullopt;
+    return digested_->content->digest;
+  });
 }
 
-void FileGuard::leaveMark(bool writtenInto) {
-  if (!file_) return;
+bool FileGuard::leaveMark(const std::vector<PageWritten>& written) {
+  if (!file_) return false;
   RefusalMark mark;
   JournalIndex index;
   if (readJournalIndex(file_, index) && index.frames > index.finished) mark.journal = index.salts;
-  if (writtenInto) {
+  if (!written.empty()) {
+    // The copy put in place holds part of the refused saves only where a page the write-back wrote
+    // is in it as it stands, once it is no longer being written: a copy that landed after the
+    // write-back's last write holds none of them, and is no mixture.
     waitTillStill();
-    mark.file = fileStateOf(path_);
+    const bool holdsAny = std::any_of(written.begin(), written.end(), [&](const PageWritten& page) {
+      std::array<unsigned char, std::tuple_size_v<decltype(page.tail)>> onDisk{};
+      return readMainFile(file_, onDisk.data(), static_cast<int>(onDisk.size()), page.at) &&
+             onDisk == page.tail;
+    });
+    if (holdsAny) mark.content = contentOfMainFile(file_);
   }
+  const bool namesFile = mark.content.has_value();
   // What a mark already there still names stays named.
   if (const std::optional<RefusalMark> before = readMark(mark_)) {
-    if (!mark.file && before->namesFile(path_)) mark.file = before->file;
+    if (!mark.content) mark.content = before->content;
+    if (before->state && before->namesFile(fileStateOf(path_), [] { return std::nullopt; }))
+      mark.state = before->state;
     if (!mark.journal && before->namesJournal(wal_)) mark.journal = before->journal;
   }
-  if (mark.journal || mark.file) writeMark(mark_, mark);
+  if (mark.journal || mark.content || mark.state) writeMark(mark_, mark);
+  return namesFile;
 }
 
-void FileGuard::waitTillStill() const {
+bool FileGuard::waitTillStill() const { return detail::waitTillStill(path_); }
+
+std::optional<FileState> fileStateOf(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return FileState{st.st_dev, st.st_ino, static_cast<std::int64_t>(st.st_ctim.tv_sec),
+                   static_cast<std::int64_t>(st.st_ctim.tv_nsec), static_cast<std::int64_t>(st.st_size)};
+}
+
+bool waitTillStill(const fs::path& file) {
   constexpr auto kMoment = std::chrono::milliseconds(50);
   constexpr int kMoments = 60;  // three seconds
-  std::optional<FileState> before = fileStateOf(path_);
+  std::optional<FileState> before = fileStateOf(file);
+  bool changed = false;
   for (int i = 0; before && i < kMoments; ++i) {
     std::this_thread::sleep_for(kMoment);
-    const std::optional<FileState> now = fileStateOf(path_);
-    if (now == before) return;
+    const std::optional<FileState> now = fileStateOf(file);
+    if (now == before) return changed;
+    changed = true;
     before = now;
   }
+  return changed;
 }
 
 bool FileGuard::pagesWhole() {

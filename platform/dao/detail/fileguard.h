@@ -5,58 +5,76 @@
 // A project's file may be changed under a connection by something outside the engines: a backup
 // copied over it in place (`cp`, a file manager), or another file moved over its name (`mv`, rsync,
 // restore tools). The engine would write its journal's pages into either as into its own file, and
-// read them mixed with its own. The rule:
+// read them mixed with its own. The rule: every write a connection makes by name into files it
+// shares with other programs (the file itself, its journal, the journal's index) is made only once
+// the file at the path is judged its own, at that write; and a connection whose file is not its own
+// (sealed for a copy, or no longer at its path) writes, cuts and deletes nothing by name.
 //
 // - The file's identity. The file the engine has open (device and inode) is taken as the
-//   connection is made. Before every write-back, as a write-back is about to write the file's first
-//   page, at each commit and at the start of every read outside a transaction, the path must still
-//   name that file (one `stat`). When it names another file (one moved over it) or none, the
-//   connection writes nothing more, leaves the journal (whose name it shares with the programs on
-//   the file now at the path) to them, and refuses every step.
+//   connection is made, with the absolute path the engine opened (a symbolic link followed). Before
+//   every write-back, as a write-back is about to write into the file and as it ends, at each
+//   commit, as the commit's frame goes into the journal and again once the journal is synced after
+//   it (before the engine shows the commit to any program), at every close, and at the start of
+//   every read outside a transaction, the path must still name that file (one `stat`). When it
+//   names another file (one moved over it) or none, the connection writes nothing more, leaves the
+//   journal and its index (whose names it shares with the programs on the file now at the path) to
+//   them, and refuses every step. A commit frame already in the journal is made unreadable first,
+//   so that no program's recovery of the journal ever takes it.
 // - The first page. Every transaction of the layer rewrites the file's first page (its count of
 //   transactions one on, and a fresh random IV), and a write-back copies the journal's pages into
-//   the file as they stand, the first page first. So the first page on disk changes only through a
-//   write-back, to one of the journal's own first pages, or through something else rewriting the
-//   file. A connection knows the page it last knew on disk (after the open, and after each of its
-//   own write-backs the page that write-back wrote, as the watch saw it written), and judges every
-//   other page it finds (FileGuard::look), never adopting one unseen: while no write-back can run
-//   (the engines' write-back lock on the journal's index), the page must be, byte for byte, one of
-//   the journal's own first pages within the frames written back, of a later count than the known
-//   page; or, once the journal has started again since the known page (the write-backs in between
-//   out of sight), a page of the same file's mark and a later count that the first state of the
-//   journal's present run continues. Otherwise the file was rewritten.
-// - The look guards the write itself. A write-back judges the page on disk as it is about to write
-//   the first page, in the file system layer and under the write-backs' lock it holds: after the
-//   journal's sync and any wait for a reader (the close waits up to half a second), not before
-//   them. A file found not its own gets nothing: the write-back fails, the file is sealed, and the
-//   journal stays beside it. As a write-back ends, while it still holds off every other write-back,
-//   the page on disk must still be the one it wrote; when it is not, the file is sealed before the
-//   write-back cuts it to its size or starts the journal again, and the file put in place may hold
-//   part of the journal's pages.
+//   the file as they stand. So the first page on disk changes only through a write-back, to one of
+//   the journal's own first pages, or through something else rewriting the file. A connection
+//   knows the page it last knew on disk (after the open, and after each of its own write-backs the
+//   page that write-back wrote, as the watch saw it written), and judges every other page it finds
+//   (FileGuard::look), never adopting one unseen: while no write-back can run (the engines'
+//   write-back lock on the journal's index), the page must be, byte for byte, one of the journal's
+//   own first pages within the frames written back, of a later count than the known page; or, once
+//   the journal has started again since the known page (the write-backs in between out of sight), a
+//   page of the same file's mark and a later count that the first state of the journal's present
+//   run continues. Otherwise the file was rewritten.
+// - The look guards the write itself. A write-back judges the first page on disk as it is about to
+//   make its first write into the file, whatever page that is (a write-back skips the first page
+//   when a reader's snapshot holds its latest frame back), in the file system layer and under the
+//   write-backs' lock it holds: after the journal's sync and any wait for a reader (the close waits
+//   up to half a second), not before them. A file found not its own gets nothing: the write-back
+//   fails, the file is sealed, and the journal stays beside it. As a write-back that wrote ends,
+//   while it still holds off every other write-back, the first page on disk must still be the one
+//   it wrote, or the one it judged when it wrote none, and the path must still name the file; when
+//   not, the file is sealed before the write-back cuts it to its size or starts the journal again,
+//   and the file put in place may hold part of the journal's pages.
+// - Nothing deleted by name. The engine's close deletes the journal and its index once it holds the
+//   file's exclusive lock; a connection sealed for a copy, or whose path no longer names its file,
+//   is never given that lock, so its close writes back, cuts and deletes nothing. A look that has
+//   the file to itself is sealed from the start, but still removes its own empty journal when the
+//   path names its file.
 // - The refusal mark. A connection refused for a file rewritten in place leaves a small mark beside
 //   it (`<file>-refused`, a few lines of text) naming the run of the journal it leaves when that run
-//   holds saves not written back, and, when its write-back may have written into the file put in
-//   place, that file as the file system knows it: device, inode and change time (which every copy
-//   put in place moves on; its first page cannot tell, since a copy put in place again begins with
-//   the very page the mixture holds), taken once the file has stopped changing. The next open
-//   refuses a file the mark names, with or without its journal beside it, and a journal of the run
-//   it names, even one that continues the file now in place (a backup taken just before the refused
-//   saves); every write-back of the suite refuses them too. The open that finds nothing the mark
-//   names any longer (another file in place, the journal gone or started again) removes it.
+//   holds saves not written back, and, when pages its write-back wrote are in the file put in place
+//   as it stands once it has stopped changing (their random IVs and MACs tell them from any copy's),
+//   that file by its content: its size and a digest of its bytes. A mode, owner, time, link or
+//   attribute changed leaves the content, and the file refused; a different file put in place
+//   opens. The next open refuses a file the mark names, with or without its journal beside it, and
+//   a journal of the run it names, even one that continues the file now in place (a backup taken
+//   just before the refused saves); every write-back of the suite refuses them too. The open that
+//   finds nothing the mark names any longer (another file in place, the journal gone or started
+//   again) removes it.
 // - A read the engine finds damaged. When its first page is no longer the known one (judged as
-//   above), the file was replaced. For a page that failed its check in a file written since the
-//   connection was made (its change time moved on), the file is looked at once more when it has
-//   stopped changing (its size and change time the same a moment apart): when every page of the
-//   file and of the journal's frames not yet written back now passes the check, it was being written
-//   under the read (as `cp` writes it), and was replaced. A file that still fails is damaged, as is
-//   one nothing wrote since the connection was made (a damage it held from the start).
+//   above), the file was replaced. For a damaged read in a file written since the connection was
+//   made (its change time moved on), the file is looked at once more when it has stopped changing
+//   (its size and change time the same a moment apart): when every page of the file and of the
+//   journal's frames not yet written back now passes the check, and the file was still being
+//   written as the read failed or it no longer holds the pages the engine read, it was being
+//   written under the read (as `cp` writes it), and was replaced. A file that still fails is
+//   damaged, as is one nothing wrote since the connection was made (a damage it held from the
+//   start).
 //
 // Accepted, not checked: a copy or a move landing in the microseconds between the read or `stat`
-// that judges the file and the write it guards; a program outside the suite that writes the file,
-// its journal or the journal's index in place (the engine shell's own write-back among them); a copy
-// whose count is exactly that of the state the journal's saves began on, put in place while saves
-// wait, when no program found it before the next open; a copy still being written after the file
-// stood still for the moment the mark waits.
+// that judges the file and the write it guards (for a commit, from the check after the journal's
+// sync to the engine's update of the journal's index); a program outside the suite that writes the
+// file, its journal or the journal's index in place (the engine shell's own write-back among them);
+// a copy whose count is exactly that of the state the journal's saves began on, put in place while
+// saves wait, when no program found it before the next open; a copy still being written after the
+// file stood still for the moment the mark waits.
 #pragma once
 
 #include <sqlite3.h>
@@ -68,6 +86,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dao/detail/pagecipher.h"
 
@@ -86,7 +105,8 @@ struct SealableFile;
 // The name of the file system layer the layer's connections open their files through: the engine's
 // own, but that a rollback journal beside a file is never seen, so never played back into the file
 // (the check before the open refuses one by name; this closes the moment between that check and
-// the engine's first read), and that the database file is watched and can be sealed (see above).
+// the engine's first read), and that the database file and its write-ahead journal are watched and
+// can be sealed (see above).
 const char* layerVfs();
 
 // Reads `size` bytes at `at` of a connection's database file as they stand on disk, and the file's
@@ -135,6 +155,13 @@ class WriteBacksHeld {
   State state_ = State::NoIndex;
 };
 
+// A page a write-back wrote into the file: where, and the last bytes of what it wrote (its MAC,
+// made over a random IV: no copy of the file made elsewhere holds the same).
+struct PageWritten {
+  std::int64_t at = 0;
+  std::array<unsigned char, 16> tail{};
+};
+
 // What the engine's write-backs of the journal into the connection's database file did with the
 // file's first page, as the watch saw it.
 struct FirstPageWrittenBack {
@@ -145,25 +172,40 @@ struct FirstPageWrittenBack {
   bool runKnown = false;
   JournalRun run{};
   // A write-back found the file no longer the connection's, and the file is sealed (it stays so):
-  // as it was about to write the first page (nothing was written; `moved` when the path names
-  // another file), or as it ended (`writtenInto`: the file was rewritten under it after it began
-  // writing, and may hold part of the journal's pages).
+  // as it was about to make its first write (nothing was written; `moved` when the path names
+  // another file or none), or as it ended (`writtenInto`: the file was rewritten under it after it
+  // began writing, and may hold part of the journal's pages: `pages`, those it wrote).
   bool refused = false;
   bool moved = false;
   bool writtenInto = false;
+  std::vector<PageWritten> pages;
 };
 
 // What the write-backs did with the first page since the last take (the last one that wrote it).
 FirstPageWrittenBack takeFirstPageWrittenBack(sqlite3* db);
 
-// From now on every write into the connection's database file fails, the engine's own write-back
-// as its last connection closes included; the journal and its index beside the file stay as they
-// are. For a file that is no longer the connection's, whose journal no longer belongs to it.
-void sealMainFile(sqlite3* db);
+// How a connection's database file is sealed: from then on every write into it fails, the engine's
+// own write-back as its last connection closes included.
+enum class Seal {
+  // A look that has the file to itself: it writes nothing back, but its close still removes the
+  // journal it leaves empty while the path names its file.
+  Look,
+  // A file that is no longer the connection's (rewritten under it, or no longer at its path): its
+  // journal and the journal's index no longer belong to it, and are never cut, rewritten or
+  // deleted by it.
+  Refused,
+};
+void sealMainFile(sqlite3* db, Seal how);
+
+// Whether a write into the connection's journal found the path no longer naming its file (the
+// write was refused, and the file is sealed).
+bool journalFoundFileMoved(sqlite3* db);
 
 class FileGuard;
-// Every write-back of the connection `db` asks `guard` before it writes the file's first page, as
-// long as the guard lives (null: nothing is asked).
+// Every write-back of the connection `db` asks `guard` before it writes into the file, and every
+// commit before its frame goes into the journal, as long as the guard lives (null: nothing is
+// asked). Called as the connection is made, and as each of its transactions begins (the journal is
+// opened by the engine once the file is read).
 void guardWriteBacks(sqlite3* db, FileGuard* guard);
 
 // --- the judgement -----------------------------------------------------------------------------
@@ -185,11 +227,10 @@ class FileGuard {
   FileGuard& operator=(const FileGuard&) = delete;
   ~FileGuard();
 
-  // As the connection is made: `path` as the caller named it, `real` the file the engine opens (its
-  // symbolic links followed), `key` the key it was opened with (a password or a raw key text). From
-  // now on the connection's write-backs ask this guard before they write the first page.
-  void start(sqlite3* db, const std::filesystem::path& path, const std::filesystem::path& real,
-             std::string key);
+  // As the connection is made: `real` the file the engine opens (its symbolic links followed), `key`
+  // the key it was opened with (a password or a raw key text). From now on the connection's
+  // write-backs ask this guard before they write into the file.
+  void start(sqlite3* db, const std::filesystem::path& real, std::string key);
   // As the connection closes: the key is wiped from memory, and nothing more is judged.
   void stop();
 
@@ -213,9 +254,10 @@ class FileGuard {
   FirstPageLook look();
   // After a write-back of this connection that wrote the first page: that page is the known one.
   void wroteFirstPage(const FirstPageWrittenBack& wrote);
-  // Asked by the watch as a write-back of this connection is about to write the first page, under
-  // the write-backs' lock it holds: `onDisk` is the page as it stands (null when the file is shorter
-  // than a page), `index` the journal's index (null when there is none). Wait: it cannot tell now
+  // Asked by the watch as a write-back of this connection is about to make its first write into
+  // the file, under the write-backs' lock it holds: `onDisk` is the first page as it stands (null
+  // when the file is shorter than a page), `index` the journal's index (null when there is none).
+  // A page another program's write-back left becomes the known one. Wait: it cannot tell now
   // (nothing is written, and the write-back is tried again later).
   BeforeFirstWrite beforeFirstWrite(const FirstPage* onDisk, const JournalIndex* index);
   // The engine closed the file: nothing more is asked.
@@ -227,16 +269,18 @@ class FileGuard {
   // While there is no mark, one look at its name.
   bool marked();
   // Leaves (or completes) the refusal mark for a file found rewritten in place: the journal's run
-  // when it holds saves not written back, and the file itself when `writtenInto`, once the file
-  // has stopped changing.
-  void leaveMark(bool writtenInto);
+  // when it holds saves not written back, and the file itself by its content when some of the pages
+  // a write-back wrote, `written`, are in it once it has stopped changing. Whether it names the
+  // file.
+  bool leaveMark(const std::vector<PageWritten>& written);
 
   // Whether the file at the path was written since the connection was made (its change time moved
   // on): by a write-back, or by something else.
   bool writtenSinceOpen() const;
   // Waits until the file at the path has stopped changing: its size and change time the same a
   // moment apart (a copy being written moves them on with every write), a few seconds at most.
-  void waitTillStill() const;
+  // Whether it changed meanwhile.
+  bool waitTillStill() const;
   // Whether every page of the file, and of the journal's frames not yet written back, passes the
   // file's check now, looked at while no write-back runs.
   bool pagesWhole();
@@ -245,12 +289,12 @@ class FileGuard {
   friend void guardWriteBacks(sqlite3* db, FileGuard* guard);
   FirstPageLook judge(const FirstPage& now, const std::optional<JournalIndex>& index);
   // marked(), with the journal's index as given (null: no journal is named).
-  bool markNames(const JournalIndex* index) const;
+  bool markNames(const JournalIndex* index);
   FileKey* key();
 
   sqlite3* db_ = nullptr;
-  SealableFile* file_ = nullptr;  // the engine's file, while it is open
-  std::filesystem::path path_, wal_, mark_;
+  SealableFile* file_ = nullptr;             // the engine's file, while it is open
+  std::filesystem::path path_, wal_, mark_;  // absolute, as the engine opened the file
   std::string keyText_;
   std::unique_ptr<FileKey> key_;  // made from keyText_ when a changed first page is to be read
   bool fileKnown_ = false;
@@ -262,17 +306,44 @@ class FileGuard {
   JournalRun knownRun_{};
   bool runKnown_ = false;
   bool looking_ = false;
+  // The digest of the file's content last taken for a mark that names a content, and the state of
+  // the file then (a file unchanged since is not read again).
+  struct Digested;
+  std::shared_ptr<Digested> digested_;
 };
+
+// --- a file as the file system knows it ------------------------------------------------------------
+
+// A copy put in place, a write-back or any other write moves a file's change time on.
+struct FileState {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::int64_t changedSec = 0, changedNsec = 0, size = 0;
+  friend bool operator==(const FileState&, const FileState&) = default;
+  // The same file, not changed since.
+  bool sameUnchanged(const FileState& o) const {
+    return device == o.device && inode == o.inode && changedSec == o.changedSec &&
+           changedNsec == o.changedNsec;
+  }
+};
+std::optional<FileState> fileStateOf(const std::filesystem::path& file);
+
+// Waits until the file at `file` has stopped changing: its size and change time the same a moment
+// apart (a copy being written moves them on with every write), a few seconds at most. Whether it
+// changed meanwhile.
+bool waitTillStill(const std::filesystem::path& file);
 
 // --- the refusal mark at the open ----------------------------------------------------------------
 
 // The mark beside `file`.
 std::filesystem::path refusalMarkOf(const std::filesystem::path& file);
 
-// What the open makes of the mark beside `file` (named `name` in messages): it throws kDamaged when
-// the mark names the file as it stands (refuseMarkedFile, before the file is looked at) or the
-// journal beside it (refuseMarkedJournal, once the file's own checks have passed). An open that
-// succeeded removes a mark that names nothing there any more (removeStaleMark).
+// What the open makes of the mark beside `file` (the file the path leads to, named `name` in
+// messages, which name the mark and the journal where they are): it throws kDamaged when the mark
+// names the file as it stands (refuseMarkedFile, before the file is looked at) or the journal
+// beside it (refuseMarkedJournal, once the file's own checks have passed). An open that succeeded
+// removes a mark that names nothing there any more (removeStaleMark: the file's content was found
+// not the one named as the open began; it is not read again).
 void refuseMarkedFile(const std::filesystem::path& file, const std::string& name);
 void refuseMarkedJournal(const std::filesystem::path& file, const std::string& name);
 void removeStaleMark(const std::filesystem::path& file);

@@ -28,7 +28,7 @@ constexpr std::string_view kPageFails = "a page of it fails its check";
 // The engine keeps pages in memory that a file rewritten in place (a backup copied over it) no
 // longer holds, and finds the mix of both damaged: that is named as what it is.
 [[noreturn]] void damaged(sqlite3* db, std::string_view context, std::string_view why) {
-  refuseIfReplaced(db, why == kPageFails);
+  refuseIfReplaced(db);
   throw Error(err::kDamaged, (context.empty() ? std::string() : std::string(context) + ": ") + fileName(db) +
                                  " cannot be read: the project file is damaged (" + std::string(why) + ").");
 }

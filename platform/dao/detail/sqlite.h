@@ -46,9 +46,8 @@ class Stmt {
 [[noreturn]] void fail(sqlite3* db, int rc, std::string_view context = {});
 
 // Throws kFileReplaced when the file of the layer's connection `db` was replaced under it (see
-// Connection::judgeDamagedRead): a read the engine found damaged (`pageFailed`: a page failed its
-// check) is then named so instead.
-void refuseIfReplaced(sqlite3* db, bool pageFailed);
+// Connection::judgeDamagedRead): a read the engine found damaged is then named so instead.
+void refuseIfReplaced(sqlite3* db);
 
 // What a refusal of a file that cannot be written says the user can do.
 inline constexpr const char* kMakeWritable =

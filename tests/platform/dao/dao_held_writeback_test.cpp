@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dao_fixture.h"
+#include "held_steps.h"
 #include "journal_files.h"
 #include "other_program.h"
 #include "pausing_vfs.h"
@@ -33,6 +34,7 @@ using namespace journalfiles;
 using namespace otherprogram;
 using namespace rewrite;
 using namespace widerows;
+using namespace heldsteps;
 namespace fs = std::filesystem;
 
 namespace {
@@ -43,79 +45,6 @@ namespace {
   pausingvfs::registerAs("pausing", true);
   return true;
 }();
-
-// Stops at `at` and runs `then` there, in the thread that got there.
-void holdAt(pausingvfs::At at, int pagesBefore, std::function<void()> then) {
-  pausingvfs::Pause& p = pausingvfs::pause();
-  p = {};
-  p.at = at;
-  p.pagesBefore = pagesBefore;
-  p.then = std::move(then);
-  p.armed = true;
-}
-
-bool heldThere() { return !pausingvfs::pause().armed; }
-
-// Another program of the suite at work on the project, opened before this one opens it, doing one
-// step at a time when told: a look (its reads and its idle write-back) or a save. Each answer is
-// the refusal the step met, empty when none.
-class AnotherProgram {
- public:
-  explicit AnotherProgram(const fs::path& file) {
-    EXPECT_EQ(pipe(ask_), 0);
-    EXPECT_EQ(pipe(answer_), 0);
-    pid_ = startProgram([this, file] {
-      Database other = Database::open(file, kPw);
-      if (write(answer_[1], "\n", 1) != 1) return 4;  // opened
-      char step = 0;
-      for (int saves = 0; read(ask_[0], &step, 1) == 1 && step != 'q';) {
-        std::string refusal = refusalOf([&] {
-          if (step == 'l') {
-            readingsOf(other);
-            dao::writeBackPending();
-            readingsOf(other);
-          } else {
-            saveOnce(other, "00-060", 400 + saves++);
-          }
-        });
-        refusal += '\n';
-        if (write(answer_[1], refusal.data(), refusal.size()) != static_cast<ssize_t>(refusal.size()))
-          return 5;
-      }
-      return 0;
-    });
-    EXPECT_EQ(answer(), "") << "opened";
-  }
-  ~AnotherProgram() {
-    if (pid_ > 0) finish();
-    for (int fd : {ask_[0], ask_[1], answer_[0], answer_[1]}) close(fd);
-  }
-  AnotherProgram(const AnotherProgram&) = delete;
-  AnotherProgram& operator=(const AnotherProgram&) = delete;
-
-  std::string look() { return step('l'); }
-  std::string save() { return step('s'); }
-  int finish() {
-    step('q');
-    const int rc = waitFor(pid_);
-    pid_ = 0;
-    return rc;
-  }
-
- private:
-  std::string step(char what) {
-    if (write(ask_[1], &what, 1) != 1 || what == 'q') return {};
-    return answer();
-  }
-  std::string answer() {
-    std::string text;
-    char c = 0;
-    while (read(answer_[0], &c, 1) == 1 && c != '\n') text += c;
-    return c == '\n' ? text : "(the other program ended)";
-  }
-  int ask_[2] = {-1, -1}, answer_[2] = {-1, -1};
-  pid_t pid_ = 0;
-};
 
 }  // namespace
 
@@ -362,25 +291,34 @@ TEST(ASoundWriteBackOfThisProgram, HeldInTheMiddleAndLookedAtByAnotherProgramIsN
 }
 
 TEST(ASoundWriteBackOfThisProgram, HeldBeforeItsFirstWriteWhileAnotherProgramSavesIsNeverTakenForARewrite) {
-  // The write-back a run of saves makes once its journal has grown stops after it took its lock,
-  // before its first write; another program saves meanwhile (its own write-back waits for this one),
-  // and looks and saves again once it has ended.
+  // The write-back at the end of a run of saves stops after its look at the file, before it takes
+  // its lock: another program saves and writes its save back meanwhile (the file's first page is
+  // then its own), then saves again behind a read, so that this write-back still has the second
+  // save to write, first page first, over a first page it did not know.
   TempFolder dir;
   const fs::path file = dir / "Road.mdb";
   makeProject(file);
   AnotherProgram other(file);
+  HeldRead reader;
+  reader.file = file;
   Database db = Database::open(file, kPw);
   std::optional<std::string> savedWhileHeld;
   EXPECT_EQ(refusalOf([&] {
               SaveRun run(db);
               saveOnce(db, "00-020", 301);
-              holdAt(pausingvfs::At::WriteBackSyncsTheJournal, 0, [&] { savedWhileHeld = other.save(); });
               addWideRows(db, 0, 3000);
+              holdAt(pausingvfs::At::WriteBackTakesItsLock, 0, [&] {
+                savedWhileHeld = other.save();
+                reader.start();
+                *savedWhileHeld += other.save();
+                reader.endRead();
+              });
               run.end();
             }),
             "");
   ASSERT_TRUE(savedWhileHeld.has_value()) << "the write-back was held";
   EXPECT_EQ(*savedWhileHeld, "");
+  EXPECT_EQ(reader.finish(), 0);
   EXPECT_EQ(other.look(), "");
   EXPECT_EQ(other.save(), "");
   EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-040", 302); }), "");
@@ -392,7 +330,7 @@ TEST(ASoundWriteBackOfThisProgram, HeldBeforeItsFirstWriteWhileAnotherProgramSav
   ASSERT_EQ(rows.size(), 30u);
   EXPECT_EQ(rows[1], "00-020|301");
   EXPECT_EQ(rows[2], "00-040|302");
-  EXPECT_EQ(rows[3], "00-060|401");
+  EXPECT_EQ(rows[3], "00-060|402");
 }
 
 TEST(ASoundWriteBackOfThisProgram,

@@ -535,7 +535,9 @@ TEST(AFileRewrittenInPlaceWhileOpen, RefusesTheNextSaveAndReadByNameAndKeepsTheC
       EXPECT_TRUE(contentSeenOutside(file) == copy) << "the copy is as it was put there";
       db.close();
       EXPECT_TRUE(contentOf(file) == copy) << "the close wrote nothing into it";
-      for (const char* end : {"-wal", "-shm"}) EXPECT_FALSE(fs::exists(file.string() + end)) << end;
+      // The journal and its index are those of the programs that open the copy: the close leaves
+      // them, the journal empty.
+      EXPECT_EQ(sizeOrNone(file.string() + "-wal"), 0u);
       EXPECT_EQ(readingsOf(file), copyRows) << "opened again, the file reads as the copy";
     }
   }
@@ -756,6 +758,56 @@ TEST(AJournalNameThatIsNoFile, IsRefusedAtOnceByNameWithNothingMadeBesideTheFile
       EXPECT_EQ(readingsOf(file).size(), 3u) << "without it, the file opens";
     }
   }
+}
+
+// --- a file of more than one name, and a path given from the working folder ---------------------
+
+TEST(AProjectFileWithASecondName, IsRefusedAtTheOpenByNameWhileAProgramAtWorkOnItGoesOn) {
+  // The engine names the journal after the name it was given: two programs at work through two
+  // names would keep two journals over one file.
+  TempFolder dir;
+  const fs::path file = dir / "Road.mdb";
+  Database atWork = makeFile(file, 3);
+  fs::create_directories(dir / "other");
+  const fs::path second = dir / "other" / "Link.mdb";
+  fs::create_hard_link(file, second);
+  saveOnce(atWork, "00-020", 150);
+  const Files before = filesOf(dir.path());
+  for (const fs::path& name : {file, second}) {
+    for (const OpenMode mode : {OpenMode::Shared, OpenMode::ExclusiveReadOnly}) {
+      SCOPED_TRACE(name.filename().string() + (mode == OpenMode::Shared ? ", to work" : ", a look"));
+      int number = 0;
+      EXPECT_EQ(
+          refusalOf([&] { Database::open(name, kPw, mode); }, &number),
+          "'" + name.filename().string() +
+              "' has more than one name on the disk (a hard link to it): a program at work on it under "
+              "another name would keep a journal of its own, and the saves made through the two names "
+              "would be mixed. The file was not opened, and nothing was changed. Once every program has "
+              "closed it, copy it to a file of its own and put that in its place, then open the project.");
+      EXPECT_EQ(number, err::kDamaged);
+    }
+  }
+  EXPECT_TRUE(changedSince(before, dir.path()).empty()) << "nothing made or changed beside the file";
+  EXPECT_TRUE(filesOf(dir / "other").size() == 1u);
+  saveOnce(atWork, "00-040", 160);
+  EXPECT_EQ(readingsOf(atWork)[2], "00-040|160") << "the program at work goes on";
+  atWork.close();
+  fs::remove(second);
+  EXPECT_EQ(readingsOf(file)[1], "00-020|150") << "with one name again, it opens";
+}
+
+TEST(APathGivenFromTheWorkingFolder, StaysTheConnectionsOwnWhenTheWorkingFolderChanges) {
+  TempFolder dir;
+  makeFile(dir / "Road.mdb", 3).close();
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  Database db = Database::open("Road.mdb", kPw);
+  fs::current_path(before);
+  EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-020", 150); }), "");
+  EXPECT_EQ(refusalOf([&] { EXPECT_EQ(readingsOf(db)[1], "00-020|150"); }), "");
+  db.close();
+  EXPECT_FALSE(fs::exists(dir / "Road.mdb-wal")) << "its close found its file where it was";
+  EXPECT_EQ(readingsOf(dir / "Road.mdb")[1], "00-020|150");
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ namespace pausingvfs {
 
 // Where an armed pause stops.
 enum class At {
-  // The write into the database file after `pagesBefore` pages past the first page.
+  // The write into the database file after `pagesBefore` pages past a write-back's first write
+  // (the first page, or another when the write-back does not write it).
   WriteBack,
   // The write into the journal after `pagesBefore` writes into it (a commit writing its pages).
   JournalWrite,
@@ -34,6 +35,15 @@ enum class At {
   // The first read of the database file past its first page gives zeros, as a read does while a
   // copy is being written over the file (once `then`, which writes the copy, has run).
   ReadOfACopyBeingWritten,
+  // A write-back of this process is about to take the write-backs' lock (after its look at the
+  // file, before it writes anything).
+  WriteBackTakesItsLock,
+  // A write-back of this process that wrote into the database file reads the file's first page
+  // back: after its last write, as it ends.
+  WriteBackReadsItsEnd,
+  // The sync of the journal after a commit wrote the frame that commits it, before the engine
+  // shows the commit to any program.
+  CommitFrameSynced,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -42,13 +52,16 @@ struct Pause {
   bool armed = false;
   int pagesBefore = 0;
   bool firstPageWritten = false;
+  bool firstWriteDone = false;  // the write-back under way made its first write
+  bool commitFrameWritten = false;
   int pagesWritten = 0;
   const otherprogram::Signal* reached = nullptr;
   const otherprogram::Signal* goOn = nullptr;
   At at = At::WriteBack;
   std::function<void()> then;
   bool writeBackEnded = false;
-  bool writeBackHeld = false;  // a write-back of this process holds the write-backs' lock
+  bool writeBackHeld = false;   // a write-back of this process holds the write-backs' lock
+  bool writeBackWrote = false;  // and it wrote into the database file
 };
 
 inline Pause& pause() {
@@ -87,21 +100,29 @@ inline void stopHere(Pause& p) {
 
 inline int write(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) {
   Pause& p = pause();
+  if (fileOf(f)->mainFile && p.writeBackHeld) p.writeBackWrote = true;
   if (p.armed && fileOf(f)->mainFile && p.at != At::JournalWrite) {
-    if (at == 0) {
-      p.firstPageWritten = true;
-    } else if (p.at == At::WriteBack && p.firstPageWritten && ++p.pagesWritten > p.pagesBefore) {
+    const bool firstWrite = p.writeBackHeld && !p.firstWriteDone;
+    if (p.writeBackHeld) p.firstWriteDone = true;
+    if (at == 0) p.firstPageWritten = true;
+    if (p.at == At::WriteBack && !firstWrite && p.firstWriteDone && ++p.pagesWritten > p.pagesBefore)
       stopHere(p);
-    }
   } else if (p.armed && fileOf(f)->journal && p.at == At::JournalWrite && ++p.pagesWritten > p.pagesBefore) {
     stopHere(p);
   }
+  // A frame's header is written apart from its page; the one that commits holds the file's size.
+  const auto* bytes = static_cast<const unsigned char*>(in);
+  if (p.armed && fileOf(f)->journal && amount == 24 && (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0)
+    p.commitFrameWritten = true;
   return real(f)->pMethods->xWrite(real(f), in, amount, at);
 }
 
 inline int read(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
   Pause& p = pause();
   if (p.armed && p.at == At::LookAfterWriteBack && p.writeBackEnded && fileOf(f)->mainFile && at == 0)
+    stopHere(p);
+  if (p.armed && p.at == At::WriteBackReadsItsEnd && p.writeBackHeld && p.writeBackWrote &&
+      fileOf(f)->mainFile && at == 0)
     stopHere(p);
   if (p.armed && p.at == At::ReadOfACopyBeingWritten && fileOf(f)->mainFile && at > 0) {
     stopHere(p);
@@ -118,9 +139,13 @@ inline int shmLock(sqlite3_file* f, int offset, int n, int flags) {
   const bool writeBacks = offset == 1 && n == 1;
   if (p.armed && p.firstPageWritten && writeBacks && (flags & SQLITE_SHM_UNLOCK)) p.writeBackEnded = true;
   if (writeBacks && (flags & SQLITE_SHM_UNLOCK)) p.writeBackHeld = false;
+  const bool taking = writeBacks && (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE);
+  if (p.armed && p.at == At::WriteBackTakesItsLock && taking) stopHere(p);
   const int rc = real(f)->pMethods->xShmLock(real(f), offset, n, flags);
-  if (writeBacks && (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE) && rc == SQLITE_OK)
+  if (taking && rc == SQLITE_OK) {
     p.writeBackHeld = true;
+    p.writeBackWrote = p.firstWriteDone = false;
+  }
   const bool reader =
       offset >= 3 && offset < 8 && (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE);
   if (p.armed && p.at == At::WriteBackWaitsForReader && p.writeBackHeld && reader && rc == SQLITE_BUSY)
@@ -131,6 +156,11 @@ inline int shmLock(sqlite3_file* f, int offset, int n, int flags) {
 inline int sync(sqlite3_file* f, int flags) {
   Pause& p = pause();
   if (p.armed && p.at == At::WriteBackSyncsTheJournal && p.writeBackHeld && fileOf(f)->journal) stopHere(p);
+  if (p.armed && p.at == At::CommitFrameSynced && p.commitFrameWritten && fileOf(f)->journal) {
+    const int rc = real(f)->pMethods->xSync(real(f), flags);
+    stopHere(p);
+    return rc;
+  }
   return real(f)->pMethods->xSync(real(f), flags);
 }
 

@@ -1,0 +1,464 @@
+// Every write this program makes by name into the files it shares with other programs is judged at
+// that write, stopped at its moment by a file system layer under the database layer's own: a
+// write-back that does not write the first page, a commit's frame going into the journal, and a
+// close. A copy put in place, or a file moved over the project, gets none of the refused saves,
+// loses none of the other programs' saves, and never opens as a mixture; a refusal that names the
+// file holds whatever is done to it but a change of its content.
+//
+// In the program of the held write-backs: every connection in it goes through the pausing layer.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dao_fixture.h"
+#include "held_steps.h"
+#include "journal_files.h"
+#include "other_program.h"
+#include "pausing_vfs.h"
+#include "platform/dao/database.h"
+#include "rewrite_helpers.h"
+#include "temp_folder.h"
+#include "wide_rows.h"
+
+using namespace dao;
+using namespace journalfiles;
+using namespace otherprogram;
+using namespace rewrite;
+using namespace widerows;
+using namespace heldsteps;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether the file alone (copied into a folder of its own) passes the engine's check of its pages
+// and their links.
+bool wholeAlone(const fs::path& file) {
+  Database alone = Database::open(copyAlone(file, file.parent_path() / "whole"), kPw);
+  return alone.openQuery("PRAGMA integrity_check").get(0).toText() == "ok";
+}
+
+// A write-back that does not write the file's first page: a large save waits in the journal
+// behind a read of the file alone (a reader begun on an empty journal holds off every write-back
+// into the file), a second reader begins after it, the first ends, and a small save follows. The
+// write-back after that can write the large save's pages, but not the first page, whose latest
+// frame is the small save's, beyond the second reader's snapshot.
+struct FirstPageHeldBack {
+  HeldRead alone, after;
+  bool finished = false;
+  explicit FirstPageHeldBack(const fs::path& file) { alone.file = after.file = file; }
+  // A test that stopped half-way leaves no reader behind it.
+  ~FirstPageHeldBack() {
+    if (finished) return;
+    for (const HeldRead* r : {&alone, &after})
+      if (r->pid > 0 && stillRuns(r->pid)) {
+        ::kill(r->pid, SIGKILL);
+        waitFor(r->pid);
+      }
+  }
+  FirstPageHeldBack(const FirstPageHeldBack&) = delete;
+  FirstPageHeldBack& operator=(const FirstPageHeldBack&) = delete;
+  // Up to the small save, which the caller makes; the first reader still reads when
+  // `firstStillReads`.
+  void largeSaveWaits(Database& db, bool firstStillReads) {
+    alone.start();
+    addWideRows(db, 0, 3000);
+    after.start();
+    if (!firstStillReads) alone.endRead();
+  }
+  void finish() {
+    EXPECT_EQ(alone.finish(), 0);
+    after.endRead();
+    EXPECT_EQ(after.finish(), 0);
+    finished = true;
+  }
+};
+
+}  // namespace
+
+TEST(ACopyPutInPlaceAsAWriteBackSkipsTheFirstPage, GetsNothingOrIsRefusedByNameAndNeverOpensAsAMixture) {
+  struct Case {
+    const char* name;
+    pausingvfs::At at;  // where the copy is put in place
+    int pagesBefore;
+    bool closeWrites;  // the close's write-back, waiting for the first reader, meets the copy
+    bool copied;
+    bool writtenInto;  // the copy landed after the write-back began writing
+  };
+  const Case cases[] = {
+      {"the commit's write-back, at its journal's sync before its first write",
+       pausingvfs::At::WriteBackSyncsTheJournal, 0, false, true, false},
+      {"the commit's write-back, half-way through its writes", pausingvfs::At::WriteBack, 20, false, true,
+       true},
+      {"the close's write-back, as it waits for a reader", pausingvfs::At::WriteBackWaitsForReader, 0, true,
+       true, false},
+      {"the commit's write-back, with no copy", pausingvfs::At::WriteBack, 20, false, false, false},
+      {"the close's write-back, with no copy", pausingvfs::At::WriteBackWaitsForReader, 0, true, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProjectAndCopy project;
+    const fs::path& file = project.file;
+    FirstPageHeldBack held(file);
+    Database db = Database::open(file, kPw);
+    held.largeSaveWaits(db, c.closeWrites);
+    const std::string refusal = !c.copied ? "" : c.writtenInto ? kWrittenInto : kReplaced;
+    const auto arm = [&] {
+      holdAt(c.at, c.pagesBefore, [&] {
+        if (c.copied) rewriteInPlace(file, project.copy);
+        if (c.closeWrites) held.alone.endRead();
+      });
+    };
+    if (c.closeWrites) {
+      // The small save's own write-back cannot write for the first reader.
+      EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-020", 150); }), "");
+      arm();
+      db.close();
+    } else {
+      arm();
+      EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-020", 150); }), refusal) << "the small save";
+      EXPECT_EQ(refusalOf([&] { readingsOf(db); }), refusal) << "the next read";
+      db.close();
+    }
+    EXPECT_TRUE(heldThere());
+    held.finish();
+
+    if (!c.copied) {
+      EXPECT_FALSE(fs::exists(file.string() + "-refused"));
+      Database::open(file, kPw).close();  // takes in what the second reader held back
+      const auto [wide, rows] = storedAlone(file);
+      EXPECT_EQ(wide, 3000) << "every save is in the project";
+      EXPECT_EQ(rows[1], "00-020|150");
+      continue;
+    }
+    if (!c.writtenInto) {
+      EXPECT_TRUE(contentOf(file) == project.copy) << "nothing went into the copy";
+      EXPECT_TRUE(refusesTheJournalOfAnotherCopy(file));
+      EXPECT_EQ(readingsWithoutItsJournal(file), project.copyRows) << "the copy opens whole without it";
+      continue;
+    }
+    // The copy holds some of the large save's pages: it is refused by name, with its journal beside
+    // it or without, until the copy is put in place again.
+    EXPECT_TRUE(refusesTheFileWrittenInto(file));
+    const std::string mixture = contentOf(file);
+    for (const char* beside : {"-wal", "-shm"}) fs::remove(file.string() + beside);
+    EXPECT_TRUE(refusesTheFileWrittenInto(file)) << "without its journal";
+    EXPECT_TRUE(contentOf(file) == mixture) << "the refused opens changed nothing";
+    rewriteInPlace(file, project.copy);
+    EXPECT_EQ(readingsOf(file), project.copyRows) << "the copy in place again opens whole";
+    EXPECT_FALSE(fs::exists(file.string() + "-refused")) << "the mark goes once nothing it names is there";
+  }
+}
+
+TEST(AFileMovedOverTheProjectAsALargeSaveWritesItsJournal, GetsNoneOfItNowOrOnceTheOriginalIsBack) {
+  struct Case {
+    const char* name;
+    pausingvfs::At at;  // where the file is moved over the project
+    int pagesBefore;
+    bool anotherProgramSaves;  // on the file moved in, opened at that moment
+  };
+  const Case cases[] = {
+      {"moved in as the save writes its frames", pausingvfs::At::JournalWrite, 200, false},
+      {"moved in once the frame that commits it is written, before the journal is synced",
+       pausingvfs::At::CommitFrameSynced, 0, false},
+      {"moved in as the save writes its frames, another program opening it and saving",
+       pausingvfs::At::JournalWrite, 200, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProjectAndCopy project;
+    const fs::path& file = project.file;
+    const fs::path incoming = file.parent_path() / "incoming.mdb",
+                   original = file.parent_path() / "original.mdb";
+    std::ofstream(incoming, std::ios::binary) << project.copy;
+    const std::vector<std::string> originalRows = readingsOf(file);
+    Database db = Database::open(file, kPw);
+    std::unique_ptr<AnotherProgram> other;
+    holdAt(c.at, c.pagesBefore, [&] {
+      fs::rename(file, original);
+      fs::rename(incoming, file);
+      if (!c.anotherProgramSaves) return;
+      other = std::make_unique<AnotherProgram>(file);
+      other->beginSave();  // it waits for this program's commit to let the journal go
+    });
+    EXPECT_EQ(refusalOf([&] { addWideRows(db, 0, 8000); }), kReplaced);
+    ASSERT_TRUE(heldThere());
+    EXPECT_EQ(refusalOf([&] { readingsOf(db); }), kReplaced);
+    if (other) {
+      EXPECT_EQ(other->answer(), "") << "its save, once the refused commit let the journal go";
+      EXPECT_EQ(other->save(), "");
+      EXPECT_EQ(other->finish(), 0);
+    }
+    db.close();
+
+    EXPECT_FALSE(fs::exists(file.string() + "-refused")) << "a move leaves no mark";
+    EXPECT_TRUE(wholeAlone(file)) << "the file moved in is whole";
+    const auto [wide, rows] = storedAlone(file);
+    EXPECT_EQ(wide, 0) << "none of the refused save is in the file moved in";
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(rows[5], "00-100|777") << "the file moved in";
+    if (c.anotherProgramSaves) {
+      EXPECT_EQ(rows[3], "00-060|401") << "with the other program's saves";
+    }
+    // The original moved back: the journal beside the path holds nothing of the refused save that
+    // any open takes.
+    fs::rename(original, file);
+    EXPECT_EQ(readingsOf(file), originalRows);
+    EXPECT_EQ(storedAlone(file).first, 0);
+  }
+}
+
+TEST(AProgramWhoseFileWasMovedAway, ClosesLeavingTheJournalToTheProgramsOnTheFileNowInPlace) {
+  // A program, or the chooser's look that has the file to itself, has the project open; a file is
+  // moved over it, and another program opens that one and saves, its saves written back or waiting
+  // in the journal behind a third program's read. The first one closes: the journal and its index
+  // are the other program's, which goes on saving into them.
+  struct Case {
+    const char* name;
+    OpenMode mode;
+    bool savesWait;
+  };
+  const Case cases[] = {
+      {"a program at work, the journal empty", OpenMode::Shared, false},
+      {"a program at work, the other program's saves waiting", OpenMode::Shared, true},
+      {"a look, the journal empty", OpenMode::ExclusiveReadOnly, false},
+      {"a look, the other program's saves waiting", OpenMode::ExclusiveReadOnly, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProjectAndCopy project;
+    const fs::path& file = project.file;
+    const fs::path incoming = file.parent_path() / "incoming.mdb";
+    std::ofstream(incoming, std::ios::binary) << project.copy;
+    // A journal beside the file, as a program at work leaves one while it has the file open: the
+    // look opens it too.
+    std::ofstream(file.string() + "-wal", std::ios::binary).close();
+    Database first = Database::open(file, kPw, c.mode);
+    EXPECT_EQ(readingsOf(first).size(), 30u);
+    fs::rename(incoming, file);
+
+    HeldRead reader;
+    reader.file = file;
+    AnotherProgram other(file);
+    if (c.savesWait) reader.start();
+    EXPECT_EQ(other.save(), "");
+    struct stat index {};
+    ASSERT_EQ(::stat((file.string() + "-shm").c_str(), &index), 0);
+    first.close();
+    struct stat after {};
+    EXPECT_TRUE(fs::exists(file.string() + "-wal")) << "the journal stays";
+    ASSERT_EQ(::stat((file.string() + "-shm").c_str(), &after), 0) << "the index stays";
+    EXPECT_EQ(after.st_ino, index.st_ino) << "the very index the other program maps";
+    EXPECT_EQ(other.save(), "");
+    if (c.savesWait) reader.endRead();
+    EXPECT_EQ(other.save(), "");
+    EXPECT_EQ(other.finish(), 0);
+    if (c.savesWait) {
+      EXPECT_EQ(reader.finish(), 0);
+    }
+    const auto [wide, rows] = storedAlone(file);
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(rows[3], "00-060|402") << "every save of the other program is in the project";
+    EXPECT_EQ(rows[5], "00-100|777") << "on the file moved in";
+  }
+}
+
+TEST(AProgramWhoseFileStaysInPlace, ClosesLeavingNothingBesideIt) {
+  for (const OpenMode mode : {OpenMode::Shared, OpenMode::ExclusiveReadOnly}) {
+    SCOPED_TRACE(mode == OpenMode::Shared ? "a program at work" : "a look");
+    TempFolder dir;
+    const fs::path file = dir / "Road.mdb";
+    makeProject(file);
+    std::ofstream(file.string() + "-wal", std::ios::binary).close();
+    Database db = Database::open(file, kPw, mode);
+    EXPECT_EQ(readingsOf(db).size(), 30u);
+    db.close();
+    for (const char* beside : {"-wal", "-shm", "-refused"})
+      EXPECT_FALSE(fs::exists(file.string() + beside)) << beside;
+  }
+}
+
+TEST(ARefusalThatNamesTheFile, HoldsWhateverIsDoneToTheFileButItsContent) {
+  struct Act {
+    const char* name;
+    std::function<void(const fs::path&)> act;
+  };
+  const Act acts[] = {
+      {"its mode set again", [](const fs::path& f) { ::chmod(f.c_str(), 0644); }},
+      {"touched", [](const fs::path& f) { EXPECT_EQ(::utimensat(AT_FDCWD, f.c_str(), nullptr, 0), 0); }},
+      {"given another name and that name taken away",
+       [](const fs::path& f) {
+         const fs::path link = f.parent_path() / "linked.mdb";
+         fs::create_hard_link(f, link);
+         fs::remove(link);
+       }},
+  };
+  TempFolder dir;
+  const fs::path file = dir / "Road.mdb";
+  makeProject(file);
+  const std::vector<std::string> backupRows = readingsOf(file);
+  const std::string backup = contentOf(file);
+  Database db = Database::open(file, kPw);
+  holdAt(pausingvfs::At::WriteBack, 100, [&] { rewriteInPlace(file, backup); });
+  EXPECT_EQ(refusalOf([&] { addWideRows(db, 0, 20000); }), kWrittenInto);
+  ASSERT_TRUE(heldThere());
+  db.close();
+  const std::string mixture = contentOf(file);
+  for (const Act& a : acts) {
+    SCOPED_TRACE(a.name);
+    a.act(file);
+    EXPECT_TRUE(refusesTheFileWrittenInto(file));
+    for (const char* beside : {"-wal", "-shm"})
+      fs::rename(file.string() + beside, file.string() + beside + ".away");
+    EXPECT_TRUE(refusesTheFileWrittenInto(file)) << "without its journal";
+    for (const char* beside : {"-wal", "-shm"})
+      fs::rename(file.string() + beside + ".away", file.string() + beside);
+    EXPECT_TRUE(contentOf(file) == mixture);
+  }
+  {
+    SCOPED_TRACE("a second name kept");
+    const fs::path link = dir / "linked.mdb";
+    fs::create_hard_link(file, link);
+    EXPECT_TRUE(refusesTheFileWrittenInto(file));
+    fs::remove(link);
+  }
+  rewriteInPlace(file, backup);
+  int number = 0;
+  const std::string again = refusalOf([&] { Database::open(file, kPw); }, &number);
+  EXPECT_EQ(number, err::kDamaged);
+  EXPECT_NE(again.find("The journal 'Road.mdb-wal' beside 'Road.mdb' holds saves that were refused"),
+            std::string::npos)
+      << again;
+  EXPECT_EQ(readingsWithoutItsJournal(file), backupRows)
+      << "the copy in place again opens without the journal";
+  EXPECT_FALSE(fs::exists(file.string() + "-refused"));
+}
+
+TEST(ACopyThatLandedAfterAWriteBacksLastWrite, IsNoMixtureAndOpensOnceItsJournalIsGone) {
+  // The copy is written over every page the write-back wrote, as it reads the file back to end: it
+  // holds none of them.
+  for (const bool firstPageHeldBack : {true, false}) {
+    SCOPED_TRACE(firstPageHeldBack ? "a write-back that does not write the first page"
+                                   : "a write-back of the whole journal, the first page first");
+    const ProjectAndCopy project;
+    const fs::path& file = project.file;
+    FirstPageHeldBack held(file);
+    Database db = Database::open(file, kPw);
+    if (firstPageHeldBack) held.largeSaveWaits(db, false);
+    holdAt(pausingvfs::At::WriteBackReadsItsEnd, 0, [&] { rewriteInPlace(file, project.copy); });
+    EXPECT_EQ(refusalOf([&] {
+                if (firstPageHeldBack)
+                  saveOnce(db, "00-020", 150);
+                else
+                  addWideRows(db, 0, 3000);
+              }),
+              kReplaced)
+        << "nothing said of a mixture";
+    ASSERT_TRUE(heldThere());
+    db.close();
+    if (firstPageHeldBack) held.finish();
+    EXPECT_TRUE(contentOf(file) == project.copy);
+    // The journal the write-back did not finish stays beside the copy, and is refused.
+    int number = 0;
+    const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
+    EXPECT_EQ(number, err::kDamaged);
+    EXPECT_EQ(refusal.find("may hold part of saves"), std::string::npos) << refusal;
+    EXPECT_EQ(readingsWithoutItsJournal(file), project.copyRows) << "without it, the copy opens";
+    EXPECT_FALSE(fs::exists(file.string() + "-refused"));
+  }
+}
+
+TEST(ThroughASymbolicLink, TheRefusalsNameTheMarkAndTheJournalBesideTheFileTheLinkLeadsTo) {
+  TempFolder dir;
+  fs::create_directories(dir / "data");
+  fs::create_directories(dir / "link");
+  const fs::path data = dir / "data" / "Data.mdb", file = dir / "link" / "Road.mdb";
+  makeProject(data);
+  fs::create_symlink(data, file);
+  const std::string backup = contentOf(data);
+  Database db = Database::open(file, kPw);
+  holdAt(pausingvfs::At::WriteBack, 100, [&] { rewriteInPlace(data, backup); });
+  EXPECT_EQ(refusalOf([&] { addWideRows(db, 0, 20000); }), kWrittenInto);
+  ASSERT_TRUE(heldThere());
+  db.close();
+  EXPECT_TRUE(fs::exists(dir / "data" / "Data.mdb-refused"));
+  EXPECT_FALSE(fs::exists(dir / "link" / "Road.mdb-refused"));
+  EXPECT_EQ(
+      refusalOf([&] { Database::open(file, kPw); }),
+      "'Road.mdb' may hold part of saves that were refused when it was replaced while a program had it open "
+      "('Data.mdb-refused' beside 'Data.mdb' says so): the file was not opened, and nothing was changed. "
+      "Put the copy in place again, then open the project.");
+  rewriteInPlace(data, backup);
+  const std::string journal = refusalOf([&] { Database::open(file, kPw); });
+  EXPECT_EQ(
+      journal.rfind("The journal 'Data.mdb-wal' beside 'Data.mdb' holds saves that were refused when the "
+                    "file was replaced while a program had it open ('Data.mdb-refused' beside it says so)",
+                    0),
+      0u)
+      << journal;
+}
+
+TEST(ACopyBeingWrittenOverTheFile, IsNamedReplacedWhenAStepReadsOrOpensTheProject) {
+  TempFolder dir;
+  const fs::path file = dir / "Road.mdb";
+  makeProject(file);
+  {
+    Database made = Database::open(file, kPw);
+    addWideRows(made, 0, 2000);
+  }
+  const std::string whole = contentOf(file);
+  const std::string firstPage = whole.substr(0, 1024);
+  {
+    SCOPED_TRACE("a read, the copy cut short to its first page as `cp` begins");
+    Database db = Database::open(file, kPw);
+    rewriteInPlace(file, firstPage);
+    int number = 0;
+    EXPECT_EQ(refusalOf([&] { countOf(db, "Wide"); }, &number), kReplaced);
+    EXPECT_EQ(number, err::kFileReplaced);
+    db.close();
+    rewriteInPlace(file, whole);
+  }
+  {
+    SCOPED_TRACE("an open, the copy written in pieces as it opens");
+    Signal begun;
+    const pid_t copying = startProgram([&] {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out.write(whole.data(), 512);
+      out.flush();
+      begun.give();
+      for (std::size_t at = 512; at < whole.size(); at += 64 * 1024) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        out.write(whole.data() + at,
+                  static_cast<std::streamsize>(std::min<std::size_t>(64 * 1024, whole.size() - at)));
+        out.flush();
+      }
+      return 0;
+    });
+    ASSERT_TRUE(begun.wait());
+    int number = 0;
+    EXPECT_EQ(
+        refusalOf([&] { Database::open(file, kPw); }, &number),
+        "'Road.mdb' was replaced or moved while it was being opened: it was not opened, and nothing was "
+        "changed. Open the project again.");
+    EXPECT_EQ(number, err::kFileReplaced);
+    EXPECT_EQ(waitFor(copying), 0);
+    EXPECT_EQ(storedAlone(file).first, 2000) << "opened again, the copy is whole";
+  }
+  {
+    SCOPED_TRACE("an open of a file cut short at rest");
+    rewriteInPlace(file, whole.substr(0, 512));
+    int number = 0;
+    refusalOf([&] { Database::open(file, kPw); }, &number);
+    EXPECT_EQ(number, err::kBadPassword) << "as it always was";
+  }
+}

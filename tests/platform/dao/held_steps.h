@@ -1,0 +1,108 @@
+// What the tests of this program's own write-backs, stopped at their moments, share: a stop armed
+// at a moment, and another program of the suite at work on the same project, a step at a time.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "dao_fixture.h"
+#include "journal_files.h"
+#include "other_program.h"
+#include "pausing_vfs.h"
+#include "platform/dao/database.h"
+#include "rewrite_helpers.h"
+
+namespace heldsteps {
+
+namespace fs = std::filesystem;
+using dao::Database;
+using journalfiles::readingsOf;
+using otherprogram::startProgram;
+using otherprogram::waitFor;
+using rewrite::refusalOf;
+using rewrite::saveOnce;
+
+// Stops at `at` and runs `then` there, in the thread that got there.
+inline void holdAt(pausingvfs::At at, int pagesBefore, std::function<void()> then) {
+  pausingvfs::Pause& p = pausingvfs::pause();
+  p = {};
+  p.at = at;
+  p.pagesBefore = pagesBefore;
+  p.then = std::move(then);
+  p.armed = true;
+}
+
+inline bool heldThere() { return !pausingvfs::pause().armed; }
+
+// Another program of the suite at work on the project, opened before this one opens it, doing one
+// step at a time when told: a look (its reads and its idle write-back) or a save. Each answer is
+// the refusal the step met, empty when none. A save may be asked for and its answer taken later,
+// as this program goes on meanwhile (beginSave, then answer).
+class AnotherProgram {
+ public:
+  explicit AnotherProgram(const fs::path& file) {
+    EXPECT_EQ(pipe(ask_), 0);
+    EXPECT_EQ(pipe(answer_), 0);
+    pid_ = startProgram([this, file] {
+      Database other = Database::open(file, kPw);
+      if (write(answer_[1], "\n", 1) != 1) return 4;  // opened
+      char step = 0;
+      for (int saves = 0; read(ask_[0], &step, 1) == 1 && step != 'q';) {
+        std::string refusal = refusalOf([&] {
+          if (step == 'l') {
+            readingsOf(other);
+            dao::writeBackPending();
+            readingsOf(other);
+          } else {
+            saveOnce(other, "00-060", 400 + saves++);
+          }
+        });
+        refusal += '\n';
+        if (write(answer_[1], refusal.data(), refusal.size()) != static_cast<ssize_t>(refusal.size()))
+          return 5;
+      }
+      return 0;
+    });
+    EXPECT_EQ(answer(), "") << "opened";
+  }
+  ~AnotherProgram() {
+    if (pid_ > 0) finish();
+    for (int fd : {ask_[0], ask_[1], answer_[0], answer_[1]}) close(fd);
+  }
+  AnotherProgram(const AnotherProgram&) = delete;
+  AnotherProgram& operator=(const AnotherProgram&) = delete;
+
+  std::string look() { return step('l'); }
+  std::string save() { return step('s'); }
+  void beginSave() {
+    const char what = 's';
+    EXPECT_EQ(write(ask_[1], &what, 1), 1);
+  }
+  int finish() {
+    step('q');
+    const int rc = waitFor(pid_);
+    pid_ = 0;
+    return rc;
+  }
+
+  std::string answer() {
+    std::string text;
+    char c = 0;
+    while (read(answer_[0], &c, 1) == 1 && c != '\n') text += c;
+    return c == '\n' ? text : "(the other program ended)";
+  }
+
+ private:
+  std::string step(char what) {
+    if (write(ask_[1], &what, 1) != 1 || what == 'q') return {};
+    return answer();
+  }
+  int ask_[2] = {-1, -1}, answer_[2] = {-1, -1};
+  pid_t pid_ = 0;
+};
+
+}  // namespace heldsteps
