@@ -142,21 +142,34 @@ struct RunPlace {
   bool ending = false;
 };
 
+// A run stopped by a failure before its end still ends: the saves it made go into the project file
+// now. The refusal of that end (the file replaced or moved under the run), when there is one.
+std::string endStoppedRun(dao::SaveRun& run) {
+  try {
+    run.end();
+  } catch (const std::exception& e) {
+    return describe(e);
+  }
+  return {};
+}
+
 // What a run ended by a failure says, once: where it stopped and why, what it saved before, and
 // the sections it passed over. A run whose end the project file refused (replaced or moved under
-// it) went over every section, but none of its saves is in the file.
+// it), as it reached its end or once stopped (`endRefusal`), holds none of its saves in the file.
 std::string stoppedRun(const RunPlace& where, const std::exception& e, bool saved,
-                       const std::vector<std::string>& failures) {
+                       const std::vector<std::string>& failures, const std::string& endRefusal = {}) {
   std::string s;
   if (where.ending) {
     s = "The run reached its end, but none of its sections is saved: " + describe(e);
-  } else if (where.at.empty()) {
-    return describe(e);
   } else {
-    s = "The run stopped at " + where.at + ": " + describe(e);
-    if (saved)
+    s = where.at.empty() ? describe(e) : "The run stopped at " + where.at + ": " + describe(e);
+    if (!endRefusal.empty())
+      s += "\nNone of its sections is saved: " + endRefusal;
+    else if (saved && !where.at.empty())
       s += "\nThe chainages before " + where.at + " are saved" +
            (failures.empty() ? "." : ", but for those below.");
+    else if (where.at.empty())
+      return s;
   }
   if (!failures.empty()) s += "\n" + fitting::batchSummary("", failures);
   return s;
@@ -238,52 +251,56 @@ void frmMain::cmdStart_Click() {
   bool saved = false, cutShort = false;
   RunPlace where;
   std::string stopped;
-  try {
-    // The sections go into the project file once, at the end of the run: after each of them,
-    // the writing back would take most of the run's time.
+  {
+    // The sections go into the project file once, at the end of the run: after each of them, the
+    // writing back would take most of the run's time.
     dao::SaveRun run(road::DbRoad);
-    const SectionRunScope scope(*this);
-    for (size_t pos = 0; pos < range.size(); ++pos) {
-      const std::string& chn = list[static_cast<size_t>(range[pos])];
-      where.at = chn;
-      front.lblC->setCaption(chn);
-      front.pbr->setValue(fitting::batchProgress(static_cast<int>(pos), static_cast<int>(range.size())));
-      front.repaint();
-      if (!loadChainage(*this, chn)) {
-        BatchFailures.push_back(chn);
-        continue;
-      }
-      bool ok = true;
-      if (cal)
-        ok = calculateSection();
-      else if (chk)
-        ok = checkSection();
-      if (!ok) {
-        BatchFailures.push_back(chn);
-        continue;
-      }
-      // The check procedure draws before the save, the calculation after it with its datum.
-      if (draw && !cal) cmdDraw_Click();
-      if (save) {
-        if (SavMe())
-          saved = true;
-        else
+    try {
+      const SectionRunScope scope(*this);
+      for (size_t pos = 0; pos < range.size(); ++pos) {
+        const std::string& chn = list[static_cast<size_t>(range[pos])];
+        where.at = chn;
+        front.lblC->setCaption(chn);
+        front.pbr->setValue(fitting::batchProgress(static_cast<int>(pos), static_cast<int>(range.size())));
+        front.repaint();
+        if (!loadChainage(*this, chn)) {
           BatchFailures.push_back(chn);
+          continue;
+        }
+        bool ok = true;
+        if (cal)
+          ok = calculateSection();
+        else if (chk)
+          ok = checkSection();
+        if (!ok) {
+          BatchFailures.push_back(chn);
+          continue;
+        }
+        // The check procedure draws before the save, the calculation after it with its datum.
+        if (draw && !cal) cmdDraw_Click();
+        if (save) {
+          if (SavMe())
+            saved = true;
+          else
+            BatchFailures.push_back(chn);
+        }
+        if (draw && cal) {
+          FndDtm();
+          cmdDraw_Click();
+        }
       }
-      if (draw && cal) {
-        FndDtm();
-        cmdDraw_Click();
-      }
+      // The run's saves are in the project only once its end has written them into the file.
+      where.ending = true;
+      if (save) run.end();
+    } catch (const std::exception& e) {
+      const std::string endRefusal = save && !where.ending ? endStoppedRun(run) : std::string();
+      // A project file that refused the run (replaced, moved or damaged), as it stopped or at its
+      // end, holds none of its saves: none is said to be saved, and no volumes are read from it.
+      const bool fileRefused = road::projectFileRefused(e);
+      if (fileRefused || !endRefusal.empty()) saved = false;
+      stopped = stoppedRun(where, e, saved, BatchFailures, fileRefused ? std::string() : endRefusal);
+      cutShort = true;
     }
-    // The run's saves are in the project only once its end has written them into the file.
-    where.ending = true;
-    if (save) run.end();
-  } catch (const std::exception& e) {
-    // A project file that refused the run (replaced, moved or damaged) holds none of its saves:
-    // none is said to be saved, and no volumes are read from it.
-    if (road::projectFileRefused(e)) saved = false;
-    stopped = stoppedRun(where, e, saved, BatchFailures);
-    cutShort = true;
   }
 
   setVisible(true);
@@ -332,40 +349,44 @@ void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
   RunPlace where;
   std::string stopped;
   beginDrawRun();
-  try {
+  {
     dao::SaveRun run(road::DbRoad);
-    const SectionRunScope scope(*this);
-    for (const std::string& chn : list) {
-      where.at = chn;
-      if (!loadChainage(*this, chn)) {
-        BatchFailures.push_back(chn);
-        continue;
-      }
-      if (!checkAndSave) {
-        txtDtm->setFocus();
-        FndDtm();
+    try {
+      const SectionRunScope scope(*this);
+      for (const std::string& chn : list) {
+        where.at = chn;
+        if (!loadChainage(*this, chn)) {
+          BatchFailures.push_back(chn);
+          continue;
+        }
+        if (!checkAndSave) {
+          txtDtm->setFocus();
+          FndDtm();
+          cmdDraw_Click();
+          continue;
+        }
+        if (!checkSection()) {
+          BatchFailures.push_back(chn);
+          continue;
+        }
         cmdDraw_Click();
-        continue;
+        if (SavMe())
+          saved = true;
+        else
+          BatchFailures.push_back(chn);
       }
-      if (!checkSection()) {
-        BatchFailures.push_back(chn);
-        continue;
-      }
-      cmdDraw_Click();
-      if (SavMe())
-        saved = true;
-      else
-        BatchFailures.push_back(chn);
+      // Ctrl+J saves nothing; the saves of Ctrl+G are in the project once its end has written them
+      // into the file.
+      where.ending = true;
+      if (checkAndSave) run.end();
+    } catch (const std::exception& e) {
+      const std::string endRefusal = checkAndSave && !where.ending ? endStoppedRun(run) : std::string();
+      // A project file that refused the run (replaced, moved or damaged), as it stopped or at its
+      // end, holds none of its saves: none is said to be saved, and no volumes are read from it.
+      const bool fileRefused = road::projectFileRefused(e);
+      if (fileRefused || !endRefusal.empty()) saved = false;
+      stopped = stoppedRun(where, e, saved, BatchFailures, fileRefused ? std::string() : endRefusal);
     }
-    // Ctrl+J saves nothing; the saves of Ctrl+G are in the project once its end has written them
-    // into the file.
-    where.ending = true;
-    if (checkAndSave) run.end();
-  } catch (const std::exception& e) {
-    // A project file that refused the run (replaced, moved or damaged) holds none of its saves:
-    // none is said to be saved, and no volumes are read from it.
-    if (road::projectFileRefused(e)) saved = false;
-    stopped = stoppedRun(where, e, saved, BatchFailures);
   }
   if (saved) CQty();
   forms::ui().msgBox(withDrawNotes(

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "backup_copy.h"
@@ -673,6 +674,52 @@ TEST_F(BatchWindow, ARunWhoseEndTheReplacedFileRefusesSaysOnceThatNoneOfItIsSave
     EXPECT_EQ(statements.shown, 0);
     closeWindow();
   }
+}
+
+// Another program holds the project file while the run waits to save a section, and a backup is
+// copied over the file meanwhile: the run stops there ("in use"), and its end, which writes the
+// sections saved before into the file, finds the backup. None of them is in the file, and the run
+// says so; it never says that the chainages before are saved.
+TEST_F(BatchWindow, ARunStoppedByAnotherProgramSaysNothingIsSavedWhenItsEndFindsACopyInPlace) {
+  const std::string question = " Chainage is allready exists! Do you want to overwrite?";
+  frmMain& w = openProjectOfSections("InUseAndReplaced");
+  const fs::path project = road::PrjPath, file = project / "Road.mdb";
+  const std::string backup = olderBackup(road::DbRoad, file, chainage(kSections - 1));
+  w.SaveWait = std::chrono::milliseconds(1500);
+  otherprogram::Signal go, holding;
+  const pid_t other = otherprogram::startProgram([&] {
+    go.wait();
+    dao::Database db = openDb(project);
+    db.beginTrans();
+    db.execute("UPDATE LSect SET Lyr = 5 WHERE Chn = ?", {chainage(0)});
+    holding.give();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    copyOverInPlace(file, backup);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    db.rollback();
+    return 0;
+  });
+  std::vector<std::string> shown;
+  {
+    // The other program takes the file as the run is about to save its fourth section.
+    UiWithOutsideAct s(chainage(3) + question, [&] {
+      go.give();
+      holding.wait();
+    });
+    for (int k = 0; k <= 3; ++k) s.answer(chainage(k) + question, forms::Answer::Yes);
+    s.expect("The run stopped at " + chainage(3) + ": *");
+    int key = 7;
+    w.cmdDraw_KeyPress(key);
+    ASSERT_TRUE(s.scriptDone());
+    shown = s.shown();
+  }
+  EXPECT_EQ(otherprogram::waitFor(other), 0);
+  ASSERT_EQ(bytesSeenOutside(file), backup) << "the backup is in place, written over by nothing";
+  const std::string& m = shown.back();
+  EXPECT_NE(m.find("in use by another program"), std::string::npos) << m;
+  EXPECT_NE(m.find("\nNone of its sections is saved: " + kReplacedRefusal), std::string::npos) << m;
+  EXPECT_EQ(m.find("are saved"), std::string::npos) << m;
+  closeWindow();
 }
 
 TEST_F(BatchWindow, CtrlJLoadsEveryChainageWithItsDatum) {
