@@ -154,10 +154,16 @@ std::string endStoppedRun(dao::SaveRun& run) {
 }
 
 // What a run ended by a failure says, once: where it stopped and why, what it saved before, and
-// the sections it passed over. A run whose end the project file refused (replaced or moved under
-// it), as it reached its end or once stopped (`endRefusal`), holds none of its saves in the file.
-std::string stoppedRun(const RunPlace& where, const std::exception& e, bool saved,
-                       const std::vector<std::string>& failures, const std::string& endRefusal = {}) {
+// the sections it passed over. A run of saves (`run`) stopped before its end is ended here. A project
+// file that refused the run (replaced, moved or damaged), as it stopped or at its end, holds none
+// of its saves: none is said to be saved (`saved` is cleared), and no volumes are read from it.
+std::string stoppedRun(const RunPlace& where, const std::exception& e, bool& saved,
+                       const std::vector<std::string>& failures, dao::SaveRun* run) {
+  const std::string ended = run && !where.ending ? endStoppedRun(*run) : std::string();
+  const bool fileRefused = road::projectFileRefused(e);
+  if (fileRefused || !ended.empty()) saved = false;
+  // A refusal of the file said as the run stopped is not said again for its end.
+  const std::string endRefusal = fileRefused ? std::string() : ended;
   std::string s;
   if (where.ending) {
     s = "The run reached its end, but none of its sections is saved: " + describe(e);
@@ -293,12 +299,7 @@ void frmMain::cmdStart_Click() {
       where.ending = true;
       if (save) run.end();
     } catch (const std::exception& e) {
-      const std::string endRefusal = save && !where.ending ? endStoppedRun(run) : std::string();
-      // A project file that refused the run (replaced, moved or damaged), as it stopped or at its
-      // end, holds none of its saves: none is said to be saved, and no volumes are read from it.
-      const bool fileRefused = road::projectFileRefused(e);
-      if (fileRefused || !endRefusal.empty()) saved = false;
-      stopped = stoppedRun(where, e, saved, BatchFailures, fileRefused ? std::string() : endRefusal);
+      stopped = stoppedRun(where, e, saved, BatchFailures, save ? &run : nullptr);
       cutShort = true;
     }
   }
@@ -380,12 +381,7 @@ void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
       where.ending = true;
       if (checkAndSave) run.end();
     } catch (const std::exception& e) {
-      const std::string endRefusal = checkAndSave && !where.ending ? endStoppedRun(run) : std::string();
-      // A project file that refused the run (replaced, moved or damaged), as it stopped or at its
-      // end, holds none of its saves: none is said to be saved, and no volumes are read from it.
-      const bool fileRefused = road::projectFileRefused(e);
-      if (fileRefused || !endRefusal.empty()) saved = false;
-      stopped = stoppedRun(where, e, saved, BatchFailures, fileRefused ? std::string() : endRefusal);
+      stopped = stoppedRun(where, e, saved, BatchFailures, checkAndSave ? &run : nullptr);
     }
   }
   if (saved) CQty();
