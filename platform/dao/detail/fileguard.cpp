@@ -500,22 +500,24 @@ int openSealable(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, 
   return rc;
 }
 
+// The connection's file the engine hands out for `op` when it is the layer's wrapper whose close is
+// `close`; none otherwise.
+sqlite3_file* wrapperOf(sqlite3* db, int op, int (*close)(sqlite3_file*)) {
+  sqlite3_file* f = nullptr;
+  if (!db || sqlite3_file_control(db, "main", op, &f) != SQLITE_OK || !f || !f->pMethods ||
+      f->pMethods->xClose != close)
+    return nullptr;
+  return f;
+}
+
 // The wrapper of the connection's main database file; none when it is not one.
 SealableFile* mainFileOf(sqlite3* db) {
-  sqlite3_file* f = nullptr;
-  if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
-      !f->pMethods || f->pMethods->xClose != sealableClose)
-    return nullptr;
-  return sealable(f);
+  return sealable(wrapperOf(db, SQLITE_FCNTL_FILE_POINTER, sealableClose));
 }
 
 // The wrapper of the connection's write-ahead journal; none while the engine has not opened it.
 JournalFile* journalFileOf(sqlite3* db) {
-  sqlite3_file* f = nullptr;
-  if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &f) != SQLITE_OK || !f ||
-      !f->pMethods || f->pMethods->xClose != journalClose)
-    return nullptr;
-  return journalFile(f);
+  return journalFile(wrapperOf(db, SQLITE_FCNTL_JOURNAL_POINTER, journalClose));
 }
 
 }  // namespace

@@ -83,6 +83,15 @@ struct FirstPageHeldBack {
   }
 };
 
+// A large save whose write-back meets `backup` copied over `file` half-way: refused, the copy holding
+// part of it. The connection is closed.
+void refusedAsWrittenInto(Database& db, const fs::path& file, const std::string& backup) {
+  holdAt(pausingvfs::At::WriteBack, 100, [&] { rewriteInPlace(file, backup); });
+  EXPECT_EQ(refusalOf([&] { addWideRows(db, 0, 20000); }), kWrittenInto);
+  EXPECT_TRUE(heldThere());
+  db.close();
+}
+
 }  // namespace
 
 TEST(ACopyPutInPlaceAsAWriteBackSkipsTheFirstPage, GetsNothingOrIsRefusedByNameAndNeverOpensAsAMixture) {
@@ -309,10 +318,7 @@ TEST(ARefusalThatNamesTheFile, HoldsWhateverIsDoneToTheFileButItsContent) {
   const std::vector<std::string> backupRows = readingsOf(file);
   const std::string backup = contentOf(file);
   Database db = Database::open(file, kPw);
-  holdAt(pausingvfs::At::WriteBack, 100, [&] { rewriteInPlace(file, backup); });
-  EXPECT_EQ(refusalOf([&] { addWideRows(db, 0, 20000); }), kWrittenInto);
-  ASSERT_TRUE(heldThere());
-  db.close();
+  refusedAsWrittenInto(db, file, backup);
   const std::string mixture = contentOf(file);
   for (const Act& a : acts) {
     SCOPED_TRACE(a.name);
@@ -387,10 +393,7 @@ TEST(ThroughASymbolicLink, TheRefusalsNameTheMarkAndTheJournalBesideTheFileTheLi
   fs::create_symlink(data, file);
   const std::string backup = contentOf(data);
   Database db = Database::open(file, kPw);
-  holdAt(pausingvfs::At::WriteBack, 100, [&] { rewriteInPlace(data, backup); });
-  EXPECT_EQ(refusalOf([&] { addWideRows(db, 0, 20000); }), kWrittenInto);
-  ASSERT_TRUE(heldThere());
-  db.close();
+  refusedAsWrittenInto(db, data, backup);
   EXPECT_TRUE(fs::exists(dir / "data" / "Data.mdb-refused"));
   EXPECT_FALSE(fs::exists(dir / "link" / "Road.mdb-refused"));
   EXPECT_EQ(
