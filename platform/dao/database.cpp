@@ -859,10 +859,9 @@ void refuseIfReplacedAsOpened(const Error& e, const std::filesystem::path& file,
     return;
   std::error_code ec;
   const std::filesystem::path real = std::filesystem::canonical(file, ec);
-  if (ec || !before) return;
-  const bool changing = detail::waitTillStill(real);
-  const std::optional<detail::FileState> now = detail::fileStateOf(real);
-  if (!changing && now == before) return;
+  // A file nothing wrote since the open began is refused as it stands, at once.
+  if (ec || !before || detail::fileStateOf(real) == before) return;
+  detail::waitTillStill(real);
   try {
     const detail::CheckedFile checked = checkBeforeEngine(file, real, password);
     if (!detail::filePagesPass(real, checked.key)) return;

@@ -11,13 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dao_fixture.h"
@@ -432,29 +430,18 @@ TEST(ACopyBeingWrittenOverTheFile, IsNamedReplacedWhenAStepReadsOrOpensTheProjec
     rewriteInPlace(file, whole);
   }
   {
-    SCOPED_TRACE("an open, the copy written in pieces as it opens");
-    Signal begun;
-    const pid_t copying = startProgram([&] {
-      std::ofstream out(file, std::ios::binary | std::ios::trunc);
-      out.write(whole.data(), 512);
-      out.flush();
-      begun.give();
-      for (std::size_t at = 512; at < whole.size(); at += 64 * 1024) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        out.write(whole.data() + at,
-                  static_cast<std::streamsize>(std::min<std::size_t>(64 * 1024, whole.size() - at)));
-        out.flush();
-      }
-      return 0;
+    SCOPED_TRACE("an open, the copy cut short as the engine first reads it, and written whole after");
+    holdAt(pausingvfs::At::FirstPageRead, 0, [&] {
+      rewriteInPlace(file, whole.substr(0, 512));
+      holdAt(pausingvfs::At::MainFileCloses, 0, [&] { rewriteInPlace(file, whole); });
     });
-    ASSERT_TRUE(begun.wait());
     int number = 0;
     EXPECT_EQ(
         refusalOf([&] { Database::open(file, kPw); }, &number),
         "'Road.mdb' was replaced or moved while it was being opened: it was not opened, and nothing was "
         "changed. Open the project again.");
     EXPECT_EQ(number, err::kFileReplaced);
-    EXPECT_EQ(waitFor(copying), 0);
+    EXPECT_TRUE(heldThere());
     EXPECT_EQ(storedAlone(file).first, 2000) << "opened again, the copy is whole";
   }
   {

@@ -44,6 +44,11 @@ enum class At {
   // The sync of the journal after a commit wrote the frame that commits it, before the engine
   // shows the commit to any program.
   CommitFrameSynced,
+  // The engine's first read of the database file's first page, whole (as a connection first reads
+  // the file): `then` runs before it.
+  FirstPageRead,
+  // The engine closes the database file: `then` runs before it.
+  MainFileCloses,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -121,6 +126,7 @@ inline int read(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
   Pause& p = pause();
   if (p.armed && p.at == At::LookAfterWriteBack && p.writeBackEnded && fileOf(f)->mainFile && at == 0)
     stopHere(p);
+  if (p.armed && p.at == At::FirstPageRead && fileOf(f)->mainFile && at == 0 && amount >= 1024) stopHere(p);
   if (p.armed && p.at == At::WriteBackReadsItsEnd && p.writeBackHeld && p.writeBackWrote &&
       fileOf(f)->mainFile && at == 0)
     stopHere(p);
@@ -168,7 +174,11 @@ inline const sqlite3_io_methods* methodsLike(const sqlite3_io_methods* inner) {
   static sqlite3_io_methods m{};
   m = *inner;
   // Each method goes on to the engine's own file object, some of them by way of a stop.
-  m.xClose = [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); };
+  m.xClose = [](sqlite3_file* f) {
+    Pause& p = pause();
+    if (p.armed && p.at == At::MainFileCloses && fileOf(f)->mainFile) stopHere(p);
+    return real(f)->pMethods->xClose(real(f));
+  };
   m.xRead = read;
   m.xWrite = write;
   m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); };
