@@ -128,7 +128,7 @@ struct JournalLook {
 // frame over each frame's first 8 bytes and its page. The engine reads frames from the first on
 // while their salts are the header's and the checksum runs on; the rest it passes over.
 
-constexpr std::size_t kWalHeader = 32, kFrameHeader = 24;
+constexpr std::size_t kWalHeader = kJournalHeaderSize, kFrameHeader = kFrameHeaderSize;
 constexpr std::uint32_t kWalMagic = 0x377f0682;  // the last bit set: checksums of big-endian words
 
 struct Checksum {

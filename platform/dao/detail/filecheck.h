@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,6 +19,11 @@
 #include <vector>
 
 namespace dao::detail {
+
+// The write-ahead journal's layout: its header, then frames of a header and a page each. The header
+// of the frame that commits a transaction holds the file's size in pages after it (at its 4th to 8th
+// bytes), every other frame's zero.
+inline constexpr std::size_t kJournalHeaderSize = 32, kFrameHeaderSize = 24;
 
 enum class FileVerdict {
   Opens,             // the password is the file's, and every journal beside it is the file's own

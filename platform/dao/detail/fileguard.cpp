@@ -371,10 +371,10 @@ std::uint32_t bigEndianWord(const unsigned char* p) {
   return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-// The journal's header (written as a new run starts) and a frame's header of 24 bytes (written
-// before its page) are written apart; the header of the frame that commits a transaction holds the
-// file's size in pages after it, every other frame's zero.
-constexpr int kJournalHeader = 32, kFrameHeader = 24;
+// The journal's header (written as a new run starts) and a frame's header (before its page) are
+// written apart.
+constexpr int kNewRunHeader = static_cast<int>(kJournalHeaderSize),
+              kFrameHeaderBytes = static_cast<int>(kFrameHeaderSize);
 
 // The file is no longer at its path: the journal's name is now the journal of the file that is.
 int journalFindsFileMoved(SealableFile* main, int rc) {
@@ -393,8 +393,8 @@ int journalWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) 
   SealableFile* main = j->main;
   if (main && main->sealed) return SQLITE_IOERR_WRITE;
   const auto* bytes = static_cast<const unsigned char*>(in);
-  const bool newRun = at == 0 && amount == kJournalHeader;
-  const bool commits = amount == kFrameHeader && bigEndianWord(bytes + 4) != 0;
+  const bool newRun = at == 0 && amount == kNewRunHeader;
+  const bool commits = amount == kFrameHeaderBytes && bigEndianWord(bytes + 4) != 0;
   if (main && (newRun || commits) && !atPath(main)) return journalFindsFileMoved(main, SQLITE_IOERR_WRITE);
   const int rc = innerMethods(f).xWrite(innerOf(f), in, amount, at);
   if (rc == SQLITE_OK && commits && (j->commitAt < 0 || at < j->commitAt)) j->commitAt = at;
@@ -409,8 +409,8 @@ int journalSync(sqlite3_file* f, int flags) {
   const std::int64_t commitAt = j->commitAt;
   j->commitAt = -1;
   if (commitAt < 0 || rc != SQLITE_OK || !j->main || atPath(j->main)) return rc;
-  const std::array<unsigned char, kFrameHeader> unreadable{};
-  innerMethods(f).xWrite(innerOf(f), unreadable.data(), kFrameHeader, commitAt);
+  const std::array<unsigned char, kFrameHeaderBytes> unreadable{};
+  innerMethods(f).xWrite(innerOf(f), unreadable.data(), kFrameHeaderBytes, commitAt);
   passSync(f, flags);
   return journalFindsFileMoved(j->main, SQLITE_IOERR_FSYNC);
 }
@@ -602,6 +602,14 @@ bool readJournalIndex(SealableFile* f, JournalIndex& out) {
 
 // --- the judgement -------------------------------------------------------------------------------
 
+// A file by its content: its size and a digest of its bytes (a copy put in place, a mode, owner,
+// time or link changed: only the first changes it).
+using Digest = std::array<unsigned char, 32>;
+struct FileContent {
+  std::int64_t size = 0;
+  Digest digest{};
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -618,8 +626,6 @@ bool readFirstPage(SealableFile* f, FirstPage& out) {
 }
 
 // --- the content of a file -----------------------------------------------------------------------
-
-using Digest = std::array<unsigned char, 32>;
 
 // A file by its content: its size and a digest of its bytes, read through `read` (bytes at an
 // offset). Nothing when it cannot be read whole.
@@ -665,11 +671,6 @@ std::optional<Digest> digestAtPath(const fs::path& file, std::int64_t size) {
   ::close(fd);
   return out;
 }
-
-struct FileContent {
-  std::int64_t size = 0;
-  Digest digest{};
-};
 
 // A connection's database file by its content as it stands, read through the engine's own handle.
 std::optional<FileContent> contentOfMainFile(SealableFile* f) {
