@@ -171,7 +171,7 @@ int Connection::writeBack(int mode) {
   const FirstPageWrittenBack wrote = takeFirstPageWrittenBack(db);
   if (wrote.refused) {
     if (wrote.moved)
-      sealMoved();
+      sealMoved(&wrote.pages);
     else
       sealRewritten(wrote.writtenInto ? &wrote.pages : nullptr);
     return rc;
@@ -193,10 +193,14 @@ bool Connection::movedAway() {
   return true;
 }
 
-void Connection::sealMoved() {
+void Connection::sealMoved(const std::vector<PageWritten>* written) {
+  const bool ownSavesRefused = wholeDue || (written && !written->empty());
   moved = rewritten = true;
   wholeDue = false;
   sealMainFile(db, Seal::Refused);
+  // Saves of this connection not yet written back lie in the journal, and those a write-back wrote
+  // into the file moved away lie in that file: put back at the path, it would bring them back.
+  if (ownSavesRefused) guard.leaveMark(written ? *written : std::vector<PageWritten>{}, true);
 }
 
 void Connection::refuseReplaced() const {
@@ -402,11 +406,11 @@ int afterCommit(void* p, sqlite3*, const char*, int journalPages) {
   // then, or as the write-back ends, refuses the commit (Connection::commitOutermost).
   // Nothing may leave the engine's callback: a look that failed leaves the write-back for later.
   try {
+    c.wholeDue = true;  // until a write-back has put the save into the file
     if (c.saveRuns == 0) {
       c.makeWhole();
-    } else {
-      c.wholeDue = true;
-      if (journalPages >= kRunJournalPages) c.writeBack(SQLITE_CHECKPOINT_PASSIVE);
+    } else if (journalPages >= kRunJournalPages) {
+      c.writeBack(SQLITE_CHECKPOINT_PASSIVE);
     }
   } catch (...) {
     c.wholeDue = true;

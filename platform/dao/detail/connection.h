@@ -128,8 +128,11 @@ struct Connection {
   // deleted meanwhile): the connection is then sealed, leaving the journal to the file at the path.
   bool movedAway();
   // Seals the connection for a file no longer at its path: nothing more goes into it, and the
-  // journal is left to the file now at the path (no refusal mark).
-  void sealMoved();
+  // journal is left to the file now at the path. Saves of this connection that are refused with it
+  // (waiting in the journal, or, `written`, written into the file moved away) are named in the
+  // refusal mark, so that the file put back at the path never brings them back; otherwise it
+  // leaves no mark.
+  void sealMoved(const std::vector<PageWritten>* written = nullptr);
   // Seals the connection for a file rewritten in place, leaving the refusal mark beside it (see
   // FileGuard::leaveMark; `written`: the pages a write-back wrote as the copy was put in place):
   // nothing more goes into the file.

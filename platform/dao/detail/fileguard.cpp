@@ -262,6 +262,7 @@ void checkWriteBackEnd(SealableFile* s) {
     sealRefused(s);
     w->last = {};
     w->last.refused = w->last.moved = true;
+    w->last.pages = std::move(w->pages);
     return;
   }
   const FirstPage* expected = w->wroteFirst ? &w->written : w->judgedPageKnown ? &w->judgedPage : nullptr;
@@ -1068,7 +1069,7 @@ bool FileGuard::markNames(const JournalIndex* index) {
   });
 }
 
-bool FileGuard::leaveMark(const std::vector<PageWritten>& written) {
+bool FileGuard::leaveMark(const std::vector<PageWritten>& written, bool moved) {
   if (!file_) return false;
   RefusalMark mark;
   JournalIndex index;
@@ -1076,8 +1077,9 @@ bool FileGuard::leaveMark(const std::vector<PageWritten>& written) {
   if (!written.empty()) {
     // The copy put in place holds part of the refused saves only where a page the write-back wrote
     // is in it as it stands, once it is no longer being written: a copy that landed after the
-    // write-back's last write holds none of them, and is no mixture.
-    waitTillStill();
+    // write-back's last write holds none of them, and is no mixture. A file moved away holds what
+    // was written into it.
+    if (!moved) waitTillStill();
     const bool holdsAny = std::any_of(written.begin(), written.end(), [&](const PageWritten& page) {
       std::array<unsigned char, std::tuple_size_v<decltype(page.tail)>> onDisk{};
       return readMainFile(file_, onDisk.data(), static_cast<int>(onDisk.size()), page.at) &&

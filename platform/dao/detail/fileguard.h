@@ -47,11 +47,14 @@
 //   is never given that lock, so its close writes back, cuts and deletes nothing. A look that has
 //   the file to itself is sealed from the start, but still removes its own empty journal when the
 //   path names its file.
-// - The refusal mark. A connection refused for a file rewritten in place leaves a small mark beside
-//   it (`<file>-refused`, a few lines of text) naming the run of the journal it leaves when that run
-//   holds saves not written back, and, when pages its write-back wrote are in the file put in place
-//   as it stands once it has stopped changing (their random IVs and MACs tell them from any copy's),
-//   that file by its content: its size and a digest of its bytes. A mode, owner, time, link or
+// - The refusal mark. A connection refused for a file rewritten in place, or for a file moved away
+//   while saves of its own waited in the journal or were being written back into it, leaves a small
+//   mark beside the path (`<file>-refused`, a few lines of text) naming the run of the journal it
+//   leaves when that run holds saves not written back, and, when pages its write-back wrote are in
+//   its file as it stands (a copy put in place, once it has stopped changing; their random IVs and
+//   MACs tell them from any copy's), that file by its content: its size and a digest of its bytes.
+//   So a file moved away and put back never brings refused saves back. A move found with no save of
+//   the connection's own refused leaves no mark. A mode, owner, time, link or
 //   attribute changed leaves the content, and the file refused; a different file put in place
 //   opens. The next open refuses a file the mark names, with or without its journal beside it, and
 //   a journal of the run it names, even one that continues the file now in place (a backup taken
@@ -268,11 +271,12 @@ class FileGuard {
   // Whether a refusal mark beside the file names the journal's present run or the file itself.
   // While there is no mark, one look at its name.
   bool marked();
-  // Leaves (or completes) the refusal mark for a file found rewritten in place: the journal's run
-  // when it holds saves not written back, and the file itself by its content when some of the pages
-  // a write-back wrote, `written`, are in it once it has stopped changing. Whether it names the
+  // Leaves (or completes) the refusal mark for a file found rewritten in place, or (`moved`) moved
+  // away with saves of this connection: the journal's run when it holds saves not written back, and
+  // the connection's file itself by its content when some of the pages a write-back wrote,
+  // `written`, are in it (a copy put in place, once it has stopped changing). Whether it names the
   // file.
-  bool leaveMark(const std::vector<PageWritten>& written);
+  bool leaveMark(const std::vector<PageWritten>& written, bool moved = false);
 
   // Whether the file at the path was written since the connection was made (its change time moved
   // on): by a write-back, or by something else.

@@ -225,6 +225,62 @@ TEST(AFileMovedOverTheProjectAsALargeSaveWritesItsJournal, GetsNoneOfItNowOrOnce
   }
 }
 
+TEST(AFileMovedOverTheProjectAsASaveIsWrittenBack, NeverBringsTheRefusedSaveBackWithTheOriginal) {
+  // The save's commit is in the journal; its write-back finds another file at the path before its
+  // first write, or half-way through writing into the original, which then holds part of it. The
+  // save is refused, and the original put back at the path is refused by name until the journal
+  // (and, once written into, the original itself) is out of the way.
+  struct Case {
+    const char* name;
+    pausingvfs::At at;
+    int pagesBefore;
+    bool writtenInto;  // the original holds some of the refused save
+  };
+  const Case cases[] = {
+      {"moved in before the write-back's first write", pausingvfs::At::WriteBackSyncsTheJournal, 0, false},
+      {"moved in half-way through the write-back", pausingvfs::At::WriteBack, 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProjectAndCopy project;
+    const fs::path& file = project.file;
+    const fs::path incoming = file.parent_path() / "incoming.mdb",
+                   original = file.parent_path() / "original.mdb";
+    std::ofstream(incoming, std::ios::binary) << project.copy;
+    const std::vector<std::string> originalRows = readingsOf(file);
+    Database db = Database::open(file, kPw);
+    holdAt(c.at, c.pagesBefore, [&] {
+      fs::rename(file, original);
+      fs::rename(incoming, file);
+    });
+    EXPECT_EQ(refusalOf([&] { addWideRows(db, 0, 8000); }), kReplaced);
+    ASSERT_TRUE(heldThere());
+    db.close();
+    EXPECT_TRUE(contentOf(file) == project.copy) << "nothing went into the file moved in";
+
+    fs::rename(original, file);
+    int number = 0;
+    const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
+    EXPECT_EQ(number, err::kDamaged);
+    EXPECT_NE(
+        refusal.find(c.writtenInto
+                         ? "'Road.mdb' may hold part of saves that were refused"
+                         : "The journal 'Road.mdb-wal' beside 'Road.mdb' holds saves that were refused"),
+        std::string::npos)
+        << refusal;
+    for (const char* beside : {"-wal", "-shm"}) fs::remove(file.string() + beside);
+    if (c.writtenInto) {
+      EXPECT_TRUE(refusesTheFileWrittenInto(file)) << "without the journal";
+      rewriteInPlace(file, project.copy);
+      EXPECT_EQ(readingsOf(file), project.copyRows) << "another file in place opens";
+    } else {
+      EXPECT_EQ(readingsOf(file), originalRows) << "without the journal, the original opens without the save";
+      EXPECT_EQ(storedAlone(file).first, 0);
+    }
+    EXPECT_FALSE(fs::exists(file.string() + "-refused")) << "the mark goes once nothing it names is there";
+  }
+}
+
 TEST(AProgramWhoseFileWasMovedAway, ClosesLeavingTheJournalToTheProgramsOnTheFileNowInPlace) {
   // A program, or the chooser's look that has the file to itself, has the project open; a file is
   // moved over it, and another program opens that one and saves, its saves written back or waiting
