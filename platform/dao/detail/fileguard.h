@@ -53,8 +53,8 @@
 //   leaves when that run holds saves not written back, and, when pages its write-back wrote are in
 //   its file as it stands (a copy put in place, once it has stopped changing; their random IVs and
 //   MACs tell them from any copy's), that file by its content: its size and a digest of its bytes.
-//   So a file moved away and put back never brings refused saves back. A move found with no save of
-//   the connection's own refused leaves no mark. A mode, owner, time, link or
+//   So a file moved away and put back while the mark is beside the path does not bring refused saves
+//   back. A move found with no save of the connection's own refused leaves no mark. A mode, owner, time, link or
 //   attribute changed leaves the content, and the file refused; a different file put in place
 //   opens. The next open refuses a file the mark names, with or without its journal beside it, and
 //   a journal of the run it names, even one that continues the file now in place (a backup taken
@@ -77,7 +77,9 @@
 // file, its journal or the journal's index in place (the engine shell's own write-back among them);
 // a copy whose count is exactly that of the state the journal's saves began on, put in place while
 // saves wait, when no program found it before the next open; a copy still being written after the
-// file stood still for the moment the mark waits.
+// file stood still for the moment the mark waits; a file a mark named, put back at the path after an
+// open of another file there removed the mark (a file moved away as a write-back ran holds the
+// whole write-back: each write after the judged first one is not judged again).
 #pragma once
 
 #include <sqlite3.h>
