@@ -53,14 +53,14 @@
 //   leaves when that run holds saves not written back, and, when pages its write-back wrote are in
 //   its file as it stands (a copy put in place, once it has stopped changing; their random IVs and
 //   MACs tell them from any copy's), that file by its content: its size and a digest of its bytes.
-//   So a file moved away and put back while the mark is beside the path does not bring refused saves
-//   back. A move found with no save of the connection's own refused leaves no mark. A mode, owner, time, link or
-//   attribute changed leaves the content, and the file refused; a different file put in place
-//   opens. The next open refuses a file the mark names, with or without its journal beside it, and
-//   a journal of the run it names, even one that continues the file now in place (a backup taken
-//   just before the refused saves); every write-back of the suite refuses them too. The open that
-//   finds nothing the mark names any longer (another file in place, the journal gone or started
-//   again) removes it.
+//   So a file moved away and put back while the mark is beside the path does not bring refused
+//   saves back. A move found with no save of the connection's own refused leaves no mark. A mode,
+//   owner, time, link or attribute changed leaves the content, and the file refused; a different
+//   file put in place opens. The next open refuses a file the mark names, with or without its
+//   journal beside it, and a journal of the run it names, even one that continues the file now in
+//   place (a backup taken just before the refused saves); every write-back of the suite refuses
+//   them too. The open that finds nothing the mark names any longer (another file in place, the
+//   journal gone or started again) removes it.
 // - A read the engine finds damaged. When its first page is no longer the known one (judged as
 //   above), the file was replaced. For a damaged read in a file written since the connection was
 //   made (its change time moved on), the file is looked at once more when it has stopped changing

@@ -81,6 +81,23 @@ struct FirstPageHeldBack {
   }
 };
 
+// The copy of a project moved over it, as restore tools put a file in place, and the original,
+// moved aside, put back.
+struct MovedOver {
+  fs::path file, incoming, original;
+  explicit MovedOver(const ProjectAndCopy& project)
+      : file(project.file),
+        incoming(project.file.parent_path() / "incoming.mdb"),
+        original(project.file.parent_path() / "original.mdb") {
+    std::ofstream(incoming, std::ios::binary) << project.copy;
+  }
+  void moveIn() const {
+    fs::rename(file, original);
+    fs::rename(incoming, file);
+  }
+  void putBack() const { fs::rename(original, file); }
+};
+
 // A large save whose write-back meets `backup` copied over `file` half-way: refused, the copy holding
 // part of it. The connection is closed.
 void refusedAsWrittenInto(Database& db, const fs::path& file, const std::string& backup) {
@@ -185,15 +202,12 @@ TEST(AFileMovedOverTheProjectAsALargeSaveWritesItsJournal, GetsNoneOfItNowOrOnce
     SCOPED_TRACE(c.name);
     const ProjectAndCopy project;
     const fs::path& file = project.file;
-    const fs::path incoming = file.parent_path() / "incoming.mdb",
-                   original = file.parent_path() / "original.mdb";
-    std::ofstream(incoming, std::ios::binary) << project.copy;
+    const MovedOver moved(project);
     const std::vector<std::string> originalRows = readingsOf(file);
     Database db = Database::open(file, kPw);
     std::unique_ptr<AnotherProgram> other;
     holdAt(c.at, c.pagesBefore, [&] {
-      fs::rename(file, original);
-      fs::rename(incoming, file);
+      moved.moveIn();
       if (!c.anotherProgramSaves) return;
       other = std::make_unique<AnotherProgram>(file);
       other->beginSave();  // it waits for this program's commit to let the journal go
@@ -219,7 +233,7 @@ TEST(AFileMovedOverTheProjectAsALargeSaveWritesItsJournal, GetsNoneOfItNowOrOnce
     }
     // The original moved back: the journal beside the path holds nothing of the refused save that
     // any open takes.
-    fs::rename(original, file);
+    moved.putBack();
     EXPECT_EQ(readingsOf(file), originalRows);
     EXPECT_EQ(storedAlone(file).first, 0);
   }
@@ -244,21 +258,16 @@ TEST(AFileMovedOverTheProjectAsASaveIsWrittenBack, NeverBringsTheRefusedSaveBack
     SCOPED_TRACE(c.name);
     const ProjectAndCopy project;
     const fs::path& file = project.file;
-    const fs::path incoming = file.parent_path() / "incoming.mdb",
-                   original = file.parent_path() / "original.mdb";
-    std::ofstream(incoming, std::ios::binary) << project.copy;
+    const MovedOver moved(project);
     const std::vector<std::string> originalRows = readingsOf(file);
     Database db = Database::open(file, kPw);
-    holdAt(c.at, c.pagesBefore, [&] {
-      fs::rename(file, original);
-      fs::rename(incoming, file);
-    });
+    holdAt(c.at, c.pagesBefore, [&] { moved.moveIn(); });
     EXPECT_EQ(refusalOf([&] { addWideRows(db, 0, 8000); }), kReplaced);
     ASSERT_TRUE(heldThere());
     db.close();
     EXPECT_TRUE(contentOf(file) == project.copy) << "nothing went into the file moved in";
 
-    fs::rename(original, file);
+    moved.putBack();
     int number = 0;
     const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
     EXPECT_EQ(number, err::kDamaged);
