@@ -290,7 +290,7 @@ int passLock(sqlite3_file* f, int level) { return innerMethods(f).xLock(innerOf(
 // The engine's close deletes the journal and its index by name once it holds the file's exclusive
 // lock (which, at work on a shared file, it asks for nowhere else): a file that is no longer the
 // connection's, sealed or found no longer at its path now, never gets it, and its close writes
-// back, cuts and deletes nothing.
+// back, cuts and deletes nothing. The delete is judged again as it is about to happen.
 int sealableLock(sqlite3_file* f, int level) {
   SealableFile* s = sealable(f);
   if (level == SQLITE_LOCK_EXCLUSIVE && (s->refused || !atPath(s))) return SQLITE_BUSY;
@@ -302,6 +302,18 @@ int passCheckReservedLock(sqlite3_file* f, int* out) {
 }
 int passFileControl(sqlite3_file* f, int op, void* arg) {
   return innerMethods(f).xFileControl(innerOf(f), op, arg);
+}
+// The engine's close asks whether the journal is to be kept just before it deletes the journal and
+// its index by name (once it holds the file's exclusive lock and has written the journal back): the
+// delete itself is judged there, so a file moved over the path while the close wrote back keeps
+// them for the programs on it.
+int sealableFileControl(sqlite3_file* f, int op, void* arg) {
+  SealableFile* s = sealable(f);
+  if (op == SQLITE_FCNTL_PERSIST_WAL && arg && *static_cast<int*>(arg) < 0 && (s->refused || !atPath(s))) {
+    *static_cast<int*>(arg) = 1;
+    return SQLITE_OK;
+  }
+  return passFileControl(f, op, arg);
 }
 int passSectorSize(sqlite3_file* f) { return innerMethods(f).xSectorSize(innerOf(f)); }
 int passDeviceCharacteristics(sqlite3_file* f) { return innerMethods(f).xDeviceCharacteristics(innerOf(f)); }
@@ -431,6 +443,7 @@ struct Watched {
   int (*truncate)(sqlite3_file*, sqlite3_int64);
   int (*sync)(sqlite3_file*, int);
   int (*lock)(sqlite3_file*, int);
+  int (*fileControl)(sqlite3_file*, int, void*);
   int (*shmMap)(sqlite3_file*, int, int, int, void volatile**);
   int (*shmLock)(sqlite3_file*, int, int, int);
   int (*shmUnmap)(sqlite3_file*, int);
@@ -450,7 +463,7 @@ std::array<sqlite3_io_methods, 3> methodTables(const Watched& w) {
     x.xLock = w.lock;
     x.xUnlock = passUnlock;
     x.xCheckReservedLock = passCheckReservedLock;
-    x.xFileControl = passFileControl;
+    x.xFileControl = w.fileControl;
     x.xSectorSize = passSectorSize;
     x.xDeviceCharacteristics = passDeviceCharacteristics;
     if (v >= 2) {
@@ -473,15 +486,15 @@ const sqlite3_io_methods* pickVersion(const std::array<sqlite3_io_methods, 3>& a
 
 const sqlite3_io_methods* sealableMethods(int version) {
   static const std::array<sqlite3_io_methods, 3> all =
-      methodTables({sealableClose, sealableWrite, sealableTruncate, passSync, sealableLock, sealableShmMap,
-                    sealableShmLock, sealableShmUnmap});
+      methodTables({sealableClose, sealableWrite, sealableTruncate, passSync, sealableLock,
+                    sealableFileControl, sealableShmMap, sealableShmLock, sealableShmUnmap});
   return pickVersion(all, version);
 }
 
 const sqlite3_io_methods* journalMethods(int version) {
   static const std::array<sqlite3_io_methods, 3> all =
-      methodTables({journalClose, journalWrite, journalTruncate, journalSync, passLock, passShmMap,
-                    passShmLock, passShmUnmap});
+      methodTables({journalClose, journalWrite, journalTruncate, journalSync, passLock, passFileControl,
+                    passShmMap, passShmLock, passShmUnmap});
   return pickVersion(all, version);
 }
 

@@ -43,10 +43,11 @@
 //   not, the file is sealed before the write-back cuts it to its size or starts the journal again,
 //   and the file put in place may hold part of the journal's pages.
 // - Nothing deleted by name. The engine's close deletes the journal and its index once it holds the
-//   file's exclusive lock; a connection sealed for a copy, or whose path no longer names its file,
-//   is never given that lock, so its close writes back, cuts and deletes nothing. A look that has
-//   the file to itself is sealed from the start, but still removes its own empty journal when the
-//   path names its file.
+//   file's exclusive lock and has written the journal back; a connection sealed for a copy, or whose
+//   path no longer names its file, is never given that lock, so its close writes back, cuts and
+//   deletes nothing; and as the close is about to delete them (it asks whether the journal is kept),
+//   the path is judged once more. A look that has the file to itself is sealed from the start, but
+//   still removes its own empty journal when the path names its file.
 // - The refusal mark. A connection refused for a file rewritten in place, or for a file moved away
 //   while saves of its own waited in the journal or were being written back into it, leaves a small
 //   mark beside the path (`<file>-refused`, a few lines of text) naming the run of the journal it
@@ -315,7 +316,7 @@ class FileGuard {
   // The digest of the file's content last taken for a mark that names a content, and the state of
   // the file then (a file unchanged since is not read again).
   struct Digested;
-  std::shared_ptr<Digested> digested_;
+  std::shared_ptr<Digested> digested_;  // shared: the type is complete only in the guard's unit
 };
 
 // --- a file as the file system knows it ------------------------------------------------------------

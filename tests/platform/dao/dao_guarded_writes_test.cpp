@@ -293,18 +293,22 @@ TEST(AFileMovedOverTheProjectAsASaveIsWrittenBack, NeverBringsTheRefusedSaveBack
 TEST(AProgramWhoseFileWasMovedAway, ClosesLeavingTheJournalToTheProgramsOnTheFileNowInPlace) {
   // A program, or the chooser's look that has the file to itself, has the project open; a file is
   // moved over it, and another program opens that one and saves, its saves written back or waiting
-  // in the journal behind a third program's read. The first one closes: the journal and its index
-  // are the other program's, which goes on saving into them.
+  // in the journal behind a third program's read. The first one closes (or the file is moved in as
+  // its close has taken the file for itself, about to write back and delete the journal): the
+  // journal and its index are the other program's, which goes on saving into them.
   struct Case {
     const char* name;
     OpenMode mode;
     bool savesWait;
+    bool movedAsItCloses = false;
   };
   const Case cases[] = {
       {"a program at work, the journal empty", OpenMode::Shared, false},
       {"a program at work, the other program's saves waiting", OpenMode::Shared, true},
       {"a look, the journal empty", OpenMode::ExclusiveReadOnly, false},
       {"a look, the other program's saves waiting", OpenMode::ExclusiveReadOnly, true},
+      {"a program at work, the file moved in as its close takes it for itself", OpenMode::Shared, false,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,16 +321,27 @@ TEST(AProgramWhoseFileWasMovedAway, ClosesLeavingTheJournalToTheProgramsOnTheFil
     std::ofstream(file.string() + "-wal", std::ios::binary).close();
     Database first = Database::open(file, kPw, c.mode);
     EXPECT_EQ(readingsOf(first).size(), 30u);
-    fs::rename(incoming, file);
 
     HeldRead reader;
     reader.file = file;
-    AnotherProgram other(file);
-    if (c.savesWait) reader.start();
-    EXPECT_EQ(other.save(), "");
+    std::unique_ptr<AnotherProgram> another;
     struct stat index {};
-    ASSERT_EQ(::stat((file.string() + "-shm").c_str(), &index), 0);
-    first.close();
+    const auto moveInAndSave = [&] {
+      fs::rename(incoming, file);
+      another = std::make_unique<AnotherProgram>(file);
+      if (c.savesWait) reader.start();
+      EXPECT_EQ(another->save(), "");
+      EXPECT_EQ(::stat((file.string() + "-shm").c_str(), &index), 0);
+    };
+    if (c.movedAsItCloses) {
+      holdAt(pausingvfs::At::ExclusiveLockTaken, 0, moveInAndSave);
+      first.close();
+      ASSERT_TRUE(heldThere());
+    } else {
+      moveInAndSave();
+      first.close();
+    }
+    AnotherProgram& other = *another;
     struct stat after {};
     EXPECT_TRUE(fs::exists(file.string() + "-wal")) << "the journal stays";
     ASSERT_EQ(::stat((file.string() + "-shm").c_str(), &after), 0) << "the index stays";

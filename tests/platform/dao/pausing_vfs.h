@@ -49,6 +49,9 @@ enum class At {
   FirstPageRead,
   // The engine closes the database file: `then` runs before it.
   MainFileCloses,
+  // The engine has taken the database file's exclusive lock (a close about to write the journal
+  // back and delete it): `then` runs once it holds it.
+  ExclusiveLockTaken,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -184,7 +187,14 @@ inline const sqlite3_io_methods* methodsLike(const sqlite3_io_methods* inner) {
   m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); };
   m.xSync = sync;
   m.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return real(f)->pMethods->xFileSize(real(f), n); };
-  m.xLock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); };
+  m.xLock = [](sqlite3_file* f, int l) {
+    const int rc = real(f)->pMethods->xLock(real(f), l);
+    Pause& p = pause();
+    if (p.armed && p.at == At::ExclusiveLockTaken && fileOf(f)->mainFile && l == SQLITE_LOCK_EXCLUSIVE &&
+        rc == SQLITE_OK)
+      stopHere(p);
+    return rc;
+  };
   m.xUnlock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };
   m.xCheckReservedLock = [](sqlite3_file* f, int* out) {
     return real(f)->pMethods->xCheckReservedLock(real(f), out);
