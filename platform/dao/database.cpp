@@ -188,19 +188,27 @@ bool Connection::journalHoldsPages() const {
 
 bool Connection::movedAway() {
   if (moved) return true;
-  if (!db || guard.stillAtPath()) return false;
-  sealMoved();
+  if (!db) return false;
+  switch (guard.where()) {
+    case PathLook::AtPath:
+      return false;
+    case PathLook::Moved:
+      sealMoved();
+      return true;
+    case PathLook::CannotTell:
+      // No proof of a move: the step is refused, or its write-back put off, and nothing is sealed.
+      return true;
+  }
   return true;
 }
 
 void Connection::sealMoved(const std::vector<PageWritten>* written) {
-  const bool ownSavesRefused = wholeDue || (written && !written->empty());
   moved = rewritten = true;
   wholeDue = false;
   sealMainFile(db, Seal::Refused);
-  // Saves of this connection not yet written back lie in the journal, and those a write-back wrote
-  // into the file moved away lie in that file: put back at the path, it would bring them back.
-  if (ownSavesRefused) guard.leaveMark(written ? *written : std::vector<PageWritten>{}, true);
+  // The saves of the step refused now are kept out of the file now at the path, and out of the file
+  // moved away where they can be; saves that returned stay with the file moved away.
+  movedAwayMayHold |= guard.leaveMarkForMove(written);
 }
 
 void Connection::refuseReplaced() const {
@@ -211,6 +219,11 @@ void Connection::refuseReplaced() const {
                     "' was replaced while the project was open, as saves were being written into it: the "
                     "file put in its place may now hold part of those saves, and nothing was saved. Copy "
                     "the same file in place again, then open the project.");
+  if (movedAwayMayHold)
+    throw Error(err::kFileReplaced,
+                "'" + name +
+                    "' was replaced or moved while the project was open: the file now in its place holds "
+                    "none of these saves, but the file moved away may hold them. Open the project again.");
   throw Error(err::kFileReplaced,
               "'" + name +
                   "' was replaced or moved while the project was open; nothing was saved. "
@@ -249,9 +262,11 @@ void Connection::judgeDamagedRead() {
   if (rewritten || movedAway()) refuseReplaced();
   // A copy being written under the read fails it: a page read as `cp` writes it fails its check,
   // and one read past the end of the file `cp` has cut short is malformed. The file is looked at
-  // once it stands still. A file nothing wrote since the open held its damage from the start.
+  // once it stands still, and only then asked whether anything wrote it since the open: `cp` cuts
+  // the file first, and the cut file may show its new size before its new change time. A file
+  // nothing wrote since the open held its damage from the start.
+  guard.waitTillStill();
   const bool written = guard.writtenSinceOpen();
-  if (written) guard.waitTillStill();
   if (fileRewritten()) refuseReplaced();
   if (written && guard.pagesWhole()) {
     sealRewritten();
@@ -700,10 +715,10 @@ bool lockedByAnotherProgram(const std::filesystem::path& file, off_t start, off_
 // The journal and its index beside the file as they stood before an open, so that an open that
 // fails after the engine made them (a full disk fails it right after) takes them away again.
 struct BesideBeforeOpen {
-  std::filesystem::path wal, shm;
+  std::filesystem::path file, wal, shm;
   bool walThere = false, shmThere = false;
 
-  explicit BesideBeforeOpen(const std::filesystem::path& real) : wal(real), shm(real) {
+  explicit BesideBeforeOpen(const std::filesystem::path& real) : file(real), wal(real), shm(real) {
     wal += "-wal";
     shm += "-shm";
     struct stat st {};
@@ -737,13 +752,35 @@ struct BesideBeforeOpen {
   }
 };
 
-// The last of making a connection: its cursors told of row changes, the file it has open known,
-// and the connection counted among the open ones.
-void startConnection(const std::shared_ptr<Connection>& c) {
+// What an open refused for a file moved over the path while it ran says.
+std::string replacedAsOpened(const std::string& name) {
+  return "'" + name +
+         "' was replaced or moved while it was being opened: it was not opened, and nothing was changed. "
+         "Open the project again.";
+}
+
+// The last of making a connection: its cursors told of row changes, the file it has open known
+// (from the engine's own descriptor), and the connection counted among the open ones. The file the
+// engine opened must be the one the open's checks began on (`before`, when the file was there to
+// check) and still the one the path names: a file moved over the path meanwhile is never taken for
+// the connection's, and the open is refused, writing, cutting and deleting nothing at the path (what
+// the open made beside the file there goes as a failed open's does, `beside`).
+void startConnection(const std::shared_ptr<Connection>& c, const std::optional<detail::FileState>& before,
+                     const BesideBeforeOpen* beside) {
   sqlite3_update_hook(c->db, detail::onRowChange, c.get());
   c->verified = true;
   c->guard.knowFile();
   c->guard.knowFirstPage();
+  if (!c->guard.fileKnown() || (before && !c->guard.isFile(before->device, before->inode)) ||
+      c->guard.where() != detail::PathLook::AtPath) {
+    detail::sealMainFile(c->db, detail::Seal::Refused);
+    c->rewritten = c->moved = true;
+    c->close();
+    if (beside) beside->removeWhatTheOpenMade(beside->file);
+    throw Error(err::kFileReplaced, replacedAsOpened(c->path.filename().string()));
+  }
+  // What the open (or the making of the file) committed returned with it.
+  c->guard.savesReturned();
   detail::registerConnection(*c, true);
 }
 
@@ -772,6 +809,9 @@ detail::CheckedFile checkBeforeEngine(const std::filesystem::path& file, const s
   refuseUnwritable(real, name);
   // A file a refused write-back may have written into stays refused until another is put in place.
   detail::refuseMarkedFile(real, name);
+  // A journal of a file moved away, with saves that returned, goes only into that file: any other
+  // file at the path is refused by name before its own checks judge the journal.
+  detail::refuseJournalOfFileMovedAway(real, name);
   refuseSecondNames(real, name);
 
   // The engine is handed only a file whose password is right and whose journals are its own and
@@ -790,7 +830,8 @@ detail::CheckedFile checkBeforeEngine(const std::filesystem::path& file, const s
 // Opens `file` as Database::open does, once. `checkedBeforeEngine` is set once the checks before the
 // engine passed.
 std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, std::string_view password,
-                                           OpenMode mode, bool& checkedBeforeEngine) {
+                                           OpenMode mode, const std::optional<detail::FileState>& before,
+                                           bool& checkedBeforeEngine) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_regular_file(file, ec))
@@ -840,7 +881,7 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
     beside.removeWhatTheOpenMade(real);
     throw;
   }
-  startConnection(c);
+  startConnection(c, before, &beside);
   // The saves a program ended in a write left in the journal go into the file at once; a mark of
   // refused saves that names nothing here any more goes (a look leaves it, as it writes nothing).
   if (!exclusive) {
@@ -872,9 +913,7 @@ void refuseIfReplacedAsOpened(const Error& e, const std::filesystem::path& file,
   } catch (const Error&) {
     return;
   }
-  throw Error(err::kFileReplaced, "'" + file.filename().string() +
-                                      "' was replaced or moved while it was being opened: it was not opened, "
-                                      "and nothing was changed. Open the project again.");
+  throw Error(err::kFileReplaced, replacedAsOpened(file.filename().string()));
 }
 
 }  // namespace
@@ -884,7 +923,7 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
   const std::optional<detail::FileState> before = detail::fileStateOf(std::filesystem::canonical(file, ec));
   bool engineRead = false;
   try {
-    return Database(openConnection(file, password, mode, engineRead));
+    return Database(openConnection(file, password, mode, before, engineRead));
   } catch (const Error& e) {
     refuseIfReplacedAsOpened(e, file, password, before, engineRead);
     throw;
@@ -904,7 +943,7 @@ Database Database::create(const std::filesystem::path& file, std::string_view pa
     c->close();
     throw;
   }
-  startConnection(c);
+  startConnection(c, std::nullopt, nullptr);
   c->poll();
   return Database(c);
 }
@@ -1198,6 +1237,8 @@ void detail::Connection::beginOutermost(bool giveMark) {
     // The journal the engine has open by now is guarded too: its commit frame goes into it only
     // while the path names the file.
     guardWriteBacks(db, &guard);
+    guard.transactionBegins();
+    journalCouldNotTell(db);  // an answer of an earlier transaction's is not this one's
     bool sure = true;
     if (fileRewritten(&sure)) refuseReplaced();
     // A look that could not tell (another program's write-back ran on) leaves the known page as it
@@ -1233,13 +1274,22 @@ void detail::Connection::commitOutermost() {
     run("COMMIT");
   } catch (const Error&) {
     // The commit's frame met a file moved over the path: none of it is in the journal anyone reads.
-    if (journalFoundFileMoved(db) || movedAway()) {
+    // The transaction ends first, so that the journal is no longer held for writing as the move is
+    // looked into.
+    if (journalFoundFileMoved(db)) {
+      rollbackOutermost();
       sealMoved();
       refuseReplaced();
     }
+    // Or it could not tell what the path names: none of it is in the journal either, and nothing
+    // is sealed.
+    if (journalCouldNotTell(db)) refuseReplaced();
+    if (movedAway()) refuseReplaced();
     throw;
   }
   if (rewritten) refuseReplaced();
+  // Outside a run of saves, the save has returned: it is never refused later.
+  if (saveRuns == 0) guard.savesReturned();
 }
 
 // A rollback the engine reports as failed (its pages met a damaged or rewritten file) has still
@@ -1356,6 +1406,8 @@ void SaveRun::end() {
   if (!c || !c->db) return;  // closed meanwhile: the close wrote everything into the file
   if (--c->saveRuns == 0 && c->wholeDue) c->makeWhole();
   if (c->rewritten) c->refuseReplaced();
+  // The run's saves return with its end.
+  if (c->saveRuns == 0) c->guard.savesReturned();
 }
 
 SaveRun::~SaveRun() {

@@ -63,6 +63,9 @@ struct Connection {
   bool rewritten = false;
   bool moved = false;
   bool writtenInto = false;
+  // The file moved away may hold saves of a step refused for the move (a write-back wrote them into
+  // it, or they could not be cut out of its journal): the refusal says so.
+  bool movedAwayMayHold = false;
   std::thread::id owner;  // the thread it was opened on, the one writeBackPending serves
   std::vector<std::weak_ptr<Releasable>> users;
   size_t usersPruneAt = 64;
@@ -126,12 +129,14 @@ struct Connection {
   void rollbackOutermost();
   // Whether the path no longer names the file the engine has open (it was moved, replaced or
   // deleted meanwhile): the connection is then sealed, leaving the journal to the file at the path.
+  // Also true, sealing nothing, when a `stat` of the path failed otherwise: the step is refused, or
+  // its write-back put off.
   bool movedAway();
   // Seals the connection for a file no longer at its path: nothing more goes into it, and the
-  // journal is left to the file now at the path. Saves of this connection that are refused with it
-  // (waiting in the journal, or, `written`, written into the file moved away) are named in the
-  // refusal mark, so that the file put back at the path never brings them back; otherwise it
-  // leaves no mark.
+  // journal is left to the file now at the path. The saves of the step refused now are cut out of
+  // the journal, or named in the refusal mark, and saves that returned are kept for the file moved
+  // away (see FileGuard::leaveMarkForMove); `written`: the pages its write-back wrote into the file
+  // moved away.
   void sealMoved(const std::vector<PageWritten>* written = nullptr);
   // Seals the connection for a file rewritten in place, leaving the refusal mark beside it (see
   // FileGuard::leaveMark; `written`: the pages a write-back wrote as the copy was put in place):

@@ -32,6 +32,20 @@ namespace {
 
 sqlite3_vfs* engineVfs = nullptr;
 
+// The guard's `stat` of a path (usePathStat).
+PathStat pathStatInUse = nullptr;
+int statPath(const char* path, struct stat* out) {
+  return pathStatInUse ? pathStatInUse(path, out) : ::stat(path, out);
+}
+
+// The engine takes a database file's device and inode by `fstat` of the descriptor it opened (or
+// took again from an earlier connection of the process) as it opens the file: the layer takes the
+// descriptor and the identity from that very call, while its own open of a database file runs on
+// this thread.
+sqlite3_syscall_ptr engineFstat = nullptr;
+thread_local SealableFile* beingOpened = nullptr;
+int fstatSeen(int fd, struct stat* out);
+
 bool isRollbackJournal(const char* name) {
   const std::string_view n(name ? name : "");
   constexpr std::string_view kEnd = "-journal";
@@ -126,6 +140,7 @@ bool readIndexAt(const volatile void* region, JournalIndex& out) {
 // clears it.
 struct WriteBackWatch {
   bool judged = false;  // the running write-back had the file judged before its first write
+  bool putOff = false;  // as it ended, the path could not be told: it cuts and restarts nothing
   bool judgedPageKnown = false;
   FirstPage judgedPage{};   // the first page on disk as it was judged
   bool wroteAny = false;    // the running write-back wrote into the file
@@ -136,6 +151,29 @@ struct WriteBackWatch {
   FirstPageWrittenBack last;       // what the last write-back that wrote the first page left
 };
 
+// A transaction a connection committed into the journal: the run, and where the header of its first
+// frame and of the frame that commits it lie.
+struct OwnCommit {
+  JournalRun run{};
+  std::int64_t first = 0, commit = 0;
+};
+
+// What a connection wrote into its journal itself, and what it saw of the journal at the path: what
+// a move found later may name, and what it must leave alone.
+struct OwnJournal {
+  bool runKnown = false;
+  JournalRun run{};                   // the run of the last frame the connection wrote
+  std::int64_t txFirst = -1;          // the first frame's header of the transaction under way; -1: none yet
+  std::vector<OwnCommit> unreturned;  // committed since the connection's last step that returned
+  bool lastCommitKnown = false;
+  OwnCommit lastCommit;  // its latest commit, returned or not
+  // The run, and its committed frames, as a write-back of the connection found them when it was
+  // judged at the path.
+  bool seenKnown = false;
+  JournalRun seenRun{};
+  std::uint32_t seenFrames = 0;
+};
+
 struct SealableFile {
   sqlite3_file base;  // its methods are sealableMethods
   // The first region of the shared journal index, while the engine has it mapped.
@@ -143,9 +181,17 @@ struct SealableFile {
   bool sealed = false;
   bool refused = false;             // sealed for a file no longer the connection's (Seal::Refused)
   bool foundMoved = false;          // a write into the journal found the path naming another file
+  bool couldNotTell = false;        // a write into the journal could not tell what the path names
   bool writingBack = false;         // the engine holds the write-backs' lock
   WriteBackWatch* watch = nullptr;  // made as the first write-back begins
   FileGuard* guard = nullptr;       // asked before a write-back writes into the file
+  // The engine's descriptor of the file and the file's identity, as the engine took them by `fstat`
+  // as it opened the file.
+  bool identityKnown = false;
+  int fd = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+  OwnJournal own;
   sqlite3_file* inner();
 };
 
@@ -167,6 +213,21 @@ sqlite3_file* SealableFile::inner() {
 
 namespace {
 
+int fstatSeen(int fd, struct stat* out) {
+  const int rc = reinterpret_cast<int (*)(int, struct stat*)>(engineFstat)(fd, out);
+  if (rc == 0 && beingOpened) {
+    beingOpened->identityKnown = true;
+    beingOpened->fd = fd;
+    beingOpened->device = out->st_dev;
+    beingOpened->inode = out->st_ino;
+  }
+  return rc;
+}
+
+}  // namespace
+
+namespace {
+
 SealableFile* sealable(sqlite3_file* f) { return reinterpret_cast<SealableFile*>(f); }
 JournalFile* journalFile(sqlite3_file* f) { return reinterpret_cast<JournalFile*>(f); }
 sqlite3_file* innerOf(sqlite3_file* f) {
@@ -174,8 +235,9 @@ sqlite3_file* innerOf(sqlite3_file* f) {
 }
 const sqlite3_io_methods& innerMethods(sqlite3_file* f) { return *innerOf(f)->pMethods; }
 
-// Whether the path still names the file the connection has open (true while nothing is known).
-bool atPath(const SealableFile* s) { return !s->guard || s->guard->stillAtPath(); }
+// What the path of the connection's file names (the file, while nothing is known).
+PathLook whereIs(const SealableFile* s) { return s->guard ? s->guard->where() : PathLook::AtPath; }
+bool atPath(const SealableFile* s) { return whereIs(s) == PathLook::AtPath; }
 
 // The file is no longer the connection's: nothing more goes into it, nor into its journal, and
 // neither is cut or deleted by it.
@@ -212,6 +274,15 @@ int judgeBeforeFirstWrite(SealableFile* s) {
     w->judged = true;
     w->judgedPageKnown = whole;
     if (whole) w->judgedPage = onDisk;
+    // Every committed frame of the run, as it stands while this write-back holds off every other
+    // one, is the file's own: the path named the file as it was judged.
+    if (indexed) {
+      OwnJournal& own = s->own;
+      if (!own.seenKnown || own.seenRun != index.salts) own.seenFrames = 0;
+      own.seenKnown = true;
+      own.seenRun = index.salts;
+      own.seenFrames = std::max(own.seenFrames, index.frames);
+    }
     return SQLITE_OK;
   }
   if (verdict != BeforeFirstWrite::Wait) {
@@ -258,7 +329,14 @@ void checkWriteBackEnd(SealableFile* s) {
   WriteBackWatch* w = s->watch;
   if (!s->writingBack || !w || !w->wroteAny || w->endChecked) return;
   w->endChecked = true;
-  if (!atPath(s)) {
+  const PathLook where = whereIs(s);
+  // No proof of a move: the file is not cut nor the journal started again (the frames stay for the
+  // next write-back), and nothing is sealed.
+  if (where == PathLook::CannotTell) {
+    w->putOff = true;
+    return;
+  }
+  if (where == PathLook::Moved) {
     sealRefused(s);
     w->last = {};
     w->last.refused = w->last.moved = true;
@@ -280,8 +358,9 @@ void checkWriteBackEnd(SealableFile* s) {
 }
 
 int sealableTruncate(sqlite3_file* f, sqlite3_int64 size) {
-  checkWriteBackEnd(sealable(f));
-  if (sealable(f)->sealed) return SQLITE_IOERR_TRUNCATE;
+  SealableFile* s = sealable(f);
+  checkWriteBackEnd(s);
+  if (s->sealed || (s->writingBack && s->watch && s->watch->putOff)) return SQLITE_IOERR_TRUNCATE;
   return innerMethods(f).xTruncate(innerOf(f), size);
 }
 int passSync(sqlite3_file* f, int flags) { return innerMethods(f).xSync(innerOf(f), flags); }
@@ -367,7 +446,7 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
     if (!s->watch) s->watch = new (std::nothrow) WriteBackWatch{};
     s->writingBack = true;
     if (WriteBackWatch* w = s->watch) {
-      w->judged = w->judgedPageKnown = w->wroteAny = w->wroteFirst = w->endChecked = false;
+      w->judged = w->judgedPageKnown = w->wroteAny = w->wroteFirst = w->endChecked = w->putOff = false;
       w->pages.clear();
     }
   }
@@ -401,31 +480,69 @@ int journalClose(sqlite3_file* f) {
   journalFile(f)->~JournalFile();
   return rc;
 }
+// A frame's header this connection wrote (after the run's header): the run it went into (its salts)
+// and where the transaction under way began.
+void noteOwnFrame(OwnJournal& own, const unsigned char* header, std::int64_t at) {
+  JournalRun run{};
+  std::memcpy(run.data(), header + 8, run.size());
+  if (!own.runKnown || own.run != run) own.txFirst = -1;  // a new run begins with this transaction
+  own.runKnown = true;
+  own.run = run;
+  if (own.txFirst < 0 || at < own.txFirst) own.txFirst = at;
+}
+
+// The transaction whose commit frame lies at `commitAt` is in the journal for every program to see.
+void noteOwnCommit(OwnJournal& own, std::int64_t commitAt) {
+  if (!own.runKnown) return;
+  const OwnCommit commit{own.run, own.txFirst < 0 ? commitAt : own.txFirst, commitAt};
+  own.unreturned.push_back(commit);
+  own.lastCommit = commit;
+  own.lastCommitKnown = true;
+  own.txFirst = -1;
+}
+
 int journalWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) {
   JournalFile* j = journalFile(f);
   SealableFile* main = j->main;
   if (main && main->sealed) return SQLITE_IOERR_WRITE;
   const auto* bytes = static_cast<const unsigned char*>(in);
   const bool newRun = at == 0 && amount == kNewRunHeader;
+  const bool frameHeader = amount == kFrameHeaderBytes && at >= kNewRunHeader;
   const bool commits = amount == kFrameHeaderBytes && bigEndianWord(bytes + 4) != 0;
-  if (main && (newRun || commits) && !atPath(main)) return journalFindsFileMoved(main, SQLITE_IOERR_WRITE);
+  if (main && (newRun || commits)) {
+    const PathLook where = whereIs(main);
+    if (where == PathLook::Moved) return journalFindsFileMoved(main, SQLITE_IOERR_WRITE);
+    if (where == PathLook::CannotTell) {
+      main->couldNotTell = true;
+      return SQLITE_IOERR_WRITE;
+    }
+  }
   const int rc = innerMethods(f).xWrite(innerOf(f), in, amount, at);
   if (rc == SQLITE_OK && commits && (j->commitAt < 0 || at < j->commitAt)) j->commitAt = at;
+  if (rc == SQLITE_OK && frameHeader && main) noteOwnFrame(main->own, bytes, at);
   return rc;
 }
 // The sync after a commit's frames, before the engine shows the commit to any program: a file moved
 // over the path meanwhile leaves the commit refused, and its frame is made unreadable first, so that
-// no program takes it into the file now at the path, nor into this one once it is put back.
+// no program takes it into the file now at the path, nor into this one once it is put back. A path
+// that cannot be told refuses the commit the same way, sealing nothing.
 int journalSync(sqlite3_file* f, int flags) {
   JournalFile* j = journalFile(f);
   const int rc = passSync(f, flags);
   const std::int64_t commitAt = j->commitAt;
   j->commitAt = -1;
-  if (commitAt < 0 || rc != SQLITE_OK || !j->main || atPath(j->main)) return rc;
+  if (commitAt < 0 || rc != SQLITE_OK || !j->main) return rc;
+  const PathLook where = whereIs(j->main);
+  if (where == PathLook::AtPath) {
+    noteOwnCommit(j->main->own, commitAt);
+    return rc;
+  }
   const std::array<unsigned char, kFrameHeaderBytes> unreadable{};
   innerMethods(f).xWrite(innerOf(f), unreadable.data(), kFrameHeaderBytes, commitAt);
   passSync(f, flags);
-  return journalFindsFileMoved(j->main, SQLITE_IOERR_FSYNC);
+  if (where == PathLook::Moved) return journalFindsFileMoved(j->main, SQLITE_IOERR_FSYNC);
+  j->main->couldNotTell = true;
+  return SQLITE_IOERR_FSYNC;
 }
 int journalTruncate(sqlite3_file* f, sqlite3_int64 size) {
   if (const SealableFile* main = journalFile(f)->main; main && main->refused) return SQLITE_IOERR_TRUNCATE;
@@ -502,12 +619,13 @@ int openSealable(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, 
   const bool main = flags & SQLITE_OPEN_MAIN_DB, journal = flags & SQLITE_OPEN_WAL;
   if (!main && !journal) return engineVfs->xOpen(engineVfs, name, file, flags, outFlags);
   if (main)
-    new (file) SealableFile{};
+    beingOpened = new (file) SealableFile{};
   else
     new (file) JournalFile{};
   sqlite3_file* inner = innerOf(file);
   inner->pMethods = nullptr;
   const int rc = engineVfs->xOpen(engineVfs, name, inner, flags, outFlags);
+  beingOpened = nullptr;
   // The engine closes a file whose object has methods even when its open failed.
   const int version = inner->pMethods ? inner->pMethods->iVersion : 0;
   file->pMethods = !inner->pMethods ? nullptr : main ? sealableMethods(version) : journalMethods(version);
@@ -547,6 +665,12 @@ const char* layerVfs() {
     vfs.szOsFile = static_cast<int>(kInnerAt) + engineVfs->szOsFile;
     vfs.xOpen = openSealable;
     if (sqlite3_vfs_register(&vfs, 0) != SQLITE_OK) return static_cast<const char*>(nullptr);
+    // The engine's system calls are its layer's own, shared by every layer over it.
+    if (engineVfs->iVersion >= 3 && engineVfs->xGetSystemCall && engineVfs->xSetSystemCall) {
+      engineFstat = engineVfs->xGetSystemCall(engineVfs, "fstat");
+      if (engineFstat)
+        engineVfs->xSetSystemCall(engineVfs, "fstat", reinterpret_cast<sqlite3_syscall_ptr>(fstatSeen));
+    }
     return vfs.zName;
   }();
   return name;
@@ -574,6 +698,15 @@ bool journalFoundFileMoved(sqlite3* db) {
   const SealableFile* f = mainFileOf(db);
   return f && f->foundMoved;
 }
+
+bool journalCouldNotTell(sqlite3* db) {
+  SealableFile* f = mainFileOf(db);
+  if (!f || !f->couldNotTell) return false;
+  f->couldNotTell = false;
+  return true;
+}
+
+void usePathStat(PathStat stat) { pathStatInUse = stat; }
 
 FirstPageWrittenBack takeFirstPageWrittenBack(sqlite3* db) {
   SealableFile* f = mainFileOf(db);
@@ -698,20 +831,29 @@ std::optional<FileContent> contentOfMainFile(SealableFile* f) {
 
 // --- the refusal mark --------------------------------------------------------------------------
 //
-// A few lines of text: a line for the reader, then "journal <salts in hex>" and "content <size>
-// <digest in hex>", each when the mark names it. An earlier build named a file by "file <device>
-// <inode> <change time: seconds> <nanoseconds>", which is still read.
+// A few lines of text: a line for the reader, then "journal <salts in hex>" (a run of the journal
+// holding refused saves), "content <size> <digest in hex>" (a file that may hold part of refused
+// saves) and "owner <salts in hex> <size> <digest in hex>" (a run of the journal holding saves of
+// the file of that content, moved away), each when the mark names it. An earlier build named a file
+// by "file <device> <inode> <change time: seconds> <nanoseconds>", which is still read.
 
 constexpr const char* kMarkEnd = "-refused";
 constexpr const char* kMarkNote =
-    "Left by a program of the road suite: the project file beside it was replaced while the program "
-    "had it open, and the saves it could not write into it were refused. Opening the project says "
-    "what to do.";
+    "Left by a program of the road suite: the project file beside it was replaced or moved while the "
+    "program had it open, and the saves it could not write into it were refused or wait for the file "
+    "moved away. Opening the project says what to do.";
+
+// A run of the journal that belongs to the file of `content` (moved away from the path).
+struct JournalOwner {
+  JournalRun run{};
+  FileContent content;
+};
 
 struct RefusalMark {
   std::optional<JournalRun> journal;
   std::optional<FileContent> content;
   std::optional<FileState> state;  // as an earlier build named a file: device, inode and change time
+  std::optional<JournalOwner> owner;
 
   // Whether the mark names the file `now` (its state) whose digest `digest` gives, read only when
   // its size is the one named.
@@ -725,6 +867,8 @@ struct RefusalMark {
   }
   // Whether the journal `wal` is still of the run the mark names.
   bool namesJournal(const fs::path& wal) const { return journal && journalRunOf(wal) == journal; }
+  // Whether the journal `wal` is still of the run the mark names as another file's.
+  bool namesOwnedJournal(const fs::path& wal) const { return owner && journalRunOf(wal) == owner->run; }
 };
 
 template <std::size_t N>
@@ -782,6 +926,18 @@ std::optional<RefusalMark> readMark(const fs::path& mark) {
           c.digest = *d;
           out.content = c;
         }
+    } else if (what == "owner") {
+      JournalOwner o;
+      std::string run, hex;
+      if (words >> run >> o.content.size >> hex && o.content.size >= 0) {
+        const std::optional<JournalRun> salts = bytesOfHex<std::tuple_size_v<JournalRun>>(run);
+        const std::optional<Digest> d = bytesOfHex<std::tuple_size_v<Digest>>(hex);
+        if (salts && d) {
+          o.run = *salts;
+          o.content.digest = *d;
+          out.owner = o;
+        }
+      }
     } else if (what == "file") {
       FileState f;
       unsigned long long device = 0, inode = 0;
@@ -801,6 +957,9 @@ void writeMark(const fs::path& mark, const RefusalMark& m) {
   std::string text = std::string(kMarkNote) + "\n";
   if (m.journal) text += "journal " + hexOf(*m.journal) + "\n";
   if (m.content) text += "content " + std::to_string(m.content->size) + " " + hexOf(m.content->digest) + "\n";
+  if (m.owner)
+    text += "owner " + hexOf(m.owner->run) + " " + std::to_string(m.owner->content.size) + " " +
+            hexOf(m.owner->content.digest) + "\n";
   if (m.state)
     text += "file " + std::to_string(static_cast<unsigned long long>(m.state->device)) + " " +
             std::to_string(static_cast<unsigned long long>(m.state->inode)) + " " +
@@ -824,6 +983,26 @@ fs::path journalOf(const fs::path& file) {
   fs::path wal = file;
   wal += "-wal";
   return wal;
+}
+
+// Writes `mark`, keeping what a mark already there still names. A run that holds saves of a file
+// moved away that returned is never named refused as a whole, nor that file refused.
+void writeMergedMark(const fs::path& markPath, const fs::path& file, RefusalMark mark) {
+  const fs::path wal = journalOf(file);
+  if (const std::optional<RefusalMark> before = readMark(markPath)) {
+    if (!mark.content) mark.content = before->content;
+    if (before->state && before->namesFile(fileStateOf(file), [] { return std::nullopt; }))
+      mark.state = before->state;
+    if (!mark.journal && before->namesJournal(wal)) mark.journal = before->journal;
+    if (!mark.owner && before->namesOwnedJournal(wal)) mark.owner = before->owner;
+  }
+  if (mark.owner) {
+    if (mark.journal == mark.owner->run) mark.journal.reset();
+    if (mark.content && mark.content->size == mark.owner->content.size &&
+        mark.content->digest == mark.owner->content.digest)
+      mark.content.reset();
+  }
+  if (mark.journal || mark.content || mark.state || mark.owner) writeMark(markPath, mark);
 }
 
 }  // namespace
@@ -862,13 +1041,30 @@ void refuseMarkedJournal(const fs::path& file, const std::string&) {
                                    "that journal beside it, the file opens as it is.");
 }
 
+void refuseJournalOfFileMovedAway(const fs::path& file, const std::string&) {
+  const std::optional<RefusalMark> mark = readMark(refusalMarkOf(file));
+  if (!mark || !mark->namesOwnedJournal(journalOf(file))) return;
+  const std::optional<FileState> now = fileStateOf(file);
+  if (now && now->size == mark->owner->content.size &&
+      digestAtPath(file, now->size) == mark->owner->content.digest)
+    return;  // the file moved away, put back: the journal is its own
+  const std::string real = file.filename().string();
+  throw Error(err::kDamaged, "The journal '" + real + "-wal' beside '" + real +
+                                 "' holds saves of the file that was in its place when it was moved away "
+                                 "while a program had it open ('" +
+                                 real + kMarkEnd +
+                                 "' beside it says so): they do not belong to the file now in its place. "
+                                 "The file was not opened, and nothing was changed. The file that was "
+                                 "moved away opens with them once it is put back in its place.");
+}
+
 void removeStaleMark(const fs::path& file) {
   const fs::path markPath = refusalMarkOf(file);
   const std::optional<RefusalMark> mark = readMark(markPath);
   // Nothing the mark names is there any more: another file is in place (its content was found
   // another as the open began), and the journal is gone or started again.
   if (!mark || mark->namesFile(fileStateOf(file), [] { return std::nullopt; }) ||
-      mark->namesJournal(journalOf(file)))
+      mark->namesJournal(journalOf(file)) || mark->namesOwnedJournal(journalOf(file)))
     return;
   std::error_code ec;
   fs::remove(markPath, ec);
@@ -912,13 +1108,21 @@ FileKey* FileGuard::key() {
 
 void FileGuard::knowFile() {
   struct stat st {};
-  fileKnown_ = db_ && ::stat(path_.c_str(), &st) == 0;
-  if (fileKnown_) {
+  if (file_ && file_->identityKnown) {
+    // The engine's own descriptor: the file it reads and writes, wherever the path now leads. Its
+    // change time now: the engine's open wrote nothing.
+    fileKnown_ = true;
+    device_ = file_->device;
+    inode_ = file_->inode;
+    if (::fstat(file_->fd, &st) != 0 || st.st_dev != device_ || st.st_ino != inode_) return;
+  } else {
+    fileKnown_ = db_ && ::stat(path_.c_str(), &st) == 0;
+    if (!fileKnown_) return;
     device_ = st.st_dev;
     inode_ = st.st_ino;
-    openedChangeSec_ = static_cast<std::int64_t>(st.st_ctim.tv_sec);
-    openedChangeNsec_ = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
   }
+  openedChangeSec_ = static_cast<std::int64_t>(st.st_ctim.tv_sec);
+  openedChangeNsec_ = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
 }
 
 bool FileGuard::writtenSinceOpen() const {
@@ -926,10 +1130,20 @@ bool FileGuard::writtenSinceOpen() const {
   return !now || now->changedSec != openedChangeSec_ || now->changedNsec != openedChangeNsec_;
 }
 
-bool FileGuard::stillAtPath() const {
-  if (!fileKnown_) return true;
+PathLook FileGuard::where() const {
+  if (!fileKnown_) return PathLook::AtPath;
   struct stat st {};
-  return ::stat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+  if (statPath(path_.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? PathLook::Moved : PathLook::CannotTell;
+  return st.st_dev == device_ && st.st_ino == inode_ ? PathLook::AtPath : PathLook::Moved;
+}
+
+void FileGuard::transactionBegins() {
+  if (file_) file_->own.txFirst = -1;
+}
+
+void FileGuard::savesReturned() {
+  if (file_) file_->own.unreturned.clear();
 }
 
 bool FileGuard::isFile(dev_t device, ino_t inode) const {
@@ -1038,7 +1252,14 @@ FirstPageLook FileGuard::look() {
 }
 
 BeforeFirstWrite FileGuard::beforeFirstWrite(const FirstPage* onDisk, const JournalIndex* index) {
-  if (!stillAtPath()) return BeforeFirstWrite::Moved;
+  switch (where()) {
+    case PathLook::AtPath:
+      break;
+    case PathLook::Moved:
+      return BeforeFirstWrite::Moved;
+    case PathLook::CannotTell:
+      return BeforeFirstWrite::Wait;
+  }
   // A file just made has no first page on disk before its first write-back.
   if (firstKnown_ && !(onDisk && *onDisk == knownFirst_)) {
     if (!onDisk) return BeforeFirstWrite::Rewritten;  // cut short: a copy being written
@@ -1068,48 +1289,191 @@ struct FileGuard::Digested {
 
 // The digest of the connection's file as it stands (the file at the path, which the caller found
 // to be the connection's own), taken again only once the file has changed.
+std::optional<Digest> FileGuard::digestNow() {
+  const std::optional<FileState> now = fileStateOf(path_);
+  if (!now) return std::nullopt;
+  if (!digested_ || !(digested_->state == *now))
+    digested_ = std::make_shared<Digested>(Digested{*now, contentOfMainFile(file_)});
+  if (!digested_->content) return std::nullopt;
+  return digested_->content->digest;
+}
+
+bool FileGuard::fileIs(const FileContent& content) {
+  const std::optional<FileState> now = fileStateOf(path_);
+  if (!now || now->size != content.size) return false;
+  const std::optional<Digest> d = digestNow();
+  return d && *d == content.digest;
+}
+
 bool FileGuard::markNames(const JournalIndex* index) {
   // While there is no mark, as nearly always, one look at its name.
   const std::optional<RefusalMark> mark = readMark(mark_);
   if (!mark) return false;
   if (mark->journal && index && index->salts == *mark->journal) return true;
-  const std::optional<FileState> now = fileStateOf(path_);
-  return mark->namesFile(now, [&]() -> std::optional<Digest> {
-    if (!digested_ || !(digested_->state == *now))
-      digested_ = std::make_shared<Digested>(Digested{*now, contentOfMainFile(file_)});
-    if (!digested_->content) return std::nullopt;
-    return digested_->content->digest;
+  // The journal of a file moved away goes into that file alone.
+  if (mark->owner && index && index->salts == mark->owner->run && !fileIs(mark->owner->content)) return true;
+  return mark->namesFile(fileStateOf(path_), [&] { return digestNow(); });
+}
+
+// Whether some of the pages a write-back wrote, `written`, are in the connection's file as it
+// stands.
+bool FileGuard::holdsAnyOf(const std::vector<PageWritten>& written) {
+  return std::any_of(written.begin(), written.end(), [&](const PageWritten& page) {
+    std::array<unsigned char, std::tuple_size_v<decltype(page.tail)>> onDisk{};
+    return readMainFile(file_, onDisk.data(), static_cast<int>(onDisk.size()), page.at) &&
+           onDisk == page.tail;
   });
 }
 
-bool FileGuard::leaveMark(const std::vector<PageWritten>& written, bool moved) {
+bool FileGuard::leaveMark(const std::vector<PageWritten>& written) {
   if (!file_) return false;
   RefusalMark mark;
   JournalIndex index;
   if (readJournalIndex(file_, index) && index.frames > index.finished) mark.journal = index.salts;
+  // The copy put in place holds part of the refused saves only where a page the write-back wrote is
+  // in it as it stands, once it is no longer being written: a copy that landed after the
+  // write-back's last write holds none of them, and is no mixture.
   if (!written.empty()) {
-    // The copy put in place holds part of the refused saves only where a page the write-back wrote
-    // is in it as it stands, once it is no longer being written: a copy that landed after the
-    // write-back's last write holds none of them, and is no mixture. A file moved away holds what
-    // was written into it.
-    if (!moved) waitTillStill();
-    const bool holdsAny = std::any_of(written.begin(), written.end(), [&](const PageWritten& page) {
-      std::array<unsigned char, std::tuple_size_v<decltype(page.tail)>> onDisk{};
-      return readMainFile(file_, onDisk.data(), static_cast<int>(onDisk.size()), page.at) &&
-             onDisk == page.tail;
-    });
-    if (holdsAny) mark.content = contentOfMainFile(file_);
+    waitTillStill();
+    if (holdsAnyOf(written)) mark.content = contentOfMainFile(file_);
   }
   const bool namesFile = mark.content.has_value();
-  // What a mark already there still names stays named.
-  if (const std::optional<RefusalMark> before = readMark(mark_)) {
-    if (!mark.content) mark.content = before->content;
-    if (before->state && before->namesFile(fileStateOf(path_), [] { return std::nullopt; }))
-      mark.state = before->state;
-    if (!mark.journal && before->namesJournal(wal_)) mark.journal = before->journal;
-  }
-  if (mark.journal || mark.content || mark.state) writeMark(mark_, mark);
+  writeMergedMark(mark_, path_, std::move(mark));
   return namesFile;
+}
+
+namespace {
+
+// How long the mark of a file moved away waits for a write-back of another program that began
+// before the move to end, so that it names the file as that write-back left it.
+constexpr int kMovedAwayStillMs = 3000;
+
+// Makes the refused saves at the end of the journal's run `run` unreadable for every program's
+// recovery of the journal: the header of the frame that commits the first of them, at `commitAt`
+// in the journal, is overwritten with zeros (the run then ends, as read, with the commit before it),
+// and the shared index's header is cleared, so that the next program to read the journal reads its
+// frames again from the journal itself. Done only while no program can write into the journal or
+// write it back (the writer's and the write-backs' locks on the index), and only while the run still
+// ends with them (its last committed frame `last`) and no write-back has begun on them (the first of
+// them, `first`; `ownWriteBackBegunLast`: the write-back begun last is this connection's, which wrote
+// nothing). Whether they were cut.
+bool cutRefusedSaves(SealableFile* f, JournalFile* j, const JournalRun& run, std::int64_t commitAt,
+                     std::uint32_t first, std::uint32_t last, bool ownWriteBackBegunLast) {
+  if (!f || !j || !f->index || innerMethods(&f->base).iVersion < 2) return false;
+  constexpr int kWriterLock = 0;
+  sqlite3_file* inner = f->inner();
+  sqlite3_file* journal = innerOf(&j->base);
+  const auto lock = [&](int which) {
+    return inner->pMethods->xShmLock(inner, which, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE) == SQLITE_OK;
+  };
+  const auto unlock = [&](int which) {
+    inner->pMethods->xShmLock(inner, which, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
+  };
+  if (!lock(kWriterLock)) return false;
+  bool cut = false;
+  if (lock(kWriteBackLock)) {
+    JournalIndex index;
+    std::array<unsigned char, kNewRunHeader> head{};
+    std::array<unsigned char, kFrameHeaderBytes> frame{};
+    const bool still =
+        readIndexAt(f->index, index) && index.salts == run && index.frames == last &&
+        (ownWriteBackBegunLast ? index.finished : index.writtenBack) < first &&
+        journal->pMethods->xRead(journal, head.data(), kNewRunHeader, 0) == SQLITE_OK &&
+        std::equal(run.begin(), run.end(), head.begin() + 16) &&
+        journal->pMethods->xRead(journal, frame.data(), kFrameHeaderBytes, commitAt) == SQLITE_OK &&
+        std::equal(run.begin(), run.end(), frame.begin() + 8) && bigEndianWord(frame.data() + 4) != 0;
+    const std::array<unsigned char, kFrameHeaderBytes> unreadable{};
+    if (still &&
+        journal->pMethods->xWrite(journal, unreadable.data(), kFrameHeaderBytes, commitAt) == SQLITE_OK &&
+        journal->pMethods->xSync(journal, SQLITE_SYNC_FULL) == SQLITE_OK) {
+      auto* header = static_cast<volatile unsigned char*>(f->index);
+      for (std::size_t i = 0; i < 2 * kIndexHeader; ++i) header[i] = 0;
+      inner->pMethods->xShmBarrier(inner);
+      cut = true;
+    }
+    unlock(kWriteBackLock);
+  }
+  unlock(kWriterLock);
+  return cut;
+}
+
+}  // namespace
+
+bool FileGuard::leaveMarkForMove(const std::vector<PageWritten>* written) {
+  const std::vector<PageWritten> none;
+  const std::vector<PageWritten>& pages = written ? *written : none;
+  if (!file_) return false;
+  const OwnJournal& own = file_->own;
+  const std::vector<OwnCommit>& refused = own.unreturned;
+  JournalIndex index;
+  // Without the shared index (a look, which saves nothing) nothing of the journal can be told.
+  if (!readJournalIndex(file_, index) || index.pageSize == 0) return !refused.empty();
+  const std::int64_t frameBytes = static_cast<std::int64_t>(kFrameHeaderBytes) + index.pageSize;
+  const auto frameOf = [&](std::int64_t at) {
+    return static_cast<std::uint32_t>((at - kNewRunHeader) / frameBytes + 1);
+  };
+  const JournalRun& run = index.salts;
+
+  // The frames a write-back may have written into the file: those it finished, and those one began.
+  // When this connection's own write-back met the move, the one begun last is its own, which wrote
+  // what it watched itself write.
+  const std::uint32_t begun = written ? index.finished : index.writtenBack;
+  // The refused saves: where they lie in the run, whether they are contiguous, and whether the file
+  // moved away may hold any of them (a write-back began on them, or their run was written back whole
+  // and started again).
+  bool inFile = !refused.empty() && !pages.empty();
+  bool contiguous = true, waiting = false;
+  std::uint32_t first = 0, last = 0, refusedWaiting = 0;
+  for (const OwnCommit& c : refused) {
+    if (c.run != run) {
+      inFile = true;
+      contiguous = false;
+      continue;
+    }
+    const std::uint32_t from = frameOf(c.first), to = std::min(frameOf(c.commit), index.frames);
+    if (first == 0)
+      first = from;
+    else if (from != last + 1)
+      contiguous = false;
+    last = to;
+    if (from <= begun) inFile = true;
+    if (to > index.finished) {
+      waiting = true;
+      refusedWaiting += to - std::max(from - 1, index.finished);
+    }
+  }
+  // The run is the file's own when this connection committed into it, or a write-back of it found it
+  // at the path: then every committed frame in it is (no program on another file adds to a run
+  // holding saves its file does not continue).
+  const bool ownRun =
+      (own.lastCommitKnown && own.lastCommit.run == run && frameOf(own.lastCommit.commit) <= index.frames) ||
+      (own.seenKnown && own.seenRun == run && own.seenFrames > 0);
+  const std::uint32_t unwritten = ownRun && index.frames > index.finished ? index.frames - index.finished : 0;
+  const bool returnedWait = unwritten > refusedWaiting;
+
+  bool mayHold = inFile;
+  RefusalMark mark;
+  if (returnedWait) {
+    // Saves that returned wait in the run: it stays whole but for the refused saves at its end, which
+    // are cut where no write-back has begun on them.
+    const bool cut = waiting && !inFile && contiguous && last == index.frames &&
+                     cutRefusedSaves(file_, journalFileOf(db_), run, refused.front().commit, first, last,
+                                     written != nullptr);
+    if (waiting && !cut) mayHold = true;
+    std::optional<FileContent> content;
+    {
+      const WriteBacksHeld held(file_, kMovedAwayStillMs);
+      content = contentOfMainFile(file_);
+    }
+    if (content) mark.owner = JournalOwner{run, *content};
+  } else if (waiting) {
+    mark.journal = run;
+    // The file moved away may hold part of them: a write-back (this connection's, or another one
+    // cut short) began writing them into it.
+    if (inFile && (pages.empty() || holdsAnyOf(pages))) mark.content = contentOfMainFile(file_);
+  }
+  writeMergedMark(mark_, path_, std::move(mark));
+  return mayHold;
 }
 
 bool FileGuard::waitTillStill() const { return detail::waitTillStill(path_); }

@@ -10,16 +10,23 @@
 // the file at the path is judged its own, at that write; and a connection whose file is not its own
 // (sealed for a copy, or no longer at its path) writes, cuts and deletes nothing by name.
 //
-// - The file's identity. The file the engine has open (device and inode) is taken as the
-//   connection is made, with the absolute path the engine opened (a symbolic link followed). Before
-//   every write-back, as a write-back is about to write into the file and as it ends, at each
-//   commit, as the commit's frame goes into the journal and again once the journal is synced after
-//   it (before the engine shows the commit to any program), at every close, and at the start of
-//   every read outside a transaction, the path must still name that file (one `stat`). When it
-//   names another file (one moved over it) or none, the connection writes nothing more, leaves the
-//   journal and its index (whose names it shares with the programs on the file now at the path) to
-//   them, and refuses every step. A commit frame already in the journal is made unreadable first,
-//   so that no program's recovery of the journal ever takes it.
+// - The file's identity. The file the engine has open (device and inode) is taken from the engine's
+//   own descriptor of it, as the engine opens it (its `fstat` of that descriptor), never from the
+//   path; the path the engine opened is kept absolute (a symbolic link followed). The open ends by
+//   comparing it with the file its checks began on and with the file the path names then: a file
+//   moved over the project while it was being opened refuses the open by name, and nothing is
+//   written, cut or deleted at the path. Before every write-back, as a write-back is about to write
+//   into the file and as it ends, at each commit, as the commit's frame goes into the journal and
+//   again once the journal is synced after it (before the engine shows the commit to any program),
+//   at every close, and at the start of every read outside a transaction, the path must still name
+//   that file (one `stat`). When it names another file (one moved over it) or none, the connection
+//   writes nothing more, leaves the journal and its index (whose names it shares with the programs
+//   on the file now at the path) to them, and refuses every step. A commit frame already in the
+//   journal is made unreadable first, so that no program's recovery of the journal ever takes it.
+//   A `stat` that fails otherwise (an I/O error, a stale handle of a network mount) proves no move:
+//   the step it meets is refused only where nothing of that step is left to come back (a read; a
+//   commit, whose frame is made unreadable), a write-back or a close's delete it meets is put off,
+//   and nothing is sealed or marked for it.
 // - The first page. Every transaction of the layer rewrites the file's first page (its count of
 //   transactions one on, and a fresh random IV), and a write-back copies the journal's pages into
 //   the file as they stand. So the first page on disk changes only through a write-back, to one of
@@ -48,26 +55,42 @@
 //   deletes nothing; and as the close is about to delete them (it asks whether the journal is kept),
 //   the path is judged once more. A look that has the file to itself is sealed from the start, but
 //   still removes its own empty journal when the path names its file.
-// - The refusal mark. A connection refused for a file rewritten in place, or for a file moved away
-//   while saves of its own waited in the journal or were being written back into it, leaves a small
-//   mark beside the path (`<file>-refused`, a few lines of text) naming the run of the journal it
-//   leaves when that run holds saves not written back, and, when pages its write-back wrote are in
-//   its file as it stands (a copy put in place, once it has stopped changing; their random IVs and
-//   MACs tell them from any copy's), that file by its content: its size and a digest of its bytes.
-//   So a file moved away and put back while the mark is beside the path does not bring refused
-//   saves back. A move found with no save of the connection's own refused leaves no mark. A mode,
+// - The refusal mark. A connection refused for a file rewritten in place leaves a small mark beside
+//   the path (`<file>-refused`, a few lines of text) naming the run of the journal it leaves when
+//   that run holds saves not written back, and, when pages its write-back wrote are in its file as
+//   it stands (a copy put in place, once it has stopped changing; their random IVs and MACs tell
+//   them from any copy's), that file by its content: its size and a digest of its bytes. A mode,
 //   owner, time, link or attribute changed leaves the content, and the file refused; a different
-//   file put in place opens. The next open refuses a file the mark names, with or without its
-//   journal beside it, and a journal of the run it names, even one that continues the file now in
-//   place (a backup taken just before the refused saves); every write-back of the suite refuses
-//   them too. The open that finds nothing the mark names any longer (another file in place, the
-//   journal gone or started again) removes it.
+//   file put in place opens.
+// - A file moved away. A save that returned to its program (a save in a run of saves returns with
+//   the run's end) is never refused later, nor lost by following a refusal's advice. So a connection
+//   that finds its file moved away names only the saves of its own step refused now (a save whose
+//   own write-back met the move, a run whose end is refused, the earlier saves of a run whose commit
+//   is refused), and only in its own run of the journal: the run it wrote them in, known from its own
+//   writes (a run the programs on the file now at the path began is never named). Where that run
+//   holds no save that returned besides them, the mark names the run as refused (and the file moved
+//   away by its content when a write-back began writing them into it), as for a copy. Where it also
+//   holds saves that returned (the connection's own, or those before and after them in the run: a
+//   program on another file cannot add to a run holding saves it does not continue), the refused
+//   saves are cut where they end the run and no write-back has begun on them (their commit frames
+//   made unreadable, and the index cleared, so that every program reads the run again from the
+//   journal); and the mark names the run as the journal of the file moved away, by that file's
+//   content, taken while no write-back runs: that file put back opens with it, and any other file
+//   at the path is refused by name while it lies beside it. A refused step whose saves the file
+//   moved away may hold (a write-back wrote them into it, or they were not cut) says so. A move
+//   found with no save of the connection's own waiting leaves no mark.
+// - What the mark holds off. The next open refuses a file the mark names, with or without its
+//   journal beside it, and a journal of the run it names as refused, even one that continues the
+//   file now in place (a backup taken just before the refused saves); a journal it names as another
+//   file's, beside any file but that one; every write-back of the suite refuses them too. The open
+//   that finds nothing the mark names any longer (another file in place, the journal gone or
+//   started again) removes it.
 // - A read the engine finds damaged. When its first page is no longer the known one (judged as
-//   above), the file was replaced. For a damaged read in a file written since the connection was
-//   made (its change time moved on), the file is looked at once more when it has stopped changing
-//   (its size and change time the same a moment apart): when every page of the file and of the
-//   journal's frames not yet written back now passes the check, and the file was still being
-//   written as the read failed or it no longer holds the pages the engine read, it was being
+//   above), the file was replaced. Otherwise the file is looked at once more when it has stopped
+//   changing (its size and change time the same a moment apart), and only then asked whether it
+//   was written since the connection was made (its change time moved on): `cp` cuts the file first,
+//   and the cut file may show its new size before its new change time. A file written since whose
+//   every page, and every frame of the journal not yet written back, now passes the check was being
 //   written under the read (as `cp` writes it), and was replaced. A file that still fails is
 //   damaged, as is one nothing wrote since the connection was made (a damage it held from the
 //   start).
@@ -80,10 +103,15 @@
 // saves wait, when no program found it before the next open; a copy still being written after the
 // file stood still for the moment the mark waits; a file a mark named, put back at the path after an
 // open of another file there removed the mark (a file moved away as a write-back ran holds the
-// whole write-back: each write after the judged first one is not judged again).
+// whole write-back: each write after the judged first one is not judged again, and the refusal says
+// that file may hold the saves); a file moved over the project and opened by a program before any
+// program of the file moved away found the move, when the journal's saves continue it (a copy of
+// the same count); saves left in the journal by a program that has ended, when no program that
+// wrote or wrote back in that run finds the move.
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <array>
@@ -206,6 +234,21 @@ void sealMainFile(sqlite3* db, Seal how);
 // Whether a write into the connection's journal found the path no longer naming its file (the
 // write was refused, and the file is sealed).
 bool journalFoundFileMoved(sqlite3* db);
+// Whether a write into the connection's journal could not tell where the path leads (its `stat`
+// failed): the write was refused, nothing is sealed. Asked once: the answer is cleared.
+bool journalCouldNotTell(sqlite3* db);
+
+// What the path of a connection's file names, as a `stat` of it answers.
+enum class PathLook {
+  AtPath,      // the connection's file
+  Moved,       // another file, or none
+  CannotTell,  // the `stat` failed otherwise than with "no such file" (no proof of a move)
+};
+
+// The `stat` by which the guard asks what a path names: the system's, unless a test puts its own in
+// its place (null: the system's again), to make one fail as a network mount may.
+using PathStat = int (*)(const char* path, struct stat* out);
+void usePathStat(PathStat stat);
 
 class FileGuard;
 // Every write-back of the connection `db` asks `guard` before it writes into the file, and every
@@ -215,6 +258,9 @@ class FileGuard;
 void guardWriteBacks(sqlite3* db, FileGuard* guard);
 
 // --- the judgement -----------------------------------------------------------------------------
+
+// A file by its content: its size and a digest of its bytes.
+struct FileContent;
 
 enum class FirstPageLook {
   Known,        // the page on disk is the one the connection knows
@@ -240,12 +286,23 @@ class FileGuard {
   // As the connection closes: the key is wiped from memory, and nothing more is judged.
   void stop();
 
-  // Takes the identity of the file the engine has open.
+  // Takes the identity of the file the engine has open, from the engine's own descriptor of it
+  // (from the path only where the engine's descriptor was not seen), and its change time now.
   void knowFile();
-  // Whether the path still names that file (true while it is not known).
-  bool stillAtPath() const;
+  // Whether the identity of the file is known.
+  bool fileKnown() const { return fileKnown_; }
+  // What the path names (the file, while it is not known).
+  PathLook where() const;
+  bool stillAtPath() const { return where() == PathLook::AtPath; }
   // Whether the file the engine has open is the one of this device and inode.
   bool isFile(dev_t device, ino_t inode) const;
+
+  // An outermost transaction of the connection begins: its frames in the journal are told from
+  // those of the transactions before it.
+  void transactionBegins();
+  // The connection's step returned to its caller: the saves it committed so far are no longer
+  // refusable (see the rule above).
+  void savesReturned();
 
   // Takes what the file's first page holds on disk now, and the run of the journal beside it: while
   // no write-back runs, waiting a moment for one; what was known stays when one runs on.
@@ -274,12 +331,16 @@ class FileGuard {
   // Whether a refusal mark beside the file names the journal's present run or the file itself.
   // While there is no mark, one look at its name.
   bool marked();
-  // Leaves (or completes) the refusal mark for a file found rewritten in place, or (`moved`) moved
-  // away with saves of this connection: the journal's run when it holds saves not written back, and
-  // the connection's file itself by its content when some of the pages a write-back wrote,
-  // `written`, are in it (a copy put in place, once it has stopped changing). Whether it names the
-  // file.
-  bool leaveMark(const std::vector<PageWritten>& written, bool moved = false);
+  // Leaves (or completes) the refusal mark for a file found rewritten in place: the journal's run
+  // when it holds saves not written back, and the connection's file itself by its content when some
+  // of the pages a write-back wrote, `written`, are in it (a copy put in place, once it has stopped
+  // changing). Whether it names the file.
+  bool leaveMark(const std::vector<PageWritten>& written);
+  // Leaves (or completes) the mark for the file found moved away (see the rule above), cutting the
+  // refused saves out of the journal where it can; `written`: when this connection's write-back met
+  // the move, the pages it wrote into the file (null when something else found the move). Whether
+  // the file moved away may hold saves of the step refused now (the refusal says so).
+  bool leaveMarkForMove(const std::vector<PageWritten>* written);
 
   // Whether the file at the path was written since the connection was made (its change time moved
   // on): by a write-back, or by something else.
@@ -297,6 +358,12 @@ class FileGuard {
   FirstPageLook judge(const FirstPage& now, const std::optional<JournalIndex>& index);
   // marked(), with the journal's index as given (null: no journal is named).
   bool markNames(const JournalIndex* index);
+  // Whether the connection's file as it stands is the one of `content`.
+  bool fileIs(const FileContent& content);
+  // The digest of the connection's file as it stands.
+  std::optional<std::array<unsigned char, 32>> digestNow();
+  // Whether some of the pages a write-back wrote are in the connection's file as it stands.
+  bool holdsAnyOf(const std::vector<PageWritten>& written);
   FileKey* key();
 
   sqlite3* db_ = nullptr;
@@ -347,11 +414,14 @@ std::filesystem::path refusalMarkOf(const std::filesystem::path& file);
 
 // What the open makes of the mark beside `file` (the file the path leads to, named `name` in
 // messages, which name the mark and the journal where they are): it throws kDamaged when the mark
-// names the file as it stands (refuseMarkedFile, before the file is looked at) or the journal
-// beside it (refuseMarkedJournal, once the file's own checks have passed). An open that succeeded
-// removes a mark that names nothing there any more (removeStaleMark: the file's content was found
-// not the one named as the open began; it is not read again).
+// names the file as it stands (refuseMarkedFile, before the file is looked at), the journal beside
+// it as the journal of a file moved away while the file is another (refuseJournalOfFileMovedAway,
+// before the file's own checks judge that journal), or the journal beside it as refused
+// (refuseMarkedJournal, once the file's own checks have passed). An open that succeeded removes a
+// mark that names nothing there any more (removeStaleMark: the file's content was found not the one
+// named as the open began; it is not read again).
 void refuseMarkedFile(const std::filesystem::path& file, const std::string& name);
+void refuseJournalOfFileMovedAway(const std::filesystem::path& file, const std::string& name);
 void refuseMarkedJournal(const std::filesystem::path& file, const std::string& name);
 void removeStaleMark(const std::filesystem::path& file);
 

@@ -8,9 +8,11 @@
 // In the program of the held write-backs: every connection in it goes through the pausing layer.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -24,6 +26,7 @@
 #include "other_program.h"
 #include "pausing_vfs.h"
 #include "platform/dao/database.h"
+#include "platform/dao/detail/fileguard.h"
 #include "rewrite_helpers.h"
 #include "temp_folder.h"
 #include "wide_rows.h"
@@ -96,6 +99,48 @@ struct MovedOver {
     fs::rename(incoming, file);
   }
   void putBack() const { fs::rename(original, file); }
+};
+
+// A copy of the project with other pages but its mark and count of transactions (compacted by the
+// engine alone): a journal of the project's later saves continues it as far as the open's check of
+// the journal can tell, and mixed into it would give a damaged file.
+std::string sameStateOtherPages(const fs::path& file, const fs::path& folder) {
+  const fs::path aside = copyAlone(file, folder);
+  sqlite3* raw = openRaw(aside);
+  EXPECT_EQ(sqlite3_exec(raw, "VACUUM", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close_v2(raw);
+  return contentOf(aside);
+}
+
+// Whether `file` opens with the journal beside it as it stands, copied with it into `folder`
+// without any mark: what the open's own check of the journal makes of it.
+bool opensWithItsJournalWithoutAMark(const fs::path& file, const fs::path& folder) {
+  fs::create_directories(folder);
+  fs::copy_file(file, folder / file.filename());
+  fs::copy_file(file.string() + "-wal", (folder / file.filename()).string() + "-wal");
+  return errorNumber([&] { Database::open(folder / file.filename(), kPw).close(); }) == 0;
+}
+
+// The guard's `stat` of the project's path fails once, with an I/O error as a network mount may
+// give, once `failAfter` more of them have answered.
+int statsBeforeFailing = -1;
+int statFailingOnce(const char* path, struct stat* out) {
+  if (statsBeforeFailing >= 0 && statsBeforeFailing-- == 0) {
+    errno = EIO;
+    return -1;
+  }
+  return ::stat(path, out);
+}
+void failAPathStat(int failAfter = 0) {
+  statsBeforeFailing = failAfter;
+  dao::detail::usePathStat(statFailingOnce);
+}
+bool pathStatFailed() { return statsBeforeFailing < 0; }
+struct PathStatRestored {
+  ~PathStatRestored() {
+    statsBeforeFailing = -1;
+    dao::detail::usePathStat(nullptr);
+  }
 };
 
 // A large save whose write-back meets `backup` copied over `file` half-way: refused, the copy holding
@@ -242,17 +287,25 @@ TEST(AFileMovedOverTheProjectAsALargeSaveWritesItsJournal, GetsNoneOfItNowOrOnce
 TEST(AFileMovedOverTheProjectAsASaveIsWrittenBack, NeverBringsTheRefusedSaveBackWithTheOriginal) {
   // The save's commit is in the journal; its write-back finds another file at the path before its
   // first write, or half-way through writing into the original, which then holds part of it. The
-  // save is refused, and the original put back at the path is refused by name until the journal
-  // (and, once written into, the original itself) is out of the way.
+  // save is refused; with nothing else waiting, the original put back at the path is refused by
+  // name until the journal (and, once written into, the original itself) is out of the way. With an
+  // earlier save that returned waiting in the journal, the original put back opens with that save,
+  // and with the refused one only where its refusal said the file moved away may hold it.
   struct Case {
     const char* name;
     pausingvfs::At at;
     int pagesBefore;
-    bool writtenInto;  // the original holds some of the refused save
+    bool writtenInto;       // the original holds some of the refused save
+    bool earlierSaveWaits;  // a save that returned waits in the journal before it
   };
   const Case cases[] = {
-      {"moved in before the write-back's first write", pausingvfs::At::WriteBackSyncsTheJournal, 0, false},
-      {"moved in half-way through the write-back", pausingvfs::At::WriteBack, 100, true},
+      {"moved in before the write-back's first write", pausingvfs::At::WriteBackSyncsTheJournal, 0, false,
+       false},
+      {"moved in half-way through the write-back", pausingvfs::At::WriteBack, 100, true, false},
+      {"an earlier save waiting, moved in before the write-back's first write",
+       pausingvfs::At::WriteBackSyncsTheJournal, 0, false, true},
+      {"an earlier save waiting, moved in half-way through the write-back", pausingvfs::At::WriteBack, 100,
+       true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -261,13 +314,30 @@ TEST(AFileMovedOverTheProjectAsASaveIsWrittenBack, NeverBringsTheRefusedSaveBack
     const MovedOver moved(project);
     const std::vector<std::string> originalRows = readingsOf(file);
     Database db = Database::open(file, kPw);
+    if (c.earlierSaveWaits) {
+      HeldRead reader;
+      reader.file = file;
+      reader.start();
+      EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-020", 150); }), "") << "the earlier save returns";
+      reader.endRead();
+      EXPECT_EQ(reader.finish(), 0);
+      EXPECT_GT(sizeOrNone(file.string() + "-wal"), 0u) << "and waits in the journal";
+    }
     holdAt(c.at, c.pagesBefore, [&] { moved.moveIn(); });
-    EXPECT_EQ(refusalOf([&] { addWideRows(db, 0, 8000); }), kReplaced);
+    EXPECT_EQ(refusalOf([&] { addWideRows(db, 0, 8000); }), c.writtenInto ? kMovedAwayMayHold : kReplaced);
     ASSERT_TRUE(heldThere());
     db.close();
     EXPECT_TRUE(contentOf(file) == project.copy) << "nothing went into the file moved in";
 
     moved.putBack();
+    if (c.earlierSaveWaits) {
+      const std::vector<std::string> rows = readingsOf(file);
+      ASSERT_EQ(rows.size(), 30u);
+      EXPECT_EQ(rows[1], "00-020|150") << "the save that returned";
+      EXPECT_EQ(storedAlone(file).first, c.writtenInto ? 8000 : 0);
+      EXPECT_FALSE(fs::exists(file.string() + "-refused")) << "the mark goes with the journal";
+      continue;
+    }
     int number = 0;
     const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
     EXPECT_EQ(number, err::kDamaged);
@@ -287,6 +357,234 @@ TEST(AFileMovedOverTheProjectAsASaveIsWrittenBack, NeverBringsTheRefusedSaveBack
       EXPECT_EQ(storedAlone(file).first, 0);
     }
     EXPECT_FALSE(fs::exists(file.string() + "-refused")) << "the mark goes once nothing it names is there";
+  }
+}
+
+TEST(ASaveThatReturnedBeforeAFileWasMovedOverTheProject,
+     OpensWithTheOriginalMovedBackNeverWithTheFileMovedIn) {
+  // The save returns while another program reads, and waits in the journal. A file is moved over
+  // the project (one the journal continues as far as the open's check can tell); the program finds
+  // the move at its next step or as it quits, or its idle write-back of the save meets it half-way.
+  // The file moved in never takes the journal; the original moved back opens with the save.
+  struct Case {
+    const char* name;
+    bool writtenBackAsMoved;  // the idle write-back of the save meets the move half-way
+    bool quits;               // the program quits instead of taking a step
+  };
+  const Case cases[] = {
+      {"the next step finds the move", false, false},
+      {"the quit finds the move", false, true},
+      {"the idle write-back of the save meets the move half-way", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const fs::path file = dir / "Road.mdb", original = dir / "original.mdb";
+    makeProject(file);
+    const std::string fork = sameStateOtherPages(file, dir / "fork");
+    Database db = Database::open(file, kPw);
+    {
+      HeldRead reader;
+      reader.file = file;
+      reader.start();
+      EXPECT_EQ(refusalOf([&] { addWideRows(db, 0, 3000); }), "") << "the save returns";
+      reader.endRead();
+      EXPECT_EQ(reader.finish(), 0);
+    }
+    EXPECT_GT(sizeOrNone(file.string() + "-wal"), 0u) << "it waits in the journal";
+    const auto moveIn = [&] {
+      fs::rename(file, original);
+      std::ofstream(dir / "incoming.mdb", std::ios::binary) << fork;
+      fs::rename(dir / "incoming.mdb", file);
+    };
+    if (c.writtenBackAsMoved) {
+      holdAt(pausingvfs::At::WriteBack, 100, moveIn);
+      writeBackPending();  // the program's idle retry
+      ASSERT_TRUE(heldThere());
+    } else {
+      moveIn();
+    }
+    if (!c.quits) {
+      EXPECT_EQ(refusalOf([&] { readingsOf(db); }), kReplaced);
+    }
+    db.close();
+
+    EXPECT_TRUE(opensWithItsJournalWithoutAMark(file, dir / "check"))
+        << "the open's check alone would take the journal into the file moved in";
+    int number = 0;
+    const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
+    EXPECT_EQ(number, err::kDamaged);
+    EXPECT_EQ(refusal,
+              "The journal 'Road.mdb-wal' beside 'Road.mdb' holds saves of the file that was in its place "
+              "when it was moved away while a program had it open ('Road.mdb-refused' beside it says so): "
+              "they do not belong to the file now in its place. The file was not opened, and nothing was "
+              "changed. The file that was moved away opens with them once it is put back in its place.");
+    EXPECT_TRUE(contentOf(file) == fork) << "the refused open changed nothing";
+
+    fs::rename(original, file);
+    {
+      Database back = Database::open(file, kPw);
+      EXPECT_EQ(countOf(back, "Wide"), 3000) << "the original moved back opens with the save";
+      EXPECT_EQ(refusalOf([&] { saveOnce(back, "00-020", 150); }), "");
+    }
+    EXPECT_FALSE(fs::exists(file.string() + "-refused"));
+    const auto [wide, rows] = storedAlone(file);
+    EXPECT_EQ(wide, 3000);
+    EXPECT_EQ(rows[1], "00-020|150") << "nothing refuses it after";
+  }
+}
+
+TEST(AProgramOnTheFileMovedIn, SavesOnWhenAProgramOfTheFileMovedAwayFindsTheMove) {
+  // This program's saves wait in a run of saves; another program's idle write-back writes them into
+  // the file and starts the journal again. A backup is moved over the project; a program opens it
+  // and saves behind a read, in the journal whose name the two files share. This program's run then
+  // ends, finding the move: its refusal says the file moved away may hold its saves (it does), and
+  // nothing of the program on the file moved in is refused or lost.
+  const ProjectAndCopy project;
+  const fs::path& file = project.file;
+  const MovedOver moved(project);
+  AnotherProgram writingBack(file);
+  Database db = Database::open(file, kPw);
+  std::optional<SaveRun> run(std::in_place, db);
+  saveOnce(db, "00-020", 150);
+  saveOnce(db, "00-040", 160);
+  EXPECT_EQ(writingBack.look(), "") << "its idle write-back of this program's saves";
+  EXPECT_EQ(sizeOrNone(file.string() + "-wal"), 0u) << "the journal started again";
+
+  moved.moveIn();
+  AnotherProgram onTheBackup(file);
+  HeldRead reader;
+  reader.file = file;
+  reader.start();
+  EXPECT_EQ(onTheBackup.save(), "") << "its save waits in the journal behind the read";
+  EXPECT_EQ(refusalOf([&] { run->end(); }), kMovedAwayMayHold);
+  run.reset();
+  EXPECT_FALSE(fs::exists(file.string() + "-refused")) << "nothing of the program on the backup is named";
+  EXPECT_EQ(onTheBackup.save(), "") << "its next save";
+  reader.endRead();
+  EXPECT_EQ(reader.finish(), 0);
+  EXPECT_EQ(onTheBackup.finish(), 0);
+  EXPECT_EQ(writingBack.finish(), 0);
+  db.close();
+
+  const std::vector<std::string> rows = readingsOf(file);
+  ASSERT_EQ(rows.size(), 30u);
+  EXPECT_EQ(rows[3], "00-060|401") << "every save of the program on the backup";
+  EXPECT_EQ(rows[5], "00-100|777") << "in the backup";
+  moved.putBack();
+  const std::vector<std::string> original = readingsOf(file);
+  EXPECT_EQ(original[1], "00-020|150") << "the file moved away holds the run's saves, as the refusal said";
+  EXPECT_EQ(original[2], "00-040|160");
+}
+
+TEST(AStatOfThePathThatFails, IsNoMoveAndLosesNoSave) {
+  // This program's save and another program's wait behind a read; one `stat` of the project's path
+  // fails (as a network mount may answer). No mark is left, the other program saves on, every save
+  // that returned reaches the file, and nothing of a refused step does.
+  struct Case {
+    const char* name;
+    std::function<std::string(Database&)> step;  // the step that meets the failing `stat`
+    bool refused;                                // it is refused (nothing of it stays)
+  };
+  const Case cases[] = {
+      {"a read",
+       [](Database& db) {
+         failAPathStat();
+         return refusalOf([&] { readingsOf(db); });
+       },
+       true},
+      {"a save's write-back",
+       [](Database& db) {
+         holdAt(pausingvfs::At::CommitDone, 0, [] { failAPathStat(); });
+         const std::string refusal = refusalOf([&] { saveOnce(db, "00-080", 180); });
+         EXPECT_TRUE(heldThere());
+         return refusal;
+       },
+       false},
+      {"a run's end",
+       [](Database& db) {
+         SaveRun run(db);
+         saveOnce(db, "00-080", 180);
+         failAPathStat();
+         return refusalOf([&] { run.end(); });
+       },
+       false},
+      {"a commit's frame going into the journal",
+       [](Database& db) {
+         holdAt(pausingvfs::At::CommitFrameSynced, 0, [] { failAPathStat(); });
+         const std::string refusal = refusalOf([&] { saveOnce(db, "00-080", 180); });
+         EXPECT_TRUE(heldThere());
+         return refusal;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PathStatRestored restored;
+    TempFolder dir;
+    const fs::path file = dir / "Road.mdb";
+    makeProject(file);
+    AnotherProgram other(file);
+    Database db = Database::open(file, kPw);
+    HeldRead reader;
+    reader.file = file;
+    reader.start();
+    EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-020", 150); }), "");
+    EXPECT_EQ(other.save(), "");
+    EXPECT_EQ(c.step(db), c.refused ? kReplaced : "");
+    EXPECT_TRUE(pathStatFailed());
+    EXPECT_FALSE(fs::exists(file.string() + "-refused")) << "no mark";
+    EXPECT_EQ(other.save(), "") << "the other program saves on";
+    EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-040", 170); }), "") << "and so does this one";
+    reader.endRead();
+    EXPECT_EQ(reader.finish(), 0);
+    EXPECT_EQ(other.finish(), 0);
+    db.close();
+    const std::vector<std::string> rows = storedAlone(file).second;
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(rows[1], "00-020|150");
+    EXPECT_EQ(rows[2], "00-040|170");
+    EXPECT_EQ(rows[3], "00-060|401") << "every save of the other program";
+    EXPECT_EQ(rows[4], c.refused ? "00-080|100" : "00-080|180") << "the step's own save, where it returned";
+  }
+}
+
+TEST(AFileMovedOverTheProjectAsItIsOpened, IsRefusedByNameAndNothingIsWrittenIntoEitherFile) {
+  struct Case {
+    const char* name;
+    std::optional<pausingvfs::At> at;  // where the file is moved over the project
+  };
+  const Case cases[] = {
+      {"after the open's checks, as the engine opens the file", pausingvfs::At::MainFileOpens},
+      {"once the engine opened the file, as it first reads it", pausingvfs::At::FirstPageRead},
+      {"as the open ends", pausingvfs::At::WriteBackTakesItsLock},
+      {"none, but the path's stat fails as the open ends", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PathStatRestored restored;
+    const ProjectAndCopy project;
+    const fs::path& file = project.file;
+    const MovedOver moved(project);
+    const std::string originalBytes = contentOf(file);
+    if (c.at)
+      holdAt(*c.at, 0, [&] { moved.moveIn(); });
+    else
+      failAPathStat();
+    int number = 0;
+    EXPECT_EQ(refusalOf([&] { Database::open(file, kPw); }, &number), kReplacedAsOpened);
+    EXPECT_EQ(number, err::kFileReplaced);
+    EXPECT_TRUE(heldThere());
+    for (const char* beside : {"-wal", "-shm", "-refused"})
+      EXPECT_FALSE(fs::exists(file.string() + beside)) << beside << ": nothing is left beside the path";
+    if (c.at) {
+      EXPECT_TRUE(contentOf(file) == project.copy) << "the file moved in is as it was";
+      EXPECT_TRUE(contentOf(moved.original) == originalBytes) << "and so is the file moved away";
+      EXPECT_EQ(readingsOf(file), project.copyRows) << "opened again, the file now in place opens";
+    } else {
+      EXPECT_TRUE(contentOf(file) == originalBytes);
+      EXPECT_EQ(readingsOf(file).size(), 30u) << "opened again, the project opens";
+    }
   }
 }
 

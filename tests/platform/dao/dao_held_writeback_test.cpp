@@ -234,6 +234,18 @@ TEST(ARunOfSaves, WhoseEndFindsACopyInPlaceReportsThatNothingWasSaved) {
 TEST(AReadOfACopyBeingWrittenOverTheFile, IsRefusedAsAFileReplacedNotAsDamaged) {
   // The copy is the file as the connection opened it, so its first page is the known one: only the
   // pages read while it was being written fail.
+  enum class Copy { None, BeforeTheReadFails, AMomentAfter };
+  struct Case {
+    const char* name;
+    Copy copy;
+  };
+  const Case cases[] = {
+      {"a copy written under the read", Copy::BeforeTheReadFails},
+      // `cp` cuts the file first, and the cut file may show its new size before its new change time:
+      // as the read fails, the file's change time is still the open's.
+      {"a copy landing a moment after the read failed", Copy::AMomentAfter},
+      {"the same read of a file nothing wrote", Copy::None},
+  };
   TempFolder dir;
   const fs::path file = dir / "Road.mdb";
   makeProject(file);
@@ -242,16 +254,26 @@ TEST(AReadOfACopyBeingWrittenOverTheFile, IsRefusedAsAFileReplacedNotAsDamaged) 
     addWideRows(made, 0, 2000);
   }
   const std::string asOpened = contentOf(file);
-  for (const bool copied : {true, false}) {
-    SCOPED_TRACE(copied ? "a copy written under the read" : "the same read of a file nothing wrote");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Database db = Database::open(file, kPw);
+    pid_t landing = 0;
     holdAt(pausingvfs::At::ReadOfACopyBeingWritten, 0, [&] {
-      if (copied) rewriteInPlace(file, asOpened);
+      if (c.copy == Copy::BeforeTheReadFails) rewriteInPlace(file, asOpened);
+      if (c.copy == Copy::AMomentAfter)
+        landing = startProgram([&] {
+          usleep(10000);
+          std::ofstream(file, std::ios::binary | std::ios::trunc) << asOpened;
+          return 0;
+        });
     });
     int number = 0;
     const std::string refusal = refusalOf([&] { countOf(db, "Wide"); }, &number);
     EXPECT_TRUE(heldThere());
-    if (copied) {
+    if (landing > 0) {
+      EXPECT_EQ(waitFor(landing), 0);
+    }
+    if (c.copy != Copy::None) {
       EXPECT_EQ(refusal, kReplaced);
       EXPECT_EQ(number, err::kFileReplaced);
       EXPECT_EQ(refusalOf([&] { readingsOf(db); }), kReplaced);

@@ -537,7 +537,9 @@ TEST(AFileRewrittenInPlaceWhileOpen, RefusesTheNextSaveAndReadByNameAndKeepsTheC
       EXPECT_TRUE(contentOf(file) == copy) << "the close wrote nothing into it";
       // The journal and its index are those of the programs that open the copy: the close leaves
       // them, the journal empty.
-      EXPECT_EQ(sizeOrNone(file.string() + "-wal"), 0u);
+      EXPECT_TRUE(fs::exists(file.string() + "-wal")) << "the journal is left";
+      EXPECT_EQ(sizeOrNone(file.string() + "-wal"), 0u) << "empty";
+      EXPECT_TRUE(fs::exists(file.string() + "-shm")) << "and so is its index";
       EXPECT_EQ(readingsOf(file), copyRows) << "opened again, the file reads as the copy";
     }
   }

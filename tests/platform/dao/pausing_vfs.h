@@ -52,6 +52,12 @@ enum class At {
   // The engine has taken the database file's exclusive lock (a close about to write the journal
   // back and delete it): `then` runs once it holds it.
   ExclusiveLockTaken,
+  // The engine opens the database file (after the database layer's checks before the open): `then`
+  // runs before it.
+  MainFileOpens,
+  // A commit is in the journal and the engine lets the writer's lock go: `then` runs before the
+  // layer's write-back after the commit.
+  CommitDone,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -148,6 +154,12 @@ inline int shmLock(sqlite3_file* f, int offset, int n, int flags) {
   const bool writeBacks = offset == 1 && n == 1;
   if (p.armed && p.firstPageWritten && writeBacks && (flags & SQLITE_SHM_UNLOCK)) p.writeBackEnded = true;
   if (writeBacks && (flags & SQLITE_SHM_UNLOCK)) p.writeBackHeld = false;
+  if (p.armed && p.at == At::CommitDone && offset == 0 && n == 1 && (flags & SQLITE_SHM_UNLOCK) &&
+      p.commitFrameWritten) {
+    const int rc = real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+    stopHere(p);
+    return rc;
+  }
   const bool taking = writeBacks && (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE);
   if (p.armed && p.at == At::WriteBackTakesItsLock && taking) stopHere(p);
   const int rc = real(f)->pMethods->xShmLock(real(f), offset, n, flags);
@@ -221,6 +233,8 @@ inline const sqlite3_io_methods* methodsLike(const sqlite3_io_methods* inner) {
 }
 
 inline int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+  Pause& p = pause();
+  if (p.armed && p.at == At::MainFileOpens && (flags & SQLITE_OPEN_MAIN_DB)) stopHere(p);
   File* file = new (f) File{};
   file->mainFile = (flags & SQLITE_OPEN_MAIN_DB) != 0;
   file->journal = (flags & SQLITE_OPEN_WAL) != 0;

@@ -42,6 +42,14 @@ inline std::string refusalOf(const std::function<void()>& f, int* number = nullp
 
 inline const std::string kReplaced =
     "'Road.mdb' was replaced or moved while the project was open; nothing was saved. Open the project again.";
+// The refusal of a step whose saves the file moved away from the path may hold.
+inline const std::string kMovedAwayMayHold =
+    "'Road.mdb' was replaced or moved while the project was open: the file now in its place holds none of "
+    "these saves, but the file moved away may hold them. Open the project again.";
+// The refusal of an open that met a file moved over the project as it ran.
+inline const std::string kReplacedAsOpened =
+    "'Road.mdb' was replaced or moved while it was being opened: it was not opened, and nothing was "
+    "changed. Open the project again.";
 // The refusal when a write-back wrote into the copy put in place as it ran.
 inline const std::string kWrittenInto =
     "'Road.mdb' was replaced while the project was open, as saves were being written into it: the file put "
