@@ -66,19 +66,20 @@
 //   the run's end) is never refused later, nor lost by following a refusal's advice. So a connection
 //   that finds its file moved away names only the saves of its own step refused now (a save whose
 //   own write-back met the move, a run whose end is refused, the earlier saves of a run whose commit
-//   is refused), and only in its own run of the journal: the run it wrote them in, known from its own
-//   writes (a run the programs on the file now at the path began is never named). Where that run
-//   holds no save that returned besides them, the mark names the run as refused (and the file moved
-//   away by its content when a write-back began writing them into it), as for a copy. Where it also
-//   holds saves that returned (the connection's own, or those before and after them in the run: a
-//   program on another file cannot add to a run holding saves it does not continue), the refused
-//   saves are cut where they end the run and no write-back has begun on them (their commit frames
-//   made unreadable, and the index cleared, so that every program reads the run again from the
-//   journal); and the mark names the run as the journal of the file moved away, by that file's
-//   content, taken while no write-back runs: that file put back opens with it, and any other file
-//   at the path is refused by name while it lies beside it. A refused step whose saves the file
-//   moved away may hold (a write-back wrote them into it, or they were not cut) says so. A move
-//   found with no save of the connection's own waiting leaves no mark.
+//   is refused), and only in its own run of the journal: a run it committed into (known from its own
+//   writes) or one its write-back found at the path, never a run the programs on the file now at the
+//   path began. Where that run holds no save that returned besides them, the mark names the run as
+//   refused (and the file moved away by its content when a write-back began writing them into it),
+//   as for a copy. Where it also holds saves that returned (the connection's own or another
+//   program's: a program on another file cannot add to a run holding saves its file does not
+//   continue, so every commit in the run is the file's), the refused saves are cut where they end
+//   the run and no write-back has begun on them (their commit frames made unreadable, and the
+//   index's header cleared, so that every program reads the run again from the journal); and the
+//   mark names the run as the journal of the file moved away, by that file's content, taken while
+//   no write-back runs: that file put back opens with it, and any other file at the path is refused
+//   by name while it lies beside it. A refused step whose saves the file moved away may hold (a
+//   write-back wrote them into it, or they were not cut) says so. A move found while the connection's
+//   own run holds no save not written back leaves no mark.
 // - What the mark holds off. The next open refuses a file the mark names, with or without its
 //   journal beside it, and a journal of the run it names as refused, even one that continues the
 //   file now in place (a backup taken just before the refused saves); a journal it names as another
