@@ -121,27 +121,38 @@ bool opensWithItsJournalWithoutAMark(const fs::path& file, const fs::path& folde
   return errorNumber([&] { Database::open(folder / file.filename(), kPw).close(); }) == 0;
 }
 
-// The guard's `stat` of the project's path fails once, with an I/O error as a network mount may
-// give, once `failAfter` more of them have answered.
-int statsBeforeFailing = -1;
+// The guard's next `stat` of the project's path fails, with an I/O error as a network mount may
+// give; the ones after it answer.
+bool statFails = false;
 int statFailingOnce(const char* path, struct stat* out) {
-  if (statsBeforeFailing >= 0 && statsBeforeFailing-- == 0) {
+  if (statFails) {
+    statFails = false;
     errno = EIO;
     return -1;
   }
   return ::stat(path, out);
 }
-void failAPathStat(int failAfter = 0) {
-  statsBeforeFailing = failAfter;
+void failAPathStat() {
+  statFails = true;
   dao::detail::usePathStat(statFailingOnce);
 }
-bool pathStatFailed() { return statsBeforeFailing < 0; }
+// Puts the system's `stat` back as a case ends.
 struct PathStatRestored {
   ~PathStatRestored() {
-    statsBeforeFailing = -1;
+    statFails = false;
     dao::detail::usePathStat(nullptr);
   }
 };
+bool pathStatFailed() { return !statFails; }
+
+// A save (00-080 at 180) whose first `stat` of the path from the moment `at` of its commit on
+// fails; its refusal.
+std::string saveMeetingAFailingStat(Database& db, pausingvfs::At at) {
+  holdAt(at, 0, [] { failAPathStat(); });
+  const std::string refusal = refusalOf([&] { saveOnce(db, "00-080", 180); });
+  EXPECT_TRUE(heldThere());
+  return refusal;
+}
 
 // A large save whose write-back meets `backup` copied over `file` half-way: refused, the copy holding
 // part of it. The connection is closed.
@@ -494,13 +505,7 @@ TEST(AStatOfThePathThatFails, IsNoMoveAndLosesNoSave) {
        },
        true},
       {"a save's write-back",
-       [](Database& db) {
-         holdAt(pausingvfs::At::CommitDone, 0, [] { failAPathStat(); });
-         const std::string refusal = refusalOf([&] { saveOnce(db, "00-080", 180); });
-         EXPECT_TRUE(heldThere());
-         return refusal;
-       },
-       false},
+       [](Database& db) { return saveMeetingAFailingStat(db, pausingvfs::At::CommitDone); }, false},
       {"a run's end",
        [](Database& db) {
          SaveRun run(db);
@@ -510,13 +515,7 @@ TEST(AStatOfThePathThatFails, IsNoMoveAndLosesNoSave) {
        },
        false},
       {"a commit's frame going into the journal",
-       [](Database& db) {
-         holdAt(pausingvfs::At::CommitFrameSynced, 0, [] { failAPathStat(); });
-         const std::string refusal = refusalOf([&] { saveOnce(db, "00-080", 180); });
-         EXPECT_TRUE(heldThere());
-         return refusal;
-       },
-       true},
+       [](Database& db) { return saveMeetingAFailingStat(db, pausingvfs::At::CommitFrameSynced); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
