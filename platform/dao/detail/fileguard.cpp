@@ -1453,9 +1453,11 @@ bool FileGuard::leaveMarkForMove(const std::vector<PageWritten>* written) {
 
   bool mayHold = inFile;
   RefusalMark mark;
-  if (returnedWait) {
-    // Saves that returned wait in the run: it stays whole but for the refused saves at its end, which
-    // are cut where no write-back has begun on them.
+  if (returnedWait || (waiting && inFile)) {
+    // Saves that returned wait in the run, or a write-back began writing the refused ones into the
+    // file moved away, which holds every save that returned before them (refused, or opened without
+    // the run, it would lose them, or be a mixture): the run stays with that file, whole but for the
+    // refused saves at its end, which are cut where nothing of them went into the file.
     const bool cut = waiting && !inFile && contiguous && last == index.frames &&
                      cutRefusedSaves(file_, journalFileOf(db_), run, refused.front().commit, first, last,
                                      written != nullptr);
@@ -1467,10 +1469,9 @@ bool FileGuard::leaveMarkForMove(const std::vector<PageWritten>* written) {
     }
     if (content) mark.owner = JournalOwner{run, *content};
   } else if (waiting) {
+    // Nothing of them went into the file moved away, and nothing that returned waits beside them:
+    // the run is refused whole, and that file opens without it as it is.
     mark.journal = run;
-    // The file moved away may hold part of them: a write-back (this connection's, or another one
-    // cut short) began writing them into it.
-    if (inFile && (pages.empty() || holdsAnyOf(pages))) mark.content = contentOfMainFile(file_);
   }
   writeMergedMark(mark_, path_, std::move(mark));
   return mayHold;

@@ -68,18 +68,20 @@
 //   own write-back met the move, a run whose end is refused, the earlier saves of a run whose commit
 //   is refused), and only in its own run of the journal: a run it committed into (known from its own
 //   writes) or one its write-back found at the path, never a run the programs on the file now at the
-//   path began. Where that run holds no save that returned besides them, the mark names the run as
-//   refused (and the file moved away by its content when a write-back began writing them into it),
-//   as for a copy. Where it also holds saves that returned (the connection's own or another
+//   path began. Where that run holds no save that returned besides them, and nothing of them went
+//   into the file moved away, the mark names the run as refused, as for a copy: that file opens
+//   without it as it is. Where it also holds saves that returned (the connection's own or another
 //   program's: a program on another file cannot add to a run holding saves its file does not
-//   continue, so every commit in the run is the file's), the refused saves are cut where they end
-//   the run and no write-back has begun on them (their commit frames made unreadable, and the
-//   index's header cleared, so that every program reads the run again from the journal); and the
-//   mark names the run as the journal of the file moved away, by that file's content, taken while
-//   no write-back runs: that file put back opens with it, and any other file at the path is refused
-//   by name while it lies beside it. A refused step whose saves the file moved away may hold (a
-//   write-back wrote them into it, or they were not cut) says so. A move found while the connection's
-//   own run holds no save not written back leaves no mark.
+//   continue, so every commit in the run is the file's), or a write-back began writing the refused
+//   saves into the file moved away (which holds every save that returned before them: refused, it
+//   would lose them, and opened without the run it would be a mixture), the refused saves are cut
+//   where they end the run and nothing of them went into the file (their commit frames made
+//   unreadable, and the index's header cleared, so that every program reads the run again from the
+//   journal); and the mark names the run as the journal of the file moved away, by that file's
+//   content, taken while no write-back runs: that file put back opens with it, and any other file
+//   at the path is refused by name while it lies beside it. A refused step whose saves the file
+//   moved away may hold (a write-back wrote them into it, or they were not cut) says so. A move
+//   found while the connection's own run holds no save not written back leaves no mark.
 // - What the mark holds off. The next open refuses a file the mark names, with or without its
 //   journal beside it, and a journal of the run it names as refused, even one that continues the
 //   file now in place (a backup taken just before the refused saves); a journal it names as another
@@ -103,9 +105,8 @@
 // a copy whose count is exactly that of the state the journal's saves began on, put in place while
 // saves wait, when no program found it before the next open; a copy still being written after the
 // file stood still for the moment the mark waits; a file a mark named, put back at the path after an
-// open of another file there removed the mark (a file moved away as a write-back ran holds the
-// whole write-back: each write after the judged first one is not judged again, and the refusal says
-// that file may hold the saves); a file moved over the project and opened by a program before any
+// open of another file there removed the mark; a file moved over the project and opened by a
+// program before any
 // program of the file moved away found the move, when the journal's saves continue it (a copy of
 // the same count); saves left in the journal by a program that has ended, when no program that
 // wrote or wrote back in that run finds the move.

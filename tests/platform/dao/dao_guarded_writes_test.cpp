@@ -295,13 +295,16 @@ TEST(AFileMovedOverTheProjectAsALargeSaveWritesItsJournal, GetsNoneOfItNowOrOnce
   }
 }
 
-TEST(AFileMovedOverTheProjectAsASaveIsWrittenBack, NeverBringsTheRefusedSaveBackWithTheOriginal) {
+TEST(AFileMovedOverTheProjectAsASaveIsWrittenBack,
+     BringsTheRefusedSaveBackWithTheOriginalOnlyWhereItsRefusalSaidSo) {
   // The save's commit is in the journal; its write-back finds another file at the path before its
   // first write, or half-way through writing into the original, which then holds part of it. The
-  // save is refused; with nothing else waiting, the original put back at the path is refused by
-  // name until the journal (and, once written into, the original itself) is out of the way. With an
-  // earlier save that returned waiting in the journal, the original put back opens with that save,
-  // and with the refused one only where its refusal said the file moved away may hold it.
+  // save is refused. Before the first write, its refusal says nothing was saved, and the original
+  // put back at the path never brings it back: refused by name with the journal beside it, whole
+  // without it; or, where an earlier save that returned waits in the journal, opened with that save
+  // alone. Half-way, its refusal says the file moved away may hold it, and the original put back
+  // opens with it whole (refused, or opened without its journal, it would lose every save that
+  // returned before it, or be a mixture). The file moved in never takes the journal.
   struct Case {
     const char* name;
     pausingvfs::At at;
@@ -339,34 +342,29 @@ TEST(AFileMovedOverTheProjectAsASaveIsWrittenBack, NeverBringsTheRefusedSaveBack
     ASSERT_TRUE(heldThere());
     db.close();
     EXPECT_TRUE(contentOf(file) == project.copy) << "nothing went into the file moved in";
+    int number = 0;
+    const std::string inRefusal = refusalOf([&] { Database::open(file, kPw); }, &number);
+    EXPECT_EQ(number, err::kDamaged) << "the file moved in never takes the journal: " << inRefusal;
+    EXPECT_TRUE(contentOf(file) == project.copy);
 
     moved.putBack();
-    if (c.earlierSaveWaits) {
+    if (c.earlierSaveWaits || c.writtenInto) {
       const std::vector<std::string> rows = readingsOf(file);
       ASSERT_EQ(rows.size(), 30u);
-      EXPECT_EQ(rows[1], "00-020|150") << "the save that returned";
-      EXPECT_EQ(storedAlone(file).first, c.writtenInto ? 8000 : 0);
+      EXPECT_EQ(rows[1], c.earlierSaveWaits ? "00-020|150" : originalRows[1]) << "the save that returned";
+      EXPECT_EQ(storedAlone(file).first, c.writtenInto ? 8000 : 0)
+          << "the refused save, where its refusal said";
       EXPECT_FALSE(fs::exists(file.string() + "-refused")) << "the mark goes with the journal";
       continue;
     }
-    int number = 0;
     const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
     EXPECT_EQ(number, err::kDamaged);
-    EXPECT_NE(
-        refusal.find(c.writtenInto
-                         ? "'Road.mdb' may hold part of saves that were refused"
-                         : "The journal 'Road.mdb-wal' beside 'Road.mdb' holds saves that were refused"),
-        std::string::npos)
+    EXPECT_NE(refusal.find("The journal 'Road.mdb-wal' beside 'Road.mdb' holds saves that were refused"),
+              std::string::npos)
         << refusal;
     for (const char* beside : {"-wal", "-shm"}) fs::remove(file.string() + beside);
-    if (c.writtenInto) {
-      EXPECT_TRUE(refusesTheFileWrittenInto(file)) << "without the journal";
-      rewriteInPlace(file, project.copy);
-      EXPECT_EQ(readingsOf(file), project.copyRows) << "another file in place opens";
-    } else {
-      EXPECT_EQ(readingsOf(file), originalRows) << "without the journal, the original opens without the save";
-      EXPECT_EQ(storedAlone(file).first, 0);
-    }
+    EXPECT_EQ(readingsOf(file), originalRows) << "without the journal, the original opens without the save";
+    EXPECT_EQ(storedAlone(file).first, 0);
     EXPECT_FALSE(fs::exists(file.string() + "-refused")) << "the mark goes once nothing it names is there";
   }
 }
