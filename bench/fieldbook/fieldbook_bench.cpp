@@ -205,6 +205,7 @@ struct FrlProject {
         cs.set(4, "GG");
         cs.add();
       }
+      t.commit();
     }
     db.close();
   }
