@@ -201,14 +201,14 @@ void frmOpen::queryUnload(bool& cancel) {
 void frmOpen::tim1_Timer() { lbltime->setCaption(clockText()); }
 
 void frmOpen::Dir1_Change() {
+  // What the captions showed was the folder before's: a project that cannot be read shows nothing
+  // of it.
+  lblName->setCaption("");
+  lblChn->setCaption("");
   fs::path folder = Dir1->path();
   std::error_code ec;
   auto db = folder.empty() ? std::nullopt : sys::findFile(folder, kProjectDb);
-  if (!db || !fs::is_regular_file(*db, ec)) {
-    lblName->setCaption("");
-    lblChn->setCaption("");
-    return;
-  }
+  if (!db || !fs::is_regular_file(*db, ec)) return;
   try {
     dao::Database peek = openProjectDb(*db, dao::OpenMode::ExclusiveReadOnly);
     dao::Recordset d = peek.openTable("dddd");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 #include "platform/forms/testing/scripted_ui.h"
@@ -228,6 +229,9 @@ TEST_F(OpeningTest, ThePeekShowsTheNameAndTheChainageRangeOrThePlanRange) {
   auto c = project("C");
   // Only the log record an opening appends, as in a project made without its lines.
   auto d = project("D", true, {road::logRecord(road::kLogStart, vb::Date{2024, 3, 5, 10, 15, 30})});
+  // A project the peek cannot read (its file is not a database of this kind).
+  auto e = project("E");
+  std::ofstream(e / "Road.mdb", std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
   {
     dao::Database db = road::openProjectDb(a / "Road.mdb");
     for (const char* ch : {"02-540", "00-000", "01-000"})
@@ -243,11 +247,9 @@ TEST_F(OpeningTest, ThePeekShowsTheNameAndTheChainageRangeOrThePlanRange) {
     fs::path dir;
     const char* name;
     const char* chn;
-  } cases[] = {{a, "NH4", "00-000 TO 02-540"},
-               {b, "NH4", "Only Plan 00-100 TO 01-250"},
-               {c, "NH4", ""},
-               {d, "", ""},
-               {home.path(), "", ""}};
+  } cases[] = {
+      {a, "NH4", "00-000 TO 02-540"},           {e, "", ""},  // nothing of the project shown before it
+      {b, "NH4", "Only Plan 00-100 TO 01-250"}, {c, "NH4", ""}, {d, "", ""}, {home.path(), "", ""}};
   for (const auto& k : cases) {
     w.Dir1->setPath(k.dir);
     EXPECT_EQ(w.lblName->caption(), k.name) << k.dir;
