@@ -730,10 +730,10 @@ struct BesideBeforeOpen {
   // index, and holds the engine's locks on the file and on the index (a shared lock on the file's
   // bytes from 2^30, and on the index's bytes from 120) as long as it has the file open. Nor
   // while another connection of this process has it.
-  void removeWhatTheOpenMade(const std::filesystem::path& real) const {
-    if ((walThere && shmThere) || anotherConnectionOn(real)) return;
+  void removeWhatTheOpenMade() const {
+    if ((walThere && shmThere) || anotherConnectionOn(file)) return;
     constexpr off_t kFileLocks = 0x40000000, kFileLockBytes = 512, kIndexLocks = 120, kIndexLockBytes = 9;
-    if (lockedByAnotherProgram(real, kFileLocks, kFileLockBytes) ||
+    if (lockedByAnotherProgram(file, kFileLocks, kFileLockBytes) ||
         lockedByAnotherProgram(shm, kIndexLocks, kIndexLockBytes))
       return;
     struct stat st {};
@@ -776,7 +776,7 @@ void startConnection(const std::shared_ptr<Connection>& c, const std::optional<d
     detail::sealMainFile(c->db, detail::Seal::Refused);
     c->rewritten = c->moved = true;
     c->close();
-    if (beside) beside->removeWhatTheOpenMade(beside->file);
+    if (beside) beside->removeWhatTheOpenMade();
     throw Error(err::kFileReplaced, replacedAsOpened(c->path.filename().string()));
   }
   // What the open (or the making of the file) committed returned with it.
@@ -857,7 +857,7 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
     sqlite3_busy_timeout(c->db, detail::kBusyMs);
   } catch (const Error& e) {
     c->close();
-    beside.removeWhatTheOpenMade(real);
+    beside.removeWhatTheOpenMade();
     if (e.number() == err::kBadPassword) throw Error(err::kBadPassword, badPassword(name));
     if (e.number() == err::kFileInUse)
       throw Error(err::kFileInUse, "The database '" + name + "' is in use by another program.");
@@ -878,7 +878,7 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
     }
   } catch (...) {
     c->close();
-    beside.removeWhatTheOpenMade(real);
+    beside.removeWhatTheOpenMade();
     throw;
   }
   startConnection(c, before, &beside);

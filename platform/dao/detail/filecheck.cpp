@@ -304,6 +304,22 @@ std::optional<std::array<unsigned char, 8>> journalRunOf(const fs::path& wal) {
   return run;
 }
 
+bool journalWrittenInto(const fs::path& file, const fs::path& wal) {
+  Reader in(wal), main(file);
+  std::array<unsigned char, kWalHeader> header{};
+  std::array<unsigned char, kPage> first{};
+  if (!in || !main || !in.read(0, header.data(), header.size()) || !headerTaken(header) ||
+      bigEndian32(header.data() + 8) != kPage || !main.read(0, first.data(), first.size()))
+    return false;
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(wal, ec);
+  if (ec || size < kWalHeader) return false;
+  std::array<unsigned char, 8> run{};
+  std::memcpy(run.data(), header.data() + 16, run.size());
+  const auto frames = static_cast<std::uint32_t>((size - kWalHeader) / (kFrameHeader + kPage));
+  return firstPagesInJournal(wal, first.data(), run, kPage, frames, frames).holdsPage;
+}
+
 bool framesPass(const fs::path& wal, FileKey& key, const std::array<unsigned char, 8>& salts,
                 std::uint32_t pageSize, std::uint32_t after, std::uint32_t frames) {
   if (after >= frames) return true;

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/dao/detail/filecheck.h"
@@ -161,17 +162,13 @@ struct OwnCommit {
 // What a connection wrote into its journal itself, and what it saw of the journal at the path: what
 // a move found later may name, and what it must leave alone.
 struct OwnJournal {
-  bool runKnown = false;
-  JournalRun run{};                   // the run of the last frame the connection wrote
-  std::int64_t txFirst = -1;          // the first frame's header of the transaction under way; -1: none yet
-  std::vector<OwnCommit> unreturned;  // committed since the connection's last step that returned
-  bool lastCommitKnown = false;
-  OwnCommit lastCommit;  // its latest commit, returned or not
+  std::optional<JournalRun> run;        // the run of the last frame the connection wrote
+  std::int64_t txFirst = -1;            // the first frame's header of the transaction under way; -1: none yet
+  std::vector<OwnCommit> unreturned;    // committed since the connection's last step that returned
+  std::optional<OwnCommit> lastCommit;  // its latest commit, returned or not
   // The run, and its committed frames, as a write-back of the connection found them when it was
   // judged at the path.
-  bool seenKnown = false;
-  JournalRun seenRun{};
-  std::uint32_t seenFrames = 0;
+  std::optional<std::pair<JournalRun, std::uint32_t>> seen;
 };
 
 struct SealableFile {
@@ -278,10 +275,8 @@ int judgeBeforeFirstWrite(SealableFile* s) {
     // one, is the file's own: the path named the file as it was judged.
     if (indexed) {
       OwnJournal& own = s->own;
-      if (!own.seenKnown || own.seenRun != index.salts) own.seenFrames = 0;
-      own.seenKnown = true;
-      own.seenRun = index.salts;
-      own.seenFrames = std::max(own.seenFrames, index.frames);
+      const std::uint32_t before = own.seen && own.seen->first == index.salts ? own.seen->second : 0;
+      own.seen = {index.salts, std::max(before, index.frames)};
     }
     return SQLITE_OK;
   }
@@ -485,19 +480,17 @@ int journalClose(sqlite3_file* f) {
 void noteOwnFrame(OwnJournal& own, const unsigned char* header, std::int64_t at) {
   JournalRun run{};
   std::memcpy(run.data(), header + 8, run.size());
-  if (!own.runKnown || own.run != run) own.txFirst = -1;  // a new run begins with this transaction
-  own.runKnown = true;
+  if (own.run != run) own.txFirst = -1;  // a new run begins with this transaction
   own.run = run;
   if (own.txFirst < 0 || at < own.txFirst) own.txFirst = at;
 }
 
 // The transaction whose commit frame lies at `commitAt` is in the journal for every program to see.
 void noteOwnCommit(OwnJournal& own, std::int64_t commitAt) {
-  if (!own.runKnown) return;
-  const OwnCommit commit{own.run, own.txFirst < 0 ? commitAt : own.txFirst, commitAt};
+  if (!own.run) return;
+  const OwnCommit commit{*own.run, own.txFirst < 0 ? commitAt : own.txFirst, commitAt};
   own.unreturned.push_back(commit);
   own.lastCommit = commit;
-  own.lastCommitKnown = true;
   own.txFirst = -1;
 }
 
@@ -1042,12 +1035,19 @@ void refuseMarkedJournal(const fs::path& file, const std::string&) {
 }
 
 void refuseJournalOfFileMovedAway(const fs::path& file, const std::string&) {
-  const std::optional<RefusalMark> mark = readMark(refusalMarkOf(file));
-  if (!mark || !mark->namesOwnedJournal(journalOf(file))) return;
-  const std::optional<FileState> now = fileStateOf(file);
-  if (now && now->size == mark->owner->content.size &&
-      digestAtPath(file, now->size) == mark->owner->content.digest)
-    return;  // the file moved away, put back: the journal is its own
+  // The file named, or that file as its own programs write the journal into it (a write-back of the
+  // run wrote its first page); looked at again once the file stands still, as a write-back that
+  // skips the first page changes the file too.
+  const auto othersJournal = [&] {
+    const std::optional<RefusalMark> mark = readMark(refusalMarkOf(file));
+    if (!mark || !mark->namesOwnedJournal(journalOf(file))) return false;
+    const std::optional<FileState> now = fileStateOf(file);
+    if (now && now->size == mark->owner->content.size &&
+        digestAtPath(file, now->size) == mark->owner->content.digest)
+      return false;
+    return !journalWrittenInto(file, journalOf(file));
+  };
+  if (!othersJournal() || (waitTillStill(file) && !othersJournal())) return;
   const std::string real = file.filename().string();
   throw Error(err::kDamaged, "The journal '" + real + "-wal' beside '" + real +
                                  "' holds saves of the file that was in its place when it was moved away "
@@ -1060,12 +1060,20 @@ void refuseJournalOfFileMovedAway(const fs::path& file, const std::string&) {
 
 void removeStaleMark(const fs::path& file) {
   const fs::path markPath = refusalMarkOf(file);
-  const std::optional<RefusalMark> mark = readMark(markPath);
+  std::optional<RefusalMark> mark = readMark(markPath);
+  if (!mark) return;
+  // A journal of a file moved away has served once that file opened with it (the open's check found
+  // it the file named): from then on its programs write the journal into it, changing what it
+  // holds, and another open takes the journal as the file's own.
+  const bool ownerServed = mark->owner.has_value();
+  mark->owner.reset();
   // Nothing the mark names is there any more: another file is in place (its content was found
   // another as the open began), and the journal is gone or started again.
-  if (!mark || mark->namesFile(fileStateOf(file), [] { return std::nullopt; }) ||
-      mark->namesJournal(journalOf(file)) || mark->namesOwnedJournal(journalOf(file)))
+  if (mark->namesFile(fileStateOf(file), [] { return std::nullopt; }) ||
+      mark->namesJournal(journalOf(file))) {
+    if (ownerServed) writeMark(markPath, *mark);
     return;
+  }
   std::error_code ec;
   fs::remove(markPath, ec);
 }
@@ -1289,39 +1297,17 @@ struct FileGuard::Digested {
 
 // The digest of the connection's file as it stands (the file at the path, which the caller found
 // to be the connection's own), taken again only once the file has changed.
-std::optional<Digest> FileGuard::digestNow() {
-  const std::optional<FileState> now = fileStateOf(path_);
-  if (!now) return std::nullopt;
-  if (!digested_ || !(digested_->state == *now))
-    digested_ = std::make_shared<Digested>(Digested{*now, contentOfMainFile(file_)});
-  if (!digested_->content) return std::nullopt;
-  return digested_->content->digest;
-}
-
-bool FileGuard::fileIs(const FileContent& content) {
-  const std::optional<FileState> now = fileStateOf(path_);
-  if (!now || now->size != content.size) return false;
-  const std::optional<Digest> d = digestNow();
-  return d && *d == content.digest;
-}
-
 bool FileGuard::markNames(const JournalIndex* index) {
   // While there is no mark, as nearly always, one look at its name.
   const std::optional<RefusalMark> mark = readMark(mark_);
   if (!mark) return false;
   if (mark->journal && index && index->salts == *mark->journal) return true;
-  // The journal of a file moved away goes into that file alone.
-  if (mark->owner && index && index->salts == mark->owner->run && !fileIs(mark->owner->content)) return true;
-  return mark->namesFile(fileStateOf(path_), [&] { return digestNow(); });
-}
-
-// Whether some of the pages a write-back wrote, `written`, are in the connection's file as it
-// stands.
-bool FileGuard::holdsAnyOf(const std::vector<PageWritten>& written) {
-  return std::any_of(written.begin(), written.end(), [&](const PageWritten& page) {
-    std::array<unsigned char, std::tuple_size_v<decltype(page.tail)>> onDisk{};
-    return readMainFile(file_, onDisk.data(), static_cast<int>(onDisk.size()), page.at) &&
-           onDisk == page.tail;
+  const std::optional<FileState> now = fileStateOf(path_);
+  return mark->namesFile(now, [&]() -> std::optional<Digest> {
+    if (!digested_ || !(digested_->state == *now))
+      digested_ = std::make_shared<Digested>(Digested{*now, contentOfMainFile(file_)});
+    if (!digested_->content) return std::nullopt;
+    return digested_->content->digest;
   });
 }
 
@@ -1335,7 +1321,12 @@ bool FileGuard::leaveMark(const std::vector<PageWritten>& written) {
   // write-back's last write holds none of them, and is no mixture.
   if (!written.empty()) {
     waitTillStill();
-    if (holdsAnyOf(written)) mark.content = contentOfMainFile(file_);
+    const bool holdsAny = std::any_of(written.begin(), written.end(), [&](const PageWritten& page) {
+      std::array<unsigned char, std::tuple_size_v<decltype(page.tail)>> onDisk{};
+      return readMainFile(file_, onDisk.data(), static_cast<int>(onDisk.size()), page.at) &&
+             onDisk == page.tail;
+    });
+    if (holdsAny) mark.content = contentOfMainFile(file_);
   }
   const bool namesFile = mark.content.has_value();
   writeMergedMark(mark_, path_, std::move(mark));
@@ -1446,8 +1437,8 @@ bool FileGuard::leaveMarkForMove(const std::vector<PageWritten>* written) {
   // at the path: then every committed frame in it is (no program on another file adds to a run
   // holding saves its file does not continue).
   const bool ownRun =
-      (own.lastCommitKnown && own.lastCommit.run == run && frameOf(own.lastCommit.commit) <= index.frames) ||
-      (own.seenKnown && own.seenRun == run && own.seenFrames > 0);
+      (own.lastCommit && own.lastCommit->run == run && frameOf(own.lastCommit->commit) <= index.frames) ||
+      (own.seen && own.seen->first == run && own.seen->second > 0);
   const std::uint32_t unwritten = ownRun && index.frames > index.finished ? index.frames - index.finished : 0;
   const bool returnedWait = unwritten > refusedWaiting;
 

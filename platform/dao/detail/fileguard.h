@@ -84,10 +84,13 @@
 //   found while the connection's own run holds no save not written back leaves no mark.
 // - What the mark holds off. The next open refuses a file the mark names, with or without its
 //   journal beside it, and a journal of the run it names as refused, even one that continues the
-//   file now in place (a backup taken just before the refused saves); a journal it names as another
-//   file's, beside any file but that one; every write-back of the suite refuses them too. The open
-//   that finds nothing the mark names any longer (another file in place, the journal gone or
-//   started again) removes it.
+//   file now in place (a backup taken just before the refused saves); every write-back of the suite
+//   refuses them too. A journal it names as another file's is refused beside any file but that one:
+//   one of that content, or that file as its own programs write the journal into it (its first
+//   page, byte for byte, one of the run's frames), looked at again once the file stands still. That
+//   file's open takes it, and from then on the line has served: the open drops it, as its programs
+//   change what the file holds. The open that finds nothing the mark names any longer (another file
+//   in place, the journal gone or started again) removes it.
 // - A read the engine finds damaged. When its first page is no longer the known one (judged as
 //   above), the file was replaced. Otherwise the file is looked at once more when it has stopped
 //   changing (its size and change time the same a moment apart), and only then asked whether it
@@ -261,9 +264,6 @@ void guardWriteBacks(sqlite3* db, FileGuard* guard);
 
 // --- the judgement -----------------------------------------------------------------------------
 
-// A file by its content: its size and a digest of its bytes.
-struct FileContent;
-
 enum class FirstPageLook {
   Known,        // the page on disk is the one the connection knows
   WrittenBack,  // a later page a write-back left (now known)
@@ -295,7 +295,6 @@ class FileGuard {
   bool fileKnown() const { return fileKnown_; }
   // What the path names (the file, while it is not known).
   PathLook where() const;
-  bool stillAtPath() const { return where() == PathLook::AtPath; }
   // Whether the file the engine has open is the one of this device and inode.
   bool isFile(dev_t device, ino_t inode) const;
 
@@ -360,12 +359,6 @@ class FileGuard {
   FirstPageLook judge(const FirstPage& now, const std::optional<JournalIndex>& index);
   // marked(), with the journal's index as given (null: no journal is named).
   bool markNames(const JournalIndex* index);
-  // Whether the connection's file as it stands is the one of `content`.
-  bool fileIs(const FileContent& content);
-  // The digest of the connection's file as it stands.
-  std::optional<std::array<unsigned char, 32>> digestNow();
-  // Whether some of the pages a write-back wrote are in the connection's file as it stands.
-  bool holdsAnyOf(const std::vector<PageWritten>& written);
   FileKey* key();
 
   sqlite3* db_ = nullptr;

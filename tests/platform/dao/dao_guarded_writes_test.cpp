@@ -136,6 +136,19 @@ void failAPathStat() {
   statFails = true;
   dao::detail::usePathStat(statFailingOnce);
 }
+// Makes `save` while another program holds a read of `file` (its write-back cannot run), then lets
+// the read end: the save returns and waits in the journal. Its refusal.
+std::string savedBehindARead(const fs::path& file, const std::function<void()>& save) {
+  HeldRead reader;
+  reader.file = file;
+  reader.start();
+  const std::string refusal = refusalOf(save);
+  reader.endRead();
+  EXPECT_EQ(reader.finish(), 0);
+  EXPECT_GT(sizeOrNone(file.string() + "-wal"), 0u) << "the save waits in the journal";
+  return refusal;
+}
+
 // Puts the system's `stat` back as a case ends.
 struct PathStatRestored {
   ~PathStatRestored() {
@@ -329,13 +342,8 @@ TEST(AFileMovedOverTheProjectAsASaveIsWrittenBack,
     const std::vector<std::string> originalRows = readingsOf(file);
     Database db = Database::open(file, kPw);
     if (c.earlierSaveWaits) {
-      HeldRead reader;
-      reader.file = file;
-      reader.start();
-      EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-020", 150); }), "") << "the earlier save returns";
-      reader.endRead();
-      EXPECT_EQ(reader.finish(), 0);
-      EXPECT_GT(sizeOrNone(file.string() + "-wal"), 0u) << "and waits in the journal";
+      EXPECT_EQ(savedBehindARead(file, [&] { saveOnce(db, "00-020", 150); }), "")
+          << "the earlier save returns";
     }
     holdAt(c.at, c.pagesBefore, [&] { moved.moveIn(); });
     EXPECT_EQ(refusalOf([&] { addWideRows(db, 0, 8000); }), c.writtenInto ? kMovedAwayMayHold : kReplaced);
@@ -392,15 +400,7 @@ TEST(ASaveThatReturnedBeforeAFileWasMovedOverTheProject,
     makeProject(file);
     const std::string fork = sameStateOtherPages(file, dir / "fork");
     Database db = Database::open(file, kPw);
-    {
-      HeldRead reader;
-      reader.file = file;
-      reader.start();
-      EXPECT_EQ(refusalOf([&] { addWideRows(db, 0, 3000); }), "") << "the save returns";
-      reader.endRead();
-      EXPECT_EQ(reader.finish(), 0);
-    }
-    EXPECT_GT(sizeOrNone(file.string() + "-wal"), 0u) << "it waits in the journal";
+    EXPECT_EQ(savedBehindARead(file, [&] { addWideRows(db, 0, 3000); }), "") << "the save returns";
     const auto moveIn = [&] {
       fs::rename(file, original);
       std::ofstream(dir / "incoming.mdb", std::ios::binary) << fork;
@@ -441,6 +441,68 @@ TEST(ASaveThatReturnedBeforeAFileWasMovedOverTheProject,
     EXPECT_EQ(wide, 3000);
     EXPECT_EQ(rows[1], "00-020|150") << "nothing refuses it after";
   }
+}
+
+TEST(TheOriginalMovedBackWithItsJournal, OpensAndSavesInEveryProgramWhileAReadKeepsTheJournalsRun) {
+  // A save returned and waits; a file is moved over the project and the program finds the move;
+  // the original is moved back. Another program's read of it keeps the journal's run from starting
+  // again, so the first open's write-back changes the original while the run stays: the program
+  // saves on, and a second program opens it and saves too.
+  TempFolder dir;
+  const fs::path file = dir / "Road.mdb", original = dir / "original.mdb";
+  makeProject(file);
+  const std::string fork = sameStateOtherPages(file, dir / "fork");
+  {
+    Database db = Database::open(file, kPw);
+    EXPECT_EQ(savedBehindARead(file, [&] { addWideRows(db, 0, 3000); }), "");
+    fs::rename(file, original);
+    std::ofstream(file, std::ios::binary) << fork;
+    EXPECT_EQ(refusalOf([&] { readingsOf(db); }), kReplaced);
+  }
+  EXPECT_TRUE(fs::exists(file.string() + "-refused"));
+  fs::rename(original, file);
+
+  HeldRead reader;
+  reader.file = file;
+  reader.start();
+  // A program that opens the original as the first one's open writes the journal into it (started
+  // before, so that it shares none of this program's state of the file).
+  Signal openNow, opened;
+  const pid_t meanwhile = startProgram([&] {
+    openNow.wait();
+    const int rc = errorNumber([&] {
+      Database other = Database::open(file, kPw);
+      if (countOf(other, "Wide") != 3000) throw Error(1, "not the original's rows");
+    });
+    opened.give();
+    return rc == 0 ? 0 : 2;
+  });
+  holdAt(pausingvfs::At::WriteBack, 100, [&] {
+    openNow.give();
+    opened.wait();
+  });
+  Database first = Database::open(file, kPw);
+  EXPECT_TRUE(heldThere()) << "the open's write-back ran";
+  EXPECT_EQ(waitFor(meanwhile), 0) << "the program opening meanwhile opened it";
+  EXPECT_EQ(countOf(first, "Wide"), 3000);
+  EXPECT_EQ(refusalOf([&] { saveOnce(first, "00-020", 150); }), "") << "the first program saves on";
+  EXPECT_EQ(inProgram([&] {
+              Database second = Database::open(file, kPw);
+              saveOnce(second, "00-040", 160);
+              return 0;
+            }),
+            0)
+      << "a second program opens it and saves";
+  EXPECT_EQ(refusalOf([&] { saveOnce(first, "00-060", 170); }), "");
+  reader.endRead();
+  EXPECT_EQ(reader.finish(), 0);
+  first.close();
+  const auto [wide, rows] = storedAlone(file);
+  EXPECT_EQ(wide, 3000);
+  ASSERT_EQ(rows.size(), 30u);
+  EXPECT_EQ(rows[1], "00-020|150");
+  EXPECT_EQ(rows[2], "00-040|160");
+  EXPECT_EQ(rows[3], "00-060|170");
 }
 
 TEST(AProgramOnTheFileMovedIn, SavesOnWhenAProgramOfTheFileMovedAwayFindsTheMove) {
