@@ -4,6 +4,7 @@
 // could not draw.
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "platform/cad/application.h"
 #include "platform/cad/entities.h"
@@ -56,6 +57,23 @@ sectiondraw::PavementPanels pavementPanels(const frmMain& w) {
   p.leftUp = w.optL->value();
   p.rightUp = w.optR->value();
   return p;
+}
+
+// The first level of the grid or the datum box the drawing and the preview cannot take; the
+// Draw's with the section's highest level too, which its level scale runs up to.
+sectiondraw::LevelRefusal levelsRefused(const frmMain& w, bool drawing) {
+  return sectiondraw::levelRefusal(sectiondraw::gridRowsOf(*w.MSFG), w.txtDtm->text(),
+                                   drawing ? std::optional<double>(road::HighLvl) : std::nullopt);
+}
+
+// A refusal shown with the grid's current cell on the cell it names (row 0: none).
+void showRefusal(frmMain& w, int row, int col, const std::string& message) {
+  if (row <= 0) {
+    forms::ui().msgBox(message);
+    return;
+  }
+  w.MSFG->setVisible(true);
+  forms::showRefusedCell(*w.MSFG, row, col, message);
 }
 
 sectiondraw::Section snapshot(frmMain& w) {
@@ -132,14 +150,21 @@ void frmMain::cmdDraw_Click() {
       forms::ui().msgBox(why);
     return;
   }
-  // A reading without a ground level would draw the ground line down to 0 m: refused before the
-  // drawing is bound. A run names the section in its closing message.
-  if (run) {
-    if (const fitting::GroundRefusal why = readingWithoutGround(); why.refused()) {
-      run->notes.push_back(vb::Trim(txtChn->text()) + ", " + why.message + " Nothing was drawn.");
-      return;
-    }
-  } else if (refuseWithoutGround("Nothing was drawn.")) {
+  // A reading without a ground level would draw the ground line down to 0 m, and a level or datum
+  // no road has a level scale of millions of labels: each is refused before the drawing is bound.
+  // A run names the section in its closing message.
+  auto refuse = [&](int row, int col, const std::string& why) {
+    if (run)
+      run->notes.push_back(vb::Trim(txtChn->text()) + ", " + why + " Nothing was drawn.");
+    else
+      showRefusal(*this, row, col, why + " Nothing was drawn.");
+  };
+  if (const fitting::GroundRefusal why = readingWithoutGround(); why.refused()) {
+    refuse(why.row, fitting::kGrlColumn, why.message);
+    return;
+  }
+  if (const sectiondraw::LevelRefusal why = levelsRefused(*this, true); why.refused()) {
+    refuse(why.row, why.col, why.message);
     return;
   }
   // Nothing is drawn into another drawing than the project's own.
@@ -180,13 +205,16 @@ fitting::GroundRefusal frmMain::readingWithoutGround() const {
 bool frmMain::refuseWithoutGround(const std::string& stops) {
   const fitting::GroundRefusal why = readingWithoutGround();
   if (!why.refused()) return false;
-  MSFG->setVisible(true);
-  forms::showRefusedCell(*MSFG, why.row, fitting::kGrlColumn, why.message + " " + stops);
+  showRefusal(*this, why.row, fitting::kGrlColumn, why.message + " " + stops);
   return true;
 }
 
 void frmMain::showPreview() {
   if (!previewWindowHook() || refuseWithoutGround("The section is not previewed.")) return;
+  if (const sectiondraw::LevelRefusal why = levelsRefused(*this, false); why.refused()) {
+    showRefusal(*this, why.row, why.col, why.message + " The section is not previewed.");
+    return;
+  }
   previewWindowHook()();
 }
 

@@ -273,9 +273,32 @@ std::vector<GridRow> gridRowsOf(const forms::FlexGrid& g) {
     row.side = g.textMatrix(r, 0);
     for (int c = 1; c <= 6; ++c) row.v[static_cast<size_t>(c - 1)] = vb::Val(g.textMatrix(r, c));
     row.mark = g.cellBackColor(r, 6) != back ? 2 : 1;
+    row.levelTexts = {g.textMatrix(r, 2), g.textMatrix(r, 3)};
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+LevelRefusal levelRefusal(const std::vector<GridRow>& rows, std::string_view datum,
+                          std::optional<double> highLevel) {
+  constexpr road::Field kLevel = road::Field::Level;
+  static constexpr const char* kNames[] = {"G.R.L.", "F.R.L."};
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (size_t k = 0; k < 2; ++k) {
+      const double level = rows[i].v[k + 1];
+      if (road::inRange(level, kLevel)) continue;
+      const int row = static_cast<int>(i) + 1;
+      return {row, static_cast<int>(k) + 2,
+              road::checkValue(level, rows[i].levelTexts[k], kLevel, road::rowCell(row, kNames[k])).refusal};
+    }
+  if (const double d = vb::Val(datum); !road::inRange(d, kLevel))
+    return {0, 0, road::checkValue(d, datum, kLevel, "Datum").refusal};
+  if (highLevel && !road::inRange(*highLevel, kLevel)) {
+    const std::string why =
+        road::checkValue(*highLevel, vb::CStr(*highLevel), kLevel, "The section's highest level").refusal;
+    return {0, 0, why + " Check the section again."};
+  }
+  return {};
 }
 
 std::vector<Reading> readingTable(const std::vector<GridRow>& rows, const Mapping& m) {
@@ -337,8 +360,10 @@ Result draw(cad::Document& doc, const Section& section, LayerForm form) {
   std::vector<Reading> table = readingTable(section.rows, m);
   if (s.keepDistance == 1) spaceTexts(table, vb::Val(s.distance));
 
-  // The chainage names the layer: without one the drawing can hold, nothing is drawn.
+  // The chainage names the layer: without one the drawing can hold, nothing is drawn; nor with a
+  // level no road has, whose level scale would run to millions of labels.
   r.refused = refusal(s.chainage);
+  if (r.refused.empty()) r.refused = levelRefusal(section.rows, s.datum, s.highLevel).message;
   if (!r.refused.empty()) return r;
   r.layer = layerStep(doc, s.chainage, form);
   Pen pen(doc, r.layer, r.missed);

@@ -14,6 +14,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,16 +29,34 @@ namespace sectiondraw {
 // One row of the section grid below the headings: its side text ("Left", "Right", "Centr" or
 // "Center"), the values of its cells Offset (unsigned, m), G.R.L., F.R.L., Filing, Cuting (m)
 // and Area (sq m), each the leading number of the cell's text, and its mark: 2 for a row the
-// program inserted or calculated (its "Area" cell coloured apart from the grid), else 1.
+// program inserted or calculated (its "Area" cell coloured apart from the grid), else 1; and the
+// texts of its G.R.L. and F.R.L. cells as they stand, for a refusal to quote.
 struct GridRow {
   std::string side;
   std::array<double, 6> v{};
   int mark = 1;
+  std::array<std::string, 2> levelTexts{};
 };
 
 // The rows of a section grid below its headings, read from the grid's cells (the grid's current
 // cell does not move).
 std::vector<GridRow> gridRowsOf(const forms::FlexGrid& grid);
+
+// A level the drawing and the preview refuse: one beyond a level's range (a decimal point
+// missed, a datum pasted far below the ground), whose level scale would run to millions of
+// labels. Named as the section's Save names it: "Row 1, F.R.L.: "5569271" is not a level (from
+// -10,000 to 10,000 m)."
+struct LevelRefusal {
+  int row = 0, col = 0;  // the grid cell refused; row 0 for the datum box or the highest level
+  std::string message;   // empty when nothing is refused
+  bool refused() const { return !message.empty(); }
+};
+// The first G.R.L. or F.R.L. cell (row by row, each read as the drawing reads it: its leading
+// number, the "--" and "-" marks 0) or the datum box whose number lies beyond a level's range;
+// with `highLevel` (the Draw's), then the section's highest level as its last Check or load left
+// it, which only a Check sets again.
+LevelRefusal levelRefusal(const std::vector<GridRow>& rows, std::string_view datum,
+                          std::optional<double> highLevel = std::nullopt);
 
 // The template box "Mid(0.00) Reading X-Coord.": the X of the centre line, drawing units on the
 // drawing and sheet centimetres on the preview, held to a range every drawing and sheet position
@@ -138,7 +157,8 @@ struct Result {
 
 // Draws the section into `doc` on a new layer named by cad::freeLayerName from the chainage,
 // which becomes current. Nothing is saved or regenerated. Steps that fail are left out and named
-// in the result; a chainage refusal() refuses leaves the drawing untouched.
+// in the result; a chainage refusal() refuses, or a level levelRefusal() refuses (with the
+// settings' highest level), leaves the drawing untouched.
 Result draw(cad::Document& doc, const Section& section, LayerForm form);
 
 // The one message that names what a Draw of `chainage` left out; empty when nothing was.

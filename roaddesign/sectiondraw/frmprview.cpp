@@ -188,13 +188,17 @@ void frmPrview::redraw() { Prev(*forms::get<frmMain>().MSFG); }
 
 void frmPrview::Prev(forms::FlexGrid& G) {
   frmMain& m = forms::get<frmMain>();
-  // A section stepped to may hold a reading without a ground level, whose ground the sheet would
-  // draw on the datum line with the datum as its G.R.L.: the sheet stays empty.
-  if (const fitting::GroundRefusal why = m.readingWithoutGround(); why.refused()) {
+  // A section refused leaves the sheet empty and the window open; the grid keeps what it holds.
+  auto refuse = [this](std::string why) {
     sheet_ = {};
     play(sheet_);
     picker_.reset(sheet_.segments);
-    forms::ui().msgBox(why.message + " The section is not previewed.");
+    forms::ui().msgBox(why + " The section is not previewed.");
+  };
+  // A section stepped to may hold a reading without a ground level, whose ground the sheet would
+  // draw on the datum line with the datum as its G.R.L.
+  if (const fitting::GroundRefusal why = m.readingWithoutGround(); why.refused()) {
+    refuse(why.message);
     return;
   }
   sectiondraw::SheetInput in;
@@ -213,8 +217,16 @@ void frmPrview::Prev(forms::FlexGrid& G) {
   in.dashedFormation = FrmDash;
   in.width = pic->scaleWidth();
   in.height = pic->scaleHeight();
+  pic->setFontSize(PrvFnt);
+  pic->setFontBold(false);
+  in.textLine = pic->textHeight(" 0 ");
 
   sheet_ = sectiondraw::previewSheet(in);
+  // A level or datum no road has (a decimal point missed, a datum pasted far below the ground).
+  if (!sheet_.refused.empty()) {
+    refuse(sheet_.refused);
+    return;
+  }
   const sectiondraw::SheetState& st = sheet_.state;
   PrvDtm = st.datum;
   CmUnit = st.cm;

@@ -189,7 +189,33 @@ void areaWorking(Layout& o, const SheetInput& in) {
     for (const std::string* l : {&lines.leftCut, &lines.rightCut, &lines.totalCut}) print(*l);
 }
 
+// The level labels: one a metre from a metre above the datum to a metre above the highest level,
+// each with its top a fraction of a text line above its level. Only the labels any part of which
+// shows on the picture are laid out, so the cost follows the picture, not the distance from the
+// datum to the highest level. Where a metre rounds to 0 units every label stands on the datum
+// line and shows.
+void levelScale(Layout& o, const SheetInput& in, std::int32_t highest) {
+  const SheetState& st = o.s.state;
+  const double C = o.C, OY = st.originY, lift = static_cast<double>(in.font) * C / 40;
+  auto topOf = [&](std::int64_t metres) { return OY - static_cast<double>(metres) * st.mUnit - lift; };
+  std::int64_t first = 1, last = std::int64_t{highest} + 1 - st.datum;
+  if (st.mUnit != 0) {
+    // The metres whose top lies from a text line above the picture to its foot, one more either
+    // way for the rounding; each is then tested as it stands.
+    double a = (OY - lift - in.height) / st.mUnit, b = (OY - lift + in.textLine) / st.mUnit;
+    if (a > b) std::swap(a, b);
+    first = std::max(first, static_cast<std::int64_t>(std::floor(a)) - 1);
+    last = std::min(last, static_cast<std::int64_t>(std::ceil(b)) + 1);
+  }
+  for (std::int64_t k = first; k <= last; ++k)
+    if (const double y = topOf(k); y > -in.textLine && y < in.height)
+      o.text(whole(st.originX - 1.1 * C), y, levelText(static_cast<std::int32_t>(st.datum + k)));
+}
+
 void layOut(Sheet& s, const SheetInput& in) {
+  // A level or datum no road has is refused before anything is laid out.
+  s.refused = levelRefusal(in.rows, in.datum).message;
+  if (!s.refused.empty()) return;
   SheetState& st = s.state;
   st.datum = vb::CLng(vb::Val(in.datum));
   st.templateX = templateXOf(in.templateX);
@@ -209,10 +235,7 @@ void layOut(Sheet& s, const SheetInput& in) {
   const double OX = st.originX, OY = st.originY;
 
   const std::int32_t highest = static_cast<std::int32_t>(vb::Int(top));
-  for (std::int64_t L = std::int64_t{st.datum} + 1; L <= std::int64_t{highest} + 1; ++L)
-    o.text(whole(OX - 1.1 * C),
-           OY - static_cast<double>(L - st.datum) * st.mUnit - static_cast<double>(in.font) * C / 40,
-           levelText(static_cast<std::int32_t>(L)));
+  levelScale(o, in, highest);
 
   o.text(OX + 9 * C, OY - 13 * C, "CROSS SECTION", true);
   o.text(OX + C / 2, OY - 11.7 * C, "DIVISION: " + in.titles[2]);

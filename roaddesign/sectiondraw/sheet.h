@@ -5,6 +5,7 @@
 //
 //   sectiondraw::SheetInput in;  in.rows = ...;  in.width = 900;  in.height = 700;
 //   sectiondraw::Sheet s = sectiondraw::previewSheet(in);
+//   if (!s.refused.empty()) ... shown by the window; nothing was laid out ...
 //   if (!s.error.empty()) ... shown by the window; what was laid out before it stays ...
 //
 // Units: offsets, levels, heights and depths in metres; everything placed on the sheet in
@@ -36,6 +37,10 @@ struct SheetInput {
   // one is empty.
   std::array<std::string, 3> titles;
   float font = 7;                             // font size of the sheet's texts
+  // The height of a text line at that size, picture units (the picture's own): a level label
+  // whose top lies less than that above the picture shows its lower part. At 0 only the labels
+  // whose top lies on the picture are laid out.
+  double textLine = 0;
   bool background = true;                     // the background graph
   bool upToMax = true;                        // the graph reaches only the highest level
   int dashedGround = 0, dashedFormation = 0;  // 1: the line is drawn dotted
@@ -96,6 +101,9 @@ struct Sheet {
   std::vector<Segment> segments;
   bool areaRecord = false;  // "No Area Display": the chainage goes to Area.txt
   std::string error;        // why the drawing stopped early; empty when it ran to its end
+  // Why nothing at all is laid out (a level or datum beyond a level's range, see levelRefusal);
+  // empty when the section is laid out.
+  std::string refused;
 };
 
 inline constexpr long kFrameColour = 100;  // red 100

@@ -772,6 +772,43 @@ TEST_F(BatchWindow, RunsDrawEverySectionThenSaveTheDrawingOnce) {
   EXPECT_EQ(w.lstChn->listCount(), kSections) << "the sections are saved under their own names";
 }
 
+// A stored section holding a level no road has (its centre's formation level with the decimal
+// point missed): a run that draws (Ctrl+J, the batch's "Draw Sections to AutoCAD") leaves it out
+// and names it with the refusal in its closing message, as it names a reading without ground; the
+// other sections are drawn.
+TEST_F(BatchWindow, ASectionHoldingALevelNoRoadHasIsNamedInTheRunsClosingMessage) {
+  frmMain& w = openProjectOfSections("Slip");
+  openDb(road::PrjPath).execute("UPDATE CSect SET Frl = 5569271 WHERE Chn = ? AND Side = 'C'", {chainage(4)});
+  const std::string note =
+      chainage(4) +
+      ", Row 1, F.R.L.: \"5569271.00\" is not a level (from -10,000 to 10,000 m). Nothing was drawn.";
+  {
+    forms::ScriptedUi s;
+    s.expect("Completed\n" + note);
+    int key = 10;
+    w.cmdDraw_KeyPress(key);
+    EXPECT_TRUE(s.scriptDone());
+  }
+  auto file = cad::Document::load(road::PrjPath + "Road.dxf");
+  EXPECT_FALSE(file->layers().find(chainage(4)));
+  EXPECT_TRUE(file->layers().find(chainage(5)));
+
+  w.mnuAuto_Click();
+  w.chkSS[0].setValue(0);
+  w.chkSS[5].setValue(0);
+  w.chkSS[1].setValue(1);
+  {
+    forms::ScriptedUi s;
+    s.expect(note);
+    runBatch(w, chainage(3), chainage(5));
+    EXPECT_TRUE(s.scriptDone());
+  }
+  file = cad::Document::load(road::PrjPath + "Road.dxf");
+  EXPECT_FALSE(file->layers().find(chainage(4)));
+  EXPECT_TRUE(file->layers().find(chainage(3) + "X"));
+  EXPECT_TRUE(file->layers().find(chainage(5) + "X"));
+}
+
 TEST_F(BatchWindow, MissingDrawingIsReportedOnceAndTheRunGoesOn) {
   frmMain& w = openProjectOfSections("NoDrawing");
   fs::remove(road::PrjPath + "Road.dxf");

@@ -176,6 +176,73 @@ TEST_F(DrawWindow, AReadingWithoutGroundIsNeitherDrawnNorPreviewed) {
   frmMain::previewWindowHook() = hook;
 }
 
+// A level typed far beyond any real level (its decimal point missed), a datum pasted far below the
+// ground, or the highest level a Check of such a slip left once the cell is corrected: each would
+// run the level scale to millions of labels. The Draw refuses the section at once, naming the
+// cell (the grid's current cell on it), the box or the stale highest level, before the drawing is
+// bound; the grid keeps what was typed. A Check of the corrected section draws it as before.
+TEST_F(DrawWindow, ALevelOrDatumNoRoadHasIsRefusedBeforeTheDrawingIsBound) {
+  frmMain& w = openDrawing();
+  typeSection(w, kFillSection);
+  w.txtLW->setText("3.75");
+  w.txtRW->setText("3.75");
+  const std::string before = readFile(fs_ / "Road.dxf");
+  const std::string rule = " is not a level (from -10,000 to 10,000 m).";
+  const std::string frl = "Row 1, F.R.L.: \"5569271\"" + rule;
+  w.MSFG->setTextMatrix(1, 3, "5569271");
+  {
+    forms::ScriptedUi s;
+    s.expect(frl + " Nothing was drawn.");
+    w.cmdDraw_Click();
+    EXPECT_TRUE(s.scriptDone());
+  }
+  EXPECT_EQ(w.MSFG->row(), 1);
+  EXPECT_EQ(w.MSFG->col(), 3);
+  EXPECT_EQ(w.MSFG->textMatrix(1, 3), "5569271");
+  w.MSFG->setTextMatrix(1, 3, "100.200");
+  w.txtDtm->setText("-5000000");
+  {
+    forms::ScriptedUi s;
+    s.expect("Datum: \"-5000000\"" + rule + " Nothing was drawn.");
+    w.cmdDraw_Click();
+    EXPECT_TRUE(s.scriptDone());
+  }
+  EXPECT_EQ(w.txtDtm->text(), "-5000000");
+  w.txtDtm->setText("99");
+  EXPECT_EQ(readFile(fs_ / "Road.dxf"), before);
+  for (const auto& d : cad::application().documents()) EXPECT_NE(d->name(), "Road.dxf") << "never opened";
+
+  // Checked with the slip, then corrected: the highest level the Check left stands until the next.
+  w.MSFG->setTextMatrix(1, 3, "5569271");
+  {
+    forms::ScriptedUi s;
+    s.expect("Left Side Not Completed");
+    s.expect("Right Side Not Completed");
+    w.ChkMe();
+    EXPECT_TRUE(s.scriptDone());
+  }
+  EXPECT_EQ(road::HighLvl, 5569271);
+  // The fit hung the template from the slip, writing it into every F.R.L. cell: the section is
+  // typed again as it was.
+  typeSection(w, kFillSection);
+  {
+    forms::ScriptedUi s;
+    s.expect("The section's highest level: \"5569271\"" + rule +
+             " Check the section again. Nothing was drawn.");
+    w.cmdDraw_Click();
+    EXPECT_TRUE(s.scriptDone());
+  }
+  EXPECT_EQ(readFile(fs_ / "Road.dxf"), before);
+  {
+    forms::ScriptedUi s;
+    w.ChkMe();
+    w.cmdDraw_Click();
+    EXPECT_TRUE(s.shown().empty());
+  }
+  EXPECT_EQ(road::HighLvl, 100);
+  EXPECT_TRUE(drawing().layers().find("02-540"));
+}
+
 // Road.dxf edited in another CAD program between two Draws: the second Draw reads it again and
 // saves the outside edit with both sections.
 TEST_F(DrawWindow, ADrawingEditedOnDiskBetweenTwoDrawsKeepsItsEdits) {

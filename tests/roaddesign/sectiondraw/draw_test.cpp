@@ -11,6 +11,7 @@
 
 #include "platform/cad/document.h"
 #include "roaddesign/sectiondraw/draw.h"
+#include "shared/numbers/vb.h"
 #include "tests/support/ezdxf_audit.h"
 
 namespace {
@@ -334,6 +335,63 @@ TEST(DrawingLayers, AChainageThatCannotNameALayerIsRefused) {
     EXPECT_EQ(doc->layers().count(), 3);
     for (const auto& l : doc->layers()) EXPECT_TRUE(l->on) << l->name << " was switched off";
     EXPECT_EQ(std::get<std::string>(doc->getVariable("CLAYER")), "02-520");
+  }
+}
+
+// A level no road has (a decimal point missed in a cell, a datum pasted far below the ground, a
+// highest level a Check of such a slip left) would run the level scale to millions of labels: the
+// section is refused before anything in the drawing changes, named as the section's Save names
+// it. Within a level's range the scale holds at most 40,001 labels at the scales of the list.
+TEST(DrawingSection, ALevelNoRoadHasIsRefusedAndTheLevelScaleStaysBounded) {
+  const std::string rule = " is not a level (from -10,000 to 10,000 m).";
+  struct Case {
+    const char* what;
+    const char* grl;
+    const char* frl;
+    const char* datum;
+    int high;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {"F.R.L. with its point missed", "100.12", "5569271", "98", 101, "Row 2, F.R.L.: \"5569271\"" + rule},
+      {"G.R.L. of the sea bed far below", "-10000.5", "", "-10001", 101,
+       "Row 2, G.R.L.: \"-10000.5\"" + rule},
+      {"datum pasted", "100.12", "100.125", "-5000000", 101, "Datum: \"-5000000\"" + rule},
+      {"highest level a Check left", "100.12", "100.125", "98", 5569271,
+       "The section's highest level: \"5569271\"" + rule + " Check the section again."},
+      {"marks of no level", "100.12", "--", "98", 101, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = projectDrawing();
+    doc->layers().add("02-520");
+    doc->setActiveLayer("02-520");
+    GridRow left = row("Left", 3, vb::Val(c.grl), vb::Val(c.frl));
+    left.levelTexts = {c.grl, c.frl};
+    Section s = section({row("Centr", 0, 100.5, 100.7), left}, "02-540", c.datum);
+    s.settings.highLevel = c.high;
+    Result r = draw(*doc, s, LayerForm::SingleUse);
+    EXPECT_EQ(r.refused, c.refused);
+    if (c.refused.empty()) {
+      EXPECT_GT(doc->modelSpace().count(), 0);
+      continue;
+    }
+    EXPECT_EQ(doc->modelSpace().count(), 0);
+    EXPECT_EQ(doc->layers().count(), 3);
+    EXPECT_EQ(std::get<std::string>(doc->getVariable("CLAYER")), "02-520");
+  }
+
+  // The farthest a level and a datum can lie apart, at the list's largest and smallest scale.
+  for (auto [scale, labels] : {std::pair{"500", 4001}, {"50", 40001}}) {
+    auto doc = projectDrawing();
+    Section s = section({row("Centr", 0, 9999.5, 10000)}, "02-540", "-10000");
+    s.settings.scale = scale;
+    s.settings.highLevel = 10000;
+    ASSERT_EQ(draw(*doc, s, LayerForm::SingleUse).refused, "");
+    int n = 0;
+    for (const cad::Text* t : texts(*doc))
+      n += t->insertion.x < -0.5 && t->insertion.y > 0.5 && t->text != "02/540";
+    EXPECT_EQ(n, labels) << scale;
   }
 }
 

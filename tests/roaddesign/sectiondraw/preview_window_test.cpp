@@ -269,6 +269,95 @@ TEST_F(PreviewWindow, AStepToASectionWithoutGroundLeavesTheSheetEmpty) {
   });
 }
 
+// A level typed far beyond any real level (its decimal point missed) or a datum pasted far below
+// the ground would lay out a label for every metre between them: the right button refuses the
+// preview at once, naming the cell (the grid's current cell on it) or the box. In the open window
+// a zoom, or a step to a stored section holding such a level, leaves the sheet empty with the same
+// refusal; the window stays open and draws the section again once it is sound. The grid keeps
+// what was typed.
+TEST_F(PreviewWindow, ALevelOrDatumNoRoadHasIsRefusedAndTheWindowStaysUsable) {
+  frmMain& w = open({{"00-000"}, {"00-020"}});
+  const std::string rule = " is not a level (from -10,000 to 10,000 m).";
+  struct Slip {
+    int row, col;  // the grid cell typed into, or row 0 for the datum box
+    const char* text;
+    std::string refusal;
+  };
+  const Slip slips[] = {{1, 3, "5569271", "Row 1, F.R.L.: \"5569271\"" + rule},
+                        {2, 2, "55692710", "Row 2, G.R.L.: \"55692710\"" + rule},
+                        {0, 0, "-5000000", "Datum: \"-5000000\"" + rule}};
+  auto type = [&](const Slip& slip, const char* text) {
+    if (slip.row == 0)
+      w.txtDtm->setText(text);
+    else
+      w.MSFG->setTextMatrix(slip.row, slip.col, text);
+  };
+  auto typed = [&](const Slip& slip) {
+    return slip.row == 0 ? w.txtDtm->text() : w.MSFG->textMatrix(slip.row, slip.col);
+  };
+  for (const Slip& slip : slips) {
+    SCOPED_TRACE(slip.text);
+    const std::string sound = typed(slip);
+    type(slip, slip.text);
+    {
+      forms::ScriptedUi s;
+      s.expect(slip.refusal + " The section is not previewed.");
+      w.MSFG_MouseUp(2, 0, 10, 10);
+      EXPECT_TRUE(s.scriptDone());
+      EXPECT_TRUE(s.modals().empty());
+    }
+    if (slip.row > 0) {
+      EXPECT_EQ(w.MSFG->row(), slip.row);
+      EXPECT_EQ(w.MSFG->col(), slip.col);
+    }
+    EXPECT_EQ(typed(slip), slip.text);
+    type(slip, sound.c_str());
+
+    preview(w, [&](frmPrview& p) {
+      ASSERT_FALSE(p.pic->lines().empty());
+      type(slip, slip.text);
+      {
+        forms::ScriptedUi s;
+        s.expect(slip.refusal + " The section is not previewed.");
+        p.cmdP->press();
+        EXPECT_TRUE(s.scriptDone());
+      }
+      EXPECT_TRUE(p.sheet().ops.empty());
+      EXPECT_TRUE(p.pic->lines().empty());
+      EXPECT_TRUE(forms::isLoaded<frmPrview>());
+      EXPECT_EQ(typed(slip), slip.text);
+      type(slip, sound.c_str());
+      {
+        forms::ScriptedUi s;
+        p.cmdM->press();
+        EXPECT_TRUE(s.shown().empty());
+      }
+      EXPECT_FALSE(p.pic->lines().empty()) << "drawn again";
+    });
+  }
+
+  // A stored section holding such a level, stepped to.
+  {
+    dao::Database db = openDb(fs_);
+    db.execute("UPDATE LSect SET Grl = 100.5, Frl = 100.7");
+    db.execute("UPDATE LSect SET Frl = 5569271 WHERE Chn = '00-020'");
+  }
+  preview(w, [&](frmPrview& p) {
+    w.lstChn->setListIndex(0);
+    forms::ScriptedUi s;
+    s.expect("Row 1, F.R.L.: \"5569271.00\"" + rule + " The section is not previewed.");
+    int key = forms::key::PageUp;
+    p.pic_KeyDown(key, 0);
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_EQ(w.txtChn->text(), "00-020");
+    EXPECT_TRUE(p.sheet().ops.empty());
+    key = forms::key::PageDown;
+    p.pic_KeyDown(key, 0);
+    EXPECT_EQ(w.txtChn->text(), "00-000");
+    EXPECT_FALSE(p.sheet().ops.empty());
+  });
+}
+
 TEST_F(PreviewWindow, RefusedLoadKeepsListAndGridOnOneChainage) {
   frmMain& w = open({{"00-000"}, {"00-020"}});
   groundAtTheCentres();

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "roaddesign/sectiondraw/sheet.h"
+#include "shared/numbers/vb.h"
 
 namespace {
 
@@ -217,6 +219,113 @@ TEST(PreviewSheet, LevelScaleAndGraphHeight) {
       std::find_if(verticals.begin(), verticals.end(), [](auto* op) { return op->color == kFineColour; });
   ASSERT_NE(fine, verticals.end());
   EXPECT_GT((*fine)->y2, (*fine)->y1);
+}
+
+// The level labels as the sheet has always placed them, one a metre from a metre above the datum
+// to a metre above the highest level (`highest`, whole metres): text and top.
+std::vector<std::pair<std::string, double>> everyLevelLabel(const Sheet& s, double font,
+                                                            std::int64_t highest) {
+  const SheetState& st = s.state;
+  std::vector<std::pair<std::string, double>> v;
+  for (std::int64_t L = st.datum + 1; L <= highest + 1; ++L)
+    v.emplace_back(vb::Str(static_cast<double>(L)) + " ",
+                   st.originY - static_cast<double>(L - st.datum) * st.mUnit - font * st.cm / 40);
+  return v;
+}
+
+// The level labels laid out (they stand alone at their X), each with its top; and whether they
+// follow the frame, together, as the sheet lays them out first.
+std::vector<std::pair<std::string, double>> levelLabels(const Sheet& s, bool* together = nullptr) {
+  std::vector<std::pair<std::string, double>> v;
+  const double x = std::round(s.state.originX - 1.1 * s.state.cm);
+  size_t first = 0, last = 0;
+  for (size_t i = 0; i < s.ops.size(); ++i) {
+    const SheetOp& op = s.ops[i];
+    if (op.kind != SheetOp::Text || op.nextLine || op.x1 != x) continue;
+    if (v.empty()) first = i;
+    last = i;
+    v.emplace_back(op.text, op.y1);
+  }
+  if (together) *together = v.empty() || (first == 1 && last == v.size());
+  return v;
+}
+
+// A level typed far beyond any real level (a decimal point missed) or a datum far below the
+// ground is refused before anything is laid out, naming the cell or the box as the section's
+// Save does; a section within a level's range but far above its datum lays out only the labels
+// that reach the picture, each where it always stood, so what the picture shows is unchanged
+// and the sheet stays small. A sound section is laid out exactly as it always was.
+TEST(PreviewSheet, LevelLabelsAreLaidOutOnlyWhereTheyReachThePicture) {
+  auto road = [](const char* centreGrl, const char* centreFrl, const char* leftGrl = "100") {
+    auto level = [](const char* t) { return vb::Val(t); };
+    std::vector<GridRow> rows = {sheetRow("Centr", 0, level(centreGrl), level(centreFrl)),
+                                 sheetRow("Left", 3, level(leftGrl)), sheetRow("Right", 3, 100.05)};
+    rows[0].levelTexts = {centreGrl, centreFrl};
+    rows[1].levelTexts = {leftGrl, ""};
+    return rows;
+  };
+  struct Case {
+    const char* name;
+    std::vector<GridRow> rows;
+    const char* datum;
+    std::string refused;   // empty: laid out
+    std::int64_t highest;  // the highest level, whole metres
+    bool everyLabel;       // every label of the old sheet stands on the picture
+  };
+  const std::string rule = " is not a level (from -10,000 to 10,000 m).";
+  const Case cases[] = {
+      {"sound", road("100.12", "100.125"), "98", "", 100, true},
+      {"F.R.L. 1001250", road("100.12", "1001250"), "98", "Row 1, F.R.L.: \"1001250\"" + rule, 0, false},
+      {"G.R.L. 55692710", road("100.12", "100.125", "55692710"), "98", "Row 2, G.R.L.: \"55692710\"" + rule,
+       0, false},
+      {"datum -5000000", road("100.12", "100.125"), "-5000000", "Datum: \"-5000000\"" + rule, 0, false},
+      {"far above the datum", road("8999.5", "9000"), "-9000", "", 9000, false},
+  };
+  // On a 900 by 640 picture a label reaches it 13 times at 1:100 (ten beside the graph box,
+  // three above it) and 9 times down the band table at -100.
+  const std::map<std::string, size_t> reaching = {{"100", 13}, {"-100", 9}};
+  for (const Case& c : cases)
+    for (const char* scale : {"100", "500", "-100"}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + scale);
+      SheetInput in = fixture(c.rows, c.datum);
+      in.width = 900;
+      in.height = 640;
+      in.textLine = 11;
+      in.scale = scale;
+      const Sheet s = previewSheet(in);
+      EXPECT_EQ(s.refused, c.refused);
+      if (!c.refused.empty()) {
+        EXPECT_TRUE(s.ops.empty() && s.segments.empty() && s.rows.empty()) << "nothing laid out";
+        continue;
+      }
+      ASSERT_EQ(s.error, "");
+      bool together = false;
+      const auto laid = levelLabels(s, &together);
+      EXPECT_TRUE(together);
+      const auto every = everyLevelLabel(s, in.font, c.highest);
+      std::vector<std::pair<std::string, double>> shown;
+      for (const auto& label : every)
+        if (label.second > -in.textLine && label.second < in.height) shown.push_back(label);
+      EXPECT_EQ(laid, shown);
+      if (c.everyLabel) {
+        EXPECT_EQ(laid, every);
+      }
+      if (c.highest == 9000 && reaching.contains(scale)) {
+        EXPECT_EQ(laid.size(), reaching.at(scale));
+      }
+      EXPECT_LT(s.ops.size(), 1000u) << "the sheet stays the size of what it shows";
+    }
+
+  // Where a metre rounds to 0 picture units every label stands on the datum line and shows: at
+  // most one a metre from -10,000 to 10,000 m.
+  SheetInput flat = fixture({sheetRow("Centr", 0, 9999.5, 10000), sheetRow("Left", 3, 9999)}, "-10000");
+  flat.textLine = 11;
+  flat.scale = "100000";
+  const Sheet s = previewSheet(flat);
+  ASSERT_EQ(s.state.mUnit, 0);
+  const auto laid = levelLabels(s);
+  EXPECT_EQ(laid, everyLevelLabel(s, flat.font, 10000));
+  EXPECT_EQ(laid.size(), 20001u);
 }
 
 TEST(PreviewSheet, TitleBlockAndChainage) {
