@@ -87,9 +87,9 @@ FirstPagesInJournal firstPagesInJournal(const std::filesystem::path& wal, const 
 // journal there the engine would take.
 std::optional<std::array<unsigned char, 8>> journalRunOf(const std::filesystem::path& wal);
 
-// Whether the first page of `file` is, byte for byte, a frame of the present run of the journal
-// `wal`: a write-back of that run wrote into the file (each such page carries its own random IV, so
-// no other file holds it). Reads, never writes.
+// Whether a page of `file` is, byte for byte, a frame of the present run of the journal `wal`: a
+// write-back of that run wrote into the file (each such page carries its own random IV, so no other
+// file holds it). Reads, never writes.
 bool journalWrittenInto(const std::filesystem::path& file, const std::filesystem::path& wal);
 
 // Whether every page of `file` passes its check under `key` (as checkBeforeOpen gives it): a file

@@ -827,8 +827,9 @@ std::optional<FileContent> contentOfMainFile(SealableFile* f) {
 // A few lines of text: a line for the reader, then "journal <salts in hex>" (a run of the journal
 // holding refused saves), "content <size> <digest in hex>" (a file that may hold part of refused
 // saves) and "owner <salts in hex> <size> <digest in hex>" (a run of the journal holding saves of
-// the file of that content, moved away), each when the mark names it. An earlier build named a file
-// by "file <device> <inode> <change time: seconds> <nanoseconds>", which is still read.
+// the file of that content, moved away), each when the mark names it, with "gone <salts in hex>"
+// after the owner line when that file had no name left as the move was found. An earlier build
+// named a file by "file <device> <inode> <change time: seconds> <nanoseconds>", which is still read.
 
 constexpr const char* kMarkEnd = "-refused";
 constexpr const char* kMarkNote =
@@ -836,10 +837,13 @@ constexpr const char* kMarkNote =
     "program had it open, and the saves it could not write into it were refused or wait for the file "
     "moved away. Opening the project says what to do.";
 
-// A run of the journal that belongs to the file of `content` (moved away from the path).
+// A run of the journal that belongs to the file of `content` (moved away from the path). `gone`:
+// that file had no name left as the move was found (overwritten by the move, deleted, or moved to
+// another disk, which copies it there and deletes it here).
 struct JournalOwner {
   JournalRun run{};
   FileContent content;
+  bool gone = false;
 };
 
 struct RefusalMark {
@@ -902,6 +906,7 @@ std::optional<RefusalMark> readMark(const fs::path& mark) {
   ::close(fd);
   text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   RefusalMark out;
+  std::optional<JournalRun> gone;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
@@ -931,6 +936,10 @@ std::optional<RefusalMark> readMark(const fs::path& mark) {
           out.owner = o;
         }
       }
+    } else if (what == "gone") {
+      std::string run;
+      words >> run;
+      gone = bytesOfHex<std::tuple_size_v<JournalRun>>(run);
     } else if (what == "file") {
       FileState f;
       unsigned long long device = 0, inode = 0;
@@ -941,6 +950,7 @@ std::optional<RefusalMark> readMark(const fs::path& mark) {
       }
     }
   }
+  if (out.owner) out.owner->gone = gone == out.owner->run;
   return out;
 }
 
@@ -953,6 +963,7 @@ void writeMark(const fs::path& mark, const RefusalMark& m) {
   if (m.owner)
     text += "owner " + hexOf(m.owner->run) + " " + std::to_string(m.owner->content.size) + " " +
             hexOf(m.owner->content.digest) + "\n";
+  if (m.owner && m.owner->gone) text += "gone " + hexOf(m.owner->run) + "\n";
   if (m.state)
     text += "file " + std::to_string(static_cast<unsigned long long>(m.state->device)) + " " +
             std::to_string(static_cast<unsigned long long>(m.state->inode)) + " " +
@@ -988,6 +999,9 @@ void writeMergedMark(const fs::path& markPath, const fs::path& file, RefusalMark
       mark.state = before->state;
     if (!mark.journal && before->namesJournal(wal)) mark.journal = before->journal;
     if (!mark.owner && before->namesOwnedJournal(wal)) mark.owner = before->owner;
+    // Once a program found that file with no name left, it has none for any program.
+    if (mark.owner && before->owner && before->owner->run == mark.owner->run)
+      mark.owner->gone |= before->owner->gone;
   }
   if (mark.owner) {
     if (mark.journal == mark.owner->run) mark.journal.reset();
@@ -1036,11 +1050,13 @@ void refuseMarkedJournal(const fs::path& file, const std::string&) {
 
 void refuseJournalOfFileMovedAway(const fs::path& file, const std::string&) {
   // The file named, or that file as its own programs write the journal into it (a write-back of the
-  // run wrote its first page); looked at again once the file stands still, as a write-back that
-  // skips the first page changes the file too.
+  // run wrote a page of it); looked at again once the file stands still, as a write-back changes
+  // the file as it runs.
+  bool gone = false;
   const auto othersJournal = [&] {
     const std::optional<RefusalMark> mark = readMark(refusalMarkOf(file));
     if (!mark || !mark->namesOwnedJournal(journalOf(file))) return false;
+    gone = mark->owner->gone;
     const std::optional<FileState> now = fileStateOf(file);
     if (now && now->size == mark->owner->content.size &&
         digestAtPath(file, now->size) == mark->owner->content.digest)
@@ -1049,13 +1065,24 @@ void refuseJournalOfFileMovedAway(const fs::path& file, const std::string&) {
   };
   if (!othersJournal() || (waitTillStill(file) && !othersJournal())) return;
   const std::string real = file.filename().string();
+  // A way in whatever became of the file moved away: put back, it opens with the saves; gone, or
+  // changed since (and so refused in turn), the file in place opens without them.
+  const std::string putBack =
+      "The file that was moved away opens with them once it is put back in its place.";
+  const std::string aside = "moving '" + real + "-wal' and '" + real +
+                            "-shm' out of the folder lets the file now in its place open as it is, without "
+                            "those saves.";
+  const std::string way = gone ? "The file that was moved away had no name left when the move was found (it "
+                                 "was overwritten or deleted, or moved to another disk): " +
+                                     aside + " " + putBack
+                               : putBack + " Where it is gone, or was changed since, " + aside;
   throw Error(err::kDamaged, "The journal '" + real + "-wal' beside '" + real +
                                  "' holds saves of the file that was in its place when it was moved away "
                                  "while a program had it open ('" +
                                  real + kMarkEnd +
                                  "' beside it says so): they do not belong to the file now in its place. "
-                                 "The file was not opened, and nothing was changed. The file that was "
-                                 "moved away opens with them once it is put back in its place.");
+                                 "The file was not opened, and nothing was changed. " +
+                                 way);
 }
 
 void removeStaleMark(const fs::path& file) {
@@ -1339,6 +1366,14 @@ namespace {
 // before the move to end, so that it names the file as that write-back left it.
 constexpr int kMovedAwayStillMs = 3000;
 
+// Whether the file the engine has open has no name left (its link count 0, by the engine's own
+// descriptor): a move overwrote it, or it was deleted. False where that cannot be told.
+bool noNameLeft(const SealableFile* f) {
+  struct stat st {};
+  return f && f->identityKnown && ::fstat(f->fd, &st) == 0 && st.st_dev == f->device &&
+         st.st_ino == f->inode && st.st_nlink == 0;
+}
+
 // Makes the refused saves at the end of the journal's run `run` unreadable for every program's
 // recovery of the journal: the header of the frame that commits the first of them, at `commitAt`
 // in the journal, is overwritten with zeros (the run then ends, as read, with the commit before it),
@@ -1442,26 +1477,31 @@ bool FileGuard::leaveMarkForMove(const std::vector<PageWritten>* written) {
   const std::uint32_t unwritten = ownRun && index.frames > index.finished ? index.frames - index.finished : 0;
   const bool returnedWait = unwritten > refusedWaiting;
 
-  bool mayHold = inFile;
+  // The refused saves are cut where they end the run and nothing of them went into the file moved
+  // away, whatever waits before them: another program that finds the move takes every save of the
+  // run not written back for one that returned (it cannot tell a run that has not ended), and gives
+  // the run to that file. Where they cannot be cut, that file may hold them.
+  const bool cut = waiting && !inFile && contiguous && last == index.frames &&
+                   cutRefusedSaves(file_, journalFileOf(db_), run, refused.front().commit, first, last,
+                                   written != nullptr);
+  const bool mayHold = inFile || (waiting && !cut);
   RefusalMark mark;
   if (returnedWait || (waiting && inFile)) {
     // Saves that returned wait in the run, or a write-back began writing the refused ones into the
     // file moved away, which holds every save that returned before them (refused, or opened without
     // the run, it would lose them, or be a mixture): the run stays with that file, whole but for the
-    // refused saves at its end, which are cut where nothing of them went into the file.
-    const bool cut = waiting && !inFile && contiguous && last == index.frames &&
-                     cutRefusedSaves(file_, journalFileOf(db_), run, refused.front().commit, first, last,
-                                     written != nullptr);
-    if (waiting && !cut) mayHold = true;
+    // refused saves cut at its end.
     std::optional<FileContent> content;
     {
       const WriteBacksHeld held(file_, kMovedAwayStillMs);
       content = contentOfMainFile(file_);
     }
-    if (content) mark.owner = JournalOwner{run, *content};
+    if (content) mark.owner = JournalOwner{run, *content, noNameLeft(file_)};
   } else if (waiting) {
     // Nothing of them went into the file moved away, and nothing that returned waits beside them:
-    // the run is refused whole, and that file opens without it as it is.
+    // the run is refused whole, and that file opens without it as it is (unless a program that
+    // finds the move later gives it the run: the saves not cut are those the refusal says it may
+    // hold).
     mark.journal = run;
   }
   writeMergedMark(mark_, path_, std::move(mark));

@@ -68,29 +68,40 @@
 //   own write-back met the move, a run whose end is refused, the earlier saves of a run whose commit
 //   is refused), and only in its own run of the journal: a run it committed into (known from its own
 //   writes) or one its write-back found at the path, never a run the programs on the file now at the
-//   path began. Where that run holds no save that returned besides them, and nothing of them went
-//   into the file moved away, the mark names the run as refused, as for a copy: that file opens
-//   without it as it is. Where it also holds saves that returned (the connection's own or another
-//   program's: a program on another file cannot add to a run holding saves its file does not
-//   continue, so every commit in the run is the file's), or a write-back began writing the refused
-//   saves into the file moved away (which holds every save that returned before them: refused, it
-//   would lose them, and opened without the run it would be a mixture), the refused saves are cut
-//   where they end the run and nothing of them went into the file (their commit frames made
-//   unreadable, and the index's header cleared, so that every program reads the run again from the
-//   journal); and the mark names the run as the journal of the file moved away, by that file's
-//   content, taken while no write-back runs: that file put back opens with it, and any other file
-//   at the path is refused by name while it lies beside it. A refused step whose saves the file
-//   moved away may hold (a write-back wrote them into it, or they were not cut) says so. A move
-//   found while the connection's own run holds no save not written back leaves no mark.
+//   path began. Its refused saves are cut where they end the run and nothing of them went into the
+//   file moved away (their commit frames made unreadable, and the index's header cleared, so that
+//   every program reads the run again from the journal), whatever waits before them: a run that
+//   has not ended holds no save that returned, but another program that finds the move cannot tell
+//   its saves from those that did. Where that run holds no save that returned besides them, and
+//   nothing of them went into the file moved away, the mark names the run as refused, as for a
+//   copy: that file opens without it as it is. Where it also holds saves that returned (the
+//   connection's own or another program's: a program on another file cannot add to a run holding
+//   saves its file does not continue, so every commit in the run is the file's), or a write-back
+//   began writing the refused saves into the file moved away (which holds every save that returned
+//   before them: refused, it would lose them, and opened without the run it would be a mixture), the
+//   mark names the run as the journal of the file moved away, by that file's content, taken while
+//   no write-back runs, and says when that file had no name left (the link count of the engine's
+//   own descriptor of it 0: the move overwrote it, or it was deleted): that file put back opens with
+//   it, and any other file at the path is refused by name while it lies beside it. So a move gives
+//   that file the saves that returned, and of a refused step's only those its refusal says it may
+//   hold: those a write-back wrote into it, and those that could not be cut (another program
+//   committed after them, or the connection holds the writer's lock for the step it refuses). A
+//   move found while the connection's own run holds no save not written back leaves no mark.
 // - What the mark holds off. The next open refuses a file the mark names, with or without its
 //   journal beside it, and a journal of the run it names as refused, even one that continues the
 //   file now in place (a backup taken just before the refused saves); every write-back of the suite
 //   refuses them too. A journal it names as another file's is refused beside any file but that one:
-//   one of that content, or that file as its own programs write the journal into it (its first
-//   page, byte for byte, one of the run's frames), looked at again once the file stands still. That
-//   file's open takes it, and from then on the line has served: the open drops it, as its programs
-//   change what the file holds. The open that finds nothing the mark names any longer (another file
-//   in place, the journal gone or started again) removes it.
+//   one of that content, or that file as its own programs write the journal into it (a page of it,
+//   byte for byte, one of the run's frames, which only a write-back of the run puts there; that
+//   file changed elsewhere, still holding such a page written back before the move, is left to the
+//   open's own check, which refuses a journal that no longer continues it), looked at again once
+//   the file stands still. That refusal shows a way in whatever became of that file: put back, it
+//   opens with the journal; where it is gone, or was changed since (and so is refused in turn),
+//   moving the journal and its index out of the folder lets the file in place open as it is,
+//   without those saves (said first where that file had no name left as the move was found). That
+//   file's open takes the journal, and from then on the line has served: the open drops it, as its
+//   programs change what the file holds. The open that finds nothing the mark names any longer
+//   (another file in place, the journal gone or started again) removes it.
 // - A read the engine finds damaged. When its first page is no longer the known one (judged as
 //   above), the file was replaced. Otherwise the file is looked at once more when it has stopped
 //   changing (its size and change time the same a moment apart), and only then asked whether it

@@ -423,11 +423,7 @@ TEST(ASaveThatReturnedBeforeAFileWasMovedOverTheProject,
     int number = 0;
     const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
     EXPECT_EQ(number, err::kDamaged);
-    EXPECT_EQ(refusal,
-              "The journal 'Road.mdb-wal' beside 'Road.mdb' holds saves of the file that was in its place "
-              "when it was moved away while a program had it open ('Road.mdb-refused' beside it says so): "
-              "they do not belong to the file now in its place. The file was not opened, and nothing was "
-              "changed. The file that was moved away opens with them once it is put back in its place.");
+    EXPECT_EQ(refusal, kJournalOfAFileMovedAway);
     EXPECT_TRUE(contentOf(file) == fork) << "the refused open changed nothing";
 
     fs::rename(original, file);
@@ -503,6 +499,236 @@ TEST(TheOriginalMovedBackWithItsJournal, OpensAndSavesInEveryProgramWhileAReadKe
   EXPECT_EQ(rows[1], "00-020|150");
   EXPECT_EQ(rows[2], "00-040|160");
   EXPECT_EQ(rows[3], "00-060|170");
+}
+
+TEST(TheJournalOfAFileMovedAway, ShowsAWayInThatOpensTheProjectWhateverBecameOfThatFile) {
+  // A save returns while another program reads, and waits in the journal; a backup is moved over the
+  // project, and the program finds the move at its next step and closes. The backup's open is
+  // refused, and its words are followed as a user would: the file moved away put back where there
+  // is one, and the journal and its index moved out of the folder where there is none, or that file
+  // is refused in turn. Each way opens the project: the original with its save, the backup whole, or
+  // the file moved away as it was changed since; never a mixture.
+  enum class Opens { WithTheSave, TheBackup, AsChangedElsewhere };
+  struct Case {
+    const char* name;
+    // Moves the backup `incoming` over the project `file`, keeping the file moved away at `kept` or
+    // not.
+    std::function<void(const fs::path& file, const fs::path& incoming, const fs::path& kept)> move;
+    // What becomes of the file moved away once the program closed: whether it is there to put back.
+    std::function<bool(const fs::path& kept)> after;
+    bool noNameLeft;  // the file moved away had none as the move was found
+    Opens opens;
+  };
+  const auto keepAside = [](const fs::path& file, const fs::path& incoming, const fs::path& kept) {
+    fs::rename(file, kept);
+    fs::rename(incoming, file);
+  };
+  const Case cases[] = {
+      {"overwritten by the move",
+       [](const fs::path& file, const fs::path& incoming, const fs::path&) { fs::rename(incoming, file); },
+       [](const fs::path&) { return false; }, true, Opens::TheBackup},
+      {"kept aside, then deleted", keepAside,
+       [](const fs::path& kept) {
+         fs::remove(kept);
+         return false;
+       },
+       false, Opens::TheBackup},
+      {"kept aside, opened and saved elsewhere", keepAside,
+       [](const fs::path& kept) {
+         Database elsewhere = Database::open(kept, kPw);
+         saveOnce(elsewhere, "00-040", 160);
+         return true;
+       },
+       false, Opens::AsChangedElsewhere},
+      {"kept aside and put back unchanged", keepAside, [](const fs::path&) { return true; }, false,
+       Opens::WithTheSave},
+      {"its bytes copied to another disk and the file deleted, as a move there does, the copy put back",
+       [](const fs::path& file, const fs::path& incoming, const fs::path& kept) {
+         // In another process: a handle of the file closed here would drop this program's locks.
+         EXPECT_EQ(inProgram([&] {
+                     fs::copy_file(file, kept);
+                     return 0;
+                   }),
+                   0);
+         fs::remove(file);
+         fs::rename(incoming, file);
+       },
+       [](const fs::path&) { return true; }, true, Opens::WithTheSave},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProjectAndCopy project;
+    const fs::path& file = project.file;
+    const fs::path dir = file.parent_path(), incoming = dir / "incoming.mdb",
+                   kept = dir / "kept" / "Road.mdb";
+    fs::create_directories(kept.parent_path());
+    std::ofstream(incoming, std::ios::binary) << project.copy;
+    std::vector<std::string> expected = readingsOf(file);
+    {
+      Database db = Database::open(file, kPw);
+      EXPECT_EQ(savedBehindARead(file, [&] { saveOnce(db, "00-020", 150); }), "") << "the save returns";
+      c.move(file, incoming, kept);
+      EXPECT_EQ(refusalOf([&] { readingsOf(db); }), kReplaced);
+    }
+    const bool putBack = c.after(kept);
+    int number = 0;
+    EXPECT_EQ(refusalOf([&] { Database::open(file, kPw); }, &number),
+              c.noNameLeft ? kJournalOfAFileWithNoNameLeft : kJournalOfAFileMovedAway);
+    EXPECT_EQ(number, err::kDamaged);
+    EXPECT_TRUE(contentOf(file) == project.copy) << "the refused open changed nothing";
+
+    std::string refusal = "(nothing to put back)";
+    if (putBack) {
+      fs::rename(kept, file);
+      refusal = refusalOf([&] { Database::open(file, kPw).close(); });
+      EXPECT_EQ(refusal, c.opens == Opens::AsChangedElsewhere ? kJournalOfAFileMovedAway : "")
+          << "the file moved away put back";
+    }
+    if (!refusal.empty()) moveItsJournalOutOfTheFolder(file, dir / "aside");
+    if (c.opens == Opens::WithTheSave) expected[1] = "00-020|150";
+    if (c.opens == Opens::TheBackup) expected = project.copyRows;
+    if (c.opens == Opens::AsChangedElsewhere) expected[2] = "00-040|160";
+    EXPECT_EQ(readingsOf(file), expected);
+    EXPECT_TRUE(wholeAlone(file)) << "no mixture";
+    EXPECT_FALSE(fs::exists(file.string() + "-refused")) << "the mark goes once the project opened";
+  }
+}
+
+TEST(TheOriginalPutBackAndWrittenBackInPartByAProgramThatNeverSawTheMove,
+     OpensWithEverySaveThatReturnedWhileTheFileMovedInIsStillRefused) {
+  // Another program has the project open and takes no step while the file is away. This program
+  // saves many rows behind a read of the file alone; a second read begins, and a small save follows:
+  // both return and wait. A file the journal continues, as far as the open's check can tell, is
+  // moved over the project, and this program finds the move. The original is put back and the first
+  // read ends: the other program's idle write-back writes the large save into the original, but not
+  // its first page, whose latest frame lies beyond the second read's snapshot. The original opens at
+  // its own path with both saves while the second read lasts, or once it has ended (the other
+  // program, idle, writes nothing more); the file moved in is still refused.
+  for (const bool readEnded : {false, true}) {
+    SCOPED_TRACE(readEnded ? "once the second read ended" : "while the second read lasts");
+    TempFolder dir;
+    const fs::path file = dir / "Road.mdb", original = dir / "original.mdb", movedIn = dir / "moved-in.mdb";
+    makeProject(file);
+    const std::string fork = sameStateOtherPages(file, dir / "fork");
+    AnotherProgram other(file);
+    FirstPageHeldBack held(file);
+    {
+      Database db = Database::open(file, kPw);
+      held.largeSaveWaits(db, true);
+      EXPECT_EQ(refusalOf([&] { saveOnce(db, "00-020", 150); }), "");
+      fs::rename(file, original);
+      std::ofstream(file, std::ios::binary) << fork;
+      EXPECT_EQ(refusalOf([&] { readingsOf(db); }), kReplaced);
+    }
+    fs::rename(file, movedIn);
+    fs::rename(original, file);
+    held.alone.endRead();
+    const std::string before = contentOf(file);
+    EXPECT_EQ(other.look(), "") << "its idle write-back";
+    const std::string after = contentOf(file);
+    EXPECT_FALSE(after == before) << "wrote into the original";
+    EXPECT_TRUE(after.substr(0, 1024) == before.substr(0, 1024)) << "all but its first page";
+
+    fs::rename(file, original);
+    fs::rename(movedIn, file);
+    EXPECT_EQ(refusalOf([&] { Database::open(file, kPw); }), kJournalOfAFileMovedAway) << "the file moved in";
+    EXPECT_TRUE(contentOf(file) == fork);
+    fs::rename(file, movedIn);
+    fs::rename(original, file);
+
+    if (readEnded) held.after.endRead();
+    EXPECT_EQ(refusalOf([&] {
+                Database back = Database::open(file, kPw);
+                EXPECT_EQ(countOf(back, "Wide"), 3000);
+                EXPECT_EQ(readingsOf(back)[1], "00-020|150");
+              }),
+              "")
+        << "the original opens at its own path";
+    EXPECT_EQ(held.alone.finish(), 0);
+    if (!readEnded) held.after.endRead();
+    EXPECT_EQ(held.after.finish(), 0);
+    held.finished = true;
+    EXPECT_EQ(other.finish(), 0);
+    const auto [wide, rows] = storedAlone(file);
+    EXPECT_EQ(wide, 3000);
+    EXPECT_EQ(rows[1], "00-020|150");
+    EXPECT_FALSE(fs::exists(file.string() + "-refused"));
+  }
+}
+
+TEST(ARunOfSavesRefusedForAFileMovedOverTheProject, NeverComesBackWithTheOriginalUnlessItsRefusalSaidSo) {
+  // Another program saves while a reader holds a read; a second read begins before the first ends,
+  // so that the journal cannot start again once the other program's idle write-back has written its
+  // save into the file. This program then saves twice in a run of saves, and a backup is moved over
+  // the project. Either program meets the move first; this one at its run's end, or at its next
+  // save. The original put back, opened as the refusals say, holds none of the run unless the run's
+  // refusal said the file moved away may hold it, and holds the other program's save.
+  struct Case {
+    const char* name;
+    bool runFindsFirst;
+    bool atItsEnd;  // the run finds the move at its end, not at its next save
+    const std::string& refusal;
+  };
+  const Case cases[] = {
+      {"the other program finds the move first, the run at its end", false, true, kReplaced},
+      {"the other program finds the move first, the run at its next save", false, false, kMovedAwayMayHold},
+      {"the run finds the move first, at its end", true, true, kReplaced},
+      {"the run finds the move first, at its next save", true, false, kMovedAwayMayHold},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProjectAndCopy project;
+    const fs::path& file = project.file;
+    const MovedOver moved(project);
+    AnotherProgram other(file);
+    Database db = Database::open(file, kPw);
+    HeldRead first, second;
+    first.file = second.file = file;
+    first.start();
+    EXPECT_EQ(other.save(), "") << "its save returns and waits";
+    second.start();
+    first.endRead();
+    EXPECT_EQ(other.look(), "") << "its idle write-back";
+    EXPECT_GT(sizeOrNone(file.string() + "-wal"), 0u) << "the journal did not start again";
+    std::optional<SaveRun> run(std::in_place, db);
+    saveOnce(db, "00-020", 150);
+    saveOnce(db, "00-040", 160);
+    moved.moveIn();
+    std::string refusal;
+    const auto runMeetsTheMove = [&] {
+      refusal = refusalOf([&] {
+        if (c.atItsEnd)
+          run->end();
+        else
+          saveOnce(db, "00-080", 180);
+      });
+    };
+    if (c.runFindsFirst) runMeetsTheMove();
+    EXPECT_EQ(other.look(), kReplaced) << "the other program meets the move";
+    if (!c.runFindsFirst) runMeetsTheMove();
+    EXPECT_EQ(refusal, c.refusal);
+    run.reset();
+    // The readers first: the last connection to the file moved away, an engine's own outside the
+    // suite, would write the journal into it as it closes.
+    second.endRead();
+    EXPECT_EQ(second.finish(), 0);
+    EXPECT_EQ(first.finish(), 0);
+    db.close();
+    EXPECT_EQ(other.finish(), 0);
+
+    moved.putBack();
+    if (!refusalOf([&] { Database::open(file, kPw).close(); }).empty())
+      moveItsJournalOutOfTheFolder(file, file.parent_path() / "aside");
+    const std::vector<std::string> rows = readingsOf(file);
+    ASSERT_EQ(rows.size(), 30u);
+    if (refusal != kMovedAwayMayHold) {
+      EXPECT_EQ(rows[1], "00-020|100") << "none of the run";
+      EXPECT_EQ(rows[2], "00-040|100");
+    }
+    EXPECT_EQ(rows[3], "00-060|400") << "the other program's save";
+    EXPECT_EQ(rows[4], "00-080|100") << "nor the save refused at the commit";
+    EXPECT_TRUE(wholeAlone(file));
+  }
 }
 
 TEST(AProgramOnTheFileMovedIn, SavesOnWhenAProgramOfTheFileMovedAwayFindsTheMove) {

@@ -46,6 +46,23 @@ inline const std::string kReplaced =
 inline const std::string kMovedAwayMayHold =
     "'Road.mdb' was replaced or moved while the project was open: the file now in its place holds none of "
     "these saves, but the file moved away may hold them. Open the project again.";
+// The refusal of an open of the file moved over the project while the journal beside it holds saves
+// of the file moved away; and the same where that file had no name left when the move was found.
+inline const std::string kJournalOfAFileMovedAway =
+    "The journal 'Road.mdb-wal' beside 'Road.mdb' holds saves of the file that was in its place when it "
+    "was moved away while a program had it open ('Road.mdb-refused' beside it says so): they do not belong "
+    "to the file now in its place. The file was not opened, and nothing was changed. The file that was "
+    "moved away opens with them once it is put back in its place. Where it is gone, or was changed since, "
+    "moving 'Road.mdb-wal' and 'Road.mdb-shm' out of the folder lets the file now in its place open as it "
+    "is, without those saves.";
+inline const std::string kJournalOfAFileWithNoNameLeft =
+    "The journal 'Road.mdb-wal' beside 'Road.mdb' holds saves of the file that was in its place when it "
+    "was moved away while a program had it open ('Road.mdb-refused' beside it says so): they do not belong "
+    "to the file now in its place. The file was not opened, and nothing was changed. The file that was "
+    "moved away had no name left when the move was found (it was overwritten or deleted, or moved to "
+    "another disk): moving 'Road.mdb-wal' and 'Road.mdb-shm' out of the folder lets the file now in its "
+    "place open as it is, without those saves. The file that was moved away opens with them once it is "
+    "put back in its place.";
 // The refusal of an open that met a file moved over the project as it ran.
 inline const std::string kReplacedAsOpened =
     "'Road.mdb' was replaced or moved while it was being opened: it was not opened, and nothing was "
@@ -101,6 +118,16 @@ inline bool refusesTheFileWrittenInto(const fs::path& file) {
   return refusal.find(
              "'Road.mdb' may hold part of saves that were refused when it was replaced while a "
              "program had it open ('Road.mdb-refused' beside it says so)") != std::string::npos;
+}
+
+// Moves the journal and its index beside `file` out of its folder, into `aside`, as a refusal's words
+// say.
+inline void moveItsJournalOutOfTheFolder(const fs::path& file, const fs::path& aside) {
+  fs::create_directories(aside);
+  for (const char* beside : {"-wal", "-shm"}) {
+    const fs::path name = file.string() + beside;
+    if (fs::exists(name)) fs::rename(name, aside / name.filename());
+  }
 }
 
 // The readings of `file` once the journal and its index beside it are taken away.
