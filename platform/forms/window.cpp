@@ -63,6 +63,11 @@ void useProgramLook() {
 
 Window::Window(QWidget* parent) : QWidget(parent, Qt::Window) {
   useProgramLook();
+  // The program ends through endProgram alone, never on Qt's own rule (end once the last window
+  // it counts has closed): Qt does not count a window opened from one that has hidden since, so a
+  // message box closing over such a window alone asked every window to close, as the close box
+  // does, and a window that refused said so in a message box whose closing asked again.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   outer_ = new QVBoxLayout(this);
   outer_->setContentsMargins(0, 0, 0, 0);
   outer_->setSpacing(0);

@@ -138,7 +138,8 @@ void unloadAll();
 // Ends the program from anywhere, a window's own menu, button or key included: every window
 // hides at once; once control is back in the event loop (the event that asked has finished
 // with its widgets) every window is unloaded, without its hooks, and the event loop is left
-// with `code`.
+// with `code`. Nothing else ends a program that has a window: no window or message box closing
+// ends it on its own.
 void endProgram(int code = 0);
 
 }  // namespace forms

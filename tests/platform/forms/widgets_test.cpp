@@ -126,6 +126,51 @@ TEST_F(WindowsTest, AWindowThatRefusesToUnloadStaysLoadedAndSaysWhy) {
   EXPECT_EQ(s.shown(), std::vector<std::string>{"Current C/S is not saved, 1st save it"});
 }
 
+// Closing a message box never ends the program nor asks its windows to close: the programs end
+// through endProgram alone. Qt's own rule (end when the last window it counts closes) does not
+// count a window opened from one that has hidden since, so a message box closing over such a
+// window alone asked every window to close; a window being edited refused with a message box,
+// whose closing asked again, for ever.
+TEST_F(WindowsTest, AMessageBoxClosingNeitherEndsTheProgramNorAsksItsWindowsToClose) {
+  struct QuitCounter : QObject {
+    int quits = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (o == QCoreApplication::instance() && e->type() == QEvent::Quit) ++quits;
+      return false;
+    }
+  } counter;
+  forms::ScriptedUi s;
+  forms::Window opener;
+  opener.show();
+  frmEdit& w = forms::get<frmEdit>();
+  w.show();
+  ASSERT_NE(w.windowHandle(), nullptr);
+  w.windowHandle()->setTransientParent(opener.windowHandle());
+  opener.hide();
+  QCoreApplication::instance()->installEventFilter(&counter);
+  // The run is bounded: it ends 300 ms after the box closed, whatever happened meanwhile.
+  QTimer end;
+  end.setSingleShot(true);
+  QObject::connect(&end, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+  QTimer::singleShot(0, &end, [&end] {
+    // A box shown while no window has the keys (straight after another box closed) has no
+    // window it was opened from; Return closes it.
+    const std::unique_ptr<QMessageBox> box =
+        forms::makeMessageBox("Right Side Not Completed", Buttons::OK, forms::Icon::None, "Carvelo");
+    box->show();
+    box->accept();
+    end.start(300);
+  });
+  const int rc = QApplication::exec();
+  QCoreApplication::instance()->removeEventFilter(&counter);
+  QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+  EXPECT_EQ(rc, 7) << "the program ran on";
+  EXPECT_EQ(counter.quits, 0) << "no end of the program was asked";
+  EXPECT_EQ(w.unloadQueries, 0) << "no window was asked to close";
+  EXPECT_TRUE(s.shown().empty());
+  EXPECT_TRUE(w.isVisible());
+}
+
 TEST_F(WindowsTest, UnloadingFromInsideTheUnloadHookRunsTheHookOnce) {
   struct frmSelf : forms::Window {
     int runs = 0;
