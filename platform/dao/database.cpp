@@ -433,6 +433,16 @@ int afterCommit(void* p, sqlite3*, const char*, int journalPages) {
   return SQLITE_OK;
 }
 
+// Whether the engine keeps the connection's file with a write-ahead journal already: a file made by
+// an earlier build, or by the engine's own program, takes one up as a connection starts writing,
+// which rewrites its first page.
+bool keptWithWriteAheadJournal(sqlite3* db) {
+  Stmt mode(db, "PRAGMA journal_mode");
+  if (!mode.step()) return false;
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
+  return text && std::string_view(text) == "wal";
+}
+
 // The write-ahead journal and its settings for a connection that writes.
 void startWriting(Connection& c) {
   detail::exec(c.db, "PRAGMA journal_mode = WAL");
@@ -759,25 +769,44 @@ std::string replacedAsOpened(const std::string& name) {
          "Open the project again.";
 }
 
+// What an open refused for another program at work on the file says.
+std::string inUseByAnother(const std::string& name) {
+  return "The database '" + name + "' is in use by another program.";
+}
+
 // The last of making a connection: its cursors told of row changes, the file it has open known
 // (from the engine's own descriptor), and the connection counted among the open ones. The file the
 // engine opened must be the one the open's checks began on (`before`, when the file was there to
-// check) and still the one the path names: a file moved over the path meanwhile is never taken for
-// the connection's, and the open is refused, writing, cutting and deleting nothing at the path (what
-// the open made beside the file there goes as a failed open's does, `beside`).
+// check) and still the one the path names, and the file the engine read the one the checks judged
+// the journal on (`checked`: its first page, or one another program's write-back left since): a
+// file moved over the path, or a copy written in place, meanwhile is never taken for the
+// connection's, and the open is refused, writing, cutting and deleting nothing at the path (what
+// the open made beside the file there goes as a failed open's does, `beside`). An open that cannot
+// tell within the engine's wait for its locks is refused as one of a file in use.
 void startConnection(const std::shared_ptr<Connection>& c, const std::optional<detail::FileState>& before,
-                     const BesideBeforeOpen* beside) {
+                     const BesideBeforeOpen* beside, const detail::CheckedFile* checked) {
   sqlite3_update_hook(c->db, detail::onRowChange, c.get());
   c->verified = true;
   c->guard.knowFile();
-  c->guard.knowFirstPage();
-  if (!c->guard.fileKnown() || (before && !c->guard.isFile(before->device, before->inode)) ||
-      c->guard.where() != detail::PathLook::AtPath) {
+  detail::FirstPageLook page = detail::FirstPageLook::Known;
+  if (checked && checked->first.size() == detail::FirstPage{}.size()) {
+    detail::FirstPage first{};
+    std::copy(checked->first.begin(), checked->first.end(), first.begin());
+    page = c->guard.knowCheckedFirstPage(first, checked->run, detail::kBusyMs);
+  } else {
+    c->guard.knowFirstPage();
+  }
+  const bool replaced =
+      !c->guard.fileKnown() || (before && !c->guard.isFile(before->device, before->inode)) ||
+      c->guard.where() != detail::PathLook::AtPath || page == detail::FirstPageLook::Rewritten;
+  if (replaced || page == detail::FirstPageLook::CannotTell) {
     detail::sealMainFile(c->db, detail::Seal::Refused);
     c->rewritten = c->moved = true;
     c->close();
     if (beside) beside->removeWhatTheOpenMade();
-    throw Error(err::kFileReplaced, replacedAsOpened(c->path.filename().string()));
+    const std::string name = c->path.filename().string();
+    if (replaced) throw Error(err::kFileReplaced, replacedAsOpened(name));
+    throw Error(err::kFileInUse, inUseByAnother(name));
   }
   // What the open (or the making of the file) committed returned with it.
   c->guard.savesReturned();
@@ -845,6 +874,7 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
   checkedBeforeEngine = true;
 
   bool exclusive = mode == OpenMode::ExclusiveReadOnly;
+  bool takesUpJournal = false;
   const BesideBeforeOpen beside(real);
   auto c = connect(file, real, checked.key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, exclusive);
   try {
@@ -859,8 +889,7 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
     c->close();
     beside.removeWhatTheOpenMade();
     if (e.number() == err::kBadPassword) throw Error(err::kBadPassword, badPassword(name));
-    if (e.number() == err::kFileInUse)
-      throw Error(err::kFileInUse, "The database '" + name + "' is in use by another program.");
+    if (e.number() == err::kFileInUse) throw Error(err::kFileInUse, inUseByAnother(name));
     if (e.number() == err::kDiskFull)
       throw Error(err::kDiskFull, "The disk holding '" + name +
                                       "' is full: the file was not opened, as it needs a little room beside "
@@ -874,6 +903,7 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
       detail::exec(c->db, "PRAGMA query_only = 1");
       c->readOnly = true;
     } else {
+      takesUpJournal = !keptWithWriteAheadJournal(c->db);
       startWriting(*c);
     }
   } catch (...) {
@@ -881,7 +911,9 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
     beside.removeWhatTheOpenMade();
     throw;
   }
-  startConnection(c, before, &beside);
+  // A file that took up the write-ahead journal just now had none beside it to take, and its first
+  // page is this open's own.
+  startConnection(c, before, &beside, takesUpJournal ? nullptr : &checked);
   // The saves a program ended in a write left in the journal go into the file at once; a mark of
   // refused saves that names nothing here any more goes (a look leaves it, as it writes nothing).
   if (!exclusive) {
@@ -943,7 +975,7 @@ Database Database::create(const std::filesystem::path& file, std::string_view pa
     c->close();
     throw;
   }
-  startConnection(c, std::nullopt, nullptr);
+  startConnection(c, std::nullopt, nullptr, nullptr);
   c->poll();
   return Database(c);
 }

@@ -74,6 +74,7 @@ struct JournalLook {
   int own = 0, foreign = 0;  // pages that pass this file's check, and pages that fail it
   bool damaged = false;      // a page the engine would pass over, with later ones that follow it
   bool holdsSaves = false;   // committed pages the file lacks (a write-ahead journal)
+  std::optional<std::array<unsigned char, 8>> run;  // the journal's run, when the engine takes it
   // A committed first page of the journal is the file's own first page, byte for byte: the file
   // holds a write-back of the journal (`pendingFile` for the write not yet committed).
   bool fileWrittenBack = false, pendingFile = false;
@@ -189,6 +190,8 @@ JournalLook lookAtWal(const fs::path& wal, FileKey& key, const unsigned char* fi
   const std::uint32_t pageSize = bigEndian32(header.data() + 8);
   const bool bigEndian = bigEndian32(header.data()) & 1;
   const unsigned char* salts = header.data() + 16;
+  look.run.emplace();
+  std::memcpy(look.run->data(), salts, look.run->size());
   const std::size_t frameSize = kFrameHeader + pageSize;
   auto frameAt = [&](std::uint64_t i) -> std::optional<Frame> {
     Frame f{std::vector<unsigned char>(frameSize)};
@@ -233,7 +236,7 @@ bool rollbackJournalWouldPlay(const fs::path& journal) {
 }
 
 CheckedFile checkOnce(const fs::path& file, FileKey& key, const std::vector<unsigned char>& first) {
-  CheckedFile out{FileVerdict::Opens, key.rawKeyText(), false, {}};
+  CheckedFile out{FileVerdict::Opens, key.rawKeyText(), false, {}, {}, {}};
   if (first.size() < kPage || !key.pageOk(first.data(), 1)) {
     out.verdict = FileVerdict::WrongPassword;
     return out;
@@ -255,6 +258,8 @@ CheckedFile checkOnce(const fs::path& file, FileKey& key, const std::vector<unsi
     return out;
   }
   out.journalHoldsSaves = look.holdsSaves;
+  out.first = first;
+  out.run = look.run;
   return out;
 }
 
@@ -292,6 +297,20 @@ FirstPagesInJournal firstPagesInJournal(const fs::path& wal, const unsigned char
       if (from + k <= writtenBack && std::memcmp(firstPage, page, kPage) == 0) out.holdsPage = true;
     }
   }
+  return out;
+}
+
+std::optional<JournalOnDisk> journalOnDisk(const fs::path& wal) {
+  Reader in(wal);
+  std::array<unsigned char, kWalHeader> header{};
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(wal, ec);
+  if (!in || ec || !in.read(0, header.data(), header.size()) || !headerTaken(header) ||
+      bigEndian32(header.data() + 8) != kPage)
+    return std::nullopt;
+  JournalOnDisk out;
+  std::memcpy(out.run.data(), header.data() + 16, out.run.size());
+  out.frames = static_cast<std::uint32_t>((size - kWalHeader) / (kFrameHeader + kPage));
   return out;
 }
 
@@ -369,14 +388,14 @@ bool filePagesPass(const fs::path& file, std::string_view key) {
 }
 
 CheckedFile checkBeforeOpen(const fs::path& file, std::string_view password) {
-  if (!pageCipherAvailable()) return {FileVerdict::Opens, std::string(password), false, {}};
+  if (!pageCipherAvailable()) return {FileVerdict::Opens, std::string(password), false, {}, {}, {}};
   std::vector<unsigned char> first(kPage);
   auto readFirst = [&] {
     Reader in(file);
     if (!in || !in.read(0, first.data(), first.size())) first.clear();
   };
   readFirst();
-  if (first.size() < FileKey::kSaltSize) return {FileVerdict::WrongPassword, {}, false, {}};
+  if (first.size() < FileKey::kSaltSize) return {FileVerdict::WrongPassword, {}, false, {}, {}, {}};
   FileKey key(password, first.data());
   CheckedFile checked = checkOnce(file, key, first);
   // Another program at work on the file (it has a write-ahead journal beside it while it has the

@@ -47,6 +47,11 @@ struct CheckedFile {
   // or another program's long run of saves).
   bool journalHoldsSaves = false;
   std::filesystem::path journal;  // the journal that failed
+  // The file's first page and the run of the write-ahead journal beside it (its salts; none when
+  // there is no journal the engine would take), as the checks read them and judged the journal
+  // against them: the open ends by judging the file the engine read against them.
+  std::vector<unsigned char> first;
+  std::optional<std::array<unsigned char, 8>> run;
 };
 
 // Checks `file` before it is opened with `password`: whether the password is the file's, and
@@ -82,6 +87,16 @@ struct FirstPagesInJournal {
 FirstPagesInJournal firstPagesInJournal(const std::filesystem::path& wal, const unsigned char* page,
                                         const std::array<unsigned char, 8>& salts, std::uint32_t pageSize,
                                         std::uint32_t frames, std::uint32_t writtenBack);
+
+// The present run of the write-ahead journal `wal` as the journal itself says, without the engine's
+// shared index: its salts, and how many frames of file pages lie in it (those past the run's end
+// being of an earlier run). None when there is no journal there the engine would take, or its pages
+// are not of the file's size.
+struct JournalOnDisk {
+  std::array<unsigned char, 8> run{};
+  std::uint32_t frames = 0;
+};
+std::optional<JournalOnDisk> journalOnDisk(const std::filesystem::path& wal);
 
 // The run of the write-ahead journal `wal` (its salts) as its header says; none when there is no
 // journal there the engine would take.

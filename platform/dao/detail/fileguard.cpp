@@ -1197,6 +1197,54 @@ void FileGuard::knowFirstPage() {
   if (runKnown_) knownRun_ = index.salts;
 }
 
+FirstPageLook FileGuard::knowCheckedFirstPage(const FirstPage& checked, const std::optional<JournalRun>& run,
+                                              int waitMs) {
+  knownFirst_ = checked;
+  firstKnown_ = true;
+  runKnown_ = run.has_value();
+  if (run) knownRun_ = *run;
+  if (!db_) return FirstPageLook::Known;
+  looking_ = true;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  bool stoodStill = false;
+  FirstPageLook look = FirstPageLook::CannotTell;
+  for (;;) {
+    {
+      const WriteBacksHeld held(file_, kWriteBackWaitMs);
+      FirstPage now{};
+      JournalIndex index;
+      const bool indexed = held.state() == WriteBacksHeld::State::Held && readJournalIndex(file_, index);
+      // The page the checks read is the file they judged, whatever write-back runs (one that writes
+      // the first page writes one of the journal's own); any other is judged while none can run.
+      if (!readFirstPage(file_, now))
+        look = FirstPageLook::Rewritten;  // shorter than a page: being written, or cut off
+      else if (now == knownFirst_)
+        look = FirstPageLook::Known;
+      else if (held.state() == WriteBacksHeld::State::Busy)
+        look = FirstPageLook::CannotTell;
+      else
+        look = judge(now, indexed ? std::optional<JournalIndex>(index) : std::nullopt);
+      if (look == FirstPageLook::Known || look == FirstPageLook::WrittenBack) {
+        knownFirst_ = now;
+        if (indexed || look == FirstPageLook::WrittenBack) runKnown_ = indexed;
+        if (indexed) knownRun_ = index.salts;
+        break;
+      }
+    }
+    // A file still being written is judged once it stands still.
+    if (look == FirstPageLook::Rewritten) {
+      if (stoodStill) break;
+      stoodStill = true;
+      waitTillStill();
+      continue;
+    }
+    if (std::chrono::steady_clock::now() >= until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  looking_ = false;
+  return look;
+}
+
 void FileGuard::knowRunWhileWriting() {
   JournalIndex index;
   runKnown_ = firstKnown_ && readJournalIndex(file_, index);
@@ -1223,18 +1271,32 @@ FirstPageLook FileGuard::judge(const FirstPage& now, const std::optional<Journal
   if (!is) return FirstPageLook::Rewritten;  // another file's, or one being written
   // A file without a mark gets one in its first transaction.
   const bool later = !was || ((was->mark == 0 || is->mark == was->mark) && countAfter(is->count, was->count));
-  if (!index) return later ? FirstPageLook::WrittenBack : FirstPageLook::Rewritten;
-  const FirstPagesInJournal journal =
-      firstPagesInJournal(wal_, now.data(), index->salts, index->pageSize, index->frames, index->writtenBack);
-  JournalIndex after;
-  if (!journal.whole || !readJournalIndex(file_, after) || after.salts != index->salts)
-    return FirstPageLook::CannotTell;  // the journal started again as it was read
+  // Without the shared index (a look that has the file to itself, an index cleared for the engine to
+  // rebuild), the run and its frames are read from the journal itself, every frame of the run taken
+  // as written back (frames past its end are of an earlier run); no journal there is a run of none.
+  const std::optional<JournalOnDisk> onDisk = index ? std::nullopt : journalOnDisk(wal_);
+  JournalIndex present;
+  if (index)
+    present = *index;
+  else if (onDisk)
+    present = {onDisk->run, FileKey::kPageSize, onDisk->frames, onDisk->frames, onDisk->frames};
+  const FirstPagesInJournal journal = firstPagesInJournal(wal_, now.data(), present.salts, present.pageSize,
+                                                          present.frames, present.writtenBack);
+  // The journal started again as it was read.
+  if (index) {
+    JournalIndex after;
+    if (!journal.whole || !readJournalIndex(file_, after) || after.salts != index->salts)
+      return FirstPageLook::CannotTell;
+  } else if (const std::optional<JournalOnDisk> after = journalOnDisk(wal_);
+             after.has_value() != onDisk.has_value() || (after && after->run != onDisk->run)) {
+    return FirstPageLook::CannotTell;
+  }
   // A write-back copies the journal's first page as it stands, with its own random IV: no copy of
   // the file made elsewhere has it.
   if (journal.holdsPage) return later ? FirstPageLook::WrittenBack : FirstPageLook::Rewritten;
   // In the run of the journal the known page stood beside, the page on disk is that one or one of
   // the run's own.
-  if (runKnown_ && index->salts == knownRun_) return FirstPageLook::Rewritten;
+  if (runKnown_ && (index || onDisk) && present.salts == knownRun_) return FirstPageLook::Rewritten;
   // The journal started again since: the page is the one a write-back of a run out of sight left,
   // which the first state of the journal's present run (if any) continues.
   if (!later) return FirstPageLook::Rewritten;

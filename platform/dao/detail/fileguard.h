@@ -39,6 +39,17 @@
 //   the journal has started again since the known page (the write-backs in between out of sight), a
 //   page of the same file's mark and a later count that the first state of the journal's present
 //   run continues. Otherwise the file was rewritten.
+// - The file the open read. An open ends by judging the file the engine read against the file its
+//   checks judged the journal on, before it writes anything or shows a row: the first page on disk
+//   must be the one the checks read or, read while no write-back can run, one a write-back left
+//   since, judged as above with the checks' page and the journal's run as the known ones (without a
+//   shared index, as for a look that has the file to itself, the frames are read from the journal
+//   itself). A copy written in place meanwhile refuses the open by name, and nothing is written, cut
+//   or deleted at the path; a file still being written is judged once it stands still; an open that
+//   cannot tell while it waits for the engine's locks (a write-back running on, a journal starting
+//   again) is refused as one of a file in use. Accepted: a copy landing in the same moments as
+//   another program's write-back that empties the journal (its close, the end of its run of saves)
+//   is judged as a page a write-back of a run out of sight left.
 // - The look guards the write itself. A write-back judges the first page on disk as it is about to
 //   make its first write into the file, whatever page that is (a write-back skips the first page
 //   when a reader's snapshot holds its latest frame back), in the file system layer and under the
@@ -319,6 +330,16 @@ class FileGuard {
   // Takes what the file's first page holds on disk now, and the run of the journal beside it: while
   // no write-back runs, waiting a moment for one; what was known stays when one runs on.
   void knowFirstPage();
+  // As an open ends: the file the engine read is judged against the file the open's checks judged
+  // the journal on, `checked` its first page and `run` the journal's run as they read them (none:
+  // there was no journal). The first page on disk must be that one or, read while no write-back can
+  // run, one another program's write-back left since (judged as a page this connection did not
+  // write, with those as the known ones); the page so judged becomes the known one. A write-back
+  // running on, or a journal starting again as it is read, is waited for up to `waitMs`, and a file
+  // still being written until it stands still. Known or WrittenBack: the open goes on; Rewritten:
+  // the file's content changed otherwise; CannotTell: still undecided after the wait.
+  FirstPageLook knowCheckedFirstPage(const FirstPage& checked, const std::optional<JournalRun>& run,
+                                     int waitMs);
   // Takes the run of the journal the known first page stands beside, inside a transaction that holds
   // the file for writing (no program can start the journal again meanwhile).
   void knowRunWhileWriting();

@@ -4,6 +4,9 @@
 // close. A copy put in place, or a file moved over the project, gets none of the refused saves,
 // loses none of the other programs' saves, and never opens as a mixture; a refusal that names the
 // file holds whatever is done to it but a change of its content.
+// An open takes the saves waiting in the journal only into the file its checks judged them on: a
+// backup copied over the project as it is opened is refused by name, another program's write-back
+// or close meanwhile is not.
 //
 // In the program of the held write-backs: every connection in it goes through the pausing layer.
 #include <gtest/gtest.h>
@@ -871,6 +874,120 @@ TEST(AFileMovedOverTheProjectAsItIsOpened, IsRefusedByNameAndNothingIsWrittenInt
       EXPECT_EQ(readingsOf(file).size(), 30u) << "opened again, the project opens";
     }
   }
+}
+
+TEST(AnOpenWhileASaveThatReturnedWaitsInTheJournal, TakesItOnlyIntoTheFileItsChecksJudgedItOn) {
+  // Another program's save returned while a third program read the project, and waits in the
+  // journal; that program ended (killed), or is still open. This program opens the project, to work
+  // or for a look that has it to itself, and at a moment of the open, once its checks have read the
+  // file and the journal, something lands: a backup written over the project in place, as `cp`
+  // writes it; the other program's write-back, held half-way past the wait of a look; or a save of
+  // it and its close. A backup is refused by name: the file is left as the copy, nothing of the
+  // journal in it, the journal with the save beside it; the other program is refused at its next
+  // step, never saving into the copy. A write-back or a close is no replacement: the open goes on,
+  // and every save is in the file.
+  enum class Lands { Backup, HeldWriteBack, CloseAfterASave };
+  enum class Program { Ended, StillOpen, EndedAndALookOpens };
+  struct Case {
+    const char* name;
+    Lands lands;
+    Program program;
+  };
+  const Case cases[] = {
+      {"a backup, the program that saved ended", Lands::Backup, Program::Ended},
+      {"a backup, the program that saved still open", Lands::Backup, Program::StillOpen},
+      {"a backup, the program that saved ended, a look opening", Lands::Backup, Program::EndedAndALookOpens},
+      {"the other program's write-back, held", Lands::HeldWriteBack, Program::StillOpen},
+      {"the other program's save and close", Lands::CloseAfterASave, Program::StillOpen},
+  };
+  struct Moment {
+    const char* name;
+    pausingvfs::At at;
+  };
+  // As the open ends, it takes the lock that holds off write-backs before it reads the first page;
+  // a look, which shares no index with other programs, only reads it.
+  const auto moments = [](Program p) {
+    return std::vector<Moment>{
+        {"after the checks, as the engine opens the file", pausingvfs::At::MainFileOpens},
+        {"at the engine's first read, of the journal over the file", pausingvfs::At::JournalRead},
+        {"as the open ends", p == Program::EndedAndALookOpens ? pausingvfs::At::FirstPageRead
+                                                              : pausingvfs::At::WriteBackTakesItsLock},
+    };
+  };
+  for (const Case& c : cases)
+    for (const Moment& m : moments(c.program)) {
+      SCOPED_TRACE(std::string(c.name) + "; " + m.name);
+      const ProjectAndCopy project;
+      const fs::path& file = project.file;
+      AnotherProgram other(file);
+      {
+        HeldRead reader;
+        reader.file = file;
+        reader.start();
+        EXPECT_EQ(other.save(), "") << "the save returns (00-060 at 400)";
+        reader.endRead();
+        EXPECT_EQ(reader.finish(), 0);
+      }
+      if (c.program != Program::StillOpen) other.kill();
+      const std::string original = contentOf(file), journal = contentOf(file.string() + "-wal");
+      ASSERT_FALSE(journal.empty()) << "the save waits in the journal";
+
+      bool held = false;
+      holdAt(m.at, 0, [&] {
+        if (c.lands == Lands::Backup) {
+          rewriteInPlace(file, project.copy);
+        } else if (c.lands == Lands::HeldWriteBack) {
+          held = other.beginHeldWriteBack();
+          EXPECT_TRUE(held) << "its write-back is held";
+        } else {
+          EXPECT_EQ(other.save(), "") << "00-060 at 401";
+          EXPECT_EQ(other.finish(), 0);
+        }
+      });
+      const OpenMode mode =
+          c.program == Program::EndedAndALookOpens ? OpenMode::ExclusiveReadOnly : OpenMode::Shared;
+      int number = 0;
+      const std::string refusal = refusalOf(
+          [&] {
+            Database db = Database::open(file, kPw, mode);
+            if (mode == OpenMode::Shared) saveOnce(db, "00-020", 150);
+          },
+          &number);
+      EXPECT_TRUE(heldThere()) << "the moment came";
+      pausingvfs::pause().armed = false;
+      if (held) {
+        EXPECT_EQ(other.answer(), "") << "its write-back ended";
+      }
+
+      if (c.lands != Lands::Backup) {
+        EXPECT_EQ(refusal, "") << "no replacement";
+        if (c.lands == Lands::HeldWriteBack) {
+          EXPECT_EQ(other.finish(), 0);
+        }
+        const std::vector<std::string> rows = storedAlone(file).second;
+        ASSERT_EQ(rows.size(), 30u);
+        EXPECT_EQ(rows[1], "00-020|150") << "this program's save after the open";
+        EXPECT_EQ(rows[3], c.lands == Lands::CloseAfterASave ? "00-060|401" : "00-060|400")
+            << "every save of the other program";
+        continue;
+      }
+      EXPECT_EQ(refusal, kReplacedAsOpened);
+      EXPECT_EQ(number, err::kFileReplaced);
+      EXPECT_TRUE(contentOf(file) == project.copy) << "the file is left as the copy";
+      if (c.program == Program::StillOpen) {
+        EXPECT_EQ(other.save(), kReplaced) << "the other program's next step";
+        EXPECT_EQ(other.finish(), 0);
+        EXPECT_TRUE(contentOf(file) == project.copy) << "nothing of its saves went into the copy";
+        EXPECT_GT(sizeOrNone(file.string() + "-wal"), 0u) << "they stay in the journal";
+        continue;
+      }
+      EXPECT_TRUE(contentOf(file.string() + "-wal") == journal) << "the journal is as it was";
+      EXPECT_FALSE(fs::exists(file.string() + "-refused")) << "nothing is written beside the path";
+      rewriteInPlace(file, original);
+      const std::vector<std::string> rows = readingsOf(file);
+      ASSERT_EQ(rows.size(), 30u);
+      EXPECT_EQ(rows[3], "00-060|400") << "the original put back opens with the save";
+    }
 }
 
 TEST(AProgramWhoseFileWasMovedAway, ClosesLeavingTheJournalToTheProgramsOnTheFileNowInPlace) {

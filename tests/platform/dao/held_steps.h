@@ -3,11 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "dao_fixture.h"
 #include "journal_files.h"
@@ -38,10 +41,15 @@ inline void holdAt(pausingvfs::At at, int pagesBefore, std::function<void()> the
 
 inline bool heldThere() { return !pausingvfs::pause().armed; }
 
+// How long another program's write-back is held half-way (AnotherProgram::beginHeldWriteBack): past
+// the wait of any look at the file for a write-back to end.
+constexpr auto kHeldWriteBack = std::chrono::milliseconds(400);
+
 // Another program of the suite at work on the project, opened before this one opens it, doing one
-// step at a time when told: a look (its reads and its idle write-back) or a save. Each answer is
-// the refusal the step met, empty when none. A save may be asked for and its answer taken later,
-// as this program goes on meanwhile (beginSave, then answer).
+// step at a time when told: a look (its reads and its idle write-back), a save, or its idle
+// write-back held half-way. Each answer is the refusal the step met, empty when none. A save or a
+// held write-back may be asked for and its answer taken later, as this program goes on meanwhile
+// (beginSave or beginHeldWriteBack, then answer).
 class AnotherProgram {
  public:
   explicit AnotherProgram(const fs::path& file) {
@@ -57,6 +65,12 @@ class AnotherProgram {
             readingsOf(other);
             dao::writeBackPending();
             readingsOf(other);
+          } else if (step == 'h') {
+            holdAt(pausingvfs::At::WriteBack, 0, [this] {
+              (void)!write(answer_[1], "held\n", 5);
+              std::this_thread::sleep_for(kHeldWriteBack);
+            });
+            dao::writeBackPending();
           } else {
             saveOnce(other, "00-060", 400 + saves++);
           }
@@ -81,6 +95,18 @@ class AnotherProgram {
   void beginSave() {
     const char what = 's';
     EXPECT_EQ(write(ask_[1], &what, 1), 1);
+  }
+  // Its idle write-back, held half-way for kHeldWriteBack: whether it got there (its answer follows
+  // once it has ended).
+  bool beginHeldWriteBack() {
+    const char what = 'h';
+    return write(ask_[1], &what, 1) == 1 && answer() == "held";
+  }
+  // Ends it as a kill does: nothing of its close runs.
+  void kill() {
+    ::kill(pid_, SIGKILL);
+    waitFor(pid_);
+    pid_ = 0;
   }
   int finish() {
     step('q');

@@ -58,6 +58,9 @@ enum class At {
   // A commit is in the journal and the engine lets the writer's lock go: `then` runs before the
   // layer's write-back after the commit.
   CommitDone,
+  // The engine's first read of the write-ahead journal (as it reads the saves waiting there over the
+  // file's pages, or rebuilds the journal's index from them): `then` runs before it.
+  JournalRead,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -136,6 +139,7 @@ inline int read(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
   if (p.armed && p.at == At::LookAfterWriteBack && p.writeBackEnded && fileOf(f)->mainFile && at == 0)
     stopHere(p);
   if (p.armed && p.at == At::FirstPageRead && fileOf(f)->mainFile && at == 0 && amount >= 1024) stopHere(p);
+  if (p.armed && p.at == At::JournalRead && fileOf(f)->journal) stopHere(p);
   if (p.armed && p.at == At::WriteBackReadsItsEnd && p.writeBackHeld && p.writeBackWrote &&
       fileOf(f)->mainFile && at == 0)
     stopHere(p);
