@@ -85,6 +85,15 @@ struct JournalLook {
   // journal continues. `pending` are those of a write not yet committed.
   std::vector<FileKey::FileStamp> stamps, pending;
 
+  // Whether the journal's run is the one the file's page `file` stands beside: a committed first
+  // page of the run is that very page (a write-back of the run left it), or the first of them
+  // continues it. The page is read before the journal, and the key derived between the two reads:
+  // a run whose committed pages say nothing of the page (none yet, or a file without a mark) may
+  // have begun after write-backs the page was read before.
+  bool standsBeside(const FileKey::FileStamp& file) const {
+    return fileWrittenBack || (file.mark != 0 && !stamps.empty() && stamps.front().count == file.count + 1);
+  }
+
   FileVerdict verdict(const FileKey::FileStamp& file) const {
     if (foreign > 0 && own == 0 && !damaged) return FileVerdict::ForeignJournal;
     if (foreign > 0 || damaged) return FileVerdict::DamagedJournal;
@@ -251,15 +260,15 @@ CheckedFile checkOnce(const fs::path& file, FileKey& key, const std::vector<unsi
   journal = file;
   journal += "-wal";
   const JournalLook look = lookAtWal(journal, key, first.data());
-  if (const FileVerdict v = look.verdict(key.fileStamp(first.data()).value_or(FileKey::FileStamp{}));
-      v != FileVerdict::Opens) {
+  const FileKey::FileStamp stamp = key.fileStamp(first.data()).value_or(FileKey::FileStamp{});
+  if (const FileVerdict v = look.verdict(stamp); v != FileVerdict::Opens) {
     out.verdict = v;
     out.journal = journal;
     return out;
   }
   out.journalHoldsSaves = look.holdsSaves;
   out.first = first;
-  out.run = look.run;
+  if (look.standsBeside(stamp)) out.run = look.run;
   return out;
 }
 

@@ -47,9 +47,12 @@ struct CheckedFile {
   // or another program's long run of saves).
   bool journalHoldsSaves = false;
   std::filesystem::path journal;  // the journal that failed
-  // The file's first page and the run of the write-ahead journal beside it (its salts; none when
-  // there is no journal the engine would take), as the checks read them and judged the journal
-  // against them: the open ends by judging the file the engine read against them.
+  // The file's first page and the run of the write-ahead journal beside it (its salts), as the
+  // checks read them and judged the journal against them: the open ends by judging the file the
+  // engine read against them. No run when there is no journal the engine would take, or when its
+  // saves do not show that page to be the one the run stands beside (it holds none yet, or the file
+  // has no mark): the page is read first, and the journal may have started again after write-backs
+  // meanwhile.
   std::vector<unsigned char> first;
   std::optional<std::array<unsigned char, 8>> run;
 };

@@ -332,12 +332,13 @@ class FileGuard {
   void knowFirstPage();
   // As an open ends: the file the engine read is judged against the file the open's checks judged
   // the journal on, `checked` its first page and `run` the journal's run as they read them (none:
-  // there was no journal). The first page on disk must be that one or, read while no write-back can
-  // run, one another program's write-back left since (judged as a page this connection did not
-  // write, with those as the known ones); the page so judged becomes the known one. A write-back
-  // running on, or a journal starting again as it is read, is waited for up to `waitMs`, and a file
-  // still being written until it stands still. Known or WrittenBack: the open goes on; Rewritten:
-  // the file's content changed otherwise; CannotTell: still undecided after the wait.
+  // there was no journal, or its saves did not show that page to be the one it stands beside). The
+  // first page on disk must be that one or, read while no write-back can run, one another program's
+  // write-back left since (judged as a page this connection did not write, with those as the known
+  // ones); the page so judged becomes the known one. A write-back running on, or a journal starting
+  // again as it is read, is waited for up to `waitMs`, and a file still being written until it
+  // stands still. Known or WrittenBack: the open goes on; Rewritten: the file's content changed
+  // otherwise; CannotTell: still undecided after the wait.
   FirstPageLook knowCheckedFirstPage(const FirstPage& checked, const std::optional<JournalRun>& run,
                                      int waitMs);
   // Takes the run of the journal the known first page stands beside, inside a transaction that holds

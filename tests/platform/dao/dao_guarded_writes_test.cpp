@@ -10,8 +10,10 @@
 //
 // In the program of the held write-backs: every connection in it goes through the pausing layer.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dao_fixture.h"
@@ -29,6 +32,7 @@
 #include "other_program.h"
 #include "pausing_vfs.h"
 #include "platform/dao/database.h"
+#include "platform/dao/detail/filecheck.h"
 #include "platform/dao/detail/fileguard.h"
 #include "rewrite_helpers.h"
 #include "temp_folder.h"
@@ -178,6 +182,56 @@ void refusedAsWrittenInto(Database& db, const fs::path& file, const std::string&
   EXPECT_TRUE(heldThere());
   db.close();
 }
+
+// Runs `then` on a thread of its own at a moment of the next open of `file`: its checks have read
+// the file's first page (the open's second read of the file, after one of the file's kind), and
+// derive the key before they read the journal beside it. No moment of the engine's: the checks read
+// the files themselves, and are seen through the system's notices of the file opened and closed.
+// Whether `then` had ended before the checks opened the journal.
+class AsTheChecksDeriveTheKey {
+ public:
+  AsTheChecksDeriveTheKey(const fs::path& file, std::function<void()> then)
+      : notices_(inotify_init1(IN_CLOEXEC)) {
+    // Opened and closed in turn, so that no two notices alike follow one another (they would be
+    // given as one).
+    const int fileWatch = inotify_add_watch(notices_, file.c_str(), IN_OPEN | IN_CLOSE_NOWRITE);
+    inotify_add_watch(notices_, (file.string() + "-wal").c_str(), IN_OPEN);
+    thread_ = std::thread([this, fileWatch, then = std::move(then)] {
+      for (int closes = 0; closes < 2;) {
+        pollfd notice{notices_, POLLIN, 0};
+        if (::poll(&notice, 1, 10000) <= 0) return;
+        alignas(inotify_event) char buf[4096];
+        const ssize_t n = read(notices_, buf, sizeof buf);
+        for (ssize_t at = 0; at < n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+          if (e->wd == fileWatch && (e->mask & IN_CLOSE_NOWRITE)) ++closes;
+          at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+      }
+      then();
+      ran_ = true;
+      pollfd notice{notices_, POLLIN, 0};
+      beforeTheJournal_ = ::poll(&notice, 1, 0) == 0;
+    });
+  }
+  ~AsTheChecksDeriveTheKey() {
+    if (thread_.joinable()) thread_.join();
+    close(notices_);
+  }
+  AsTheChecksDeriveTheKey(const AsTheChecksDeriveTheKey&) = delete;
+  AsTheChecksDeriveTheKey& operator=(const AsTheChecksDeriveTheKey&) = delete;
+  // Once the open has ended: whether `then` ran, and ended before the checks read the journal.
+  bool ran() {
+    if (thread_.joinable()) thread_.join();
+    return ran_;
+  }
+  bool beforeTheJournal() const { return beforeTheJournal_; }
+
+ private:
+  int notices_;
+  std::thread thread_;
+  bool ran_ = false, beforeTheJournal_ = false;
+};
 
 }  // namespace
 
@@ -988,6 +1042,51 @@ TEST(AnOpenWhileASaveThatReturnedWaitsInTheJournal, TakesItOnlyIntoTheFileItsChe
       ASSERT_EQ(rows.size(), 30u);
       EXPECT_EQ(rows[3], "00-060|400") << "the original put back opens with the save";
     }
+}
+
+TEST(AnOpenWhoseChecksReadTheFileBeforeAnotherProgramsWriteBack, OpensWhenThatProgramStartsTheJournalAgain) {
+  // Another program's save waits in the journal behind a read. This program opens the project; its
+  // checks read the file's first page, and as they derive the key, the read ends, the other
+  // program's idle write-back writes the save into the file and empties the journal, and its next
+  // save starts the journal again, held after its first write (the journal's header, nothing
+  // committed). The checks then read that journal. Nothing but the programs wrote the file: the
+  // open goes on, and every save is in the file. (Its checks' page came before the write-back; the
+  // run they read holds nothing that says which page it continues.)
+  bool reached = false;
+  for (int attempt = 0; attempt < 5 && !reached; ++attempt) {
+    TempFolder dir;
+    const fs::path file = dir / "Road.mdb";
+    makeProject(file);
+    AnotherProgram other(file);
+    HeldRead reader;
+    reader.file = file;
+    reader.start();
+    EXPECT_EQ(other.save(), "") << "00-060 at 400 waits behind the read";
+    bool held = false;
+    AsTheChecksDeriveTheKey moment(file, [&] {
+      reader.endRead();
+      EXPECT_EQ(other.look(), "") << "its idle write-back";
+      EXPECT_EQ(sizeOrNone(file.string() + "-wal"), 0u) << "the journal emptied";
+      held = other.beginSaveHeldAfterTheJournalsFirstWrite();
+      EXPECT_TRUE(held) << "00-060 at 401";
+      EXPECT_EQ(sizeOrNone(file.string() + "-wal"), dao::detail::kJournalHeaderSize) << "its header alone";
+    });
+    const std::string refusal = refusalOf([&] {
+      Database db = Database::open(file, kPw);
+      EXPECT_EQ(readingsOf(db)[3], "00-060|400");
+    });
+    reached = moment.ran() && moment.beforeTheJournal();
+    if (!moment.ran()) reader.endRead();
+    if (held) {
+      EXPECT_EQ(other.letGoOfTheSave(), "");
+    }
+    EXPECT_EQ(reader.finish(), 0);
+    EXPECT_EQ(other.finish(), 0);
+    if (!reached) continue;  // the checks read the journal first: the moment again
+    EXPECT_EQ(refusal, "") << "a sound open";
+    EXPECT_EQ(storedAlone(file).second[3], "00-060|401");
+  }
+  EXPECT_TRUE(reached) << "the moment came as the checks derived the key";
 }
 
 TEST(AProgramWhoseFileWasMovedAway, ClosesLeavingTheJournalToTheProgramsOnTheFileNowInPlace) {

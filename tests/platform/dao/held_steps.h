@@ -46,10 +46,11 @@ inline bool heldThere() { return !pausingvfs::pause().armed; }
 constexpr auto kHeldWriteBack = std::chrono::milliseconds(400);
 
 // Another program of the suite at work on the project, opened before this one opens it, doing one
-// step at a time when told: a look (its reads and its idle write-back), a save, or its idle
-// write-back held half-way. Each answer is the refusal the step met, empty when none. A save or a
-// held write-back may be asked for and its answer taken later, as this program goes on meanwhile
-// (beginSave or beginHeldWriteBack, then answer).
+// step at a time when told: a look (its reads and its idle write-back), a save, its idle
+// write-back held half-way, or a save held after its first write into the journal. Each answer is
+// the refusal the step met, empty when none. A save or a held write-back may be asked for and its
+// answer taken later, as this program goes on meanwhile (beginSave or beginHeldWriteBack, then
+// answer; beginSaveHeldAfterTheJournalsFirstWrite, then letGoOfTheSave).
 class AnotherProgram {
  public:
   explicit AnotherProgram(const fs::path& file) {
@@ -71,6 +72,15 @@ class AnotherProgram {
               std::this_thread::sleep_for(kHeldWriteBack);
             });
             dao::writeBackPending();
+          } else if (step == 'j') {
+            // The journal's first write is its header when the save starts it again.
+            holdAt(pausingvfs::At::JournalWrite, 1, [this] {
+              (void)!write(answer_[1], "held\n", 5);
+              char goOn = 0;
+              // Asked to end instead (a test that stopped half-way): as a kill.
+              if (read(ask_[0], &goOn, 1) != 1 || goOn == 'q') _exit(0);
+            });
+            saveOnce(other, "00-060", 400 + saves++);
           } else {
             saveOnce(other, "00-060", 400 + saves++);
           }
@@ -102,6 +112,13 @@ class AnotherProgram {
     const char what = 'h';
     return write(ask_[1], &what, 1) == 1 && answer() == "held";
   }
+  // A save held after its first write into the journal (the header of a run the save starts
+  // again): whether it got there. It goes on at letGoOfTheSave, which gives its answer.
+  bool beginSaveHeldAfterTheJournalsFirstWrite() {
+    const char what = 'j';
+    return write(ask_[1], &what, 1) == 1 && answer() == "held";
+  }
+  std::string letGoOfTheSave() { return step('g'); }
   // Ends it as a kill does: nothing of its close runs.
   void kill() {
     ::kill(pid_, SIGKILL);
