@@ -37,14 +37,14 @@ struct SheetInput {
   // one is empty.
   std::array<std::string, 3> titles;
   float font = 7;                             // font size of the sheet's texts
-  // The height of a text line at that size, picture units (the picture's own): a level label
-  // whose top lies less than that above the picture shows its lower part. At 0 only the labels
-  // whose top lies on the picture are laid out.
-  double textLine = 0;
   bool background = true;                     // the background graph
   bool upToMax = true;                        // the graph reaches only the highest level
   int dashedGround = 0, dashedFormation = 0;  // 1: the line is drawn dotted
   double width = 0, height = 0;               // inner size of the picture, picture units
+  // The height of a text line at the font's size, picture units (the picture's own): a level label
+  // whose top lies less than that above the picture shows its lower part. At 0 only the labels
+  // whose top lies on the picture are laid out.
+  double textLine = 0;
   // The area working: option (0 to 3), digits box, filling word, the nil rule, area labels.
   int areaOption = 2;
   std::string digits = "2";
