@@ -333,20 +333,17 @@ std::optional<std::array<unsigned char, 8>> journalRunOf(const fs::path& wal) {
 }
 
 bool journalWrittenInto(const fs::path& file, const fs::path& wal) {
+  const std::optional<JournalOnDisk> journal = journalOnDisk(wal);
   Reader in(wal), main(file);
-  std::array<unsigned char, kWalHeader> header{};
-  if (!in || !main || !in.read(0, header.data(), header.size()) || !headerTaken(header) ||
-      bigEndian32(header.data() + 8) != kPage)
-    return false;
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(wal, ec);
-  if (ec || size < kWalHeader) return false;
+  if (!journal || !in || !main) return false;
   // The frames are read in runs of frames, whole, as they lie one after another, each page against
   // the file's page of its number: a write-back that skips the first page (a reader's snapshot
-  // holds its latest frame back) writes others.
+  // holds its latest frame back) writes others. A frame of another run ends the present one (the
+  // journal started again since its header was read, or the frames past its end are of an earlier
+  // run).
   constexpr std::size_t kFrameSize = kFrameHeader + kPage;
   constexpr std::uint64_t kRun = 64;
-  const std::uint64_t frames = (size - kWalHeader) / kFrameSize;
+  const std::uint64_t frames = journal->frames;
   std::vector<unsigned char> run;
   std::array<unsigned char, kPage> page{};
   for (std::uint64_t from = 0; from < frames; from += kRun) {
@@ -354,7 +351,7 @@ bool journalWrittenInto(const fs::path& file, const fs::path& wal) {
     if (!in.read(kWalHeader + from * kFrameSize, run.data(), run.size())) return false;
     for (std::size_t at = 0; at < run.size(); at += kFrameSize) {
       const unsigned char* frame = run.data() + at;
-      if (!frameOfRun(frame, header.data() + 16)) return false;
+      if (!frameOfRun(frame, journal->run.data())) return false;
       if (main.read(std::uint64_t{bigEndian32(frame) - 1} * kPage, page.data(), kPage) &&
           std::memcmp(page.data(), frame + kFrameHeader, kPage) == 0)
         return true;
