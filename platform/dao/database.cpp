@@ -247,9 +247,10 @@ void Connection::sealRewritten(const std::vector<PageWritten>* written) {
   wholeDue = false;
   sealMainFile(db, Seal::Refused);
   // The journal it leaves beside the copy (and the copy, once it holds pages a write-back wrote)
-  // are never taken.
+  // are never taken. An open's own write-back made no save: the saves waiting in the journal are
+  // another program's, which returned, and belong to the file moved aside or copied over.
   if (!moved && (!before || written))
-    writtenInto |= guard.leaveMark(written ? *written : std::vector<PageWritten>{});
+    writtenInto |= guard.leaveMark(written ? *written : std::vector<PageWritten>{}, handedOut);
 }
 
 void Connection::checkBeforeRead() {
@@ -276,6 +277,13 @@ void Connection::judgeDamagedRead() {
 
 void Connection::close() {
   if (!db) return;
+  if (!handedOut) {
+    // Sealed before anything of the close runs: the engine's own close, as the last connection to
+    // the file at the path, would write the journal into whatever file is there and delete the
+    // journal and its index.
+    sealMainFile(db, Seal::Refused);
+    rewritten = moved = true;
+  }
   registerConnection(*this, false);
   for (auto& w : users)
     if (auto u = w.lock()) u->release();
@@ -782,9 +790,12 @@ std::string inUseByAnother(const std::string& name) {
 // file moved over the path, or a copy written in place, meanwhile is never taken for the
 // connection's, and the open is refused, writing, cutting and deleting nothing at the path (what
 // the open made beside the file there goes as a failed open's does, `beside`). An open that cannot
-// tell within the engine's wait for its locks is refused as one of a file in use.
-void startConnection(const std::shared_ptr<Connection>& c, const std::optional<detail::FileState>& before,
-                     const BesideBeforeOpen* beside, const detail::CheckedFile* checked) {
+// tell within the engine's wait for its locks is refused as one of a file in use. A later page that
+// the open's end cannot tell from a copy written in place (FirstPageLook::Unproven) closes the
+// connection the same way, and false is returned: the open begins again, so that the engine reads
+// the file anew and the checks judge it (on its `lastTry`, it is refused as one of a file replaced).
+bool startConnection(const std::shared_ptr<Connection>& c, const std::optional<detail::FileState>& before,
+                     const BesideBeforeOpen* beside, const detail::CheckedFile* checked, bool lastTry) {
   sqlite3_update_hook(c->db, detail::onRowChange, c.get());
   c->verified = true;
   c->guard.knowFile();
@@ -792,18 +803,20 @@ void startConnection(const std::shared_ptr<Connection>& c, const std::optional<d
   if (checked && checked->first.size() == detail::FirstPage{}.size()) {
     detail::FirstPage first{};
     std::copy(checked->first.begin(), checked->first.end(), first.begin());
-    page = c->guard.knowCheckedFirstPage(first, checked->run, detail::kBusyMs);
+    c->guard.knowIndexAsRead();
+    page = c->guard.knowCheckedFirstPage(first, checked->run, before ? before->size : 0, detail::kBusyMs);
   } else {
     c->guard.knowFirstPage();
   }
-  const bool replaced =
-      !c->guard.fileKnown() || (before && !c->guard.isFile(before->device, before->inode)) ||
-      c->guard.where() != detail::PathLook::AtPath || page == detail::FirstPageLook::Rewritten;
-  if (replaced || page == detail::FirstPageLook::CannotTell) {
-    detail::sealMainFile(c->db, detail::Seal::Refused);
-    c->rewritten = c->moved = true;
-    c->close();
+  const bool unproven = page == detail::FirstPageLook::Unproven;
+  const bool replaced = !c->guard.fileKnown() ||
+                        (before && !c->guard.isFile(before->device, before->inode)) ||
+                        c->guard.where() != detail::PathLook::AtPath ||
+                        page == detail::FirstPageLook::Rewritten || (unproven && lastTry);
+  if (replaced || unproven || page == detail::FirstPageLook::CannotTell) {
+    c->close();  // not handed out: sealed
     if (beside) beside->removeWhatTheOpenMade();
+    if (!replaced && unproven) return false;
     const std::string name = c->path.filename().string();
     if (replaced) throw Error(err::kFileReplaced, replacedAsOpened(name));
     throw Error(err::kFileInUse, inUseByAnother(name));
@@ -811,26 +824,32 @@ void startConnection(const std::shared_ptr<Connection>& c, const std::optional<d
   // What the open (or the making of the file) committed returned with it.
   c->guard.savesReturned();
   detail::registerConnection(*c, true);
+  return true;
 }
 
 }  // namespace
 
 namespace {
 
-// What the open checks before the engine sees the file `real` (the file `file` leads to): the
-// file's kind, the journals beside it, the refusal mark, its names, the password and the journals'
-// pages. Throws the refusal; reads, never writes.
-detail::CheckedFile checkBeforeEngine(const std::filesystem::path& file, const std::filesystem::path& real,
-                                      std::string_view password) {
-  namespace fs = std::filesystem;
+// Whether the file at `real` is of the kind the layer writes: whole pages, and no plain database of
+// the engine (whose first bytes say so in the clear).
+bool ofThisKind(const std::filesystem::path& real) {
   std::error_code ec;
-  auto size = fs::file_size(real, ec);
+  const auto size = std::filesystem::file_size(real, ec);
   char head[16] = {};
   {
     std::ifstream in(real, std::ios::binary);
     in.read(head, sizeof head);
   }
-  if (ec || size == 0 || size % 512 != 0 || std::string_view(head, 15) == "SQLite format 3")
+  return !ec && size != 0 && size % 512 == 0 && std::string_view(head, 15) != "SQLite format 3";
+}
+
+// What the open checks before the engine sees the file `real` (the file `file` leads to): the
+// file's kind, the journals beside it, the refusal mark, its names, the password and the journals'
+// pages. Throws the refusal; reads, never writes.
+detail::CheckedFile checkBeforeEngine(const std::filesystem::path& file, const std::filesystem::path& real,
+                                      std::string_view password) {
+  if (!ofThisKind(real))
     throw Error(err::kUnrecognizedFormat,
                 "Unrecognized database format: '" + file.string() + "' is not a database of this kind.");
   const std::string name = file.filename().string();
@@ -857,10 +876,10 @@ detail::CheckedFile checkBeforeEngine(const std::filesystem::path& file, const s
 }
 
 // Opens `file` as Database::open does, once. `checkedBeforeEngine` is set once the checks before the
-// engine passed.
+// engine passed. Null when the open is to begin again (see startConnection; never on `lastTry`).
 std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, std::string_view password,
                                            OpenMode mode, const std::optional<detail::FileState>& before,
-                                           bool& checkedBeforeEngine) {
+                                           bool& checkedBeforeEngine, bool lastTry) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_regular_file(file, ec))
@@ -904,6 +923,14 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
       c->readOnly = true;
     } else {
       takesUpJournal = !keptWithWriteAheadJournal(c->db);
+      // Taking up the journal writes the file's first page: only into the file the checks judged.
+      // (A file cut short as the engine first read it, as `cp` cuts it before it writes, reads as one
+      // of no pages and no journal.)
+      if (takesUpJournal && checked.first.size() == detail::FirstPage{}.size()) {
+        detail::FirstPage first{};
+        std::copy(checked.first.begin(), checked.first.end(), first.begin());
+        if (!c->guard.firstPageOnDiskIs(first)) throw Error(err::kFileReplaced, replacedAsOpened(name));
+      }
       startWriting(*c);
     }
   } catch (...) {
@@ -913,58 +940,72 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
   }
   // A file that took up the write-ahead journal just now had none beside it to take, and its first
   // page is this open's own.
-  startConnection(c, before, &beside, takesUpJournal ? nullptr : &checked);
+  if (!startConnection(c, before, &beside, takesUpJournal ? nullptr : &checked, lastTry)) return nullptr;
   // The saves a program ended in a write left in the journal go into the file at once; a mark of
   // refused saves that names nothing here any more goes (a look leaves it, as it writes nothing).
   if (!exclusive) {
-    if (checked.journalHoldsSaves) c->makeWhole();
+    // A copy put in place as they are written in refuses the open: the copy may hold part of them.
+    if (checked.journalHoldsSaves && !c->makeWhole() && c->rewritten) {
+      if (c->writtenInto) c->refuseReplaced();
+      throw Error(err::kFileReplaced, replacedAsOpened(name));
+    }
     detail::removeStaleMark(real);
   }
   c->poll();
+  c->handedOut = true;
   return c;
 }
 
-// An open that found the file not of its kind, not of its password, or a page of it damaged as the
-// engine read it, while something wrote it (a copy being put in place as `cp` writes it, from its
-// first bytes on): once the file has stopped changing, a file that now passes the open's checks,
-// every page of it whole, was being replaced as it was opened, and is named so. A file that still
-// fails is what the first refusal said.
+// An open that found the file not of its kind, not of its password, or a page of it damaged or
+// unreadable as the engine read it, or that found it replaced, while something wrote it or moved
+// another file over it (a copy being put in place as `cp` writes it, from its first bytes on): once
+// the file has stopped changing, it was being replaced as it was opened, and is named so; unless
+// the file itself, judged alone, really is another database (of this kind, not of this password).
+// The journal beside it is no part of that judgement: a failed open leaves it as it was, whatever
+// file is now beside it.
 void refuseIfReplacedAsOpened(const Error& e, const std::filesystem::path& file, std::string_view password,
                               const std::optional<detail::FileState>& before, bool engineRead) {
-  if (e.number() != err::kBadPassword && e.number() != err::kUnrecognizedFormat &&
-      !(e.number() == err::kDamaged && engineRead))
-    return;
+  const std::string name = file.filename().string();
+  const bool judged = e.number() == err::kBadPassword || e.number() == err::kUnrecognizedFormat ||
+                      ((e.number() == err::kDamaged || e.number() == err::kEngine) && engineRead) ||
+                      (e.number() == err::kFileReplaced && e.description() == replacedAsOpened(name));
+  if (!judged) return;
   std::error_code ec;
   const std::filesystem::path real = std::filesystem::canonical(file, ec);
   // A file nothing wrote since the open began is refused as it stands, at once.
   if (ec || !before || detail::fileStateOf(real) == before) return;
   detail::waitTillStill(real);
-  try {
-    const detail::CheckedFile checked = checkBeforeEngine(file, real, password);
-    if (!detail::filePagesPass(real, checked.key)) return;
-  } catch (const Error&) {
-    return;
-  }
-  throw Error(err::kFileReplaced, replacedAsOpened(file.filename().string()));
+  if (ofThisKind(real) &&
+      detail::checkBeforeOpen(real, password).verdict == detail::FileVerdict::WrongPassword)
+    throw Error(err::kBadPassword, badPassword(name));
+  throw Error(err::kFileReplaced, replacedAsOpened(name));
 }
 
 }  // namespace
 
 Database Database::open(const std::filesystem::path& file, std::string_view password, OpenMode mode) {
-  std::error_code ec;
-  const std::optional<detail::FileState> before = detail::fileStateOf(std::filesystem::canonical(file, ec));
-  bool engineRead = false;
-  try {
-    return Database(openConnection(file, password, mode, before, engineRead));
-  } catch (const Error& e) {
-    refuseIfReplacedAsOpened(e, file, password, before, engineRead);
-    throw;
+  // An open whose end cannot tell the file from a copy written in place begins again, as long as a
+  // write waits for another program's.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(detail::kBusyMs);
+  for (;;) {
+    std::error_code ec;
+    const std::optional<detail::FileState> before = detail::fileStateOf(std::filesystem::canonical(file, ec));
+    const bool lastTry = std::chrono::steady_clock::now() >= until;
+    bool engineRead = false;
+    try {
+      if (std::shared_ptr<Connection> c = openConnection(file, password, mode, before, engineRead, lastTry))
+        return Database(std::move(c));
+    } catch (const Error& e) {
+      refuseIfReplacedAsOpened(e, file, password, before, engineRead);
+      throw;
+    }
   }
 }
 
 Database Database::create(const std::filesystem::path& file, std::string_view password) {
   if (std::filesystem::exists(file))
     throw Error(err::kInvalidArgument, "The file '" + file.string() + "' already exists.");
+  const detail::MakingAFile making;
   auto c =
       connect(file, file, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, false);
   try {
@@ -975,8 +1016,9 @@ Database Database::create(const std::filesystem::path& file, std::string_view pa
     c->close();
     throw;
   }
-  startConnection(c, std::nullopt, nullptr, nullptr);
+  startConnection(c, std::nullopt, nullptr, nullptr, true);
   c->poll();
+  c->handedOut = true;
   return Database(c);
 }
 

@@ -36,6 +36,11 @@ struct Connection {
   std::filesystem::path walPath;  // the journal beside the file the engine has open
   bool readOnly = false;
   bool verified = false;  // opened with the right password
+  // The open (or the making of the file) has handed the connection to its caller. Until then it has
+  // made no save of its own, and the file the engine has may not be the one the open judged: a
+  // failure at any point closes it as a connection whose file is not its own is closed, writing,
+  // cutting and deleting nothing at the path, and naming no save refused.
+  bool handedOut = false;
 
   // Change tracking for cursors: `epoch` moves on whenever rows may have changed anywhere
   // (statements, rollbacks, other programs); `tableGen` per table on every row change made here;

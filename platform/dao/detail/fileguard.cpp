@@ -47,11 +47,13 @@ sqlite3_syscall_ptr engineFstat = nullptr;
 thread_local SealableFile* beingOpened = nullptr;
 int fstatSeen(int fd, struct stat* out);
 
-bool isRollbackJournal(const char* name) {
+// Whether `name` is a name before `end`, and ends with it.
+bool namedBefore(const char* name, std::string_view end) {
   const std::string_view n(name ? name : "");
-  constexpr std::string_view kEnd = "-journal";
-  return n.size() > kEnd.size() && n.substr(n.size() - kEnd.size()) == kEnd;
+  return n.size() > end.size() && n.substr(n.size() - end.size()) == end;
 }
+
+bool isRollbackJournal(const char* name) { return namedBefore(name, "-journal"); }
 
 int accessWithoutRollbackJournals(sqlite3_vfs*, const char* name, int flags, int* out) {
   if (isRollbackJournal(name)) {
@@ -59,6 +61,28 @@ int accessWithoutRollbackJournals(sqlite3_vfs*, const char* name, int flags, int
     return SQLITE_OK;
   }
   return engineVfs->xAccess(engineVfs, name, flags, out);
+}
+
+bool isWriteAheadJournal(const char* name) { return namedBefore(name, "-wal"); }
+
+// The name of the journal a close on this thread has just judged it may delete (see
+// sealableFileControl): its database file's own, which the engine closes after the delete.
+thread_local const std::string* closeMayDelete = nullptr;
+// A file is being made on this thread (MakingAFile).
+thread_local bool makingAFile = false;
+
+// A write-ahead journal is deleted by name only by the close that judged it may (its file its own,
+// at its path, written back whole), or as a file is made. The engine also deletes one it finds
+// beside a file of no pages as it first reads it: a file the open's checks found whole reads so
+// only once something cut it (`cp` cuts a file before it writes the copy), and with the journal
+// would go the saves that returned to another program.
+int deleteOnlyWhatACloseJudged(sqlite3_vfs*, const char* name, int syncDir) {
+  if (isWriteAheadJournal(name) && !makingAFile) {
+    const bool judged = closeMayDelete && *closeMayDelete == name;
+    closeMayDelete = nullptr;
+    if (!judged) return SQLITE_IOERR_DELETE;
+  }
+  return engineVfs->xDelete(engineVfs, name, syncDir);
 }
 
 // --- the shared journal index --------------------------------------------------------------------
@@ -106,6 +130,7 @@ bool readIndexAt(const volatile void* region, JournalIndex& out) {
     std::memcpy(&pageSize, first.data() + 14, sizeof pageSize);
     out.pageSize = pageSize == 1 ? 65536u : pageSize;
     out.frames = wordAt(first.data(), 16);
+    out.changes = wordAt(first.data(), 8);
     std::memcpy(out.salts.data(), first.data() + 32, out.salts.size());
     out.finished = wordAt(record.data(), 0);
     out.writtenBack = std::max(out.finished, wordAt(record.data(), sizeof(std::uint32_t)));
@@ -189,6 +214,7 @@ struct SealableFile {
   dev_t device = 0;
   ino_t inode = 0;
   OwnJournal own;
+  std::string journalName;  // the name of its write-ahead journal, as the engine names it
   sqlite3_file* inner();
 };
 
@@ -242,6 +268,7 @@ void sealRefused(SealableFile* s) { s->sealed = s->refused = true; }
 
 int sealableClose(sqlite3_file* f) {
   if (sealable(f)->guard) sealable(f)->guard->fileClosed();
+  if (closeMayDelete == &sealable(f)->journalName) closeMayDelete = nullptr;
   const int rc = innerMethods(f).xClose(innerOf(f));
   delete sealable(f)->watch;
   sealable(f)->~SealableFile();
@@ -383,9 +410,12 @@ int passFileControl(sqlite3_file* f, int op, void* arg) {
 // them for the programs on it.
 int sealableFileControl(sqlite3_file* f, int op, void* arg) {
   SealableFile* s = sealable(f);
-  if (op == SQLITE_FCNTL_PERSIST_WAL && arg && *static_cast<int*>(arg) < 0 && (s->refused || !atPath(s))) {
-    *static_cast<int*>(arg) = 1;
-    return SQLITE_OK;
+  if (op == SQLITE_FCNTL_PERSIST_WAL && arg && *static_cast<int*>(arg) < 0) {
+    if (s->refused || !atPath(s)) {
+      *static_cast<int*>(arg) = 1;
+      return SQLITE_OK;
+    }
+    closeMayDelete = &s->journalName;
   }
   return passFileControl(f, op, arg);
 }
@@ -611,17 +641,26 @@ const sqlite3_io_methods* journalMethods(int version) {
 int openSealable(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
   const bool main = flags & SQLITE_OPEN_MAIN_DB, journal = flags & SQLITE_OPEN_WAL;
   if (!main && !journal) return engineVfs->xOpen(engineVfs, name, file, flags, outFlags);
-  if (main)
+  if (main) {
     beingOpened = new (file) SealableFile{};
-  else
+    if (name) beingOpened->journalName = std::string(name) + "-wal";
+  } else {
     new (file) JournalFile{};
+  }
   sqlite3_file* inner = innerOf(file);
   inner->pMethods = nullptr;
   const int rc = engineVfs->xOpen(engineVfs, name, inner, flags, outFlags);
   beingOpened = nullptr;
-  // The engine closes a file whose object has methods even when its open failed.
+  // The engine closes a file whose object has methods even when its open failed; one without is
+  // never closed, and goes here.
   const int version = inner->pMethods ? inner->pMethods->iVersion : 0;
   file->pMethods = !inner->pMethods ? nullptr : main ? sealableMethods(version) : journalMethods(version);
+  if (!inner->pMethods) {
+    if (main)
+      sealable(file)->~SealableFile();
+    else
+      journalFile(file)->~JournalFile();
+  }
   return rc;
 }
 
@@ -655,6 +694,7 @@ const char* layerVfs() {
     vfs = *engineVfs;
     vfs.zName = "dao-no-rollback-journal";
     vfs.xAccess = accessWithoutRollbackJournals;
+    vfs.xDelete = deleteOnlyWhatACloseJudged;
     vfs.szOsFile = static_cast<int>(kInnerAt) + engineVfs->szOsFile;
     vfs.xOpen = openSealable;
     if (sqlite3_vfs_register(&vfs, 0) != SQLITE_OK) return static_cast<const char*>(nullptr);
@@ -700,6 +740,9 @@ bool journalCouldNotTell(sqlite3* db) {
 }
 
 void usePathStat(PathStat stat) { pathStatInUse = stat; }
+
+MakingAFile::MakingAFile() : before_(makingAFile) { makingAFile = true; }
+MakingAFile::~MakingAFile() { makingAFile = before_; }
 
 FirstPageWrittenBack takeFirstPageWrittenBack(sqlite3* db) {
   SealableFile* f = mainFileOf(db);
@@ -1198,7 +1241,7 @@ void FileGuard::knowFirstPage() {
 }
 
 FirstPageLook FileGuard::knowCheckedFirstPage(const FirstPage& checked, const std::optional<JournalRun>& run,
-                                              int waitMs) {
+                                              std::int64_t atLeast, int waitMs) {
   knownFirst_ = checked;
   firstKnown_ = true;
   runKnown_ = run.has_value();
@@ -1212,18 +1255,22 @@ FirstPageLook FileGuard::knowCheckedFirstPage(const FirstPage& checked, const st
     {
       const WriteBacksHeld held(file_, kWriteBackWaitMs);
       FirstPage now{};
+      std::int64_t size = 0;
       JournalIndex index;
       const bool indexed = held.state() == WriteBacksHeld::State::Held && readJournalIndex(file_, index);
       // The page the checks read is the file they judged, whatever write-back runs (one that writes
       // the first page writes one of the journal's own); any other is judged while none can run.
-      if (!readFirstPage(file_, now))
-        look = FirstPageLook::Rewritten;  // shorter than a page: being written, or cut off
+      // A file cut short is being written, or was cut off, whatever its first page: a backup of the
+      // file as it stands, copied in place, has that very page.
+      if (!readMainFile(file_, now.data(), static_cast<int>(now.size()), 0, &size) || size < atLeast)
+        look = FirstPageLook::Rewritten;
       else if (now == knownFirst_)
         look = FirstPageLook::Known;
       else if (held.state() == WriteBacksHeld::State::Busy)
         look = FirstPageLook::CannotTell;
       else
-        look = judge(now, indexed ? std::optional<JournalIndex>(index) : std::nullopt);
+        look = judgeAtTheOpensEnd(now, indexed ? &index : nullptr);
+      if (look == FirstPageLook::Unproven) break;
       if (look == FirstPageLook::Known || look == FirstPageLook::WrittenBack) {
         knownFirst_ = now;
         if (indexed || look == FirstPageLook::WrittenBack) runKnown_ = indexed;
@@ -1245,6 +1292,34 @@ FirstPageLook FileGuard::knowCheckedFirstPage(const FirstPage& checked, const st
   return look;
 }
 
+// A write-back copies the journal's own pages into the file, so a page the journal holds is one; but
+// a page of the file's mark and a later count, beside a journal started again since, is as much a
+// later copy of the file written in place. Another program's write-back of such a run came after
+// its saves, and their commits moved the journal's index on: unless the index moved on since the
+// engine last read the file, the engine keeps pages in memory that such a copy no longer holds, and
+// the page is not taken.
+FirstPageLook FileGuard::judgeAtTheOpensEnd(const FirstPage& now, const JournalIndex* index) {
+  bool outOfSight = false;
+  const FirstPageLook look =
+      judge(now, index ? std::optional<JournalIndex>(*index) : std::nullopt, &outOfSight);
+  if (look != FirstPageLook::WrittenBack || !outOfSight) return look;
+  const bool movedOn = index && indexAsRead_ &&
+                       (index->salts != indexAsRead_->salts || index->frames != indexAsRead_->frames ||
+                        index->changes != indexAsRead_->changes);
+  return movedOn ? look : FirstPageLook::Unproven;
+}
+
+void FileGuard::knowIndexAsRead() {
+  JournalIndex index;
+  indexAsRead_.reset();
+  if (readJournalIndex(file_, index)) indexAsRead_ = index;
+}
+
+bool FileGuard::firstPageOnDiskIs(const FirstPage& page) {
+  FirstPage now{};
+  return readFirstPage(file_, now) && now == page;
+}
+
 void FileGuard::knowRunWhileWriting() {
   JournalIndex index;
   runKnown_ = firstKnown_ && readJournalIndex(file_, index);
@@ -1261,7 +1336,9 @@ void FileGuard::wroteFirstPage(const FirstPageWrittenBack& wrote) {
 
 // The page on disk, `now`, is not the known one: whether a write-back left it. `index` is the
 // journal's, read while no write-back can run (none when the connection has no shared index).
-FirstPageLook FileGuard::judge(const FirstPage& now, const std::optional<JournalIndex>& index) {
+FirstPageLook FileGuard::judge(const FirstPage& now, const std::optional<JournalIndex>& index,
+                               bool* outOfSight) {
+  if (outOfSight) *outOfSight = false;
   FileKey* fileKey = key();
   if (!fileKey) return FirstPageLook::WrittenBack;  // as the open, it cannot tell
   const auto stampOf = [&](const unsigned char* page) -> std::optional<FileKey::FileStamp> {
@@ -1304,6 +1381,7 @@ FirstPageLook FileGuard::judge(const FirstPage& now, const std::optional<Journal
     const std::optional<FileKey::FileStamp> next = stampOf(journal.first.data());
     if (!next || next->count != is->count + 1) return FirstPageLook::Rewritten;
   }
+  if (outOfSight) *outOfSight = true;
   return FirstPageLook::WrittenBack;
 }
 
@@ -1400,11 +1478,12 @@ bool FileGuard::markNames(const JournalIndex* index) {
   });
 }
 
-bool FileGuard::leaveMark(const std::vector<PageWritten>& written) {
+bool FileGuard::leaveMark(const std::vector<PageWritten>& written, bool nameJournal) {
   if (!file_) return false;
   RefusalMark mark;
   JournalIndex index;
-  if (readJournalIndex(file_, index) && index.frames > index.finished) mark.journal = index.salts;
+  if (nameJournal && readJournalIndex(file_, index) && index.frames > index.finished)
+    mark.journal = index.salts;
   // The copy put in place holds part of the refused saves only where a page the write-back wrote is
   // in it as it stands, once it is no longer being written: a copy that landed after the
   // write-back's last write holds none of them, and is no mixture.

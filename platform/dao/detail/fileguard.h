@@ -47,9 +47,19 @@
 //   itself). A copy written in place meanwhile refuses the open by name, and nothing is written, cut
 //   or deleted at the path; a file still being written is judged once it stands still; an open that
 //   cannot tell while it waits for the engine's locks (a write-back running on, a journal starting
-//   again) is refused as one of a file in use. Accepted: a copy landing in the same moments as
-//   another program's write-back that empties the journal (its close, the end of its run of saves)
-//   is judged as a page a write-back of a run out of sight left.
+//   again) is refused as one of a file in use. A page of the file's mark and a later count beside a
+//   journal started again since (always so where the checks knew no run) is as much a later copy
+//   written in place, while the engine keeps in memory what it read of the file before: the open's
+//   end takes a later page, where its checks knew no run, only where the journal's index shows
+//   another program's saves since the engine last read the file (their commits moved it on, and
+//   the engine drops what it keeps at its next read); otherwise the open begins again, so that the
+//   engine reads the file anew and the checks judge the journal against it, and one still unproven
+//   when a write would stop waiting for another program is refused by name, as for a copy written
+//   in place, writing nothing. A file shorter than it was as the open began was cut, or is being
+//   written (a write-back never makes a file shorter): a backup of the file as it stands, copied in
+//   place, has its very first page. Accepted: a copy landing in the same moments as another
+//   program's write-back that empties the journal (its close, the end of its run of saves) is
+//   judged as a page a write-back of a run out of sight left.
 // - The look guards the write itself. A write-back judges the first page on disk as it is about to
 //   make its first write into the file, whatever page that is (a write-back skips the first page
 //   when a reader's snapshot holds its latest frame back), in the file system layer and under the
@@ -65,7 +75,15 @@
 //   path no longer names its file, is never given that lock, so its close writes back, cuts and
 //   deletes nothing; and as the close is about to delete them (it asks whether the journal is kept),
 //   the path is judged once more. A look that has the file to itself is sealed from the start, but
-//   still removes its own empty journal when the path names its file.
+//   still removes its own empty journal when the path names its file. A failed open writes, cuts
+//   and deletes nothing at the path, whatever failed (the engine's first read, the taking up of the
+//   journal, the open's end judgement, its own write-back of the saves waiting, anything after the
+//   engine opened the file): until the open hands it to its caller, a connection is closed as one
+//   whose file is not its own, and it names no save refused, its write-back's included (the saves
+//   waiting are another program's, which returned, and belong to the file they continue). The
+//   engine deletes a journal by name only as a close judged it may, or as a file is made: the one
+//   it would delete beside a file it reads as of no pages (as `cp` cuts a file before it writes
+//   the copy) is kept, and the open refused.
 // - The refusal mark. A connection refused for a file rewritten in place leaves a small mark beside
 //   the path (`<file>-refused`, a few lines of text) naming the run of the journal it leaves when
 //   that run holds saves not written back, and, when pages its write-back wrote are in its file as
@@ -188,6 +206,9 @@ struct JournalIndex {
   std::uint32_t writtenBack = 0;
   // Frames a write-back wrote and finished (the file holds them whole).
   std::uint32_t finished = 0;
+  // Moved on by every commit, and as the journal starts again: a reader whose copy of the index
+  // differs from the index as it stands drops the pages it keeps in memory.
+  std::uint32_t changes = 0;
 };
 
 // Reads the shared journal index of a connection's database file: false when it has none, or it is
@@ -258,6 +279,20 @@ enum class Seal {
 };
 void sealMainFile(sqlite3* db, Seal how);
 
+// While it lives, a file is being made on this thread: the engine, taking up the write-ahead journal
+// for a file of no pages yet, deletes the journal it has just made beside it. Otherwise the layer's
+// connections delete a journal by name only as a close judged they may.
+class MakingAFile {
+ public:
+  MakingAFile();
+  ~MakingAFile();
+  MakingAFile(const MakingAFile&) = delete;
+  MakingAFile& operator=(const MakingAFile&) = delete;
+
+ private:
+  bool before_;
+};
+
 // Whether a write into the connection's journal found the path no longer naming its file (the
 // write was refused, and the file is sealed).
 bool journalFoundFileMoved(sqlite3* db);
@@ -291,6 +326,10 @@ enum class FirstPageLook {
   WrittenBack,  // a later page a write-back left (now known)
   Rewritten,    // something else rewrote the file
   CannotTell,   // another program's write-back ran on, or the journal started again meanwhile
+  // As an open ends: a later page that a write-back of a run out of sight may have left, or a copy
+  // written in place; no save of another program moved the journal's index on since the engine
+  // last read the file, so the two cannot be told apart (and the engine keeps what it read).
+  Unproven,
 };
 
 enum class BeforeFirstWrite { Write, Moved, Rewritten, Wait };
@@ -337,10 +376,22 @@ class FileGuard {
   // write-back left since (judged as a page this connection did not write, with those as the known
   // ones); the page so judged becomes the known one. A write-back running on, or a journal starting
   // again as it is read, is waited for up to `waitMs`, and a file still being written until it
-  // stands still. Known or WrittenBack: the open goes on; Rewritten: the file's content changed
-  // otherwise; CannotTell: still undecided after the wait.
+  // stands still. A file shorter than `atLeast` bytes (its size as the open began: a write-back
+  // never makes a file shorter) was cut, or is being written. Known or WrittenBack: the open goes
+  // on; Rewritten: the file's content changed otherwise; CannotTell: still undecided after the wait.
+  //
+  // A page a write-back of a run out of sight left (see judge) is taken only where the journal's
+  // index has moved on since knowIndexAsRead: another program's saves are then in sight, and the
+  // engine drops the pages it keeps in memory at its next read. Otherwise Unproven: the open begins
+  // again, or is refused as one of a file replaced.
   FirstPageLook knowCheckedFirstPage(const FirstPage& checked, const std::optional<JournalRun>& run,
-                                     int waitMs);
+                                     std::int64_t atLeast, int waitMs);
+  // Takes the journal's index as it stands once the open's last statement has read the file: the
+  // engine's own copy of it is this one or an earlier one.
+  void knowIndexAsRead();
+  // Whether the file's first page on disk is, byte for byte, `page` (read through the engine's own
+  // handle; false when the file is shorter than a page).
+  bool firstPageOnDiskIs(const FirstPage& page);
   // Takes the run of the journal the known first page stands beside, inside a transaction that holds
   // the file for writing (no program can start the journal again meanwhile).
   void knowRunWhileWriting();
@@ -366,10 +417,11 @@ class FileGuard {
   // While there is no mark, one look at its name.
   bool marked();
   // Leaves (or completes) the refusal mark for a file found rewritten in place: the journal's run
-  // when it holds saves not written back, and the connection's file itself by its content when some
-  // of the pages a write-back wrote, `written`, are in it (a copy put in place, once it has stopped
-  // changing). Whether it names the file.
-  bool leaveMark(const std::vector<PageWritten>& written);
+  // when it holds saves not written back (unless `nameJournal` is false: an open's own write-back
+  // refused, which made no save of its own), and the connection's file itself by its content when
+  // some of the pages a write-back wrote, `written`, are in it (a copy put in place, once it has
+  // stopped changing). Whether it names the file.
+  bool leaveMark(const std::vector<PageWritten>& written, bool nameJournal = true);
   // Leaves (or completes) the mark for the file found moved away (see the rule above), cutting the
   // refused saves out of the journal where it can; `written`: when this connection's write-back met
   // the move, the pages it wrote into the file (null when something else found the move). Whether
@@ -389,7 +441,13 @@ class FileGuard {
 
  private:
   friend void guardWriteBacks(sqlite3* db, FileGuard* guard);
-  FirstPageLook judge(const FirstPage& now, const std::optional<JournalIndex>& index);
+  // `outOfSight`, when given, is set when the page is taken for one a write-back of a run out of
+  // sight left (the journal started again since the known page), rather than one of the journal's.
+  FirstPageLook judge(const FirstPage& now, const std::optional<JournalIndex>& index,
+                      bool* outOfSight = nullptr);
+  // judge() as an open ends (see knowCheckedFirstPage); `index` as read while no write-back can
+  // run (null: none).
+  FirstPageLook judgeAtTheOpensEnd(const FirstPage& now, const JournalIndex* index);
   // marked(), with the journal's index as given (null: no journal is named).
   bool markNames(const JournalIndex* index);
   FileKey* key();
@@ -407,6 +465,7 @@ class FileGuard {
   bool firstKnown_ = false;
   JournalRun knownRun_{};
   bool runKnown_ = false;
+  std::optional<JournalIndex> indexAsRead_;  // see knowIndexAsRead
   bool looking_ = false;
   // The digest of the file's content last taken for a mark that names a content, and the state of
   // the file then (a file unchanged since is not read again).

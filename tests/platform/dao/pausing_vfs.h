@@ -61,6 +61,8 @@ enum class At {
   // The engine's first read of the write-ahead journal (as it reads the saves waiting there over the
   // file's pages, or rebuilds the journal's index from them): `then` runs before it.
   JournalRead,
+  // The engine's first read of the database file, whatever it reads: `then` runs before it.
+  MainFileRead,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -140,6 +142,7 @@ inline int read(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
     stopHere(p);
   if (p.armed && p.at == At::FirstPageRead && fileOf(f)->mainFile && at == 0 && amount >= 1024) stopHere(p);
   if (p.armed && p.at == At::JournalRead && fileOf(f)->journal) stopHere(p);
+  if (p.armed && p.at == At::MainFileRead && fileOf(f)->mainFile) stopHere(p);
   if (p.armed && p.at == At::WriteBackReadsItsEnd && p.writeBackHeld && p.writeBackWrote &&
       fileOf(f)->mainFile && at == 0)
     stopHere(p);
