@@ -38,11 +38,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Whether the file passes the engine's check of its pages and their links, with the journal beside
-// it as it stands.
-bool wholeWithItsJournal(const fs::path& file) {
+// The project opened with the journal beside it as it stands: its readings, and whether its pages
+// and their links pass the engine's check.
+struct AsItOpens {
+  std::vector<std::string> rows;
+  bool whole = false;
+};
+AsItOpens asItOpens(const fs::path& file) {
   Database db = Database::open(file, kPw);
-  return db.openQuery("PRAGMA integrity_check").get(0).toText() == "ok";
+  return {readingsOf(db), db.openQuery("PRAGMA integrity_check").get(0).toText() == "ok"};
 }
 
 // How another file is put over the project: written over it in place, as `cp` writes it, or moved
@@ -77,6 +81,36 @@ struct PutOver {
       fs::rename(aside, file);
   }
 };
+
+// A moment of an open, after its checks, at which something lands.
+struct Moment {
+  const char* name;
+  pausingvfs::At at;
+};
+const Moment kAsTheEngineOpens{"after the checks, as the engine opens the file",
+                               pausingvfs::At::MainFileOpens};
+const Moment kJournalFirstRead{"at the engine's first read of the journal", pausingvfs::At::JournalRead};
+const Moment kFileFirstRead{"at the engine's first read of the file", pausingvfs::At::MainFileRead};
+// As it ends, it takes the lock that holds off write-backs before it reads the first page.
+const Moment kAsTheOpenEnds{"as the open ends", pausingvfs::At::WriteBackTakesItsLock};
+
+// `other` saves (00-060 at 400) while a third program reads the project: the save returns, and
+// waits in the journal.
+void saveWaitsBehindARead(AnotherProgram& other, const fs::path& file) {
+  HeldRead reader;
+  reader.file = file;
+  reader.start();
+  EXPECT_EQ(other.save(), "") << "the save returns (00-060 at 400)";
+  reader.endRead();
+  EXPECT_EQ(reader.finish(), 0);
+}
+
+// A project of a few hundred pages: a copy cut at half of them holds whole pages.
+void makeProjectOfManyPages(const fs::path& file) {
+  makeProject(file);
+  Database db = Database::open(file, kPw);
+  addWideRows(db, 0, 300);
+}
 
 // Another project's file (its own mark and salt, the same password).
 std::string anotherProject(const fs::path& folder) {
@@ -143,16 +177,10 @@ TEST(AnOpenThatFailsAsAnotherFileIsPutOverTheProject, WritesNothingAndTheOrigina
   // the original put back opens with the save that returned (and the program still open saves on).
   enum class What { AnotherProject, NotAProject, BackupBeingCopied };
   enum class Program { Ended, StillOpen };
-  struct Moment {
-    const char* name;
-    pausingvfs::At at;
-  };
-  const Moment moments[] = {
-      {"after the checks, as the engine opens the file", pausingvfs::At::MainFileOpens},
-      {"at the engine's first read of the journal", pausingvfs::At::JournalRead},
-      {"at the engine's first read of the file", pausingvfs::At::MainFileRead},
-      {"as the open ends", pausingvfs::At::WriteBackTakesItsLock},
-  };
+  const Moment moments[] = {kAsTheEngineOpens, kJournalFirstRead, kFileFirstRead, kAsTheOpenEnds};
+  TempFolder made;
+  makeProjectOfManyPages(made / "Road.mdb");
+  const std::string backup = contentOf(made / "Road.mdb"), otherProject = anotherProject(made / "other");
   for (const What what : {What::AnotherProject, What::NotAProject, What::BackupBeingCopied})
     for (const PutBy by : {PutBy::CopyInPlace, PutBy::Move})
       for (const Program program : {Program::Ended, Program::StillOpen})
@@ -166,15 +194,10 @@ TEST(AnOpenThatFailsAsAnotherFileIsPutOverTheProject, WritesNothingAndTheOrigina
                        m.name);
           TempFolder dir;
           const fs::path file = dir / "Road.mdb";
-          makeProject(file);
-          {
-            Database db = Database::open(file, kPw);
-            addWideRows(db, 0, 300);
-          }
-          const std::string backup = contentOf(file);
+          std::ofstream(file, std::ios::binary) << backup;
           std::string bytes;
           if (what == What::AnotherProject)
-            bytes = anotherProject(dir / "other");
+            bytes = otherProject;
           else if (what == What::NotAProject)
             bytes = "Levels of the second survey, to be typed in on Monday.\n";
           else
@@ -182,14 +205,7 @@ TEST(AnOpenThatFailsAsAnotherFileIsPutOverTheProject, WritesNothingAndTheOrigina
           ASSERT_LT(bytes.size(), backup.size());
 
           AnotherProgram other(file);
-          {
-            HeldRead reader;
-            reader.file = file;
-            reader.start();
-            EXPECT_EQ(other.save(), "") << "the save returns (00-060 at 400)";
-            reader.endRead();
-            EXPECT_EQ(reader.finish(), 0);
-          }
+          saveWaitsBehindARead(other, file);
           if (program == Program::Ended) other.kill();
           const std::string journal = contentOf(file.string() + "-wal");
           ASSERT_FALSE(journal.empty()) << "the save waits in the journal";
@@ -217,11 +233,11 @@ TEST(AnOpenThatFailsAsAnotherFileIsPutOverTheProject, WritesNothingAndTheOrigina
             EXPECT_EQ(other.save(), "") << "it saves on (00-060 at 401)";
             EXPECT_EQ(other.finish(), 0);
           }
-          const std::vector<std::string> rows = readingsOf(file);
-          ASSERT_EQ(rows.size(), 30u);
-          EXPECT_EQ(rows[3], program == Program::Ended ? "00-060|400" : "00-060|401")
+          const AsItOpens original = asItOpens(file);
+          ASSERT_EQ(original.rows.size(), 30u);
+          EXPECT_EQ(original.rows[3], program == Program::Ended ? "00-060|400" : "00-060|401")
               << "the original opens with every save that returned";
-          EXPECT_TRUE(wholeWithItsJournal(file));
+          EXPECT_TRUE(original.whole);
         }
 }
 
@@ -235,20 +251,11 @@ TEST(AnOpenWhoseWriteBackOfTheSavesWaitingMeetsAnotherFile, LeavesThemInTheJourn
     SCOPED_TRACE(by == PutBy::Move ? "moved over it" : "copied in place");
     TempFolder dir;
     const fs::path file = dir / "Road.mdb";
-    makeProject(file);
-    {
-      Database db = Database::open(file, kPw);
-      addWideRows(db, 0, 300);
-    }
+    makeProjectOfManyPages(file);
     const std::string bytes = anotherProject(dir / "other");
     {
       AnotherProgram other(file);
-      HeldRead reader;
-      reader.file = file;
-      reader.start();
-      EXPECT_EQ(other.save(), "") << "the save returns (00-060 at 400)";
-      reader.endRead();
-      EXPECT_EQ(reader.finish(), 0);
+      saveWaitsBehindARead(other, file);
       other.kill();
     }
     const std::string journal = contentOf(file.string() + "-wal");
@@ -270,10 +277,10 @@ TEST(AnOpenWhoseWriteBackOfTheSavesWaitingMeetsAnotherFile, LeavesThemInTheJourn
     }
 
     over.putBack();
-    const std::vector<std::string> rows = readingsOf(file);
-    ASSERT_EQ(rows.size(), 30u);
-    EXPECT_EQ(rows[3], "00-060|400") << "the original opens with the save that returned";
-    EXPECT_TRUE(wholeWithItsJournal(file));
+    const AsItOpens original = asItOpens(file);
+    ASSERT_EQ(original.rows.size(), 30u);
+    EXPECT_EQ(original.rows[3], "00-060|400") << "the original opens with the save that returned";
+    EXPECT_TRUE(original.whole);
   }
 }
 
@@ -283,17 +290,16 @@ TEST(AnOpenThatFailsAsAnotherFileIsPutOverTheProject,
   // once the file stands still, the open's words say what it is.
   struct Case {
     const char* name;
-    std::function<std::string(const fs::path& dir, const std::string& project)> bytes;
+    std::function<std::string(const fs::path& dir)> bytes;
     int number;
   };
   const Case cases[] = {
-      {"another project",
-       [](const fs::path& dir, const std::string&) { return anotherProject(dir / "other"); },
+      {"another project", [](const fs::path& dir) { return anotherProject(dir / "other"); },
        err::kFileReplaced},
-      {"a file that is not a project",
-       [](const fs::path&, const std::string&) { return std::string(3000, 'x'); }, err::kFileReplaced},
+      {"a file that is not a project", [](const fs::path&) { return std::string(3000, 'x'); },
+       err::kFileReplaced},
       {"a database of another password",
-       [](const fs::path& dir, const std::string&) {
+       [](const fs::path& dir) {
          fs::create_directories(dir / "foreign");
          Database::create(dir / "foreign" / "Road.mdb", "another password").close();
          return contentOf(dir / "foreign" / "Road.mdb");
@@ -305,7 +311,7 @@ TEST(AnOpenThatFailsAsAnotherFileIsPutOverTheProject,
     TempFolder dir;
     const fs::path file = dir / "Road.mdb";
     makeProject(file);
-    const std::string bytes = c.bytes(dir.path(), contentOf(file));
+    const std::string bytes = c.bytes(dir.path());
     // Cut as `cp` cuts it first, then written whole once the engine has failed on it.
     holdAt(pausingvfs::At::MainFileOpens, 0, [&] {
       rewriteInPlace(file, "");
@@ -332,15 +338,7 @@ TEST(ALaterFirstPageFoundAsTheProjectIsOpened, IsACopyRefusedOrOpenedWholeAndNev
   // whole: every later save goes in with the file whole. Another program's save never refuses the
   // open (it may begin again), and every save is in the file.
   enum class Lands { LaterCopy, SaveAndWriteBack, SaveAndClose };
-  struct Moment {
-    const char* name;
-    pausingvfs::At at;
-  };
-  const Moment moments[] = {
-      {"after the checks, as the engine opens the file", pausingvfs::At::MainFileOpens},
-      {"at the engine's first read of the file", pausingvfs::At::MainFileRead},
-      {"as the open ends", pausingvfs::At::WriteBackTakesItsLock},
-  };
+  const Moment moments[] = {kAsTheEngineOpens, kFileFirstRead, kAsTheOpenEnds};
   for (const Lands lands : {Lands::LaterCopy, Lands::SaveAndWriteBack, Lands::SaveAndClose})
     for (const bool journalThere : {false, true})
       for (const Moment& m : moments) {
@@ -425,6 +423,6 @@ TEST(ALaterFirstPageFoundAsTheProjectIsOpened, IsACopyRefusedOrOpenedWholeAndNev
         } else {
           EXPECT_EQ(rows[3], "00-060|400") << "the other program's save";
         }
-        EXPECT_TRUE(wholeWithItsJournal(file)) << "the file is whole";
+        EXPECT_TRUE(asItOpens(file).whole) << "the file is whole";
       }
 }
