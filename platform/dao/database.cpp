@@ -177,6 +177,7 @@ int Connection::writeBack(int mode) {
     return rc;
   }
   guard.wroteFirstPage(wrote);
+  wroteBack |= rc == SQLITE_OK && mode == SQLITE_CHECKPOINT_TRUNCATE;
   fileRewritten();
   return rc;
 }
@@ -944,10 +945,16 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
   // The saves a program ended in a write left in the journal go into the file at once; a mark of
   // refused saves that names nothing here any more goes (a look leaves it, as it writes nothing).
   if (!exclusive) {
-    // A copy put in place as they are written in refuses the open: the copy may hold part of them.
-    if (checked.journalHoldsSaves && !c->makeWhole() && c->rewritten) {
-      if (c->writtenInto) c->refuseReplaced();
-      throw Error(err::kFileReplaced, replacedAsOpened(name));
+    // Another file put in place as they are written in refuses the open: nothing was changed when
+    // the write-back met it before it wrote; otherwise the refusal says what may have become of
+    // them (a copy may hold part of them; or they went into the file moved away, or into the one a
+    // copy then overwrote).
+    if (checked.journalHoldsSaves) {
+      c->makeWhole();
+      if (c->rewritten || c->movedAway()) {
+        if (c->writtenInto || c->wroteBack) c->refuseReplaced();
+        throw Error(err::kFileReplaced, replacedAsOpened(name));
+      }
     }
     detail::removeStaleMark(real);
   }

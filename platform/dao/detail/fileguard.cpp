@@ -347,10 +347,8 @@ int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at)
 // meanwhile (a backup copied over it), and the file is sealed before the write-back cuts it to its
 // size and the journal is started again: the journal stays beside the copy, and the next open
 // refuses it by name instead of taking a mixture of the two.
-void checkWriteBackEnd(SealableFile* s) {
+void judgeWriteBackEnd(SealableFile* s) {
   WriteBackWatch* w = s->watch;
-  if (!s->writingBack || !w || !w->wroteAny || w->endChecked) return;
-  w->endChecked = true;
   const PathLook where = whereIs(s);
   // No proof of a move: the file is not cut nor the journal started again (the frames stay for the
   // next write-back), and nothing is sealed.
@@ -379,6 +377,13 @@ void checkWriteBackEnd(SealableFile* s) {
   w->last.pages = std::move(w->pages);
 }
 
+void checkWriteBackEnd(SealableFile* s) {
+  WriteBackWatch* w = s->watch;
+  if (!s->writingBack || !w || !w->wroteAny || w->endChecked) return;
+  w->endChecked = true;
+  judgeWriteBackEnd(s);
+}
+
 int sealableTruncate(sqlite3_file* f, sqlite3_int64 size) {
   SealableFile* s = sealable(f);
   checkWriteBackEnd(s);
@@ -386,6 +391,18 @@ int sealableTruncate(sqlite3_file* f, sqlite3_int64 size) {
   return innerMethods(f).xTruncate(innerOf(f), size);
 }
 int passSync(sqlite3_file* f, int flags) { return innerMethods(f).xSync(innerOf(f), flags); }
+// A write-back that wrote every frame syncs the file once it has cut it to its size, and only then
+// marks the frames written back and starts the journal again. The sync takes a while (a large
+// file, a busy disk): a copy put in place meanwhile is looked for once more as it ends, and the
+// frames stay in the journal, which is not started again.
+int sealableSync(sqlite3_file* f, int flags) {
+  const int rc = passSync(f, flags);
+  SealableFile* s = sealable(f);
+  WriteBackWatch* w = s->writingBack ? s->watch : nullptr;
+  if (rc != SQLITE_OK || !w || !w->wroteAny || s->sealed) return rc;
+  judgeWriteBackEnd(s);
+  return s->sealed || w->putOff ? SQLITE_IOERR_FSYNC : rc;
+}
 int passFileSize(sqlite3_file* f, sqlite3_int64* size) { return innerMethods(f).xFileSize(innerOf(f), size); }
 int passLock(sqlite3_file* f, int level) { return innerMethods(f).xLock(innerOf(f), level); }
 // The engine's close deletes the journal and its index by name once it holds the file's exclusive
@@ -626,7 +643,7 @@ const sqlite3_io_methods* pickVersion(const std::array<sqlite3_io_methods, 3>& a
 
 const sqlite3_io_methods* sealableMethods(int version) {
   static const std::array<sqlite3_io_methods, 3> all =
-      methodTables({sealableClose, sealableWrite, sealableTruncate, passSync, sealableLock,
+      methodTables({sealableClose, sealableWrite, sealableTruncate, sealableSync, sealableLock,
                     sealableFileControl, sealableShmMap, sealableShmLock, sealableShmUnmap});
   return pickVersion(all, version);
 }

@@ -69,7 +69,10 @@
 //   while it still holds off every other write-back, the first page on disk must still be the one
 //   it wrote, or the one it judged when it wrote none, and the path must still name the file; when
 //   not, the file is sealed before the write-back cuts it to its size or starts the journal again,
-//   and the file put in place may hold part of the journal's pages.
+//   and the file put in place may hold part of the journal's pages. It is looked at as the
+//   write-back cuts the file to its size, and once more as the sync of the file after it ends (a
+//   sync takes a while), before the write-back marks its frames written back and starts the
+//   journal again: a file put in place meanwhile leaves the frames in the journal.
 // - Nothing deleted by name. The engine's close deletes the journal and its index once it holds the
 //   file's exclusive lock and has written the journal back; a connection sealed for a copy, or whose
 //   path no longer names its file, is never given that lock, so its close writes back, cuts and

@@ -241,47 +241,70 @@ TEST(AnOpenThatFailsAsAnotherFileIsPutOverTheProject, WritesNothingAndTheOrigina
         }
 }
 
-TEST(AnOpenWhoseWriteBackOfTheSavesWaitingMeetsAnotherFile, LeavesThemInTheJournalForTheOriginal) {
+TEST(AnOpenWhoseWriteBackOfTheSavesWaitingMeetsAnotherFile, LeavesEverySaveWithTheOriginal) {
   // Another program's save returned and waits in the journal; that program ended. This program's
-  // open writes it into the file, and as its write-back has begun, another project is put over the
-  // project. The open is refused by name; the journal stays as it was, named refused by no mark,
-  // and the original put back opens with the save. A copy the write-back wrote into is refused by
-  // name until it is put in place again.
-  for (const PutBy by : {PutBy::CopyInPlace, PutBy::Move}) {
-    SCOPED_TRACE(by == PutBy::Move ? "moved over it" : "copied in place");
-    TempFolder dir;
-    const fs::path file = dir / "Road.mdb";
-    makeProjectOfManyPages(file);
-    const std::string bytes = anotherProject(dir / "other");
-    {
-      AnotherProgram other(file);
-      saveWaitsBehindARead(other, file);
-      other.kill();
-    }
-    const std::string journal = contentOf(file.string() + "-wal");
-    ASSERT_FALSE(journal.empty()) << "the save waits in the journal";
-    const PutOver over(file, by);
+  // open writes it into the file, and at a moment of that write-back another project is put over
+  // the project. The open is refused by name, and no mark names the save refused: the original, as
+  // it was when the other file landed, put back opens with the save (in the journal, or in the
+  // file where the write-back had put it there); until the write-back has ended, the journal stays
+  // as it was. A file moved in gets nothing; a copy the write-back wrote into is refused by name
+  // until it is put in place again.
+  struct Moment {
+    const char* name;
+    pausingvfs::At at;
+    bool journalStays;
+  };
+  const Moment moments[] = {
+      {"after its first write", pausingvfs::At::WriteBack, true},
+      {"as it syncs the file, before it starts the journal again", pausingvfs::At::WriteBackSyncsTheFile,
+       true},
+      {"once it has ended", pausingvfs::At::LookAfterWriteBack, false},
+  };
+  TempFolder made;
+  makeProjectOfManyPages(made / "Road.mdb");
+  const std::string project = contentOf(made / "Road.mdb"), otherProject = anotherProject(made / "other");
+  for (const PutBy by : {PutBy::CopyInPlace, PutBy::Move})
+    for (const Moment& m : moments) {
+      SCOPED_TRACE(std::string(by == PutBy::Move ? "moved over it, " : "copied in place, ") + m.name);
+      TempFolder dir;
+      const fs::path file = dir / "Road.mdb";
+      std::ofstream(file, std::ios::binary) << project;
+      {
+        AnotherProgram other(file);
+        saveWaitsBehindARead(other, file);
+        other.kill();
+      }
+      const std::string journal = contentOf(file.string() + "-wal");
+      ASSERT_FALSE(journal.empty()) << "the save waits in the journal";
+      PutOver over(file, by);
 
-    holdAt(pausingvfs::At::WriteBack, 0, [&] { over.put(bytes); });
-    int number = 0;
-    const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
-    EXPECT_TRUE(heldThere()) << "the moment came";
-    pausingvfs::pause().armed = false;
-    EXPECT_EQ(number, err::kFileReplaced) << refusal;
-    EXPECT_TRUE(refusal == kReplacedAsOpened || refusal == kWrittenInto) << refusal;
-    EXPECT_TRUE(contentOf(file.string() + "-wal") == journal) << "the journal is as it was";
-    EXPECT_TRUE(fs::exists(file.string() + "-shm")) << "and its index beside it";
-    if (contentOf(file) != bytes) {
-      EXPECT_EQ(by, PutBy::CopyInPlace) << "a file moved in gets nothing";
-      EXPECT_TRUE(refusesTheFileWrittenInto(file));
-    }
+      holdAt(m.at, 0, [&] {
+        // As it stands when the other file lands (read by another process: a handle of the file
+        // closed here would drop the engine's locks on it).
+        if (by == PutBy::CopyInPlace) over.original = contentSeenOutside(file);
+        over.put(otherProject);
+      });
+      int number = 0;
+      const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
+      EXPECT_TRUE(heldThere()) << "the moment came";
+      pausingvfs::pause().armed = false;
+      EXPECT_EQ(number, err::kFileReplaced) << refusal;
+      EXPECT_TRUE(refusal == kReplacedAsOpened || refusal == kWrittenInto || refusal == kReplaced) << refusal;
+      EXPECT_TRUE(fs::exists(file.string() + "-shm")) << "the journal's index is left beside it";
+      if (m.journalStays) {
+        EXPECT_TRUE(contentOf(file.string() + "-wal") == journal) << "the journal is as it was";
+      }
+      if (contentOf(file) != otherProject) {
+        EXPECT_EQ(by, PutBy::CopyInPlace) << "a file moved in gets nothing";
+        EXPECT_TRUE(refusesTheFileWrittenInto(file));
+      }
 
-    over.putBack();
-    const AsItOpens original = asItOpens(file);
-    ASSERT_EQ(original.rows.size(), 30u);
-    EXPECT_EQ(original.rows[3], "00-060|400") << "the original opens with the save that returned";
-    EXPECT_TRUE(original.whole);
-  }
+      over.putBack();
+      const AsItOpens original = asItOpens(file);
+      ASSERT_EQ(original.rows.size(), 30u);
+      EXPECT_EQ(original.rows[3], "00-060|400") << "the original opens with the save that returned";
+      EXPECT_TRUE(original.whole);
+    }
 }
 
 TEST(AnOpenThatFailsAsAnotherFileIsPutOverTheProject,

@@ -63,6 +63,10 @@ enum class At {
   JournalRead,
   // The engine's first read of the database file, whatever it reads: `then` runs before it.
   MainFileRead,
+  // A write-back of this process that wrote into the database file syncs it (once it has written
+  // every frame and cut the file to its size, before it starts the journal again): `then` runs once
+  // the sync is done.
+  WriteBackSyncsTheFile,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -183,6 +187,12 @@ inline int shmLock(sqlite3_file* f, int offset, int n, int flags) {
 
 inline int sync(sqlite3_file* f, int flags) {
   Pause& p = pause();
+  if (p.armed && p.at == At::WriteBackSyncsTheFile && p.writeBackHeld && p.writeBackWrote &&
+      fileOf(f)->mainFile) {
+    const int rc = real(f)->pMethods->xSync(real(f), flags);
+    stopHere(p);
+    return rc;
+  }
   if (p.armed && p.at == At::WriteBackSyncsTheJournal && p.writeBackHeld && fileOf(f)->journal) stopHere(p);
   if (p.armed && p.at == At::CommitFrameSynced && p.commitFrameWritten && fileOf(f)->journal) {
     const int rc = real(f)->pMethods->xSync(real(f), flags);
