@@ -169,6 +169,8 @@ int Connection::writeBack(int mode) {
   // Even a write-back cut short by a reader may have written the first page. What it wrote is what
   // the file's first page is known as; the page on disk is judged against it, never taken unseen.
   const FirstPageWrittenBack wrote = takeFirstPageWrittenBack(db);
+  wroteIntoItsFile |=
+      wrote.written || !wrote.pages.empty() || (rc == SQLITE_OK && mode == SQLITE_CHECKPOINT_TRUNCATE);
   if (wrote.refused) {
     if (wrote.moved)
       sealMoved(&wrote.pages);
@@ -177,7 +179,6 @@ int Connection::writeBack(int mode) {
     return rc;
   }
   guard.wroteFirstPage(wrote);
-  wroteBack |= rc == SQLITE_OK && mode == SQLITE_CHECKPOINT_TRUNCATE;
   fileRewritten();
   return rc;
 }
@@ -952,7 +953,7 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
     if (checked.journalHoldsSaves) {
       c->makeWhole();
       if (c->rewritten || c->movedAway()) {
-        if (c->writtenInto || c->wroteBack) c->refuseReplaced();
+        if (c->writtenInto || c->wroteIntoItsFile || c->movedAwayMayHold) c->refuseReplaced();
         throw Error(err::kFileReplaced, replacedAsOpened(name));
       }
     }

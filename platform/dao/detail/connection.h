@@ -68,9 +68,9 @@ struct Connection {
   bool rewritten = false;
   bool moved = false;
   bool writtenInto = false;
-  // A write-back of the connection ran to its end: the saves it wrote are in the file it wrote
-  // them into, and its journal was started again.
-  bool wroteBack = false;
+  // A write-back of the connection wrote into the file it had open: to its end, or in part before
+  // it found the file moved away or a copy put in place.
+  bool wroteIntoItsFile = false;
   // The file moved away may hold saves of a step refused for the move (a write-back wrote them into
   // it, or they could not be cut out of its journal): the refusal says so.
   bool movedAwayMayHold = false;

@@ -95,8 +95,9 @@ int deleteOnlyWhatACloseJudged(sqlite3_vfs*, const char* name, int syncDir) {
 constexpr std::size_t kIndexHeader = 48;
 constexpr std::uint32_t kIndexVersion = 3007000;
 constexpr std::size_t kWrittenBackAt = 96, kWriteBackBegunAt = 128;
-// The engine's locks on the index: the writer's, then the write-backs'.
-constexpr int kWriteBackLock = 1;
+// The engine's locks on the index: the writer's, then the write-backs', then (after one for
+// rebuilding the index) one for each of the five readers.
+constexpr int kWriteBackLock = 1, kFirstReaderLock = 3, kReaderLocks = 5;
 
 std::uint32_t wordAt(const unsigned char* p, std::size_t at) {
   std::uint32_t w = 0;
@@ -468,6 +469,15 @@ int sealableShmMap(sqlite3_file* f, int region, int size, int extend, void volat
 int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
   SealableFile* s = sealable(f);
   const bool writeBacks = offset == kWriteBackLock && n == 1;
+  // A write-back that wrote every frame takes every reader's lock but the first, once it has marked
+  // its frames written back, to start the journal again: the file is looked at a last time there
+  // (after the look as the file's sync ended, which a copy whose cut waited for that sync follows
+  // closely), and a file no longer the connection's leaves the frames in the journal.
+  if (offset == kFirstReaderLock + 1 && n == kReaderLocks - 1 && (flags & SQLITE_SHM_LOCK) &&
+      (flags & SQLITE_SHM_EXCLUSIVE) && s->writingBack && s->watch && s->watch->wroteAny) {
+    if (!s->sealed) judgeWriteBackEnd(s);
+    if (s->sealed || s->watch->putOff) return SQLITE_IOERR_SHMLOCK;
+  }
   if (writeBacks && (flags & SQLITE_SHM_UNLOCK) && s->writingBack) {
     // The write-back ends (a write-back cut short by a reader cuts nothing): what it wrote is
     // taken, with the run the journal stands at now, while no other write-back can have run since.

@@ -70,8 +70,9 @@
 //   it wrote, or the one it judged when it wrote none, and the path must still name the file; when
 //   not, the file is sealed before the write-back cuts it to its size or starts the journal again,
 //   and the file put in place may hold part of the journal's pages. It is looked at as the
-//   write-back cuts the file to its size, and once more as the sync of the file after it ends (a
-//   sync takes a while), before the write-back marks its frames written back and starts the
+//   write-back cuts the file to its size, once more as the sync of the file after it ends (a sync
+//   takes a while, and a copy whose cut waited for it lands just after it), before the write-back
+//   marks its frames written back, and a last time as it takes the readers' locks to start the
 //   journal again: a file put in place meanwhile leaves the frames in the journal.
 // - Nothing deleted by name. The engine's close deletes the journal and its index once it holds the
 //   file's exclusive lock and has written the journal back; a connection sealed for a copy, or whose

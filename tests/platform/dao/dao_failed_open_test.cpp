@@ -247,8 +247,8 @@ TEST(AnOpenWhoseWriteBackOfTheSavesWaitingMeetsAnotherFile, LeavesEverySaveWithT
   // the project. The open is refused by name, and no mark names the save refused: the original, as
   // it was when the other file landed, put back opens with the save (in the journal, or in the
   // file where the write-back had put it there); until the write-back has ended, the journal stays
-  // as it was. A file moved in gets nothing; a copy the write-back wrote into is refused by name
-  // until it is put in place again.
+  // as it was. The words say that the write-back wrote. A file moved in gets nothing; a copy the
+  // write-back wrote into is refused by name until it is put in place again.
   struct Moment {
     const char* name;
     pausingvfs::At at;
@@ -256,8 +256,9 @@ TEST(AnOpenWhoseWriteBackOfTheSavesWaitingMeetsAnotherFile, LeavesEverySaveWithT
   };
   const Moment moments[] = {
       {"after its first write", pausingvfs::At::WriteBack, true},
-      {"as it syncs the file, before it starts the journal again", pausingvfs::At::WriteBackSyncsTheFile,
-       true},
+      {"as it syncs the file", pausingvfs::At::WriteBackSyncsTheFile, true},
+      {"once it has marked its frames written back, before it starts the journal again",
+       pausingvfs::At::WriteBackMarksItsFramesWritten, true},
       {"once it has ended", pausingvfs::At::LookAfterWriteBack, false},
   };
   TempFolder made;
@@ -289,7 +290,8 @@ TEST(AnOpenWhoseWriteBackOfTheSavesWaitingMeetsAnotherFile, LeavesEverySaveWithT
       EXPECT_TRUE(heldThere()) << "the moment came";
       pausingvfs::pause().armed = false;
       EXPECT_EQ(number, err::kFileReplaced) << refusal;
-      EXPECT_TRUE(refusal == kReplacedAsOpened || refusal == kWrittenInto || refusal == kReplaced) << refusal;
+      // It wrote into the file before the other landed: never "nothing was changed".
+      EXPECT_TRUE(refusal == kWrittenInto || refusal == kReplaced || refusal == kMovedAwayMayHold) << refusal;
       EXPECT_TRUE(fs::exists(file.string() + "-shm")) << "the journal's index is left beside it";
       if (m.journalStays) {
         EXPECT_TRUE(contentOf(file.string() + "-wal") == journal) << "the journal is as it was";

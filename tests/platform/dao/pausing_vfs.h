@@ -67,6 +67,10 @@ enum class At {
   // every frame and cut the file to its size, before it starts the journal again): `then` runs once
   // the sync is done.
   WriteBackSyncsTheFile,
+  // A write-back of this process that wrote into the database file lets go of the first reader's
+  // lock, once it has marked its frames written back (before it starts the journal again): `then`
+  // runs once the lock is let go.
+  WriteBackMarksItsFramesWritten,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -167,6 +171,12 @@ inline int shmLock(sqlite3_file* f, int offset, int n, int flags) {
   if (writeBacks && (flags & SQLITE_SHM_UNLOCK)) p.writeBackHeld = false;
   if (p.armed && p.at == At::CommitDone && offset == 0 && n == 1 && (flags & SQLITE_SHM_UNLOCK) &&
       p.commitFrameWritten) {
+    const int rc = real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+    stopHere(p);
+    return rc;
+  }
+  if (p.armed && p.at == At::WriteBackMarksItsFramesWritten && p.writeBackHeld && p.writeBackWrote &&
+      offset == 3 && n == 1 && (flags & SQLITE_SHM_UNLOCK)) {
     const int rc = real(f)->pMethods->xShmLock(real(f), offset, n, flags);
     stopHere(p);
     return rc;
