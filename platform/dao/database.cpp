@@ -784,6 +784,14 @@ std::string inUseByAnother(const std::string& name) {
   return "The database '" + name + "' is in use by another program.";
 }
 
+// The first page the open's checks read, when they read one whole.
+std::optional<detail::FirstPage> checkedFirstPage(const detail::CheckedFile& checked) {
+  detail::FirstPage first{};
+  if (checked.first.size() != first.size()) return std::nullopt;
+  std::copy(checked.first.begin(), checked.first.end(), first.begin());
+  return first;
+}
+
 // The last of making a connection: its cursors told of row changes, the file it has open known
 // (from the engine's own descriptor), and the connection counted among the open ones. The file the
 // engine opened must be the one the open's checks began on (`before`, when the file was there to
@@ -802,11 +810,9 @@ bool startConnection(const std::shared_ptr<Connection>& c, const std::optional<d
   c->verified = true;
   c->guard.knowFile();
   detail::FirstPageLook page = detail::FirstPageLook::Known;
-  if (checked && checked->first.size() == detail::FirstPage{}.size()) {
-    detail::FirstPage first{};
-    std::copy(checked->first.begin(), checked->first.end(), first.begin());
+  if (const std::optional<detail::FirstPage> first = checked ? checkedFirstPage(*checked) : std::nullopt) {
     c->guard.knowIndexAsRead();
-    page = c->guard.knowCheckedFirstPage(first, checked->run, before ? before->size : 0, detail::kBusyMs);
+    page = c->guard.knowCheckedFirstPage(*first, checked->run, before ? before->size : 0, detail::kBusyMs);
   } else {
     c->guard.knowFirstPage();
   }
@@ -928,11 +934,9 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
       // Taking up the journal writes the file's first page: only into the file the checks judged.
       // (A file cut short as the engine first read it, as `cp` cuts it before it writes, reads as one
       // of no pages and no journal.)
-      if (takesUpJournal && checked.first.size() == detail::FirstPage{}.size()) {
-        detail::FirstPage first{};
-        std::copy(checked.first.begin(), checked.first.end(), first.begin());
-        if (!c->guard.firstPageOnDiskIs(first)) throw Error(err::kFileReplaced, replacedAsOpened(name));
-      }
+      if (const std::optional<detail::FirstPage> first = checkedFirstPage(checked);
+          takesUpJournal && first && !c->guard.firstPageOnDiskIs(*first))
+        throw Error(err::kFileReplaced, replacedAsOpened(name));
       startWriting(*c);
     }
   } catch (...) {

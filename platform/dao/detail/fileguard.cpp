@@ -65,25 +65,11 @@ int accessWithoutRollbackJournals(sqlite3_vfs*, const char* name, int flags, int
 
 bool isWriteAheadJournal(const char* name) { return namedBefore(name, "-wal"); }
 
-// The name of the journal a close on this thread has just judged it may delete (see
-// sealableFileControl): its database file's own, which the engine closes after the delete.
-thread_local const std::string* closeMayDelete = nullptr;
+// The database file whose close on this thread has just judged it may delete the file's journal
+// (see sealableFileControl); the engine closes the file after the delete.
+thread_local const SealableFile* closeMayDelete = nullptr;
 // A file is being made on this thread (MakingAFile).
 thread_local bool makingAFile = false;
-
-// A write-ahead journal is deleted by name only by the close that judged it may (its file its own,
-// at its path, written back whole), or as a file is made. The engine also deletes one it finds
-// beside a file of no pages as it first reads it: a file the open's checks found whole reads so
-// only once something cut it (`cp` cuts a file before it writes the copy), and with the journal
-// would go the saves that returned to another program.
-int deleteOnlyWhatACloseJudged(sqlite3_vfs*, const char* name, int syncDir) {
-  if (isWriteAheadJournal(name) && !makingAFile) {
-    const bool judged = closeMayDelete && *closeMayDelete == name;
-    closeMayDelete = nullptr;
-    if (!judged) return SQLITE_IOERR_DELETE;
-  }
-  return engineVfs->xDelete(engineVfs, name, syncDir);
-}
 
 // --- the shared journal index --------------------------------------------------------------------
 //
@@ -263,13 +249,27 @@ const sqlite3_io_methods& innerMethods(sqlite3_file* f) { return *innerOf(f)->pM
 PathLook whereIs(const SealableFile* s) { return s->guard ? s->guard->where() : PathLook::AtPath; }
 bool atPath(const SealableFile* s) { return whereIs(s) == PathLook::AtPath; }
 
+// A write-ahead journal is deleted by name only by the close that judged it may (its file its own,
+// at its path, written back whole), judged once more at the delete itself, or as a file is made.
+// The engine also deletes one it finds beside a file of no pages as it first reads it: a file the
+// open's checks found whole reads so only once something cut it (`cp` cuts a file before it writes
+// the copy), and with the journal would go the saves that returned to another program.
+int deleteOnlyWhatACloseJudged(sqlite3_vfs*, const char* name, int syncDir) {
+  if (isWriteAheadJournal(name) && !makingAFile) {
+    const SealableFile* closing = closeMayDelete;
+    closeMayDelete = nullptr;
+    if (!closing || closing->journalName != name || !atPath(closing)) return SQLITE_IOERR_DELETE;
+  }
+  return engineVfs->xDelete(engineVfs, name, syncDir);
+}
+
 // The file is no longer the connection's: nothing more goes into it, nor into its journal, and
 // neither is cut or deleted by it.
 void sealRefused(SealableFile* s) { s->sealed = s->refused = true; }
 
 int sealableClose(sqlite3_file* f) {
   if (sealable(f)->guard) sealable(f)->guard->fileClosed();
-  if (closeMayDelete == &sealable(f)->journalName) closeMayDelete = nullptr;
+  if (closeMayDelete == sealable(f)) closeMayDelete = nullptr;
   const int rc = innerMethods(f).xClose(innerOf(f));
   delete sealable(f)->watch;
   sealable(f)->~SealableFile();
@@ -433,7 +433,7 @@ int sealableFileControl(sqlite3_file* f, int op, void* arg) {
       *static_cast<int*>(arg) = 1;
       return SQLITE_OK;
     }
-    closeMayDelete = &s->journalName;
+    closeMayDelete = s;
   }
   return passFileControl(f, op, arg);
 }
@@ -504,9 +504,12 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
   }
   return rc;
 }
+// The close that judged it may delete the journal deletes the journal's index first: judged again
+// at that delete.
 int sealableShmUnmap(sqlite3_file* f, int deleteFlag) {
-  sealable(f)->index = nullptr;
-  return passShmUnmap(f, deleteFlag);
+  SealableFile* s = sealable(f);
+  s->index = nullptr;
+  return passShmUnmap(f, deleteFlag && !s->refused && atPath(s) ? deleteFlag : 0);
 }
 
 // --- the journal ---------------------------------------------------------------------------------

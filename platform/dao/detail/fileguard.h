@@ -78,8 +78,9 @@
 //   file's exclusive lock and has written the journal back; a connection sealed for a copy, or whose
 //   path no longer names its file, is never given that lock, so its close writes back, cuts and
 //   deletes nothing; and as the close is about to delete them (it asks whether the journal is kept),
-//   the path is judged once more. A look that has the file to itself is sealed from the start, but
-//   still removes its own empty journal when the path names its file. A failed open writes, cuts
+//   the path is judged once more, and again at the delete of the index and of the journal. A look
+//   that has the file to itself is sealed from the start, but still removes its own empty journal
+//   when the path names its file. A failed open writes, cuts
 //   and deletes nothing at the path, whatever failed (the engine's first read, the taking up of the
 //   journal, the open's end judgement, its own write-back of the saves waiting, anything after the
 //   engine opened the file): until the open hands it to its caller, a connection is closed as one

@@ -249,12 +249,12 @@ TEST(AnOpenWhoseWriteBackOfTheSavesWaitingMeetsAnotherFile, LeavesEverySaveWithT
   // file where the write-back had put it there); until the write-back has ended, the journal stays
   // as it was. The words say that the write-back wrote. A file moved in gets nothing; a copy the
   // write-back wrote into is refused by name until it is put in place again.
-  struct Moment {
+  struct WriteBackMoment {
     const char* name;
     pausingvfs::At at;
     bool journalStays;
   };
-  const Moment moments[] = {
+  const WriteBackMoment moments[] = {
       {"after its first write", pausingvfs::At::WriteBack, true},
       {"as it syncs the file", pausingvfs::At::WriteBackSyncsTheFile, true},
       {"once it has marked its frames written back, before it starts the journal again",
@@ -265,7 +265,7 @@ TEST(AnOpenWhoseWriteBackOfTheSavesWaitingMeetsAnotherFile, LeavesEverySaveWithT
   makeProjectOfManyPages(made / "Road.mdb");
   const std::string project = contentOf(made / "Road.mdb"), otherProject = anotherProject(made / "other");
   for (const PutBy by : {PutBy::CopyInPlace, PutBy::Move})
-    for (const Moment& m : moments) {
+    for (const WriteBackMoment& m : moments) {
       SCOPED_TRACE(std::string(by == PutBy::Move ? "moved over it, " : "copied in place, ") + m.name);
       TempFolder dir;
       const fs::path file = dir / "Road.mdb";

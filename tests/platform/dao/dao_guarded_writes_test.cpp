@@ -1093,13 +1093,14 @@ TEST(AProgramWhoseFileWasMovedAway, ClosesLeavingTheJournalToTheProgramsOnTheFil
   // A program, or the chooser's look that has the file to itself, has the project open; a file is
   // moved over it, and another program opens that one and saves, its saves written back or waiting
   // in the journal behind a third program's read. The first one closes (or the file is moved in as
-  // its close has taken the file for itself, about to write back and delete the journal): the
-  // journal and its index are the other program's, which goes on saving into them.
+  // its close has taken the file for itself, about to write back and delete the journal, or once it
+  // has judged it may delete them, as it deletes them): the journal and its index are the other
+  // program's, which goes on saving into them.
   struct Case {
     const char* name;
     OpenMode mode;
     bool savesWait;
-    bool movedAsItCloses = false;
+    std::optional<pausingvfs::At> movedAsItCloses = std::nullopt;
   };
   const Case cases[] = {
       {"a program at work, the journal empty", OpenMode::Shared, false},
@@ -1107,7 +1108,9 @@ TEST(AProgramWhoseFileWasMovedAway, ClosesLeavingTheJournalToTheProgramsOnTheFil
       {"a look, the journal empty", OpenMode::ExclusiveReadOnly, false},
       {"a look, the other program's saves waiting", OpenMode::ExclusiveReadOnly, true},
       {"a program at work, the file moved in as its close takes it for itself", OpenMode::Shared, false,
-       true},
+       pausingvfs::At::ExclusiveLockTaken},
+      {"a program at work, the file moved in as its close deletes the journal", OpenMode::Shared, false,
+       pausingvfs::At::CloseAsksToKeepTheJournal},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1133,7 +1136,7 @@ TEST(AProgramWhoseFileWasMovedAway, ClosesLeavingTheJournalToTheProgramsOnTheFil
       EXPECT_EQ(::stat((file.string() + "-shm").c_str(), &index), 0);
     };
     if (c.movedAsItCloses) {
-      holdAt(pausingvfs::At::ExclusiveLockTaken, 0, moveInAndSave);
+      holdAt(*c.movedAsItCloses, 0, moveInAndSave);
       first.close();
       ASSERT_TRUE(heldThere());
     } else {

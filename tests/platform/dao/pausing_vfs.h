@@ -71,6 +71,9 @@ enum class At {
   // lock, once it has marked its frames written back (before it starts the journal again): `then`
   // runs once the lock is let go.
   WriteBackMarksItsFramesWritten,
+  // A close asks whether the journal is to be kept, once it has written it back (just before it
+  // deletes the journal's index and the journal): `then` runs once it is answered.
+  CloseAsksToKeepTheJournal,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -239,7 +242,12 @@ inline const sqlite3_io_methods* methodsLike(const sqlite3_io_methods* inner) {
     return real(f)->pMethods->xCheckReservedLock(real(f), out);
   };
   m.xFileControl = [](sqlite3_file* f, int op, void* arg) {
-    return real(f)->pMethods->xFileControl(real(f), op, arg);
+    const int rc = real(f)->pMethods->xFileControl(real(f), op, arg);
+    Pause& p = pause();
+    if (p.armed && p.at == At::CloseAsksToKeepTheJournal && fileOf(f)->mainFile &&
+        op == SQLITE_FCNTL_PERSIST_WAL)
+      stopHere(p);
+    return rc;
   };
   m.xSectorSize = [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); };
   m.xDeviceCharacteristics = [](sqlite3_file* f) {
