@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "roaddesign/sectiondraw/working.h"
+#include "shared/conv/gridlevels.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -282,15 +283,13 @@ std::vector<GridRow> gridRowsOf(const forms::FlexGrid& g) {
 LevelRefusal levelRefusal(const std::vector<GridRow>& rows, std::string_view datum,
                           std::optional<double> highLevel) {
   constexpr road::Field kLevel = road::Field::Level;
-  static constexpr const char* kNames[] = {"G.R.L.", "F.R.L."};
-  for (size_t i = 0; i < rows.size(); ++i)
-    for (size_t k = 0; k < 2; ++k) {
-      const double level = rows[i].v[k + 1];
-      if (road::inRange(level, kLevel)) continue;
-      const int row = static_cast<int>(i) + 1;
-      return {row, static_cast<int>(k) + 2,
-              road::checkValue(level, rows[i].levelTexts[k], kLevel, road::rowCell(row, kNames[k])).refusal};
-    }
+  const road::LevelCellRefusal cell =
+      road::levelBeyondRange(static_cast<int>(rows.size()) + 1, [&rows](int r, int c) {
+        const GridRow& row = rows[static_cast<size_t>(r - 1)];
+        return std::optional<road::LevelCell>(
+            {row.v[static_cast<size_t>(c - 1)], row.levelTexts[static_cast<size_t>(c - 2)]});
+      });
+  if (cell.refused()) return {cell.row, cell.col, cell.message};
   if (const double d = vb::Val(datum); !road::inRange(d, kLevel))
     return {0, 0, road::checkValue(d, datum, kLevel, "Datum").refusal};
   if (highLevel && !road::inRange(*highLevel, kLevel)) {

@@ -51,10 +51,10 @@ struct LevelRefusal {
   std::string message;   // empty when nothing is refused
   bool refused() const { return !message.empty(); }
 };
-// The first G.R.L. or F.R.L. cell (row by row, each read as the drawing reads it: its leading
-// number, the "--" and "-" marks 0) or the datum box whose number lies beyond a level's range;
-// with `highLevel` (the Draw's), then the section's highest level as its last Check or load left
-// it, which only a Check sets again.
+// The first G.R.L. or F.R.L. cell (road::levelBeyondRange, each read as the drawing reads it: its
+// leading number, the "--" and "-" marks 0) or the datum box whose number lies beyond a level's
+// range; with `highLevel` (the Draw's), then the section's highest level as its last Check or load
+// left it, which only a Check sets again.
 LevelRefusal levelRefusal(const std::vector<GridRow>& rows, std::string_view datum,
                           std::optional<double> highLevel = std::nullopt);
 
