@@ -205,6 +205,8 @@ Calculation plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, Fi
   // reads the same numbers and writes the same grid, labels and datum: the grid is settled.
   // A step that is no number, or none a level's rounding can mean, calculates nothing.
   if (!roundingStepTaken(panels.cboRound, ui, "Nothing was calculated.")) return Calculation::Stopped;
+  // Nor does a level beyond a level's range, in any row: the calculation reads them all.
+  if (!levelsInRange(g, ui, false, "Nothing was calculated.")) return Calculation::Stopped;
   bool settled = g.cols() >= 7;
   try {
     // A reading the normalisation leaves without a ground level (one before the first or after

@@ -50,8 +50,9 @@ enum class Calculation { Stopped, Done, Settled };
 // empty value; an Offset of 0 keeps its text), gives the focus to txtDtm and proposes the datum.
 // The grid is hidden while it works and shown at the end. The gutter labels, the row colours and
 // the section level range are left alone. A rounding step roundingStepOf refuses is shown with
-// "Nothing was calculated." and nothing is touched. So is a reading the normalisation leaves
-// without a ground level or with one of 0.000 (ground.h), refused by its row with the grid's
+// "Nothing was calculated." and nothing is touched. So is a G.R.L. or F.R.L. of any row beyond a
+// level's range (ground.h), with the grid's current cell on it, and a reading the normalisation
+// leaves without a ground level or with one of 0.000 (ground.h), refused by its row with the grid's
 // current cell on its G.R.L.: an empty G.R.L. between two levels of its side is filled, and
 // refused when the level filled is 0.000; any other empty one is refused. Rows the program
 // inserted are filled as any other and never refused.

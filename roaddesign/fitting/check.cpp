@@ -33,9 +33,10 @@ bool Check::run(bool command) {
   bool done = false;
   try {
     // A rounding step that is no number (typed in the settings and not yet taken by their OK),
-    // or none a level's rounding can mean, fits nothing.
+    // or none a level's rounding can mean, fits nothing; nor does a level of the grid beyond a
+    // level's range, or a reading without a ground level.
     if (roundingStepTaken(p_->cboRound, ui_, "Nothing was checked.") && (!command || fit_.checkCommand()) &&
-        groundGiven()) {
+        levelsInRange(g, ui_, true, "Nothing was checked.") && groundGiven()) {
       g.setVisible(false);
       if (fit_.inputStage()) {
         while (fit_.fitPass()) {

@@ -44,9 +44,10 @@ class Check {
   // The Check button (command true: its own checks first) or the preview's Check and Save.
   // True when the check ran to its end; false when it stopped early (a refused input, a reading
   // without a ground level, a section it cannot fit, a closing calculation that stopped, a
-  // run-time failure), its message already shown. A reading without a ground level, or one whose
-  // level the fit would write as 0.000, is refused by its row after the panels' checks and before
-  // the grid is touched, with the grid's current cell on its G.R.L.
+  // run-time failure), its message already shown. A G.R.L. or F.R.L. beyond a level's range, a
+  // reading without a ground level, or one whose level the fit would write as 0.000, is refused by
+  // its row after the panels' checks and before the grid is touched, with the grid's current cell
+  // on the level. The rows an earlier check inserted are not read: the check removes them.
   bool run(bool command = true);
 
   void writePass();

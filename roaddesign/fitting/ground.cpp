@@ -35,6 +35,16 @@ std::string typedLevel(const forms::FlexGrid& g, int row) {
   return std::string(sys::trimBlanks(g.textMatrix(row, kGrlColumn)));
 }
 
+// A refusal shown with what it stops, the grid's current cell on the cell it names and the focus
+// on the grid.
+void showRefusalAtCell(forms::FlexGrid& g, FitMessages& ui, int row, int col, const std::string& message,
+                       const std::string& stops) {
+  g.setRow(row);
+  g.setCol(col);
+  ui.msgBox(message + " " + stops);
+  ui.setFocus("MSFG");
+}
+
 }  // namespace
 
 bool holdsGroundLevel(const std::string& t) {
@@ -99,10 +109,23 @@ GroundRefusal groundAFitLoses(const forms::FlexGrid& g, float step) {
 
 void showGroundRefusal(forms::FlexGrid& g, FitMessages& ui, const GroundRefusal& why,
                        const std::string& stops) {
-  g.setRow(why.row);
-  g.setCol(kGrlColumn);
-  ui.msgBox(why.message + " " + stops);
-  ui.setFocus("MSFG");
+  showRefusalAtCell(g, ui, why.row, kGrlColumn, why.message, stops);
+}
+
+road::LevelCellRefusal levelBeyondRange(const forms::FlexGrid& g, bool passInserted) {
+  if (g.cols() <= 3) return {};
+  return road::levelBeyondRange(g.rows(), [&g, passInserted](int r, int c) -> std::optional<road::LevelCell> {
+    if (passInserted && insertedRow(g, r)) return std::nullopt;
+    const std::string& t = g.textMatrix(r, c);
+    return road::LevelCell{cellread::val(t), t};
+  });
+}
+
+bool levelsInRange(forms::FlexGrid& g, FitMessages& ui, bool passInserted, const std::string& stops) {
+  const road::LevelCellRefusal why = levelBeyondRange(g, passInserted);
+  if (!why.refused()) return true;
+  showRefusalAtCell(g, ui, why.row, why.col, why.message, stops);
+  return false;
 }
 
 }  // namespace fitting

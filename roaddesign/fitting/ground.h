@@ -14,6 +14,12 @@
 // are its own, worked out again by every Check: their ground of 0.000 is ground at 0 m, and no
 // refusal reads them.
 //
+// A level far beyond any real one (a decimal point missed: "5569271" for 55.69271) would hang the
+// template millions of metres up and extend the ground out to where its slope meets it, rows the
+// grid would keep as readings after the level is corrected. The Check and the plain area
+// calculation refuse such a G.R.L. or F.R.L. cell by the range the section's Save, the drawing and
+// the preview hold levels to (shared/conv/gridlevels.h), before they write anything.
+//
 //   if (const fitting::GroundRefusal why = fitting::readingWithoutGround(grid, step); why.refused())
 //     ... show why.message (with what the refusal stops) at (why.row, fitting::kGrlColumn) ...
 #pragma once
@@ -22,6 +28,7 @@
 
 #include "platform/forms/flexgrid.h"
 #include "roaddesign/fitting/messages.h"
+#include "shared/conv/gridlevels.h"
 
 namespace fitting {
 
@@ -71,5 +78,15 @@ GroundRefusal groundAFitLoses(const forms::FlexGrid& grid, float step);
 // reading's G.R.L. and the focus on the grid.
 void showGroundRefusal(forms::FlexGrid& grid, FitMessages& ui, const GroundRefusal& why,
                        const std::string& stops);
+
+// The first G.R.L. or F.R.L. cell whose level, its leading number as the fit reads it, lies
+// beyond a level's range. With `passInserted` the rows the program inserted are passed over: the
+// Check removes them unread and works them out again.
+road::LevelCellRefusal levelBeyondRange(const forms::FlexGrid& grid, bool passInserted);
+
+// Whether every level levelBeyondRange reads lies within a level's range; when not, the refusal
+// is shown with what it stops ("Nothing was checked."), the grid's current cell on the level and
+// the focus on the grid.
+bool levelsInRange(forms::FlexGrid& grid, FitMessages& ui, bool passInserted, const std::string& stops);
 
 }  // namespace fitting

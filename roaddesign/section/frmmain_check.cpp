@@ -220,8 +220,9 @@ bool loadChainage(frmMain& w, const std::string& chn) {
 
 // The run over the chosen range. Each section is loaded, checked (or calculated) and saved as
 // chosen; a section that did not load or whose check or calculation ended early (a reading
-// without a ground level among them) is neither drawn nor saved and is named at the end. The
-// volumes of the remembered range are worked out once, after the last save.
+// without a ground level or a level beyond a level's range among them) is neither drawn nor saved
+// and is named at the end. The volumes of the remembered range are worked out once, after the
+// last save.
 void frmMain::cmdStart_Click() {
   const bool save = chkSS[0].value() == 1;
   const bool draw = chkSS[1].value() == 1;

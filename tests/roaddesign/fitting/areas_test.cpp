@@ -240,26 +240,36 @@ TEST_F(PlainArea, ARoundingStepThatIsNoNumberTouchesNothing) {
   }
 }
 
-// A level beyond single precision ends the calculation with Overflow at its row: the rows before
-// it have their heights and their cells after Cuting emptied, its own cells from Cuting on are
-// empty, and the rows after it are as they were; the message is shown and the grid shown again.
-TEST_F(PlainArea, ALevelTooLargeEndsTheCalculationAtItsRow) {
+// A number too large for a single. As a level it lies beyond a level's range: refused by its cell
+// before anything is written. As an offset it ends the calculation with Overflow at the strip it
+// makes, once every row has its heights: each row's cells after Cuting are emptied, the message is
+// shown and the grid shown again.
+TEST_F(PlainArea, ANumberTooLargeForASingleEndsTheCalculation) {
   for (const char* tooLarge : {"1E39", "-1E39"}) {
-    fillGrid(grid, {{"Centr", "0", "100.0", "101.0"},
-                    {"Left", "3.0", "100.5", "100.9"},
-                    {"Left", "6.0", "101.2", "100.8"},
-                    {"Left", "9.0", tooLarge, "100.7"},
-                    {"Left", "12.0", "101.6", "100.6"}});
-    for (int r = 1; r < grid.rows(); ++r)
-      for (int c = 4; c < 8; ++c) grid.setTextMatrix(r, c, "old" + std::to_string(c));
-    ui.messages.clear();
-    EXPECT_FALSE(cmdcal(grid, panels, labels, ui, datum)) << tooLarge;
+    SCOPED_TRACE(tooLarge);
+    auto section = [&](const char* offset, const char* grl) {
+      fillGrid(grid, {{"Centr", "0", "100.0", "101.0"},
+                      {"Left", "3.0", "100.5", "100.9"},
+                      {"Left", "6.0", "101.2", "100.8"},
+                      {"Left", offset, grl, "100.7"},
+                      {"Left", "12.0", "101.6", "100.6"}});
+      for (int r = 1; r < grid.rows(); ++r)
+        for (int c = 4; c < 8; ++c) grid.setTextMatrix(r, c, "old" + std::to_string(c));
+      ui.messages.clear();
+      EXPECT_FALSE(cmdcal(grid, panels, labels, ui, datum));
+      EXPECT_TRUE(grid.visible());
+    };
+    section("9.0", tooLarge);
+    EXPECT_EQ(ui.messages, (S{"Row 4, G.R.L.: \"" + std::string(tooLarge) +
+                              "\" is not a level (from -10,000 to 10,000 m). Nothing was calculated."}));
+    for (int c = 4; c < 8; ++c) EXPECT_EQ(gridColumn(grid, c), S(5, "old" + std::to_string(c))) << c;
+
+    section(tooLarge, "101.4");
     EXPECT_EQ(ui.messages, (S{"Overflow"}));
-    EXPECT_TRUE(grid.visible());
-    EXPECT_EQ(gridColumn(grid, 4), (S{"1.0", "0.4", "-", "old4", "old4"})) << tooLarge;
-    EXPECT_EQ(gridColumn(grid, 5), (S{"-", "-", "0.4", "", "old5"})) << tooLarge;
-    EXPECT_EQ(gridColumn(grid, 6), (S{"", "", "", "", "old6"})) << tooLarge;
-    EXPECT_EQ(gridColumn(grid, 7), (S{"", "", "", "", "old7"})) << tooLarge;
+    EXPECT_EQ(gridColumn(grid, 4), (S{"1.0", "0.4", "-", "-", "-"}));
+    EXPECT_EQ(gridColumn(grid, 5), (S{"-", "-", "0.4", "0.7", "1.0"}));
+    EXPECT_EQ(gridColumn(grid, 6), (S{"", "", "", "", ""}));
+    EXPECT_EQ(gridColumn(grid, 7), (S{"", "", "", "", ""}));
   }
 }
 
@@ -285,11 +295,12 @@ TEST_F(PlainArea, SecondRunChangesNothing) {
 }
 
 // Cells already in the grid's format are kept as they are; every other text is formatted. Both
-// ways must give what the format gives for the cell's value.
+// ways must give what the format gives for the cell's value. Numbers of more than 15 digits lie
+// beyond a level's range: they take the same format as offsets.
 TEST_F(PlainArea, EveryLevelReadsAsTheFormatGivesIt) {
-  S texts{"100.235",  "0.5",   "5.0",    "5.10",   "007.5", "12",    "0012",           "1e3",
-          "100.2355", "-3.25", "-0.5",   "12.",    ".5",    " 7.25", "123456789012.5", "1234567890123456",
-          "99.9995",  "100.0", "100.00", "3.14159"};
+  S texts{"100.235", "0.5",  "5.0", "5.10", "007.5", "12",      "0012",  "1e3",    "100.2355",
+          "-3.25",   "-0.5", "12.", ".5",   " 7.25", "99.9995", "100.0", "100.00", "3.14159"};
+  const S longOffsets{"123456789012.5", "1234567890123456"};
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(-50, 5000);
   for (int i = 0; i < 300; ++i) {
@@ -301,13 +312,19 @@ TEST_F(PlainArea, EveryLevelReadsAsTheFormatGivesIt) {
   }
   std::vector<Reading> rs{{"Centr", "0", "100", "101"}};
   for (size_t i = 0; i < texts.size(); ++i) rs.push_back({"Left", std::to_string(i + 1), texts[i], "101"});
+  for (const std::string& t : longOffsets) rs.push_back({"Left", t, "100", "101"});
   fillGrid(grid, rs);
   cal();
+  EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
   for (size_t i = 0; i < texts.size(); ++i) {
     const double v = vb::Val(texts[i]);
     EXPECT_EQ(grid.textMatrix(static_cast<int>(i) + 2, 2), v != 0 ? vb::Format(v, "#0.0##") : "-")
         << texts[i];
   }
+  for (size_t i = 0; i < longOffsets.size(); ++i)
+    EXPECT_EQ(grid.textMatrix(static_cast<int>(texts.size() + i) + 2, 1),
+              vb::Format(vb::Val(longOffsets[i]), "#0.0##"))
+        << longOffsets[i];
 }
 
 // The calculation says when the grid it leaves is settled: every offset and level it wrote reads

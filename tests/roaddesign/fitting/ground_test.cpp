@@ -8,6 +8,7 @@
 
 #include "roaddesign/fitting/check.h"
 #include "roaddesign/fitting/ground.h"
+#include "shared/numbers/vb.h"
 #include "tests/roaddesign/fitting/fixture.h"
 
 namespace fitting::testing {
@@ -196,6 +197,48 @@ TEST_F(GroundCheck, AMeetingPointAt0mIsGroundAt0m) {
   ui.clear();
   EXPECT_NE(calculate(grid, panels, labels, ui, nullptr), Calculation::Stopped);
   EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+}
+
+// A level far beyond any real one is refused where a fit or a calculation would work from it. The
+// Check takes the section's readings and nothing else: the rows an earlier check inserted (a toe
+// row a check of a slip left 11,138 km out) it removes unread and works out again, and the datum
+// box it proposes itself. The plain area calculation works from every row as it stands, so it
+// refuses such a row by its cell.
+TEST_F(GroundCheck, TheCheckReadsOnlyTheLevelsItFitsFromAndTheCalculationEveryLevel) {
+  const std::vector<Reading> leftOver = {
+      {"Centr", "0", "100", "100.2"},        {"Left", "2", "100"},  {"Left", "12", "100"},
+      {"Left", "11138340", "-", "11138350"}, {"Right", "2", "100"}, {"Right", "12", "100"}};
+  auto leftOverSection = [&] {
+    section(leftOver);
+    for (int r = 1; r < grid.rows(); ++r)
+      for (int c = 1; c < 8; ++c) {
+        if (c > 3) grid.setTextMatrix(r, c, "");
+        grid.setCellBackColor(r, c, r == 4 ? kCalcColor : forms::kWindowBackground);
+      }
+  };
+  leftOverSection();
+  panels.txtDtm = "-5000000";
+  EXPECT_TRUE(check.run());
+  EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+  for (int r = 1; r < grid.rows(); ++r) EXPECT_LE(vb::Val(grid.textMatrix(r, 1)), 12) << r;
+  EXPECT_EQ(panels.txtDtm, "datum");
+
+  leftOverSection();
+  labels.lblFL = "as before";
+  ui.clear();
+  EXPECT_EQ(calculate(grid, panels, labels, ui, nullptr), Calculation::Stopped);
+  EXPECT_EQ(ui.messages,
+            S{"Row 4, F.R.L.: \"11138350\" is not a level (from -10,000 to 10,000 m). Nothing was "
+              "calculated."});
+  EXPECT_EQ(ui.focus, S{"MSFG"});
+  EXPECT_EQ(grid.row(), 4);
+  EXPECT_EQ(grid.col(), 3);
+  for (int col = 0; col < 8; ++col) {
+    forms::FlexGrid before(2, 8, 1, 1);
+    fillGrid(before, leftOver);
+    EXPECT_EQ(gridColumn(grid, col), gridColumn(before, col)) << col;
+  }
+  EXPECT_EQ(labels.lblFL, "as before");
 }
 
 // ---------------------------------------------------------------------------------------------

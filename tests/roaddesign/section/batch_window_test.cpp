@@ -280,6 +280,81 @@ TEST_F(BatchWindow, ReadingsSentWithoutGroundAreNeverGroundAt0m) {
   EXPECT_FALSE(file->layers().find(chainage(5)));
 }
 
+// Levels far beyond any real one in two stored sections (written there by another program, or
+// before Save held levels to their range): 00-010's centre F.R.L. with its decimal point missed,
+// 00-030's ground at Left 5 far below the sea. Every run that checks or calculates refuses each
+// once, naming the cell, and names both at its end: nothing of them is fitted, extended, saved or
+// drawn. The sections around them are checked (or calculated), saved and drawn as ever.
+TEST_F(BatchWindow, ASectionWithALevelNoRoadHasIsNamedAndNeitherSavedNorDrawn) {
+  std::vector<std::vector<Row>> sections;
+  for (int k = 0; k < 5; ++k) sections.push_back(sectionRows(k));
+  frmMain& w = openProjectOf("Slip", sections);
+  const fs::path project = road::PrjPath;
+  {
+    dao::Database db = openDb(project);
+    db.execute("UPDATE LSect SET Frl = 5569271 WHERE Chn = ?", {chainage(1)});
+    db.execute("UPDATE CSect SET Frl = 5569271 WHERE Chn = ? AND Side = 'C'", {chainage(1)});
+    db.execute("UPDATE CSect SET Grl = -5569271 WHERE Chn = ? AND Side = 'L' AND Oft = 5", {chainage(3)});
+  }
+  const auto slip1 = stored(project, chainage(1)), slip3 = stored(project, chainage(3));
+  const std::string rule = " is not a level (from -10,000 to 10,000 m).";
+  const std::string frl = "Row 1, F.R.L.: \"5569271.00\"" + rule;
+  const std::string grl = "Row 3, G.R.L.: \"-5569271.00\"" + rule;
+  const std::vector<std::string> named = {chainage(1), chainage(3)};
+  struct Run {
+    const char* what;
+    int key;   // the Draw button's key, or 0 for the batch
+    bool cal;  // the batch's calculation option
+  };
+  const Run runs[] = {{"the batch with the check", 0, false},
+                      {"the batch with the calculation", 0, true},
+                      {"Ctrl+G", 7, false}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.what);
+    const std::string stops = run.cal ? " Nothing was calculated." : " Nothing was checked.";
+    {
+      forms::ScriptedUi s;
+      // Ctrl+G asks before it overwrites each section it saves, in the list's order.
+      auto saved = [&](int k) {
+        if (run.key != 0)
+          s.answer(chainage(k) + " Chainage is allready exists! Do you want to overwrite?",
+                   forms::Answer::Yes);
+      };
+      saved(0);
+      s.expect(frl + stops);
+      saved(2);
+      s.expect(grl + stops);
+      saved(4);
+      s.expect(fitting::batchSummary(run.key == 0 ? "" : "Completed", named));
+      if (run.key == 0) {
+        w.mnuAuto_Click();
+        w.chkSS[1].setValue(1);
+        w.chkSS[3].setValue(run.cal ? 1 : 0);
+        runBatch(w, chainage(0), chainage(4));
+      } else {
+        int key = run.key;
+        w.cmdDraw_KeyPress(key);
+      }
+      EXPECT_TRUE(s.scriptDone());
+    }
+    EXPECT_EQ(w.BatchFailures, named);
+    EXPECT_EQ(stored(project, chainage(1)), slip1) << "nothing stored of 00-010";
+    EXPECT_EQ(stored(project, chainage(3)), slip3) << "nothing stored of 00-030";
+    auto file = cad::Document::load(project / "Road.dxf");
+    for (int k = 0; k < 5; ++k) {
+      bool drawn = false;
+      for (const auto& l : file->layers()) drawn |= l->name.starts_with(chainage(k));
+      EXPECT_EQ(drawn, k % 2 == 0) << chainage(k);
+    }
+    for (int k : {0, 2, 4}) {
+      const auto rows = stored(project, chainage(k));
+      EXPECT_TRUE(
+          std::any_of(rows.begin(), rows.end(), [](const std::string& r) { return r.ends_with(" True "); }))
+          << chainage(k) << ": stored with the meeting points of its check";
+    }
+  }
+}
+
 // Ground crossing 0 m on a sea-level datum, in a project of four sections: 00-000 whose Left 2
 // the step rounds to 0.000, 00-010 whose Left 10 has no ground level between -0.120 and 0.120,
 // 00-020 whose ground the step keeps off 0.000, 00-030 whose meeting points come out at 0.000.

@@ -177,10 +177,11 @@ TEST_F(DrawWindow, AReadingWithoutGroundIsNeitherDrawnNorPreviewed) {
 }
 
 // A level typed far beyond any real level (its decimal point missed), a datum pasted far below the
-// ground, or the highest level a Check of such a slip left once the cell is corrected: each would
-// run the level scale to millions of labels. The Draw refuses the section at once, naming the
-// cell (the grid's current cell on it), the box or the stale highest level, before the drawing is
-// bound; the grid keeps what was typed. A Check of the corrected section draws it as before.
+// ground, or the highest level a section loaded with such a slip left once the cell is corrected:
+// each would run the level scale to millions of labels. The Draw refuses the section at once,
+// naming the cell (the grid's current cell on it), the box or the stale highest level, before the
+// drawing is bound; the grid keeps what was typed. A Check of the corrected section draws it as
+// before.
 TEST_F(DrawWindow, ALevelOrDatumNoRoadHasIsRefusedBeforeTheDrawingIsBound) {
   frmMain& w = openDrawing();
   typeSection(w, kFillSection);
@@ -212,19 +213,30 @@ TEST_F(DrawWindow, ALevelOrDatumNoRoadHasIsRefusedBeforeTheDrawingIsBound) {
   EXPECT_EQ(readFile(fs_ / "Road.dxf"), before);
   for (const auto& d : cad::application().documents()) EXPECT_NE(d->name(), "Road.dxf") << "never opened";
 
-  // Checked with the slip, then corrected: the highest level the Check left stands until the next.
+  // The Check refuses the slip before it fits: the section's highest level stays as it was.
+  const std::int32_t high = road::HighLvl;
   w.MSFG->setTextMatrix(1, 3, "5569271");
   {
     forms::ScriptedUi s;
-    s.expect("Left Side Not Completed");
-    s.expect("Right Side Not Completed");
-    w.ChkMe();
+    s.expect(frl + " Nothing was checked.");
+    EXPECT_FALSE(w.ChkMe());
     EXPECT_TRUE(s.scriptDone());
   }
+  EXPECT_EQ(road::HighLvl, high);
+  // A section stored with the slip (by another program) leaves it as its highest level when it
+  // loads; corrected in the grid, it stands until the next Check.
+  openDb(fs_).execute("UPDATE LSect SET Grl = 100, Frl = 5569271 WHERE Chn = '00-000'");
+  w.Dsb();
+  w.lstChn->setListIndex(w.lstChn->indexOf("00-000", 0));
+  w.lstChn_DblClick();
   EXPECT_EQ(road::HighLvl, 5569271);
-  // The fit hung the template from the slip, writing it into every F.R.L. cell: the section is
-  // typed again as it was.
+  w.Enb();
   typeSection(w, kFillSection);
+  w.txtChn->setText("02-540");
+  w.txtLW->setText("3.75");
+  w.txtRW->setText("3.75");
+  for (int k = 0; k < 2; ++k) w.txtCamWt[k].setText("1.875");
+  w.txtDtm->setText("99");
   {
     forms::ScriptedUi s;
     s.expect("The section's highest level: \"5569271\"" + rule +

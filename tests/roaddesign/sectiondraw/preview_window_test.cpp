@@ -8,7 +8,9 @@
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <regex>
 
 #include "../section/check_fixture.h"
@@ -16,6 +18,7 @@
 #include "platform/forms/printing.h"
 #include "platform/forms/qtui.h"
 #include "platform/sys/sys.h"
+#include "roaddesign/fitting/gridops.h"
 #include "roaddesign/sectiondraw/frmprview.h"
 #include "shared/numbers/vb.h"
 
@@ -453,6 +456,134 @@ TEST_F(PreviewWindow, GroundThatComesOut0Point000IsNeverSavedFromThePreview) {
     EXPECT_EQ(at0, 2) << "the meeting points stand at 0 m, not on the datum line";
   });
   EXPECT_TRUE(storedChainage("00-100"));
+}
+
+// A level typed far beyond any real level (a decimal point missed, a minus typed, a digit too
+// many) is refused by every way the section is checked or calculated, before anything is fitted,
+// extended or written: the Check button, the grid's c key, the preview's Check and its Save, and
+// Cal. The refusal names the cell as Save names it; the grid stays row for row as it was, the
+// area labels and the datum keep what they showed, and nothing is stored. Corrected, the section
+// checks and stores only the readings typed and the meeting points the Check adds: no ground was
+// extended out to where a slope from the slip would meet it.
+TEST_F(PreviewWindow, ALevelNoRoadHasIsRefusedByEveryCheckAndCalculationAndNothingOfItIsKept) {
+  frmMain& w = open();
+  // A small road to 6 m either side, the ground falling to the left and rising to the right.
+  const std::vector<Row> road = {{"Centr", "0", "100.000", "100.5"}, {"Left", "2", "99.95", ""},
+                                 {"Left", "4", "99.9", ""},          {"Left", "6", "99.85", ""},
+                                 {"Right", "2", "100.05", ""},       {"Right", "4", "100.1", ""},
+                                 {"Right", "6", "100.15", ""}};
+  const std::string rule = " is not a level (from -10,000 to 10,000 m).";
+  struct Slip {
+    int row, col;
+    const char* text;
+    std::string refusal;
+  };
+  const Slip slips[] = {{1, 3, "5569271", "Row 1, F.R.L.: \"5569271\"" + rule},
+                        {1, 3, "1001250", "Row 1, F.R.L.: \"1001250\"" + rule},
+                        {1, 3, "-5569271", "Row 1, F.R.L.: \"-5569271\"" + rule},
+                        {3, 2, "55692710", "Row 3, G.R.L.: \"55692710\"" + rule}};
+  const std::string checked = " Nothing was checked.", calculated = " Nothing was calculated.";
+  const std::string previewed = " The section is not previewed.";
+  struct Way {
+    const char* what;
+    std::function<void(const Slip&)> run;
+  };
+  auto inPreview = [&](auto button) {
+    return [&, button](const Slip& slip) {
+      preview(w, [&](frmPrview& p) {
+        w.MSFG->setTextMatrix(slip.row, slip.col, slip.text);
+        forms::ScriptedUi s;
+        s.expect(slip.refusal + checked);
+        s.expect(slip.refusal + previewed);
+        (p.*button)->press();
+        EXPECT_TRUE(s.scriptDone());
+      });
+    };
+  };
+  auto inMain = [&](const std::string& stops, std::function<void()> run) {
+    return [&, stops, run](const Slip& slip) {
+      w.MSFG->setTextMatrix(slip.row, slip.col, slip.text);
+      forms::ScriptedUi s;
+      s.expect(slip.refusal + stops);
+      run();
+      EXPECT_TRUE(s.scriptDone());
+    };
+  };
+  // The Check button last: its section is then corrected as a user would, in the grid it left.
+  const Way ways[] = {
+      {"the grid's c key", inMain(checked,
+                                  [&] {
+                                    int key = 'c';
+                                    w.MSFG_KeyPress(key);
+                                  })},
+      {"the preview's Check", inPreview(&frmPrview::cmdChk)},
+      {"the preview's Save", inPreview(&frmPrview::cmdSave)},
+      {"Cal", inMain(calculated, [&] { w.cmdCal->press(); })},
+      {"the Check button", inMain(checked, [&] { w.cmdChk->press(); })},
+  };
+  w.chkSameGrl->setValue(1);
+  int section = 100;
+  for (const Slip& slip : slips) {
+    // Each way on a chainage of its own, so that every check may extend the sides afresh.
+    std::string chn;
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(slip.text) + " by " + way.what);
+      chn = "00-" + std::to_string(section++);
+      w.Enb();
+      typeSection(w, road);
+      w.txtChn->setText(chn);
+      w.txtLW->setText("3.75");
+      w.txtRW->setText("3.75");
+      w.txtCamWt[0].setText("1.875");
+      w.lblFL->setCaption("as before");
+      w.txtDtm->setText("99");
+      forms::FlexGrid before(2, 8, 1, 1);
+      copyGrid(*w.MSFG, before);
+      before.setTextMatrix(slip.row, slip.col, slip.text);
+      way.run(slip);
+      ASSERT_EQ(w.MSFG->rows(), before.rows()) << "no row added or removed";
+      for (int r = 1; r < before.rows(); ++r) {
+        for (int c = 0; c < 8; ++c)
+          EXPECT_EQ(w.MSFG->textMatrix(r, c), before.textMatrix(r, c)) << r << "," << c;
+        EXPECT_NE(w.MSFG->cellBackColor(r, 1), fitting::kCalcColor) << r;
+      }
+      EXPECT_EQ(w.MSFG->row(), slip.row);
+      EXPECT_EQ(w.MSFG->col(), slip.col);
+      EXPECT_EQ(w.lblFL->caption(), "as before");
+      EXPECT_EQ(w.txtDtm->text(), "99");
+      EXPECT_FALSE(storedChainage(chn));
+    }
+
+    // Corrected, checked and saved: the readings typed and the meeting points, none beyond 6 m.
+    SCOPED_TRACE(std::string(slip.text) + " corrected");
+    const Row& sound = road[static_cast<size_t>(slip.row - 1)];
+    w.MSFG->setTextMatrix(slip.row, slip.col, slip.col == 2 ? sound.grl : sound.frl);
+    {
+      forms::ScriptedUi s;
+      w.cmdChk->press();
+      w.cmdSave_Click();
+      EXPECT_TRUE(s.shown().empty()) << s.shown().front();
+    }
+    dao::Database db = openDb(fs_);
+    dao::Recordset rs = db.openQuery("SELECT Side, Oft, Calc FROM CSect WHERE Chn = ?", {dao::Value(chn)});
+    int typed = 0, meeting = 0;
+    for (; !rs.eof(); rs.moveNext()) {
+      const std::string side = rs.get(0).toText();
+      const double oft = rs.get(1).toDouble();
+      EXPECT_LE(oft, 6) << side;
+      if (rs.get(2).toBool()) {
+        ++meeting;
+        continue;
+      }
+      ++typed;
+      EXPECT_TRUE(
+          std::any_of(road.begin(), road.end(),
+                      [&](const Row& r) { return r.side.substr(0, 1) == side && vb::Val(r.offset) == oft; }))
+          << side << " " << oft << " was not typed";
+    }
+    EXPECT_EQ(typed, static_cast<int>(road.size()));
+    EXPECT_GT(meeting, 0);
+  }
 }
 
 // --- picking, dragging and printing ---------------------------------------------------------
