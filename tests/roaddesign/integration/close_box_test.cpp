@@ -28,6 +28,7 @@
 #include "shared/helpwin/helpwin.h"
 #include "shared/windows/login_window.h"
 #include "shared/windows/program.h"
+#include "tests/roaddesign/integration/carvelo_wiring.h"
 #include "tests/roaddesign/integration/shipped_folders.h"
 #include "totalstation/frmsplash.h"
 #include "totalstation/frmtostn.h"
@@ -58,19 +59,9 @@ class ProgramsFixture : public ShippedFolders {
     road::connectChooserAndMainWindow();
   }
   ~ProgramsFixture() {
-    forms::unloadAll();
+    endCarvelo();
     tostavi::closeStation();
-    road::closeProject();
-    cad::application().closeAll();
-    road::mainWindowHook() = nullptr;
-    road::projectNameHook() = nullptr;
-    road::onMainWindowClosed = [] {};
-    road::clearNewProjectFlag = [] {};
-    road::exitProgram = [] {};
-    road::NewPrj = false;
-    sharedwin::frmLogin::onAccepted() = nullptr;
     sharedwin::frmLogin::drawingNote() = true;
-    sharedwin::endProgramHook() = nullptr;
     frmHelp::helpFile() = helpFile_;
     frmHelp::missingMessage() = missingHelp_;
     fs::current_path(saved_);
