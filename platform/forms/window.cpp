@@ -311,4 +311,13 @@ void endProgram(int code) {
   });
 }
 
+int runProgram() {
+  // A start-up that showed no window (it refused, and said why in a message box) leaves the program
+  // with nothing to wait for: the rule above ends it as the loop first turns to wait.
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    if (!anyWindowLoaded()) watchForNoWindow();
+  });
+  return QApplication::exec();
+}
+
 }  // namespace forms

@@ -154,6 +154,11 @@ void unloadAll();
 // Qt's own ending on its last window closed stays off.
 void endProgram(int code = 0);
 
+// Runs the program's outermost event loop until the program ends, and gives its code. A program
+// whose start-up loaded no window ends at once, under the rule above, as it would once its last
+// window went: a start-up that refused never leaves it waiting with no window.
+int runProgram();
+
 namespace detail {
 // Held while a window is shown modally through a loop of its caller's that processes events
 // without an event loop of its own (QtUi::runModal): control is not back in the outermost event

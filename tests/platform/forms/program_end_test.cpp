@@ -71,6 +71,22 @@ TEST_F(ProgramEnd, TheOnlyLoadedWindowClosedByItsCloseBoxEndsTheProgram) {
   EXPECT_FALSE(forms::isLoaded<frmFirst>());
 }
 
+// A start-up that refused (it said why in a message box, and loaded no window) ends the program as
+// its loop starts, instead of leaving it waiting with nothing on screen; one that loaded a window,
+// shown or hidden, runs on.
+TEST_F(ProgramEnd, AStartUpThatLoadedNoWindowEndsTheProgramAsItsLoopStarts) {
+  auto run = [] {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(kRanOn); });
+    guard.start(300);
+    return forms::runProgram();
+  };
+  EXPECT_EQ(run(), 0);
+  forms::get<frmHiddenBeside>();
+  EXPECT_EQ(run(), kRanOn);
+}
+
 // A window hidden but loaded keeps the program running; a top-level widget that is no window of
 // the program (the drawing window) does not, nor does a window the toolkit shows on its own.
 TEST_F(ProgramEnd, AHiddenLoadedWindowKeepsTheProgramRunningAWidgetOfItsOwnDoesNot) {
