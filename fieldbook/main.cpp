@@ -3,6 +3,7 @@
 #include "fieldbook/mdltools.h"
 #include "platform/forms/qtui.h"
 #include "platform/forms/ui.h"
+#include "platform/forms/window.h"
 #include "shared/windows/program.h"
 
 int main(int argc, char** argv) {
@@ -12,5 +13,5 @@ int main(int argc, char** argv) {
   forms::setAppTitle("Lendrik - Level Field Book");
   sharedwin::writeBackSavesWhileIdle();
   fieldbook::Main();
-  return app.exec();
+  return forms::runProgram();
 }

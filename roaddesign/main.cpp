@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "platform/forms/qtui.h"
+#include "platform/forms/window.h"
 #include "roaddesign/levelbooks/frmquery.h"
 #include "roaddesign/levelbooks/frmrls.h"
 #include "roaddesign/lsection/frmcurve.h"
@@ -40,5 +41,5 @@ int main(int argc, char** argv) {
   connectFRLWindow();
   connectCurveWindow();
   road::Main();
-  return app.exec();
+  return forms::runProgram();
 }

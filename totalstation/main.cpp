@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "platform/forms/qtui.h"
+#include "platform/forms/window.h"
 #include "shared/drawingwindow/drawing_window_host.h"
 #include "shared/windows/program.h"
 #include "totalstation/frmsplash.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
   // Another survey drawing made current, as it would be opened in the drawing program.
   road::addDrawingCommand("Open", QKeySequence(Qt::CTRL | Qt::Key_O), [] { tostavi::openDrawing(); });
   if (!tostavi::Main()) return 1;
-  int rc = app.exec();
+  int rc = forms::runProgram();
   tostavi::closeStation();
   return rc;
 }

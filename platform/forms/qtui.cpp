@@ -357,9 +357,12 @@ void QtUi::runModal(Window& w) {
   if (!placed) placeOver(w, parent);
   w.raise();
   w.activateWindow();
-  QEventLoop loop;
-  // The loop ends when the window is hidden or unloaded.
-  while (p && p->isVisible() && !p->unloading()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+  {
+    const detail::ModalWait waiting;
+    QEventLoop loop;
+    // The loop ends when the window is hidden or unloaded.
+    while (p && p->isVisible() && !p->unloading()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+  }
   std::erase_if(shownModally(), [&](const QPointer<QWidget>& m) { return !m || m == p; });
   if (p) p->setWindowModality(before);
   backAfterClosing(p, opener);

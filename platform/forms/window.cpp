@@ -1,5 +1,6 @@
 #include "platform/forms/window.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -7,6 +8,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <map>
@@ -63,10 +65,11 @@ void useProgramLook() {
 
 Window::Window(QWidget* parent) : QWidget(parent, Qt::Window) {
   useProgramLook();
-  // The program ends through endProgram alone, never on Qt's own rule (end once the last window
-  // it counts has closed): Qt does not count a window opened from one that has hidden since, so a
-  // message box closing over such a window alone asked every window to close, as the close box
-  // does, and a window that refused said so in a message box whose closing asked again.
+  // The program ends through endProgram and once no window is loaded (see unload), never on Qt's
+  // own rule (end once the last window it counts has closed): Qt does not count a window opened
+  // from one that has hidden since, so a message box closing over such a window alone asked every
+  // window to close, as the close box does, and a window that refused said so in a message box
+  // whose closing asked again.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   outer_ = new QVBoxLayout(this);
   outer_->setContentsMargins(0, 0, 0, 0);
@@ -194,6 +197,68 @@ static void forget(Window* w) {
     }
 }
 
+// --- the end of a program left without a window -------------------------------------------------
+
+namespace {
+
+struct Ending {
+  // While a program has no window loaded: waits for its outermost event loop to turn to wait.
+  QMetaObject::Connection watch;
+  bool aboutToQuitSeen = false;
+  // endProgram has queued the end; `generation` tells it whether a test ended meanwhile.
+  bool queued = false;
+  unsigned generation = 0;
+  // Windows shown modally through a loop of their caller's (see detail::ModalWait).
+  int modalWaits = 0;
+};
+Ending& ending() {
+  static Ending e;
+  return e;
+}
+
+bool anyWindowLoaded() {
+  for (const auto& entry : registry())
+    if (entry.second) return true;
+  return false;
+}
+
+void stopWatching() {
+  Ending& e = ending();
+  if (e.watch) QObject::disconnect(e.watch);
+  e.watch = {};
+}
+
+// The outermost event loop runs, no loop runs nested in it (a message box's, a modal window's),
+// and no window waits modally in a loop of its caller's: nothing is under way but the loop.
+bool inOutermostLoop() { return QThread::currentThread()->loopLevel() == 1 && ending().modalWaits == 0; }
+
+// The last window has gone: the program ends as its outermost event loop next turns to wait
+// (every handler under way has returned) if no window is loaded then. A window unloaded outside
+// any event loop (a test's own call) is not judged, and neither is one unloaded in a run of the
+// loop that has ended since: that run is over, and the next one is another program's, or test's.
+void watchForNoWindow() {
+  Ending& e = ending();
+  if (e.watch || e.queued || QThread::currentThread()->loopLevel() == 0) return;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher) return;
+  if (!e.aboutToQuitSeen) {
+    e.aboutToQuitSeen = true;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { stopWatching(); });
+  }
+  e.watch = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
+    if (!inOutermostLoop()) return;
+    stopWatching();
+    if (!ending().queued && !anyWindowLoaded()) endProgram(0);
+  });
+}
+
+}  // namespace
+
+namespace detail {
+ModalWait::ModalWait() { ++ending().modalWaits; }
+ModalWait::~ModalWait() { --ending().modalWaits; }
+}  // namespace detail
+
 bool unload(Window& w) {
   if (w.unloading_ || w.unloaded_) return true;
   w.unloading_ = true;
@@ -207,11 +272,17 @@ bool unload(Window& w) {
   if (lastActive == &w) lastActive = nullptr;
   w.hide();
   w.deleteLater();
+  if (!anyWindowLoaded()) watchForNoWindow();
   return true;
 }
 
 void unloadAll() {
-  // The end of the program (or of a test): no hook runs and nothing can refuse.
+  // The end of the program (or of a test): no hook runs and nothing can refuse. An end still to
+  // come belongs to what has ended.
+  Ending& e = ending();
+  stopWatching();
+  e.queued = false;
+  ++e.generation;
   std::vector<QPointer<Window>> all;
   for (auto& [t, w] : registry())
     if (w) all.push_back(w);
@@ -228,11 +299,25 @@ void unloadAll() {
 
 void endProgram(int code) {
   for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
-  if (auto* app = QCoreApplication::instance())
-    QTimer::singleShot(0, app, [code] {
-      unloadAll();
-      QCoreApplication::exit(code);
-    });
+  Ending& e = ending();
+  stopWatching();
+  auto* app = QCoreApplication::instance();
+  if (e.queued || !app) return;
+  e.queued = true;
+  QTimer::singleShot(0, app, [code, generation = e.generation] {
+    if (ending().generation != generation) return;
+    unloadAll();
+    QCoreApplication::exit(code);
+  });
+}
+
+int runProgram() {
+  // A start-up that showed no window (it refused, and said why in a message box) leaves the program
+  // with nothing to wait for: the rule above ends it as the loop first turns to wait.
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    if (!anyWindowLoaded()) watchForNoWindow();
+  });
+  return QApplication::exec();
 }
 
 }  // namespace forms

@@ -13,7 +13,8 @@
 //   forms::get<frmOpen>().showModal();                 // through forms::ui()
 //   forms::unload<frmMain>();                          // the next get<> makes a fresh one
 //
-// Each window type exists at most once. unload() runs queryUnload and formUnload (either can
+// Each window type exists at most once. A window is loaded from the get<> that makes it until it
+// is unloaded; hidden, it stays loaded. unload() runs queryUnload and formUnload (either can
 // cancel), hides the window, takes it out of the registry at once and deletes it when control
 // returns to the event loop, so a handler that unloads its own window can still finish.
 #pragma once
@@ -123,6 +124,15 @@ bool isLoaded() {
 
 // Unloads w; false when one of its hooks cancelled. Unloading a window that is already being
 // unloaded (a hook that unloads its own window) does nothing and reports true.
+//
+// A program ends once no window of it is loaded and control is back in its outermost event loop,
+// whatever unloaded its last window (its close box or Alt+F4 included): the end comes as the
+// outermost loop next turns to wait, with no handler under way and no loop nested in it (a message
+// box, a window shown modally), and is judged then, not at the unload, the same way endProgram
+// ends. So a handler that unloads its own window and shows the next one runs on, whichever it does
+// first, and with a message box between. A window hidden but loaded counts; a message box, a
+// dialog of the toolkit and a widget that is no forms::Window (the drawing window) do not. Only an
+// unload made while an event loop runs is judged so: a test's own calls outside one are not.
 bool unload(Window& w);
 
 template <class T>
@@ -133,13 +143,33 @@ bool unload() {
 
 // Ends every window at once, without running their hooks (the end of a test, or the queued
 // end of the program). Never call it from a window's own menu, button or key: use endProgram.
+// Nothing ends because of it, and an end not yet come (queued by endProgram, or awaited by the
+// rule above) is dropped, so that no later event loop (a later test's) is ended by it.
 void unloadAll();
 
 // Ends the program from anywhere, a window's own menu, button or key included: every window
 // hides at once; once control is back in the event loop (the event that asked has finished
 // with its widgets) every window is unloaded, without its hooks, and the event loop is left
-// with `code`. Nothing else ends a program that has a window: no window or message box closing
-// ends it on its own.
+// with `code`. Besides, only the rule above ends a program: no message box closing ends it, and
+// Qt's own ending on its last window closed stays off.
 void endProgram(int code = 0);
+
+// Runs the program's outermost event loop until the program ends, and gives its code. A program
+// whose start-up loaded no window ends at once, under the rule above, as it would once its last
+// window went: a start-up that refused never leaves it waiting with no window.
+int runProgram();
+
+namespace detail {
+// Held while a window is shown modally through a loop of its caller's that processes events
+// without an event loop of its own (QtUi::runModal): control is not back in the outermost event
+// loop meanwhile.
+class ModalWait {
+ public:
+  ModalWait();
+  ~ModalWait();
+  ModalWait(const ModalWait&) = delete;
+  ModalWait& operator=(const ModalWait&) = delete;
+};
+}  // namespace detail
 
 }  // namespace forms

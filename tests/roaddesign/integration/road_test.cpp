@@ -32,6 +32,7 @@
 #include "shared/project/layout.h"
 #include "shared/windows/login_window.h"
 #include "shared/windows/program.h"
+#include "tests/roaddesign/integration/carvelo_wiring.h"
 #include "tests/roaddesign/integration/shipped_folders.h"
 
 namespace fs = std::filesystem;
@@ -52,17 +53,7 @@ class CarveloRoad : public ::testing::Test, public ShippedFolders {
   }
 
   void TearDown() override {
-    forms::unloadAll();
-    road::closeProject();
-    cad::application().closeAll();
-    road::mainWindowHook() = nullptr;
-    road::projectNameHook() = nullptr;
-    road::onMainWindowClosed = [] {};
-    road::clearNewProjectFlag = [] {};
-    road::exitProgram = [] {};
-    road::NewPrj = false;
-    sharedwin::frmLogin::onAccepted() = nullptr;
-    sharedwin::endProgramHook() = nullptr;
+    endCarvelo();
     fs::current_path(saved_);
     sys::setProgramFolder({});
     sys::setHomeFolder({});
