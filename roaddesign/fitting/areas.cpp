@@ -197,7 +197,7 @@ bool wholeInLevelFormat(std::string_view t) {
 }
 
 Calculation plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, FitMessages& ui,
-                      const DatumHook& fndDtm, bool hideGrid) {
+                      const DatumHook& fndDtm, bool hideGrid, LevelRange range = LevelRange::Hold) {
   const auto& g2 = road::objG2();
   // The calculation reads the Side, Offset, G.R.L. and F.R.L. alone (it clears the other cells
   // before it reads them). When every offset and level it writes back reads as the number it
@@ -206,7 +206,8 @@ Calculation plainArea(forms::FlexGrid& g, Panels& panels, AreaLabels& labels, Fi
   // A step that is no number, or none a level's rounding can mean, calculates nothing.
   if (!roundingStepTaken(panels.cboRound, ui, "Nothing was calculated.")) return Calculation::Stopped;
   // Nor does a level beyond a level's range, in any row: the calculation reads them all.
-  if (!levelsInRange(g, ui, false, "Nothing was calculated.")) return Calculation::Stopped;
+  if (range == LevelRange::Hold && !levelsInRange(g, ui, false, "Nothing was calculated."))
+    return Calculation::Stopped;
   bool settled = g.cols() >= 7;
   try {
     // A reading the normalisation leaves without a ground level (one before the first or after
@@ -386,8 +387,8 @@ void chkData(forms::FlexGrid& g, const std::string& cboRound) {
 }
 
 Calculation calculate(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
-                      const DatumHook& fndDtm) {
-  return plainArea(grid, panels, labels, ui, fndDtm, true);
+                      const DatumHook& fndDtm, LevelRange range) {
+  return plainArea(grid, panels, labels, ui, fndDtm, true, range);
 }
 
 bool cmdcal(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,

@@ -56,8 +56,12 @@ enum class Calculation { Stopped, Done, Settled };
 // current cell on its G.R.L.: an empty G.R.L. between two levels of its side is filled, and
 // refused when the level filled is 0.000; any other empty one is refused. Rows the program
 // inserted are filled as any other and never refused.
+// The Check's own closing calculation passes LevelRange::HeldAlready: the Check held the levels of
+// the section's readings to the range before it fitted, and every other row it wrote is worked
+// out from them, so they are not read twice more.
+enum class LevelRange { Hold, HeldAlready };
 Calculation calculate(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
-                      const DatumHook& fndDtm);
+                      const DatumHook& fndDtm, LevelRange range = LevelRange::Hold);
 // The same; true when the grid it leaves is settled.
 bool cmdcal(forms::FlexGrid& grid, Panels& panels, AreaLabels& labels, FitMessages& ui,
             const DatumHook& fndDtm);

@@ -103,7 +103,7 @@ bool Check::closing() {
   // once) ends the check there: its areas are not the section's.
   bool settled = false;
   if (p.chkGut != 1) {
-    const Calculation first = calculate(g, p, *labels_, ui_, fndDtm_);
+    const Calculation first = calculate(g, p, *labels_, ui_, fndDtm_, LevelRange::HeldAlready);
     if (first == Calculation::Stopped) return false;
     settled = first == Calculation::Settled;
   }
@@ -111,7 +111,8 @@ bool Check::closing() {
     dontTake(g, p, ui_);
     settled = false;
   }
-  if (!settled && calculate(g, p, *labels_, ui_, fndDtm_) == Calculation::Stopped) return false;
+  if (!settled && calculate(g, p, *labels_, ui_, fndDtm_, LevelRange::HeldAlready) == Calculation::Stopped)
+    return false;
   ui_.setFocus("cmdDraw");
   return true;
 }
