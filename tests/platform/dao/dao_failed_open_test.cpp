@@ -94,17 +94,6 @@ const Moment kFileFirstRead{"at the engine's first read of the file", pausingvfs
 // As it ends, it takes the lock that holds off write-backs before it reads the first page.
 const Moment kAsTheOpenEnds{"as the open ends", pausingvfs::At::WriteBackTakesItsLock};
 
-// `other` saves (00-060 at 400) while a third program reads the project: the save returns, and
-// waits in the journal.
-void saveWaitsBehindARead(AnotherProgram& other, const fs::path& file) {
-  HeldRead reader;
-  reader.file = file;
-  reader.start();
-  EXPECT_EQ(other.save(), "") << "the save returns (00-060 at 400)";
-  reader.endRead();
-  EXPECT_EQ(reader.finish(), 0);
-}
-
 // A project of a few hundred pages: a copy cut at half of them holds whole pages.
 void makeProjectOfManyPages(const fs::path& file) {
   makeProject(file);

@@ -974,14 +974,7 @@ TEST(AnOpenWhileASaveThatReturnedWaitsInTheJournal, TakesItOnlyIntoTheFileItsChe
       const ProjectAndCopy project;
       const fs::path& file = project.file;
       AnotherProgram other(file);
-      {
-        HeldRead reader;
-        reader.file = file;
-        reader.start();
-        EXPECT_EQ(other.save(), "") << "the save returns (00-060 at 400)";
-        reader.endRead();
-        EXPECT_EQ(reader.finish(), 0);
-      }
+      saveWaitsBehindARead(other, file);
       if (c.program != Program::StillOpen) other.kill();
       const std::string original = contentOf(file), journal = contentOf(file.string() + "-wal");
       ASSERT_FALSE(journal.empty()) << "the save waits in the journal";

@@ -148,4 +148,15 @@ class AnotherProgram {
   pid_t pid_ = 0;
 };
 
+// `other` saves (00-060 at 400) while a third program reads the project: the save returns, and
+// waits in the journal.
+inline void saveWaitsBehindARead(AnotherProgram& other, const fs::path& file) {
+  rewrite::HeldRead reader;
+  reader.file = file;
+  reader.start();
+  EXPECT_EQ(other.save(), "") << "the save returns (00-060 at 400)";
+  reader.endRead();
+  EXPECT_EQ(reader.finish(), 0);
+}
+
 }  // namespace heldsteps
