@@ -156,10 +156,11 @@ int Connection::writeBack(int mode) {
   // A journal written into a file that is no longer this connection's would be mixed into another
   // file's pages: into a copy put in place, or into this connection's own file moved away, taking
   // the saves of the programs on the file now at the path out of their journal.
-  bool sure = true;
-  if (rewritten || movedAway() || fileRewritten(&sure)) return SQLITE_BUSY;
-  // Another program's write-back runs on: this one could not start either, and is tried again.
-  if (!sure) return SQLITE_BUSY;
+  LookDoubt doubt = LookDoubt::None;
+  if (rewritten || movedAway() || fileRewritten(&doubt)) return SQLITE_BUSY;
+  // Another program's write-back runs on: this one could not start either, and is tried again; so
+  // is one whose look could not read the file, which proves nothing.
+  if (doubt != LookDoubt::None) return SQLITE_BUSY;
   if (guard.marked()) {
     sealRewritten();
     return SQLITE_BUSY;
@@ -232,12 +233,13 @@ void Connection::refuseReplaced() const {
                   "Open the project again.");
 }
 
-bool Connection::fileRewritten(bool* sure) {
-  if (sure) *sure = true;
+bool Connection::fileRewritten(LookDoubt* doubt) {
+  if (doubt) *doubt = LookDoubt::None;
   if (rewritten) return true;
   if (!db) return false;
   const FirstPageLook look = guard.look();
-  if (sure) *sure = look != FirstPageLook::CannotTell;
+  if (doubt && look == FirstPageLook::CannotTell) *doubt = LookDoubt::CannotTell;
+  if (doubt && look == FirstPageLook::Unreadable) *doubt = LookDoubt::Unreadable;
   if (look != FirstPageLook::Rewritten) return false;
   sealRewritten();
   return true;
@@ -255,9 +257,13 @@ void Connection::sealRewritten(const std::vector<PageWritten>* written) {
     writtenInto |= guard.leaveMark(written ? *written : std::vector<PageWritten>{}, handedOut);
 }
 
+void Connection::refuseUnreadable() { fail(nullptr, SQLITE_IOERR_READ); }
+
 void Connection::checkBeforeRead() {
   check();
-  if (rewritten || (txDepth == 0 && (movedAway() || fileRewritten()))) refuseReplaced();
+  LookDoubt doubt = LookDoubt::None;
+  if (rewritten || (txDepth == 0 && (movedAway() || fileRewritten(&doubt)))) refuseReplaced();
+  if (doubt == LookDoubt::Unreadable) refuseUnreadable();
 }
 
 void Connection::judgeDamagedRead() {
@@ -779,6 +785,12 @@ std::string replacedAsOpened(const std::string& name) {
          "Open the project again.";
 }
 
+// What an open refused for a file shorter than the database its first page describes says: what the
+// engine's read of such a file says where no journal beside it holds the database's size.
+std::string cutShortRefusal(const std::string& name) {
+  return detail::damagedMessage(name, sqlite3_errstr(SQLITE_CORRUPT));
+}
+
 // What an open refused for another program at work on the file says.
 std::string inUseByAnother(const std::string& name) {
   return "The database '" + name + "' is in use by another program.";
@@ -804,6 +816,9 @@ std::optional<detail::FirstPage> checkedFirstPage(const detail::CheckedFile& che
 // the open's end cannot tell from a copy written in place (FirstPageLook::Unproven) closes the
 // connection the same way, and false is returned: the open begins again, so that the engine reads
 // the file anew and the checks judge it (on its `lastTry`, it is refused as one of a file replaced).
+// A file shorter than the database its first page describes, standing still, is refused as a damaged
+// one is, and one whose read fails with what the read met: neither proves a replacement, and nothing
+// is written into either.
 bool startConnection(const std::shared_ptr<Connection>& c, const std::optional<detail::FileState>& before,
                      const BesideBeforeOpen* beside, const detail::CheckedFile* checked, bool lastTry) {
   sqlite3_update_hook(c->db, detail::onRowChange, c.get());
@@ -812,21 +827,25 @@ bool startConnection(const std::shared_ptr<Connection>& c, const std::optional<d
   detail::FirstPageLook page = detail::FirstPageLook::Known;
   if (const std::optional<detail::FirstPage> first = checked ? checkedFirstPage(*checked) : std::nullopt) {
     c->guard.knowIndexAsRead();
-    page = c->guard.knowCheckedFirstPage(*first, checked->run, before ? before->size : 0, detail::kBusyMs);
-  } else {
-    c->guard.knowFirstPage();
+    page = c->guard.knowCheckedFirstPage(*first, checked->run, before ? before->size : 0, detail::kBusyMs,
+                                         !c->readOnly);
+  } else if (c->guard.knowFirstPage() == detail::FileRead::Failed) {
+    page = detail::FirstPageLook::Unreadable;
   }
   const bool unproven = page == detail::FirstPageLook::Unproven;
   const bool replaced = !c->guard.fileKnown() ||
                         (before && !c->guard.isFile(before->device, before->inode)) ||
                         c->guard.where() != detail::PathLook::AtPath ||
                         page == detail::FirstPageLook::Rewritten || (unproven && lastTry);
-  if (replaced || unproven || page == detail::FirstPageLook::CannotTell) {
+  if (replaced || unproven ||
+      (page != detail::FirstPageLook::Known && page != detail::FirstPageLook::WrittenBack)) {
     c->close();  // not handed out: sealed
     if (beside) beside->removeWhatTheOpenMade();
     if (!replaced && unproven) return false;
     const std::string name = c->path.filename().string();
     if (replaced) throw Error(err::kFileReplaced, replacedAsOpened(name));
+    if (page == detail::FirstPageLook::Cut) throw Error(err::kDamaged, cutShortRefusal(name));
+    if (page == detail::FirstPageLook::Unreadable) Connection::refuseUnreadable();
     throw Error(err::kFileInUse, inUseByAnother(name));
   }
   // What the open (or the making of the file) committed returned with it.
@@ -1325,11 +1344,12 @@ void detail::Connection::beginOutermost(bool giveMark) {
     guardWriteBacks(db, &guard);
     guard.transactionBegins();
     journalCouldNotTell(db);  // an answer of an earlier transaction's is not this one's
-    bool sure = true;
-    if (fileRewritten(&sure)) refuseReplaced();
+    LookDoubt doubt = LookDoubt::None;
+    if (fileRewritten(&doubt)) refuseReplaced();
+    if (doubt == LookDoubt::Unreadable) refuseUnreadable();
     // A look that could not tell (another program's write-back ran on) leaves the known page as it
     // was, perhaps of an earlier run of the journal: the commit's look then takes no run for known.
-    if (sure)
+    if (doubt == LookDoubt::None)
       guard.knowRunWhileWriting();
     else
       guard.forgetRun();
@@ -1355,7 +1375,10 @@ void detail::Connection::beginOutermost(bool giveMark) {
 // the next open refuses.
 void detail::Connection::commitOutermost() {
   if (movedAway()) refuseReplaced();
-  if (fileRewritten()) refuseReplaced();
+  LookDoubt doubt = LookDoubt::None;
+  if (fileRewritten(&doubt)) refuseReplaced();
+  // Nothing of the transaction is in the journal yet: it is refused with what the read met.
+  if (doubt == LookDoubt::Unreadable) refuseUnreadable();
   try {
     run("COMMIT");
   } catch (const Error&) {

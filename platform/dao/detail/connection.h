@@ -150,11 +150,20 @@ struct Connection {
   // FileGuard::leaveMark; `written`: the pages a write-back wrote as the copy was put in place):
   // nothing more goes into the file.
   void sealRewritten(const std::vector<PageWritten>* written = nullptr);
+  // What a look at the file could not tell, besides a rewrite.
+  enum class LookDoubt {
+    None,
+    CannotTell,  // another program's write-back ran on for long
+    Unreadable,  // a read of the file failed (an I/O error): no proof of anything
+  };
   // Whether something else rewrote the file since this connection last knew its first page (see
-  // FileGuard::look). Once true, the file is sealed and it stays true. `sure` is false when it could
-  // not tell (another program's write-back ran on for long): not a rewrite, but the known page
-  // stays for the next look.
-  bool fileRewritten(bool* sure = nullptr);
+  // FileGuard::look). Once true, the file is sealed and it stays true. `doubt` says when it could
+  // not tell: not a rewrite, but the known page stays for the next look.
+  bool fileRewritten(LookDoubt* doubt = nullptr);
+  // Throws what an I/O error of a read of the file says: for a step a look could not read the file
+  // for, when nothing of the step would be left to come back (a read, a transaction begun or about
+  // to commit). Nothing is sealed or marked for it.
+  [[noreturn]] static void refuseUnreadable();
   // A read the engine found damaged (a page failed its check, or was malformed): throws
   // kFileReplaced when the file was replaced under the read (see the rule in fileguard.h), so that
   // the read is named as what it met; returns when the file is damaged.

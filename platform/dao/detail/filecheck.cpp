@@ -309,6 +309,27 @@ FirstPagesInJournal firstPagesInJournal(const fs::path& wal, const unsigned char
   return out;
 }
 
+bool journalHoldsPages(const fs::path& wal, const std::array<unsigned char, 8>& salts, std::uint32_t pageSize,
+                       std::uint32_t after, std::uint32_t frames, std::uint32_t from, std::uint32_t to) {
+  if (to < from) return true;
+  Reader in(wal);
+  if (!in || pageSize < kPage || after >= frames) return false;
+  std::vector<bool> held(std::size_t{to - from} + 1);
+  std::size_t missing = held.size();
+  const std::uint64_t frameSize = kFrameHeader + pageSize;
+  std::array<unsigned char, kFrameHeader> header{};
+  for (std::uint32_t n = after + 1; n <= frames && missing > 0; ++n) {
+    if (!in.read(kWalHeader + std::uint64_t{n - 1} * frameSize, header.data(), header.size()) ||
+        !frameOfRun(header.data(), salts.data()))
+      return false;
+    const std::uint32_t page = bigEndian32(header.data());
+    if (page < from || page > to || held[page - from]) continue;
+    held[page - from] = true;
+    --missing;
+  }
+  return missing == 0;
+}
+
 std::optional<JournalOnDisk> journalOnDisk(const fs::path& wal) {
   Reader in(wal);
   std::array<unsigned char, kWalHeader> header{};

@@ -91,6 +91,14 @@ FirstPagesInJournal firstPagesInJournal(const std::filesystem::path& wal, const 
                                         const std::array<unsigned char, 8>& salts, std::uint32_t pageSize,
                                         std::uint32_t frames, std::uint32_t writtenBack);
 
+// Whether every page from `from` to `to` (numbers of file pages) has a frame among the committed
+// frames `after` + 1 to `frames` of the run of journal `wal` whose salts are `salts`, frames of
+// `pageSize` bytes: the pages a write-back cut short after its first write (which writes the first
+// page first) left for the next one to write. Reads only the frames' headers.
+bool journalHoldsPages(const std::filesystem::path& wal, const std::array<unsigned char, 8>& salts,
+                       std::uint32_t pageSize, std::uint32_t after, std::uint32_t frames, std::uint32_t from,
+                       std::uint32_t to);
+
 // The present run of the write-ahead journal `wal` as the journal itself says, without the engine's
 // shared index: its salts, and how many frames of file pages lie in it (those past the run's end
 // being of an earlier run). None when there is no journal there the engine would take, or its pages

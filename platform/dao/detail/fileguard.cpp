@@ -285,14 +285,14 @@ int passRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
 int judgeBeforeFirstWrite(SealableFile* s) {
   WriteBackWatch* w = s->watch;
   FirstPage onDisk{};
-  sqlite3_file* inner = s->inner();
-  const bool whole =
-      inner->pMethods->xRead(inner, onDisk.data(), static_cast<int>(onDisk.size()), 0) == SQLITE_OK;
+  std::int64_t size = 0;
+  const FileRead read = readMainFile(s, onDisk.data(), static_cast<int>(onDisk.size()), 0, &size);
+  const bool whole = read == FileRead::Whole;
   JournalIndex index;
   const bool indexed = s->index && readIndexAt(s->index, index);
   BeforeFirstWrite verdict = BeforeFirstWrite::Wait;
   try {
-    verdict = s->guard->beforeFirstWrite(whole ? &onDisk : nullptr, indexed ? &index : nullptr);
+    verdict = s->guard->beforeFirstWrite(read, onDisk, size, indexed ? &index : nullptr);
   } catch (...) {
   }
   if (verdict == BeforeFirstWrite::Write) {
@@ -347,7 +347,8 @@ int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at)
 // first write when it wrote none; otherwise something outside the engines moved or rewrote the file
 // meanwhile (a backup copied over it), and the file is sealed before the write-back cuts it to its
 // size and the journal is started again: the journal stays beside the copy, and the next open
-// refuses it by name instead of taking a mixture of the two.
+// refuses it by name instead of taking a mixture of the two. A read of the page that fails proves
+// nothing, as a `stat` that fails: the write-back is put off, and nothing is sealed.
 void judgeWriteBackEnd(SealableFile* s) {
   WriteBackWatch* w = s->watch;
   const PathLook where = whereIs(s);
@@ -367,10 +368,13 @@ void judgeWriteBackEnd(SealableFile* s) {
   const FirstPage* expected = w->wroteFirst ? &w->written : w->judgedPageKnown ? &w->judgedPage : nullptr;
   if (!expected) return;
   FirstPage onDisk{};
-  sqlite3_file* inner = s->inner();
-  if (inner->pMethods->xRead(inner, onDisk.data(), static_cast<int>(onDisk.size()), 0) == SQLITE_OK &&
-      onDisk == *expected)
+  const FileRead read = readMainFile(s, onDisk.data(), static_cast<int>(onDisk.size()), 0);
+  if (read == FileRead::Failed) {
+    w->putOff = true;
     return;
+  }
+  // A file shorter than its first page was cut under the write-back.
+  if (read == FileRead::Whole && onDisk == *expected) return;
   sealRefused(s);
   w->last = {};
   w->last.refused = true;
@@ -739,15 +743,25 @@ const char* layerVfs() {
   return name;
 }
 
-bool readMainFile(SealableFile* f, unsigned char* out, int size, std::int64_t at, std::int64_t* fileSize) {
-  if (!f) return false;
+FileRead readMainFile(SealableFile* f, unsigned char* out, int size, std::int64_t at,
+                      std::int64_t* fileSize) {
+  if (!f) return FileRead::Failed;
   sqlite3_file* inner = f->inner();
   if (fileSize) {
     sqlite3_int64 bytes = 0;
-    if (inner->pMethods->xFileSize(inner, &bytes) != SQLITE_OK) return false;
+    if (inner->pMethods->xFileSize(inner, &bytes) != SQLITE_OK) return FileRead::Failed;
     *fileSize = bytes;
   }
-  return inner->pMethods->xRead(inner, out, size, at) == SQLITE_OK;
+  // The engine's layer reads a file that ends too soon as zeros past its end, and says so apart
+  // from every other failure.
+  switch (inner->pMethods->xRead(inner, out, size, at)) {
+    case SQLITE_OK:
+      return FileRead::Whole;
+    case SQLITE_IOERR_SHORT_READ:
+      return FileRead::Short;
+    default:
+      return FileRead::Failed;
+  }
 }
 
 void sealMainFile(sqlite3* db, Seal how) {
@@ -834,7 +848,7 @@ constexpr int kWriteBackWaitMs = 100;
 // Whether count `a` comes after count `b`: the counts run on through their wrap.
 bool countAfter(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
 
-bool readFirstPage(SealableFile* f, FirstPage& out) {
+FileRead readFirstPage(SealableFile* f, FirstPage& out) {
   return readMainFile(f, out.data(), static_cast<int>(out.size()), 0);
 }
 
@@ -889,8 +903,9 @@ std::optional<Digest> digestAtPath(const fs::path& file, std::int64_t size) {
 std::optional<FileContent> contentOfMainFile(SealableFile* f) {
   sqlite3_int64 size = 0;
   if (!f || f->inner()->pMethods->xFileSize(f->inner(), &size) != SQLITE_OK) return std::nullopt;
-  const std::optional<Digest> digest =
-      digestOf(size, [f](unsigned char* to, int n, std::int64_t at) { return readMainFile(f, to, n, at); });
+  const std::optional<Digest> digest = digestOf(size, [f](unsigned char* to, int n, std::int64_t at) {
+    return readMainFile(f, to, n, at) == FileRead::Whole;
+  });
   if (!digest) return std::nullopt;
   return FileContent{size, *digest};
 }
@@ -1258,20 +1273,21 @@ bool FileGuard::isFile(dev_t device, ino_t inode) const {
   return fileKnown_ && device == device_ && inode == inode_;
 }
 
-void FileGuard::knowFirstPage() {
+FileRead FileGuard::knowFirstPage() {
   const WriteBacksHeld held(file_, kWriteBackWaitMs);
-  if (held.state() == WriteBacksHeld::State::Busy && firstKnown_) return;
+  if (held.state() == WriteBacksHeld::State::Busy && firstKnown_) return FileRead::Whole;
   FirstPage now{};
-  if (!readFirstPage(file_, now)) return;
+  if (const FileRead read = readFirstPage(file_, now); read != FileRead::Whole) return read;
   knownFirst_ = now;
   firstKnown_ = true;
   JournalIndex index;
   runKnown_ = held.state() == WriteBacksHeld::State::Held && readJournalIndex(file_, index);
   if (runKnown_) knownRun_ = index.salts;
+  return FileRead::Whole;
 }
 
 FirstPageLook FileGuard::knowCheckedFirstPage(const FirstPage& checked, const std::optional<JournalRun>& run,
-                                              std::int64_t atLeast, int waitMs) {
+                                              std::int64_t atLeast, int waitMs, bool writes) {
   knownFirst_ = checked;
   firstKnown_ = true;
   runKnown_ = run.has_value();
@@ -1288,18 +1304,31 @@ FirstPageLook FileGuard::knowCheckedFirstPage(const FirstPage& checked, const st
       std::int64_t size = 0;
       JournalIndex index;
       const bool indexed = held.state() == WriteBacksHeld::State::Held && readJournalIndex(file_, index);
+      const FileRead read = readMainFile(file_, now.data(), static_cast<int>(now.size()), 0, &size);
       // The page the checks read is the file they judged, whatever write-back runs (one that writes
-      // the first page writes one of the journal's own); any other is judged while none can run.
-      // A file cut short is being written, or was cut off, whatever its first page: a backup of the
-      // file as it stands, copied in place, has that very page.
-      if (!readMainFile(file_, now.data(), static_cast<int>(now.size()), 0, &size) || size < atLeast)
+      // the first page writes one of the journal's own), as long as the file holds the database the
+      // page describes; anything else is judged while none can run. A file cut short is being
+      // written, or was cut off, whatever its first page: a backup of the file as it stands, copied
+      // in place, has that very page.
+      if (read == FileRead::Failed) {
+        look = FirstPageLook::Unreadable;
+      } else if (read == FileRead::Short || size < atLeast) {
         look = FirstPageLook::Rewritten;
-      else if (now == knownFirst_)
-        look = FirstPageLook::Known;
-      else if (held.state() == WriteBacksHeld::State::Busy)
-        look = FirstPageLook::CannotTell;
-      else
-        look = judgeAtTheOpensEnd(now, indexed ? &index : nullptr);
+      } else if (held.state() == WriteBacksHeld::State::Busy) {
+        // A write-back running on writes the first page first, and the pages that grow the file
+        // after it: those the file lacks are then frames of the journal it has not written back.
+        JournalIndex running;
+        look =
+            now == knownFirst_ && !cutShort(now, size, readJournalIndex(file_, running) ? &running : nullptr)
+                ? FirstPageLook::Known
+                : FirstPageLook::CannotTell;
+      } else {
+        const JournalIndex* present = indexed ? &index : nullptr;
+        look = now == knownFirst_ ? FirstPageLook::Known : judgeAtTheOpensEnd(now, present, writes);
+        if ((look == FirstPageLook::Known || look == FirstPageLook::WrittenBack) &&
+            cutShort(now, size, present))
+          look = FirstPageLook::Cut;
+      }
       if (look == FirstPageLook::Unproven) break;
       if (look == FirstPageLook::Known || look == FirstPageLook::WrittenBack) {
         knownFirst_ = now;
@@ -1309,7 +1338,7 @@ FirstPageLook FileGuard::knowCheckedFirstPage(const FirstPage& checked, const st
       }
     }
     // A file still being written is judged once it stands still.
-    if (look == FirstPageLook::Rewritten) {
+    if (look == FirstPageLook::Rewritten || look == FirstPageLook::Cut) {
       if (stoodStill) break;
       stoodStill = true;
       waitTillStill();
@@ -1328,11 +1357,13 @@ FirstPageLook FileGuard::knowCheckedFirstPage(const FirstPage& checked, const st
 // its saves, and their commits moved the journal's index on: unless the index moved on since the
 // engine last read the file, the engine keeps pages in memory that such a copy no longer holds, and
 // the page is not taken.
-FirstPageLook FileGuard::judgeAtTheOpensEnd(const FirstPage& now, const JournalIndex* index) {
+FirstPageLook FileGuard::judgeAtTheOpensEnd(const FirstPage& now, const JournalIndex* index, bool writes) {
   bool outOfSight = false;
   const FirstPageLook look =
       judge(now, index ? std::optional<JournalIndex>(*index) : std::nullopt, &outOfSight);
-  if (look != FirstPageLook::WrittenBack || !outOfSight) return look;
+  // A look writes nothing: a copy mixed with what its engine keeps in memory could mislead only what
+  // it shows, and what it reads is the file as it stands.
+  if (look != FirstPageLook::WrittenBack || !outOfSight || !writes) return look;
   const bool movedOn = index && indexAsRead_ &&
                        (index->salts != indexAsRead_->salts || index->frames != indexAsRead_->frames ||
                         index->changes != indexAsRead_->changes);
@@ -1347,7 +1378,7 @@ void FileGuard::knowIndexAsRead() {
 
 bool FileGuard::firstPageOnDiskIs(const FirstPage& page) {
   FirstPage now{};
-  return readFirstPage(file_, now) && now == page;
+  return readFirstPage(file_, now) == FileRead::Whole && now == page;
 }
 
 void FileGuard::knowRunWhileWriting() {
@@ -1418,7 +1449,7 @@ FirstPageLook FileGuard::judge(const FirstPage& now, const std::optional<Journal
 FirstPageLook FileGuard::look() {
   if (!firstKnown_ || !db_) return FirstPageLook::Known;
   FirstPage now{};
-  if (readFirstPage(file_, now) && now == knownFirst_) return FirstPageLook::Known;
+  if (readFirstPage(file_, now) == FileRead::Whole && now == knownFirst_) return FirstPageLook::Known;
 
   // The first page changed: a write-back's, or something else's. Looked at while no write-back can
   // run, so that neither the page nor the journal's frames it is compared with change meanwhile.
@@ -1431,9 +1462,10 @@ FirstPageLook FileGuard::look() {
       look = FirstPageLook::CannotTell;
       break;
     }
-    // A file shorter than a page is being written (or was cut off): looked at again a moment later.
-    if (!readFirstPage(file_, now)) {
-      look = FirstPageLook::Rewritten;
+    // A file shorter than a page is being written (or was cut off): looked at again a moment later;
+    // so is a read that failed, which proves nothing.
+    if (const FileRead read = readFirstPage(file_, now); read != FileRead::Whole) {
+      look = read == FileRead::Short ? FirstPageLook::Rewritten : FirstPageLook::Unreadable;
       continue;
     }
     if (now == knownFirst_) {
@@ -1456,7 +1488,8 @@ FirstPageLook FileGuard::look() {
   return look;
 }
 
-BeforeFirstWrite FileGuard::beforeFirstWrite(const FirstPage* onDisk, const JournalIndex* index) {
+BeforeFirstWrite FileGuard::beforeFirstWrite(FileRead read, const FirstPage& onDisk, std::int64_t size,
+                                             const JournalIndex* index) {
   switch (where()) {
     case PathLook::AtPath:
       break;
@@ -1465,21 +1498,48 @@ BeforeFirstWrite FileGuard::beforeFirstWrite(const FirstPage* onDisk, const Jour
     case PathLook::CannotTell:
       return BeforeFirstWrite::Wait;
   }
+  // A read that failed proves nothing: nothing is written, and nothing sealed.
+  if (read == FileRead::Failed) return BeforeFirstWrite::Wait;
   // A file just made has no first page on disk before its first write-back.
-  if (firstKnown_ && !(onDisk && *onDisk == knownFirst_)) {
-    if (!onDisk) return BeforeFirstWrite::Rewritten;  // cut short: a copy being written
+  if (firstKnown_ && !(read == FileRead::Whole && onDisk == knownFirst_)) {
+    if (read != FileRead::Whole) return BeforeFirstWrite::Rewritten;  // cut short: a copy being written
     looking_ = true;
-    const FirstPageLook look = judge(*onDisk, index ? std::optional<JournalIndex>(*index) : std::nullopt);
+    const FirstPageLook look = judge(onDisk, index ? std::optional<JournalIndex>(*index) : std::nullopt);
     looking_ = false;
     if (look == FirstPageLook::Rewritten) return BeforeFirstWrite::Rewritten;
     if (look == FirstPageLook::CannotTell) return BeforeFirstWrite::Wait;
     // Another program's write-back left it since: the write-back that does not write the first page
     // must find it as it ends, and the look after it needs no second judgement.
-    knownFirst_ = *onDisk;
+    knownFirst_ = onDisk;
     runKnown_ = index != nullptr;
     if (index) knownRun_ = index->salts;
   }
+  // A file that lacks pages of the database its first page describes, other than those a
+  // write-back cut short left to the next one, was cut or is being written: the journal's pages
+  // would go into whatever the copy writes over them, or leave holes that read as damage.
+  if (firstKnown_ && read == FileRead::Whole && cutShort(onDisk, size, index)) return BeforeFirstWrite::Wait;
   return markNames(index) ? BeforeFirstWrite::Rewritten : BeforeFirstWrite::Write;
+}
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> FileGuard::missingPages(const FirstPage& page,
+                                                                               std::int64_t size) {
+  FileKey* fileKey = key();
+  if (!fileKey || !fileKey->pageOk(page.data(), 1)) return std::nullopt;
+  const std::optional<FileKey::FileStamp> stamp = fileKey->fileStamp(page.data());
+  constexpr auto kPage = static_cast<std::int64_t>(FileKey::kPageSize);
+  if (!stamp || !stamp->pages || size >= std::int64_t{*stamp->pages} * kPage) return std::nullopt;
+  // A page cut through is missing too.
+  return std::pair{static_cast<std::uint32_t>(size / kPage) + 1, *stamp->pages};
+}
+
+bool FileGuard::cutShort(const FirstPage& page, std::int64_t size, const JournalIndex* index) {
+  const std::optional<std::pair<std::uint32_t, std::uint32_t>> missing = missingPages(page, size);
+  if (!missing) return false;
+  const auto [from, to] = *missing;
+  if (index)
+    return !journalHoldsPages(wal_, index->salts, index->pageSize, index->finished, index->frames, from, to);
+  const std::optional<JournalOnDisk> journal = journalOnDisk(wal_);
+  return !journal || !journalHoldsPages(wal_, journal->run, FileKey::kPageSize, 0, journal->frames, from, to);
 }
 
 bool FileGuard::marked() {
@@ -1521,7 +1581,8 @@ bool FileGuard::leaveMark(const std::vector<PageWritten>& written, bool nameJour
     waitTillStill();
     const bool holdsAny = std::any_of(written.begin(), written.end(), [&](const PageWritten& page) {
       std::array<unsigned char, std::tuple_size_v<decltype(page.tail)>> onDisk{};
-      return readMainFile(file_, onDisk.data(), static_cast<int>(onDisk.size()), page.at) &&
+      return readMainFile(file_, onDisk.data(), static_cast<int>(onDisk.size()), page.at) ==
+                 FileRead::Whole &&
              onDisk == page.tail;
     });
     if (holdsAny) mark.content = contentOfMainFile(file_);
@@ -1711,15 +1772,15 @@ bool FileGuard::pagesWhole() {
   constexpr std::size_t kPage = FileKey::kPageSize, kRun = 64;
   std::int64_t size = 0;
   FirstPage first{};
-  if (!readMainFile(file_, first.data(), static_cast<int>(kPage), 0, &size) || size <= 0 ||
+  if (readMainFile(file_, first.data(), static_cast<int>(kPage), 0, &size) != FileRead::Whole || size <= 0 ||
       size % static_cast<std::int64_t>(kPage) != 0)
     return false;
   const std::uint64_t pages = static_cast<std::uint64_t>(size) / kPage;
   std::vector<unsigned char> run(kRun * kPage);
   for (std::uint64_t from = 0; from < pages; from += kRun) {
     const std::uint64_t count = std::min<std::uint64_t>(kRun, pages - from);
-    if (!readMainFile(file_, run.data(), static_cast<int>(count * kPage),
-                      static_cast<std::int64_t>(from * kPage)))
+    if (readMainFile(file_, run.data(), static_cast<int>(count * kPage),
+                     static_cast<std::int64_t>(from * kPage)) != FileRead::Whole)
       return false;
     for (std::uint64_t k = 0; k < count; ++k)
       if (!fileKey->pageOk(run.data() + k * kPage, static_cast<std::uint32_t>(from + k + 1))) return false;

@@ -26,7 +26,12 @@
 //   A `stat` that fails otherwise (an I/O error, a stale handle of a network mount) proves no move:
 //   the step it meets is refused only where nothing of that step is left to come back (a read; a
 //   commit, whose frame is made unreadable), a write-back or a close's delete it meets is put off,
-//   and nothing is sealed or marked for it.
+//   and nothing is sealed or marked for it. Nor does a read of the file that fails (the engine's I/O
+//   error, not a read past the file's end) prove anything, at any look of the guard: the write-back
+//   it meets is put off (its frames stay in the journal), nothing is sealed or marked for it, and the
+//   step it meets is refused, with what the read met, only where nothing of that step is left to
+//   come back (a read, a transaction begun or about to commit). A read past the file's end (a file
+//   shorter than the page read) stays proof of a cut.
 // - The first page. Every transaction of the layer rewrites the file's first page (its count of
 //   transactions one on, and a fresh random IV), and a write-back copies the journal's pages into
 //   the file as they stand. So the first page on disk changes only through a write-back, to one of
@@ -59,7 +64,21 @@
 //   written (a write-back never makes a file shorter): a backup of the file as it stands, copied in
 //   place, has its very first page. Accepted: a copy landing in the same moments as another
 //   program's write-back that empties the journal (its close, the end of its run of saves) is
-//   judged as a page a write-back of a run out of sight left.
+//   judged as a page a write-back of a run out of sight left. A look, which writes nothing (and has
+//   no shared index to give that proof), takes such a page at once: it is not begun again for it.
+// - A file shorter than its first page describes. The engine's header in the first page gives the
+//   size of the database in pages (taken where the header says it is valid, as the engine takes
+//   it). A file shorter than that was cut (a copy stopped half-way, a file cut short by hand), or is
+//   still being written (a copy in place under way, whose first pages are already the file's own),
+//   and nothing is written into it, by the open's own write-back or any other: a write-back finds it
+//   so as it is about to make its first write, and is put off, the journal and its index staying
+//   beside the file. The one exception is the file a write-back cut short after its first write
+//   leaves (it writes the first page first, then the pages that grow the file): every page the
+//   file lacks is then a frame of the journal's present run not yet written back, and the next
+//   write-back completes it. The open waits for such a file to stand still, then opens it whole, or
+//   refuses it writing nothing: a file cut before the open as a damaged one (as the engine reads
+//   such a file without saves waiting), one that changed during the open as a file replaced as it
+//   was opened.
 // - The look guards the write itself. A write-back judges the first page on disk as it is about to
 //   make its first write into the file, whatever page that is (a write-back skips the first page
 //   when a reader's snapshot holds its latest frame back), in the file system layer and under the
@@ -170,6 +189,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dao/detail/pagecipher.h"
@@ -193,12 +213,20 @@ struct SealableFile;
 // can be sealed (see above).
 const char* layerVfs();
 
+// What a read of a connection's database file gave.
+enum class FileRead {
+  Whole,   // the bytes asked for
+  Short,   // the file ends before them: it was cut, or is being written
+  Failed,  // the read itself failed (an I/O error of the disk, a stale network mount): no proof of
+           // anything about the file
+};
+
 // Reads `size` bytes at `at` of a connection's database file as they stand on disk, and the file's
 // size when `fileSize` is given, through the engine's own handle of the file (a handle of the same
-// file opened and closed beside it would drop the engine's locks on it). False when the file is
-// shorter or cannot be read, or there is no file (null).
-bool readMainFile(SealableFile* f, unsigned char* out, int size, std::int64_t at,
-                  std::int64_t* fileSize = nullptr);
+// file opened and closed beside it would drop the engine's locks on it). Failed when there is no
+// file (null).
+FileRead readMainFile(SealableFile* f, unsigned char* out, int size, std::int64_t at,
+                      std::int64_t* fileSize = nullptr);
 
 // The state of the connection's write-ahead journal as the engine's shared index of it describes
 // it: every program with the file open maps the same index.
@@ -335,6 +363,11 @@ enum class FirstPageLook {
   // written in place; no save of another program moved the journal's index on since the engine
   // last read the file, so the two cannot be told apart (and the engine keeps what it read).
   Unproven,
+  // As an open ends: the file is shorter than the database its first page describes, and stood
+  // still so: it was cut (a copy that stopped half-way, a file cut short by hand).
+  Cut,
+  // A read of the file failed: nothing is proved either way.
+  Unreadable,
 };
 
 enum class BeforeFirstWrite { Write, Moved, Rewritten, Wait };
@@ -372,8 +405,9 @@ class FileGuard {
   void savesReturned();
 
   // Takes what the file's first page holds on disk now, and the run of the journal beside it: while
-  // no write-back runs, waiting a moment for one; what was known stays when one runs on.
-  void knowFirstPage();
+  // no write-back runs, waiting a moment for one; what was known stays when one runs on. Failed:
+  // the read failed, and nothing was taken.
+  FileRead knowFirstPage();
   // As an open ends: the file the engine read is judged against the file the open's checks judged
   // the journal on, `checked` its first page and `run` the journal's run as they read them (none:
   // there was no journal, or its saves did not show that page to be the one it stands beside). The
@@ -382,15 +416,18 @@ class FileGuard {
   // ones); the page so judged becomes the known one. A write-back running on, or a journal starting
   // again as it is read, is waited for up to `waitMs`, and a file still being written until it
   // stands still. A file shorter than `atLeast` bytes (its size as the open began: a write-back
-  // never makes a file shorter) was cut, or is being written. Known or WrittenBack: the open goes
-  // on; Rewritten: the file's content changed otherwise; CannotTell: still undecided after the wait.
+  // never makes a file shorter) was cut, or is being written; so is one shorter than the database
+  // its first page describes (see cutShort). Known or WrittenBack: the open goes on; Rewritten: the
+  // file's content changed otherwise; Cut: it is shorter than its first page describes, standing
+  // still; CannotTell: still undecided after the wait; Unreadable: a read of the file kept failing.
   //
   // A page a write-back of a run out of sight left (see judge) is taken only where the journal's
   // index has moved on since knowIndexAsRead: another program's saves are then in sight, and the
   // engine drops the pages it keeps in memory at its next read. Otherwise Unproven: the open begins
-  // again, or is refused as one of a file replaced.
+  // again, or is refused as one of a file replaced. A look (`writes` false), which writes nothing
+  // and has no shared index, takes such a page at once: what it reads is the file as it stands.
   FirstPageLook knowCheckedFirstPage(const FirstPage& checked, const std::optional<JournalRun>& run,
-                                     std::int64_t atLeast, int waitMs);
+                                     std::int64_t atLeast, int waitMs, bool writes = true);
   // Takes the journal's index as it stands once the open's last statement has read the file: the
   // engine's own copy of it is this one or an earlier one.
   void knowIndexAsRead();
@@ -403,16 +440,20 @@ class FileGuard {
   // The run of the known page is no longer known (a look that could not tell).
   void forgetRun() { runKnown_ = false; }
   // Looks at the first page on disk: one read of it while it is the known one; otherwise it is
-  // judged while no write-back can run, and a page a write-back left becomes the known one.
+  // judged while no write-back can run, and a page a write-back left becomes the known one. A read
+  // that keeps failing is Unreadable: no proof of anything.
   FirstPageLook look();
   // After a write-back of this connection that wrote the first page: that page is the known one.
   void wroteFirstPage(const FirstPageWrittenBack& wrote);
   // Asked by the watch as a write-back of this connection is about to make its first write into
-  // the file, under the write-backs' lock it holds: `onDisk` is the first page as it stands (null
-  // when the file is shorter than a page), `index` the journal's index (null when there is none).
-  // A page another program's write-back left becomes the known one. Wait: it cannot tell now
-  // (nothing is written, and the write-back is tried again later).
-  BeforeFirstWrite beforeFirstWrite(const FirstPage* onDisk, const JournalIndex* index);
+  // the file, under the write-backs' lock it holds: `read` is how the read of the first page as it
+  // stands went, `onDisk` that page when Whole, `size` the file's size, `index` the journal's index
+  // (null when there is none). A page another program's write-back left becomes the known one.
+  // Wait: it cannot tell now, or the file is shorter than the database its first page describes
+  // (cut, or being written: see cutShort); nothing is written, and the write-back is tried again
+  // later.
+  BeforeFirstWrite beforeFirstWrite(FileRead read, const FirstPage& onDisk, std::int64_t size,
+                                    const JournalIndex* index);
   // The engine closed the file: nothing more is asked.
   void fileClosed() { file_ = nullptr; }
   // Whether a look is running (a damaged read met within it is not looked at again).
@@ -451,10 +492,22 @@ class FileGuard {
   FirstPageLook judge(const FirstPage& now, const std::optional<JournalIndex>& index,
                       bool* outOfSight = nullptr);
   // judge() as an open ends (see knowCheckedFirstPage); `index` as read while no write-back can
-  // run (null: none).
-  FirstPageLook judgeAtTheOpensEnd(const FirstPage& now, const JournalIndex* index);
+  // run (null: none); `writes` false for a look.
+  FirstPageLook judgeAtTheOpensEnd(const FirstPage& now, const JournalIndex* index, bool writes);
   // marked(), with the journal's index as given (null: no journal is named).
   bool markNames(const JournalIndex* index);
+  // Whether the file, `size` bytes with the first page `page` on disk, is shorter than the database
+  // that page describes (a header the engine takes as valid), other than as a write-back cut short
+  // after its first write leaves it (it writes the first page first): every page missing has a
+  // frame of the journal's present run not yet written back (`index`, read while no write-back can
+  // run; without one, every frame of the run as the journal itself holds it). Such a file was cut
+  // (a copy stopped half-way), or is still being written, and nothing goes into it.
+  bool cutShort(const FirstPage& page, std::int64_t size, const JournalIndex* index);
+  // The pages the file, `size` bytes with the first page `page`, lacks of the database that page
+  // describes: from the first past its end (or cut through) to the last; none when it lacks none,
+  // or the page does not say (another file's, or an engine's header not valid).
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> missingPages(const FirstPage& page,
+                                                                      std::int64_t size);
   FileKey* key();
 
   sqlite3* db_ = nullptr;

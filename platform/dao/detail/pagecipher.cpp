@@ -503,11 +503,14 @@ bool FileKey::pageOk(const unsigned char* page, std::uint32_t number) {
 }
 
 std::optional<FileKey::FileStamp> FileKey::fileStamp(const unsigned char* page) {
-  // The engine's header stands in place of the salt: its user version at byte 60 and its
-  // application id at byte 68, big-endian, in the third and fourth blocks of the encrypted bytes
-  // (which begin at byte 16).
-  constexpr std::size_t kCountAt = 60, kMarkAt = 68, kBlock = 16;
-  constexpr std::size_t kThrough = (kMarkAt - kSaltSize) / kBlock * kBlock + kBlock;  // plain bytes decrypted
+  // The engine's header stands in place of the salt: its change counter at byte 24, the size of
+  // the database in pages at byte 28, its user version at byte 60, its application id at byte 68
+  // and the change counter the size was valid for at byte 92, big-endian, in the first to fifth
+  // blocks of the encrypted bytes (which begin at byte 16).
+  constexpr std::size_t kChangesAt = 24, kPagesAt = 28, kCountAt = 60, kMarkAt = 68, kValidForAt = 92,
+                        kBlock = 16;
+  constexpr std::size_t kThrough =
+      (kValidForAt - kSaltSize) / kBlock * kBlock + kBlock;  // plain bytes decrypted
   State& s = *s_;
   std::array<unsigned char, kThrough> plain{};
   unsigned char iv[kIvSize];
@@ -520,7 +523,11 @@ std::optional<FileKey::FileStamp> FileKey::fileStamp(const unsigned char* page) 
     const unsigned char* m = plain.data() + (offset - kSaltSize);
     return std::uint32_t{m[0]} << 24 | std::uint32_t{m[1]} << 16 | std::uint32_t{m[2]} << 8 | m[3];
   };
-  return FileStamp{at(kMarkAt), at(kCountAt)};
+  FileStamp stamp{at(kMarkAt), at(kCountAt), std::nullopt};
+  // The engine itself trusts the size only where the header says it was written with the change
+  // counter as it stands (an older engine left it stale).
+  if (at(kValidForAt) == at(kChangesAt) && at(kPagesAt) != 0) stamp.pages = at(kPagesAt);
+  return stamp;
 }
 
 void usePageCipher() {

@@ -102,6 +102,9 @@ class FileKey {
   struct FileStamp {
     std::uint32_t mark = 0;
     std::uint32_t count = 0;
+    // The size of the database in pages that the engine's header describes, where the header says
+    // it is valid: a file shorter than that was cut, or is being written.
+    std::optional<std::uint32_t> pages;
   };
   // The stamp of the file whose first page (kPageSize bytes as they stand in the file or in a
   // journal) is `page`. Nothing when the page cannot be decrypted.

@@ -29,8 +29,8 @@ constexpr std::string_view kPageFails = "a page of it fails its check";
 // longer holds, and finds the mix of both damaged: that is named as what it is.
 [[noreturn]] void damaged(sqlite3* db, std::string_view context, std::string_view why) {
   refuseIfReplaced(db);
-  throw Error(err::kDamaged, (context.empty() ? std::string() : std::string(context) + ": ") + fileName(db) +
-                                 " cannot be read: the project file is damaged (" + std::string(why) + ").");
+  throw Error(err::kDamaged, (context.empty() ? std::string() : std::string(context) + ": ") +
+                                 damagedMessage(fileName(db), why));
 }
 
 // Whether a page read by the call into the engine that ended with `rc` failed its check
@@ -42,6 +42,10 @@ bool pagesFailed(std::uint64_t failedBefore, int rc) {
 }
 
 }  // namespace
+
+std::string damagedMessage(std::string_view fileName, std::string_view why) {
+  return std::string(fileName) + " cannot be read: the project file is damaged (" + std::string(why) + ").";
+}
 
 std::string readOnlyMessage(const std::string& name) {
   return "'" + name + "' is read-only: nothing can be saved in it. " + kMakeWritable;

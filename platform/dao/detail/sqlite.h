@@ -45,6 +45,10 @@ class Stmt {
 // Throws the dao::Error for a failed call, from the connection's message.
 [[noreturn]] void fail(sqlite3* db, int rc, std::string_view context = {});
 
+// What a read that finds the file `fileName` damaged says, `why` being what the engine or the
+// layer found (kDamaged).
+std::string damagedMessage(std::string_view fileName, std::string_view why);
+
 // Throws kFileReplaced when the file of the layer's connection `db` was replaced under it (see
 // Connection::judgeDamagedRead): a read the engine found damaged is then named so instead.
 void refuseIfReplaced(sqlite3* db);

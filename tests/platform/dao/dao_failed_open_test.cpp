@@ -38,17 +38,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The project opened with the journal beside it as it stands: its readings, and whether its pages
-// and their links pass the engine's check.
-struct AsItOpens {
-  std::vector<std::string> rows;
-  bool whole = false;
-};
-AsItOpens asItOpens(const fs::path& file) {
-  Database db = Database::open(file, kPw);
-  return {readingsOf(db), db.openQuery("PRAGMA integrity_check").get(0).toText() == "ok"};
-}
-
 // How another file is put over the project: written over it in place, as `cp` writes it, or moved
 // over its name, the original moved aside first (as the user keeps its bytes).
 enum class PutBy { CopyInPlace, Move };
@@ -93,13 +82,6 @@ const Moment kJournalFirstRead{"at the engine's first read of the journal", paus
 const Moment kFileFirstRead{"at the engine's first read of the file", pausingvfs::At::MainFileRead};
 // As it ends, it takes the lock that holds off write-backs before it reads the first page.
 const Moment kAsTheOpenEnds{"as the open ends", pausingvfs::At::WriteBackTakesItsLock};
-
-// A project of a few hundred pages: a copy cut at half of them holds whole pages.
-void makeProjectOfManyPages(const fs::path& file) {
-  makeProject(file);
-  Database db = Database::open(file, kPw);
-  addWideRows(db, 0, 300);
-}
 
 // Another project's file (its own mark and salt, the same password).
 std::string anotherProject(const fs::path& folder) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "dao_fixture.h"
 #include "journal_files.h"
@@ -18,6 +19,7 @@
 #include "pausing_vfs.h"
 #include "platform/dao/database.h"
 #include "rewrite_helpers.h"
+#include "wide_rows.h"
 
 namespace heldsteps {
 
@@ -46,8 +48,9 @@ inline bool heldThere() { return !pausingvfs::pause().armed; }
 constexpr auto kHeldWriteBack = std::chrono::milliseconds(400);
 
 // Another program of the suite at work on the project, opened before this one opens it, doing one
-// step at a time when told: a look (its reads and its idle write-back), a save, its idle
-// write-back held half-way, or a save held after its first write into the journal. Each answer is
+// step at a time when told: a look (its reads and its idle write-back), a save, a large save (wide
+// rows that grow the file), a run of saves, its idle write-back held half-way, or a save held after
+// its first write into the journal. Each answer is
 // the refusal the step met, empty when none. A save or a held write-back may be asked for and its
 // answer taken later, as this program goes on meanwhile (beginSave or beginHeldWriteBack, then
 // answer; beginSaveHeldAfterTheJournalsFirstWrite, then letGoOfTheSave).
@@ -72,6 +75,13 @@ class AnotherProgram {
               std::this_thread::sleep_for(kHeldWriteBack);
             });
             dao::writeBackPending();
+          } else if (step == 'w') {
+            widerows::addWideRows(other, kWideRowsFrom, kWideRows);
+          } else if (step == 'r') {
+            dao::SaveRun run(other);
+            saveOnce(other, "00-060", 400 + saves++);
+            widerows::addWideRows(other, kRunRowsFrom, kRunRows);
+            run.end();
           } else if (step == 'j') {
             // The journal's first write is its header when the save starts it again.
             holdAt(pausingvfs::At::JournalWrite, 1, [this] {
@@ -102,6 +112,13 @@ class AnotherProgram {
 
   std::string look() { return step('l'); }
   std::string save() { return step('s'); }
+  // Adds kWideRows wide rows, numbered from kWideRowsFrom, in one save.
+  static constexpr int kWideRowsFrom = 5000, kWideRows = 200;
+  std::string saveWideRows() { return step('w'); }
+  // A run of two saves, ended: 00-060 (at 400, 401, ... as for save) and kRunRows wide rows numbered
+  // from kRunRowsFrom.
+  static constexpr int kRunRowsFrom = 7000, kRunRows = 50;
+  std::string runOfSaves() { return step('r'); }
   void beginSave() {
     const char what = 's';
     EXPECT_EQ(write(ask_[1], &what, 1), 1);
@@ -147,6 +164,24 @@ class AnotherProgram {
   int ask_[2] = {-1, -1}, answer_[2] = {-1, -1};
   pid_t pid_ = 0;
 };
+
+// The project opened with the journal beside it as it stands: its readings, and whether its pages
+// and their links pass the engine's check.
+struct AsItOpens {
+  std::vector<std::string> rows;
+  bool whole = false;
+};
+inline AsItOpens asItOpens(const fs::path& file) {
+  Database db = Database::open(file, kPw);
+  return {readingsOf(db), db.openQuery("PRAGMA integrity_check").get(0).toText() == "ok"};
+}
+
+// A project of a few hundred pages: a copy cut at half of them holds whole pages.
+inline void makeProjectOfManyPages(const fs::path& file) {
+  widerows::makeProject(file);
+  Database db = Database::open(file, kPw);
+  widerows::addWideRows(db, 0, 300);
+}
 
 // `other` saves (00-060 at 400) while a third program reads the project: the save returns, and
 // waits in the journal.

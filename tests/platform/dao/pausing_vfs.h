@@ -74,6 +74,10 @@ enum class At {
   // A close asks whether the journal is to be kept, once it has written it back (just before it
   // deletes the journal's index and the journal): `then` runs once it is answered.
   CloseAsksToKeepTheJournal,
+  // The read of the database file's first page after `pagesBefore` reads of it fails with the
+  // engine's I/O error, as a read of a flaky disk or of a network mount may; nothing waits, and
+  // the reads after it answer.
+  FirstPageReadFails,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -85,6 +89,7 @@ struct Pause {
   bool firstWriteDone = false;  // the write-back under way made its first write
   bool commitFrameWritten = false;
   int pagesWritten = 0;
+  int firstPageReads = 0;
   const otherprogram::Signal* reached = nullptr;
   const otherprogram::Signal* goOn = nullptr;
   At at = At::WriteBack;
@@ -149,6 +154,11 @@ inline int write(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) 
 
 inline int read(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
   Pause& p = pause();
+  if (p.armed && p.at == At::FirstPageReadFails && fileOf(f)->mainFile && at == 0 &&
+      ++p.firstPageReads > p.pagesBefore) {
+    p.armed = false;
+    return SQLITE_IOERR_READ;
+  }
   if (p.armed && p.at == At::LookAfterWriteBack && p.writeBackEnded && fileOf(f)->mainFile && at == 0)
     stopHere(p);
   if (p.armed && p.at == At::FirstPageRead && fileOf(f)->mainFile && at == 0 && amount >= 1024) stopHere(p);
