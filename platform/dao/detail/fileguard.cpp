@@ -1770,11 +1770,16 @@ bool FileGuard::pagesWhole() {
   const WriteBacksHeld held(file_, kWriteBackWaitMs);
   if (held.state() == WriteBacksHeld::State::Busy) return false;
   constexpr std::size_t kPage = FileKey::kPageSize, kRun = 64;
+  JournalIndex index;
+  const bool indexed = held.state() == WriteBacksHeld::State::Held && readJournalIndex(file_, index);
   std::int64_t size = 0;
   FirstPage first{};
   if (readMainFile(file_, first.data(), static_cast<int>(kPage), 0, &size) != FileRead::Whole || size <= 0 ||
       size % static_cast<std::int64_t>(kPage) != 0)
     return false;
+  // A file that lacks pages of the database its first page describes was cut, and stood still so:
+  // damaged, whatever its pages, and no proof of a copy put in place.
+  if (cutShort(first, size, indexed ? &index : nullptr)) return false;
   const std::uint64_t pages = static_cast<std::uint64_t>(size) / kPage;
   std::vector<unsigned char> run(kRun * kPage);
   for (std::uint64_t from = 0; from < pages; from += kRun) {
@@ -1785,8 +1790,7 @@ bool FileGuard::pagesWhole() {
     for (std::uint64_t k = 0; k < count; ++k)
       if (!fileKey->pageOk(run.data() + k * kPage, static_cast<std::uint32_t>(from + k + 1))) return false;
   }
-  JournalIndex index;
-  if (held.state() != WriteBacksHeld::State::Held || !readJournalIndex(file_, index)) return true;
+  if (!indexed) return true;
   return framesPass(wal_, *fileKey, index.salts, index.pageSize, index.finished, index.frames);
 }
 

@@ -121,9 +121,9 @@ TEST(AProjectFileCutShort, GetsNothingWrittenIntoItAndTheWholeFilePutBackOpensWi
   // Another program's saves returned and wait in the journal; that program ended (killed), or is
   // still open. The file is then cut to half or to three quarters of its pages (its own bytes, as a
   // copy that stopped half-way leaves it). This program's open is refused as the same file is
-  // without saves waiting, and the program still open writes nothing into it at its idle
-  // write-back: the file and the journal stay byte for byte, and no mark is left. The whole file
-  // put back opens with every save.
+  // without saves waiting, and the program still open finds the file damaged where it reads past
+  // its end, and writes nothing into it at its idle write-back: the file and the journal stay byte
+  // for byte, and no mark is left. The whole file put back opens with every save.
   enum class Program { Ended, StillOpen };
   TempFolder made;
   makeProjectOfManyPages(made / "Road.mdb");
@@ -149,6 +149,8 @@ TEST(AProjectFileCutShort, GetsNothingWrittenIntoItAndTheWholeFilePutBackOpensWi
       EXPECT_EQ(number, err::kDamaged);
       if (program == Program::StillOpen) {
         EXPECT_EQ(other.look(), "") << "its idle write-back is put off";
+        const std::string read = other.readWideRows();
+        EXPECT_TRUE(read.starts_with("Road.mdb cannot be read: the project file is damaged")) << read;
       }
       EXPECT_TRUE(contentOf(file) == cut) << "nothing was written into the file";
       EXPECT_TRUE(contentOf(file.string() + "-wal") == journal) << "the journal is as it was";

@@ -1295,14 +1295,18 @@ TEST(ACopyBeingWrittenOverTheFile, IsNamedReplacedWhenAStepReadsOrOpensTheProjec
   const std::string whole = contentOf(file);
   const std::string firstPage = whole.substr(0, 1024);
   {
-    SCOPED_TRACE("a read, the copy cut short to its first page as `cp` begins");
+    // Standing still so, it is a file cut short, which its open calls damaged too: no proof that
+    // another file was put in place, and nothing is sealed for it.
+    SCOPED_TRACE("a read, the copy cut short to its first page as `cp` begins, and stopped there");
     Database db = Database::open(file, kPw);
     rewriteInPlace(file, firstPage);
     int number = 0;
-    EXPECT_EQ(refusalOf([&] { countOf(db, "Wide"); }, &number), kReplaced);
-    EXPECT_EQ(number, err::kFileReplaced);
-    db.close();
+    EXPECT_EQ(refusalOf([&] { countOf(db, "Wide"); }, &number),
+              "Road.mdb cannot be read: the project file is damaged (database disk image is malformed).");
+    EXPECT_EQ(number, err::kDamaged);
     rewriteInPlace(file, whole);
+    EXPECT_EQ(refusalOf([&] { EXPECT_EQ(countOf(db, "Wide"), 2000); }), "") << "whole again, it reads on";
+    db.close();
   }
   {
     SCOPED_TRACE("an open, the copy cut short as the engine first reads it, and written whole after");

@@ -48,9 +48,9 @@ inline bool heldThere() { return !pausingvfs::pause().armed; }
 constexpr auto kHeldWriteBack = std::chrono::milliseconds(400);
 
 // Another program of the suite at work on the project, opened before this one opens it, doing one
-// step at a time when told: a look (its reads and its idle write-back), a save, a large save (wide
-// rows that grow the file), a run of saves, its idle write-back held half-way, or a save held after
-// its first write into the journal. Each answer is
+// step at a time when told: a look (its reads and its idle write-back), a read of every wide row, a
+// save, a large save (wide rows that grow the file), a run of saves, its idle write-back held
+// half-way, or a save held after its first write into the journal. Each answer is
 // the refusal the step met, empty when none. A save or a held write-back may be asked for and its
 // answer taken later, as this program goes on meanwhile (beginSave or beginHeldWriteBack, then
 // answer; beginSaveHeldAfterTheJournalsFirstWrite, then letGoOfTheSave).
@@ -75,6 +75,8 @@ class AnotherProgram {
               std::this_thread::sleep_for(kHeldWriteBack);
             });
             dao::writeBackPending();
+          } else if (step == 'c') {
+            widerows::countOf(other, "Wide");
           } else if (step == 'w') {
             widerows::addWideRows(other, kWideRowsFrom, kWideRows);
           } else if (step == 'r') {
@@ -115,6 +117,8 @@ class AnotherProgram {
   // Adds kWideRows wide rows, numbered from kWideRowsFrom, in one save.
   static constexpr int kWideRowsFrom = 5000, kWideRows = 200;
   std::string saveWideRows() { return step('w'); }
+  // Reads every page of the wide rows (their count).
+  std::string readWideRows() { return step('c'); }
   // A run of two saves, ended: 00-060 (at 400, 401, ... as for save) and kRunRows wide rows numbered
   // from kRunRowsFrom.
   static constexpr int kRunRowsFrom = 7000, kRunRows = 50;
