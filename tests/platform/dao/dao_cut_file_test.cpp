@@ -49,6 +49,21 @@ constexpr std::int64_t kProjectWideRows = 300, kWithTheLargeSave = 300 + Another
 const std::string kCutShort =
     "Road.mdb cannot be read: the project file is damaged (database disk image is malformed).";
 
+// A moment of an open at which something lands; none: before the open begins.
+struct OpenMoment {
+  const char* name;
+  std::optional<pausingvfs::At> at;
+};
+// Before the open, and each moment of it up to its end.
+const std::vector<OpenMoment> kMomentsUpToTheOpensEnd = {
+    {"before the open", std::nullopt},
+    {"as the engine opens the file", pausingvfs::At::MainFileOpens},
+    {"at the engine's first read of the file", pausingvfs::At::MainFileRead},
+    {"at the engine's first read of the journal", pausingvfs::At::JournalRead},
+    {"at the engine's first read of the first page", pausingvfs::At::FirstPageRead},
+    {"as the open ends", pausingvfs::At::WriteBackTakesItsLock},
+};
+
 // Another program's two saves wait in the journal while a third program reads the project: 00-060
 // at 400, and wide rows that grow the file (their pages lie far into it, past what a copy cut at
 // half of the file holds).
@@ -177,23 +192,13 @@ TEST(AProjectFileBeingCopiedInPlaceAsItIsOpened, IsRefusedOrOpenedWholeOnceTheCo
   // (a quarter written), or landing at a moment of it. The open is refused writing nothing (the copy
   // ends as the file's own bytes, the journal byte for byte, no mark), or opens the file once the
   // copy is whole; either way every save that returned reaches the file.
-  struct Moment {
-    const char* name;
-    std::optional<pausingvfs::At> at;  // none: the copy was begun before the open
-  };
-  const Moment moments[] = {
-      {"begun before the open", std::nullopt},
-      {"as the engine opens the file", pausingvfs::At::MainFileOpens},
-      {"at the engine's first read of the file", pausingvfs::At::MainFileRead},
-      {"at the engine's first read of the journal", pausingvfs::At::JournalRead},
-      {"at the engine's first read of the first page", pausingvfs::At::FirstPageRead},
-      {"as the open ends", pausingvfs::At::WriteBackTakesItsLock},
-      {"as the open's own write-back is about to write", pausingvfs::At::WriteBackSyncsTheJournal},
-  };
+  std::vector<OpenMoment> moments = kMomentsUpToTheOpensEnd;
+  moments.push_back(
+      {"as the open's own write-back is about to write", pausingvfs::At::WriteBackSyncsTheJournal});
   TempFolder made;
   makeProjectOfManyPages(made / "Road.mdb");
   const std::string project = contentOf(made / "Road.mdb");
-  for (const Moment& m : moments) {
+  for (const OpenMoment& m : moments) {
     SCOPED_TRACE(m.name);
     TempFolder dir;
     const fs::path file = dir / "Road.mdb";
@@ -344,18 +349,6 @@ TEST(AnotherProgramsStepAtAMomentOfAnOpen, NeverRefusesItNorLeavesAMark) {
   // project (its open writes the save back) and closes. The open is never refused, no mark is left,
   // and every save reaches the file.
   enum class Step { HeldWriteBackGoesOn, HeldWriteBackKilled, RunOfSaves, Closes, AThirdProgramOpens };
-  struct Moment {
-    const char* name;
-    std::optional<pausingvfs::At> at;  // none: before the open
-  };
-  const Moment moments[] = {
-      {"before the open", std::nullopt},
-      {"as the engine opens the file", pausingvfs::At::MainFileOpens},
-      {"at the engine's first read of the file", pausingvfs::At::MainFileRead},
-      {"at the engine's first read of the journal", pausingvfs::At::JournalRead},
-      {"at the engine's first read of the first page", pausingvfs::At::FirstPageRead},
-      {"as the open ends", pausingvfs::At::WriteBackTakesItsLock},
-  };
   const char* const stepNames[] = {"its write-back held after its first write goes on",
                                    "its write-back held after its first write is killed", "a run of saves",
                                    "it closes", "a third program opens and closes"};
@@ -364,7 +357,7 @@ TEST(AnotherProgramsStepAtAMomentOfAnOpen, NeverRefusesItNorLeavesAMark) {
   const std::string project = contentOf(made / "Road.mdb");
   for (const Step step : {Step::HeldWriteBackGoesOn, Step::HeldWriteBackKilled, Step::RunOfSaves,
                           Step::Closes, Step::AThirdProgramOpens})
-    for (const Moment& m : moments) {
+    for (const OpenMoment& m : kMomentsUpToTheOpensEnd) {
       SCOPED_TRACE(std::string(stepNames[static_cast<int>(step)]) + ", " + m.name);
       TempFolder dir;
       const fs::path file = dir / "Road.mdb";
