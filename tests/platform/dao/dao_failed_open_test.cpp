@@ -5,17 +5,23 @@
 // of a file written as it was opened says so, unless the file, standing still, is another database.
 // The open's end takes a later first page of the project for another program's write-back only where
 // it can tell it from a copy written in place: a later copy is refused by name or opened whole, and
-// another program's saves at any moment of the open never refuse it.
+// another program's saves at any moment of the open never refuse it. The chooser's look, which writes
+// nothing, takes the later page of another program's save and close at once, and so is quick and
+// seldom refused beside a program that saves, closes and opens the project again.
 //
 // In the program of the held write-backs: every connection in it goes through the pausing layer.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dao_fixture.h"
@@ -421,4 +427,128 @@ TEST(ALaterFirstPageFoundAsTheProjectIsOpened, IsACopyRefusedOrOpenedWholeAndNev
         }
         EXPECT_TRUE(asItOpens(file).whole) << "the file is whole";
       }
+}
+
+TEST(AChoosersLookThatMeetsALaterFileAfterItsChecks,
+     ReadsAnotherProgramsSaveAtOnceAndRefusesAnotherProjectByName) {
+  // The chooser's look into a project: exclusive, read-only, writing nothing. After its checks,
+  // another program of the suite saves and closes (the project's first page a later one of its
+  // own, its journal gone), or another project is copied over it. The save is read at once: a look
+  // that began again would meet that program back at work on the project (here it opens it again
+  // as soon as the look's engine opens the file a second time), and be refused as one of a file in
+  // use. Another project is refused by name, as ever.
+  enum class Lands { SaveAndClose, AnotherProject };
+  const Moment moments[] = {kAsTheEngineOpens, kFileFirstRead};
+  TempFolder made;
+  makeProject(made / "Road.mdb");
+  const std::string project = contentOf(made / "Road.mdb"), otherProject = anotherProject(made / "other");
+  for (const Lands lands : {Lands::SaveAndClose, Lands::AnotherProject})
+    for (const Moment& m : moments) {
+      SCOPED_TRACE(std::string(lands == Lands::SaveAndClose ? "another program saves and closes; "
+                                                            : "another project copied in place; ") +
+                   m.name);
+      TempFolder dir;
+      const fs::path file = dir / "Road.mdb";
+      std::ofstream(file, std::ios::binary) << project;
+      OpensWhenTold savesAndCloses(file, true), backAtWork(file, false);
+      bool landed = false, openedAgain = false;
+      holdAt(m.at, 0, [&] {
+        landed = true;
+        if (lands == Lands::AnotherProject) {
+          rewriteInPlace(file, otherProject);
+          return;
+        }
+        EXPECT_TRUE(savesAndCloses.openAndSave()) << "00-060 at 400";
+        holdAt(pausingvfs::At::MainFileOpens, 0, [&] {
+          openedAgain = true;
+          EXPECT_TRUE(backAtWork.openAndSave());
+        });
+      });
+      int number = 0;
+      std::vector<std::string> rows;
+      const std::string refusal = refusalOf(
+          [&] {
+            Database look = Database::open(file, kPw, OpenMode::ExclusiveReadOnly);
+            rows = readingsOf(look);
+          },
+          &number);
+      pausingvfs::pause().armed = false;
+      EXPECT_TRUE(landed) << "the moment came";
+      EXPECT_EQ(savesAndCloses.finish(), 0);
+      EXPECT_EQ(backAtWork.finish(), 0);
+      if (lands == Lands::AnotherProject) {
+        EXPECT_EQ(refusal, kReplacedAsOpened);
+        EXPECT_EQ(number, err::kFileReplaced);
+        EXPECT_TRUE(contentOf(file) == otherProject) << "the copy is as it was put there";
+        continue;
+      }
+      EXPECT_EQ(refusal, "") << (openedAgain ? "the look began again, and met the program back at work" : "");
+      EXPECT_EQ(rows.size(), 30u);
+      EXPECT_EQ(rows.size() > 3 ? rows[3] : "", "00-060|400") << "the look reads the save";
+    }
+}
+
+TEST(TheChoosersLooksIntoAProject, BesideAProgramThatSavesClosesAndOpensAgainAreQuickAndSeldomRefused) {
+  // Another program of the suite at work on the project, turn after turn: it opens it, saves, works
+  // on a while without saving, closes, and opens it again at once. The chooser looks into the
+  // project meanwhile, look after look (each exclusive and read-only: it opens, reads the
+  // readings, and closes): a look waits a quarter of a second for a moment when the project is
+  // free, and reads it as the other program's last save left it. Most looks' checks read the
+  // project before a save and close that their engine reads after: such a look takes the project
+  // as it is. One that began again would need another free moment, and the program is back at work
+  // by then: it would begin again and again, and be refused as one of a file in use, or after
+  // seconds as one replaced.
+  constexpr int kLooks = 60;
+  constexpr auto kAtWork = std::chrono::milliseconds(75);
+  // The quarter of a second's wait, the checks and the reads: a look that takes seconds began again.
+  constexpr auto kLongestLook = std::chrono::seconds(2);
+  // A look that misses the free moments of its quarter of a second is refused now and then.
+  constexpr int kMostRefused = 10;
+  TempFolder dir;
+  const fs::path file = dir / "Road.mdb";
+  makeProject(file);
+  Signal stop;
+  const pid_t other = startProgram([&] {
+    for (int turn = 0;; ++turn) {
+      Database db = Database::open(file, kPw);
+      saveOnce(db, "00-060", 400 + turn);
+      std::this_thread::sleep_for(kAtWork);
+      db.close();
+      pollfd stopped{stop.fds[0], POLLIN, 0};
+      if (::poll(&stopped, 1, 0) > 0) return 0;
+    }
+  });
+  using Clock = std::chrono::steady_clock;
+  int refused = 0;
+  Clock::duration slowest{};
+  const auto began = Clock::now();
+  for (int k = 0; k < kLooks; ++k) {
+    int number = 0;
+    std::vector<std::string> rows;
+    const auto lookBegan = Clock::now();
+    const std::string refusal = refusalOf(
+        [&] {
+          Database look = Database::open(file, kPw, OpenMode::ExclusiveReadOnly);
+          rows = readingsOf(look);
+        },
+        &number);
+    slowest = std::max(slowest, Clock::now() - lookBegan);
+    if (refusal.empty()) {
+      EXPECT_EQ(rows.size(), 30u) << "look " << k;
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(number, err::kFileInUse) << "look " << k << ": " << refusal;
+  }
+  const auto ms = [](Clock::duration d) {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+  };
+  const int msPerLook = ms(Clock::now() - began) / kLooks;
+  stop.give();
+  EXPECT_EQ(waitFor(other), 0) << "every open and save of the other program went through";
+  RecordProperty("looks_refused", refused);
+  RecordProperty("slowest_look_ms", ms(slowest));
+  RecordProperty("ms_per_look", msPerLook);
+  EXPECT_LE(refused, kMostRefused) << "of " << kLooks << " looks; " << msPerLook << " ms a look";
+  EXPECT_LE(slowest, kLongestLook) << "the slowest look took " << ms(slowest) << " ms";
 }
