@@ -747,21 +747,24 @@ FileRead readMainFile(SealableFile* f, unsigned char* out, int size, std::int64_
                       std::int64_t* fileSize) {
   if (!f) return FileRead::Failed;
   sqlite3_file* inner = f->inner();
-  if (fileSize) {
-    sqlite3_int64 bytes = 0;
-    if (inner->pMethods->xFileSize(inner, &bytes) != SQLITE_OK) return FileRead::Failed;
-    *fileSize = bytes;
-  }
   // The engine's layer reads a file that ends too soon as zeros past its end, and says so apart
   // from every other failure.
   switch (inner->pMethods->xRead(inner, out, size, at)) {
     case SQLITE_OK:
-      return FileRead::Whole;
+      break;
     case SQLITE_IOERR_SHORT_READ:
       return FileRead::Short;
     default:
       return FileRead::Failed;
   }
+  // The size after the bytes: a copy that cuts the file and writes its first pages again between
+  // the two shows the size it cut to, never a size from before the cut beside the bytes after it.
+  if (fileSize) {
+    sqlite3_int64 bytes = 0;
+    if (inner->pMethods->xFileSize(inner, &bytes) != SQLITE_OK) return FileRead::Failed;
+    *fileSize = bytes;
+  }
+  return FileRead::Whole;
 }
 
 void sealMainFile(sqlite3* db, Seal how) {

@@ -221,10 +221,10 @@ enum class FileRead {
            // anything about the file
 };
 
-// Reads `size` bytes at `at` of a connection's database file as they stand on disk, and the file's
-// size when `fileSize` is given, through the engine's own handle of the file (a handle of the same
-// file opened and closed beside it would drop the engine's locks on it). Failed when there is no
-// file (null).
+// Reads `size` bytes at `at` of a connection's database file as they stand on disk, and then the
+// file's size when `fileSize` is given (taken only after a whole read), through the engine's own
+// handle of the file (a handle of the same file opened and closed beside it would drop the
+// engine's locks on it). Failed when there is no file (null).
 FileRead readMainFile(SealableFile* f, unsigned char* out, int size, std::int64_t at,
                       std::int64_t* fileSize = nullptr);
 
