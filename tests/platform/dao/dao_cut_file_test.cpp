@@ -113,22 +113,11 @@ class SlowCopyInPlace {
     pid_ = 0;
     return rc;
   }
-  bool running() const { return pid_ > 0 && stillRuns(pid_); }
 
  private:
   Signal written_;
   pid_t pid_ = 0;
 };
-
-// The number of wide rows the file alone holds once every program has closed it, and its readings.
-struct StoredAlone {
-  std::int64_t wide = 0;
-  std::vector<std::string> rows;
-};
-StoredAlone storedAloneOf(const fs::path& file) {
-  const auto [wide, rows] = storedAlone(file);
-  return {wide, rows};
-}
 
 }  // namespace
 
@@ -182,7 +171,7 @@ TEST(AProjectFileCutShort, GetsNothingWrittenIntoItAndTheWholeFilePutBackOpensWi
       EXPECT_EQ(back.rows[3], program == Program::Ended ? "00-060|400" : "00-060|401")
           << "the whole file opens with every save that returned";
       EXPECT_TRUE(back.whole);
-      EXPECT_EQ(storedAloneOf(file).wide, kWithTheLargeSave);
+      EXPECT_EQ(storedAlone(file).first, kWithTheLargeSave);
     }
 }
 
@@ -244,7 +233,7 @@ TEST(AProjectFileBeingCopiedInPlaceAsItIsOpened, IsRefusedOrOpenedWholeOnceTheCo
     EXPECT_EQ(back.rows[1], db ? "00-020|150" : "00-020|100");
     EXPECT_EQ(back.rows[3], "00-060|400") << "every save that returned";
     EXPECT_TRUE(back.whole);
-    EXPECT_EQ(storedAloneOf(file).wide, kWithTheLargeSave);
+    EXPECT_EQ(storedAlone(file).first, kWithTheLargeSave);
   }
 }
 
@@ -290,7 +279,7 @@ TEST(AWriteBackCutShortAfterItsFirstWrite, LeavesAFileTheNextWriteBackCompletesW
       EXPECT_EQ(opened.rows.size(), 30u);
     }
     EXPECT_FALSE(fs::exists(file.string() + "-refused")) << "no mark";
-    EXPECT_EQ(storedAloneOf(file).wide, kWithTheLargeSave) << "the file alone holds the save";
+    EXPECT_EQ(storedAlone(file).first, kWithTheLargeSave) << "the file alone holds the save";
   }
 }
 
@@ -416,10 +405,10 @@ TEST(AnotherProgramsStepAtAMomentOfAnOpen, NeverRefusesItNorLeavesAMark) {
         EXPECT_EQ(other->finish(), 0);
       }
       EXPECT_FALSE(fs::exists(file.string() + "-refused")) << "no mark";
-      const StoredAlone stored = storedAloneOf(file);
-      ASSERT_EQ(stored.rows.size(), 30u);
-      EXPECT_EQ(stored.rows[1], "00-020|150");
-      EXPECT_EQ(stored.rows[3], step == Step::RunOfSaves ? "00-060|400" : "00-060|100");
-      EXPECT_EQ(stored.wide, kWithTheLargeSave + (step == Step::RunOfSaves ? AnotherProgram::kRunRows : 0));
+      const auto [wide, rows] = storedAlone(file);
+      ASSERT_EQ(rows.size(), 30u);
+      EXPECT_EQ(rows[1], "00-020|150");
+      EXPECT_EQ(rows[3], step == Step::RunOfSaves ? "00-060|400" : "00-060|100");
+      EXPECT_EQ(wide, kWithTheLargeSave + (step == Step::RunOfSaves ? AnotherProgram::kRunRows : 0));
     }
 }
