@@ -240,6 +240,7 @@ bool Connection::fileRewritten(LookDoubt* doubt) {
   const FirstPageLook look = guard.look();
   if (doubt && look == FirstPageLook::CannotTell) *doubt = LookDoubt::CannotTell;
   if (doubt && look == FirstPageLook::Unreadable) *doubt = LookDoubt::Unreadable;
+  if (doubt && look == FirstPageLook::ShorterThanAPage) *doubt = LookDoubt::ShorterThanAPage;
   if (look != FirstPageLook::Rewritten) return false;
   sealRewritten();
   return true;
@@ -259,11 +260,21 @@ void Connection::sealRewritten(const std::vector<PageWritten>* written) {
 
 void Connection::refuseUnreadable() { fail(nullptr, SQLITE_IOERR_READ); }
 
+std::string cutShortRefusal(const std::string& name) {
+  return damagedMessage(name, sqlite3_errstr(SQLITE_CORRUPT));
+}
+
+void Connection::refuseUnjudged(LookDoubt doubt) const {
+  if (doubt == LookDoubt::Unreadable) refuseUnreadable();
+  if (doubt == LookDoubt::ShorterThanAPage)
+    throw Error(err::kDamaged, cutShortRefusal(path.filename().string()));
+}
+
 void Connection::checkBeforeRead() {
   check();
   LookDoubt doubt = LookDoubt::None;
   if (rewritten || (txDepth == 0 && (movedAway() || fileRewritten(&doubt)))) refuseReplaced();
-  if (doubt == LookDoubt::Unreadable) refuseUnreadable();
+  refuseUnjudged(doubt);
 }
 
 void Connection::judgeDamagedRead() {
@@ -307,8 +318,15 @@ void Connection::close() {
   // The last saves of a run, or those that could not be written back at their commit, go into
   // the file now, so that the file alone is the database: another program's read is waited for
   // a moment. Otherwise they stay in the journal, for the next program that opens, saves or ends
-  // a walk (the engine's last connection to the file writes them back too).
-  if (verified && !readOnly && !rewritten && (wholeDue || journalHoldsPages())) makeWhole(kCloseWaitMs);
+  // a walk.
+  bool emptied = false;
+  if (verified && !readOnly && !rewritten && (wholeDue || journalHoldsPages()))
+    emptied = makeWhole(kCloseWaitMs);
+  // The engine's own write-back as its last connection closes takes no lock of the journal's index,
+  // so nothing would judge the file it writes into: a file the close's write-back was put off for
+  // (cut, still being copied, unreadable) would get the journal's pages, and the journal would go.
+  // So it writes nothing back; it still removes a journal with nothing left in it.
+  if (!emptied) sealMainFile(db, Seal::Look);
   sqlite3_close_v2(db);
   db = nullptr;
   txDepth = 0;
@@ -785,12 +803,6 @@ std::string replacedAsOpened(const std::string& name) {
          "Open the project again.";
 }
 
-// What an open refused for a file shorter than the database its first page describes says: what the
-// engine's read of such a file says where no journal beside it holds the database's size.
-std::string cutShortRefusal(const std::string& name) {
-  return detail::damagedMessage(name, sqlite3_errstr(SQLITE_CORRUPT));
-}
-
 // What an open refused for another program at work on the file says.
 std::string inUseByAnother(const std::string& name) {
   return "The database '" + name + "' is in use by another program.";
@@ -844,7 +856,7 @@ bool startConnection(const std::shared_ptr<Connection>& c, const std::optional<d
     if (!replaced && unproven) return false;
     const std::string name = c->path.filename().string();
     if (replaced) throw Error(err::kFileReplaced, replacedAsOpened(name));
-    if (page == detail::FirstPageLook::Cut) throw Error(err::kDamaged, cutShortRefusal(name));
+    if (page == detail::FirstPageLook::Cut) throw Error(err::kDamaged, detail::cutShortRefusal(name));
     if (page == detail::FirstPageLook::Unreadable) Connection::refuseUnreadable();
     throw Error(err::kFileInUse, inUseByAnother(name));
   }
@@ -1346,7 +1358,7 @@ void detail::Connection::beginOutermost(bool giveMark) {
     journalCouldNotTell(db);  // an answer of an earlier transaction's is not this one's
     LookDoubt doubt = LookDoubt::None;
     if (fileRewritten(&doubt)) refuseReplaced();
-    if (doubt == LookDoubt::Unreadable) refuseUnreadable();
+    refuseUnjudged(doubt);
     // A look that could not tell (another program's write-back ran on) leaves the known page as it
     // was, perhaps of an earlier run of the journal: the commit's look then takes no run for known.
     if (doubt == LookDoubt::None)
@@ -1377,8 +1389,8 @@ void detail::Connection::commitOutermost() {
   if (movedAway()) refuseReplaced();
   LookDoubt doubt = LookDoubt::None;
   if (fileRewritten(&doubt)) refuseReplaced();
-  // Nothing of the transaction is in the journal yet: it is refused with what the read met.
-  if (doubt == LookDoubt::Unreadable) refuseUnreadable();
+  // Nothing of the transaction is in the journal yet: it is refused with what the look met.
+  refuseUnjudged(doubt);
   try {
     run("COMMIT");
   } catch (const Error&) {

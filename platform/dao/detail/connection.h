@@ -153,8 +153,9 @@ struct Connection {
   // What a look at the file could not tell, besides a rewrite.
   enum class LookDoubt {
     None,
-    CannotTell,  // another program's write-back ran on for long
-    Unreadable,  // a read of the file failed (an I/O error): no proof of anything
+    CannotTell,        // another program's write-back ran on for long
+    Unreadable,        // a read of the file failed (an I/O error): no proof of anything
+    ShorterThanAPage,  // the file is shorter than one page: it shows no other file, no proof of anything
   };
   // Whether something else rewrote the file since this connection last knew its first page (see
   // FileGuard::look). Once true, the file is sealed and it stays true. `doubt` says when it could
@@ -164,6 +165,11 @@ struct Connection {
   // for, when nothing of the step would be left to come back (a read, a transaction begun or about
   // to commit). Nothing is sealed or marked for it.
   [[noreturn]] static void refuseUnreadable();
+  // Throws what a look that could not judge the file met, for a step of which nothing would be left
+  // to come back: a read that failed (refuseUnreadable), or a file shorter than one page (the words
+  // of a damaged file, as the open's of a file cut short). Nothing is sealed or marked for either.
+  // Returns for any other doubt.
+  void refuseUnjudged(LookDoubt doubt) const;
   // A read the engine found damaged (a page failed its check, or was malformed): throws
   // kFileReplaced when the file was replaced under the read (see the rule in fileguard.h), so that
   // the read is named as what it met; returns when the file is damaged.
@@ -175,6 +181,11 @@ struct Connection {
   // rewritten ones.
   void checkBeforeRead();
 };
+
+// What a step refused for a file cut short, or shorter than one page, says: what the engine's read of
+// such a file says where no journal beside it holds the database's size. `name` as the caller named
+// the file.
+std::string cutShortRefusal(const std::string& name);
 
 // Adds a connection to the open ones (which writeBackPending and a damaged read look at), or
 // takes it away.

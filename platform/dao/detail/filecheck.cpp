@@ -309,25 +309,32 @@ FirstPagesInJournal firstPagesInJournal(const fs::path& wal, const unsigned char
   return out;
 }
 
-bool journalHoldsPages(const fs::path& wal, const std::array<unsigned char, 8>& salts, std::uint32_t pageSize,
-                       std::uint32_t after, std::uint32_t frames, std::uint32_t from, std::uint32_t to) {
-  if (to < from) return true;
+bool writeBackCutItShort(const fs::path& wal, const std::array<unsigned char, 8>& salts,
+                         std::uint32_t pageSize, std::uint32_t after, std::uint32_t frames,
+                         const unsigned char* first, std::uint32_t from, std::uint32_t to) {
   Reader in(wal);
-  if (!in || pageSize < kPage || after >= frames) return false;
+  if (!in || pageSize < kPage || after >= frames || to < from) return false;
   std::vector<bool> held(std::size_t{to - from} + 1);
   std::size_t missing = held.size();
+  bool firstWritten = false;
   const std::uint64_t frameSize = kFrameHeader + pageSize;
   std::array<unsigned char, kFrameHeader> header{};
-  for (std::uint32_t n = after + 1; n <= frames && missing > 0; ++n) {
-    if (!in.read(kWalHeader + std::uint64_t{n - 1} * frameSize, header.data(), header.size()) ||
-        !frameOfRun(header.data(), salts.data()))
-      return false;
-    const std::uint32_t page = bigEndian32(header.data());
-    if (page < from || page > to || held[page - from]) continue;
-    held[page - from] = true;
+  std::array<unsigned char, kPage> page{};
+  for (std::uint32_t n = after + 1; n <= frames && (missing > 0 || !firstWritten); ++n) {
+    const std::uint64_t at = kWalHeader + std::uint64_t{n - 1} * frameSize;
+    if (!in.read(at, header.data(), header.size()) || !frameOfRun(header.data(), salts.data())) return false;
+    const std::uint32_t number = bigEndian32(header.data());
+    // The first page such a write-back wrote is the page of one of these frames, byte for byte (its
+    // own random IV: no copy of the file made elsewhere holds it).
+    if (number == 1 && !firstWritten) {
+      if (!in.read(at + kFrameHeader, page.data(), page.size())) return false;
+      firstWritten = std::memcmp(page.data(), first, kPage) == 0;
+    }
+    if (number < from || number > to || held[number - from]) continue;
+    held[number - from] = true;
     --missing;
   }
-  return missing == 0;
+  return firstWritten && missing == 0;
 }
 
 std::optional<JournalOnDisk> journalOnDisk(const fs::path& wal) {

@@ -91,13 +91,17 @@ FirstPagesInJournal firstPagesInJournal(const std::filesystem::path& wal, const 
                                         const std::array<unsigned char, 8>& salts, std::uint32_t pageSize,
                                         std::uint32_t frames, std::uint32_t writtenBack);
 
-// Whether every page from `from` to `to` (numbers of file pages) has a frame among the committed
-// frames `after` + 1 to `frames` of the run of journal `wal` whose salts are `salts`, frames of
-// `pageSize` bytes: the pages a write-back cut short after its first write (which writes the first
-// page first) left for the next one to write. Reads only the frames' headers.
-bool journalHoldsPages(const std::filesystem::path& wal, const std::array<unsigned char, 8>& salts,
-                       std::uint32_t pageSize, std::uint32_t after, std::uint32_t frames, std::uint32_t from,
-                       std::uint32_t to);
+// Whether a file whose first page is `first` (the file's page size), and which lacks the pages from
+// `from` to `to` (numbers of file pages) of the database that page describes, is as a write-back cut
+// short after its first write leaves it, among the committed frames `after` + 1 to `frames` of the
+// run of journal `wal` whose salts are `salts`, frames of `pageSize` bytes: such a write-back writes
+// the first page first, from one of those frames, and leaves every page it did not write yet in
+// them. A copy of the file's own bytes under way, or one that stopped half-way, has the first page
+// the file had before, which no frame of the run holds. Reads the frames' headers, and the pages of
+// the first page's frames.
+bool writeBackCutItShort(const std::filesystem::path& wal, const std::array<unsigned char, 8>& salts,
+                         std::uint32_t pageSize, std::uint32_t after, std::uint32_t frames,
+                         const unsigned char* first, std::uint32_t from, std::uint32_t to);
 
 // The present run of the write-ahead journal `wal` as the journal itself says, without the engine's
 // shared index: its salts, and how many frames of file pages lie in it (those past the run's end

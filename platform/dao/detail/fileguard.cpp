@@ -278,11 +278,11 @@ int sealableClose(sqlite3_file* f) {
 int passRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
   return innerMethods(f).xRead(innerOf(f), out, amount, at);
 }
-// As a write-back is about to make its first write into the file, after the journal's sync and any
-// wait for a reader: the guard judges the first page on disk, with the journal's index as it stands
-// while this write-back holds off every other one. A file no longer the connection's is sealed
-// before anything goes into it.
-int judgeBeforeFirstWrite(SealableFile* s) {
+// As a write-back is about to make its first write into the file, at `at` (after the journal's sync
+// and any wait for a reader): the guard judges the first page on disk, with the journal's index as
+// it stands while this write-back holds off every other one. A file no longer the connection's is
+// sealed before anything goes into it.
+int judgeBeforeFirstWrite(SealableFile* s, std::int64_t at) {
   WriteBackWatch* w = s->watch;
   FirstPage onDisk{};
   std::int64_t size = 0;
@@ -292,7 +292,7 @@ int judgeBeforeFirstWrite(SealableFile* s) {
   const bool indexed = s->index && readIndexAt(s->index, index);
   BeforeFirstWrite verdict = BeforeFirstWrite::Wait;
   try {
-    verdict = s->guard->beforeFirstWrite(read, onDisk, size, indexed ? &index : nullptr);
+    verdict = s->guard->beforeFirstWrite(read, onDisk, size, indexed ? &index : nullptr, at);
   } catch (...) {
   }
   if (verdict == BeforeFirstWrite::Write) {
@@ -322,7 +322,7 @@ int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at)
   if (s->sealed) return SQLITE_IOERR_WRITE;
   WriteBackWatch* w = s->writingBack ? s->watch : nullptr;
   if (w && s->guard && !w->judged) {
-    if (const int rc = judgeBeforeFirstWrite(s); rc != SQLITE_OK) return rc;
+    if (const int rc = judgeBeforeFirstWrite(s, at); rc != SQLITE_OK) return rc;
   }
   const int rc = innerMethods(f).xWrite(innerOf(f), in, amount, at);
   if (!w || rc != SQLITE_OK) return rc;
@@ -348,7 +348,8 @@ int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at)
 // meanwhile (a backup copied over it), and the file is sealed before the write-back cuts it to its
 // size and the journal is started again: the journal stays beside the copy, and the next open
 // refuses it by name instead of taking a mixture of the two. A read of the page that fails proves
-// nothing, as a `stat` that fails: the write-back is put off, and nothing is sealed.
+// nothing, as a `stat` that fails, nor does a file shorter than a page (cut, or cut first by a copy
+// that has written nothing yet): the write-back is put off, and nothing is sealed.
 void judgeWriteBackEnd(SealableFile* s) {
   WriteBackWatch* w = s->watch;
   const PathLook where = whereIs(s);
@@ -369,12 +370,11 @@ void judgeWriteBackEnd(SealableFile* s) {
   if (!expected) return;
   FirstPage onDisk{};
   const FileRead read = readMainFile(s, onDisk.data(), static_cast<int>(onDisk.size()), 0);
-  if (read == FileRead::Failed) {
+  if (read != FileRead::Whole) {
     w->putOff = true;
     return;
   }
-  // A file shorter than its first page was cut under the write-back.
-  if (read == FileRead::Whole && onDisk == *expected) return;
+  if (onDisk == *expected) return;
   sealRefused(s);
   w->last = {};
   w->last.refused = true;
@@ -485,8 +485,10 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
   if (writeBacks && (flags & SQLITE_SHM_UNLOCK) && s->writingBack) {
     // The write-back ends (a write-back cut short by a reader cuts nothing): what it wrote is
     // taken, with the run the journal stands at now, while no other write-back can have run since.
+    // One put off proved nothing of the file as it ended: the page known before it stays known, and
+    // the page it wrote, found on disk later, is judged as any write-back's is.
     checkWriteBackEnd(s);
-    if (WriteBackWatch* w = s->watch; w && w->wroteFirst && !w->last.refused) {
+    if (WriteBackWatch* w = s->watch; w && w->wroteFirst && !w->last.refused && !w->putOff) {
       w->last.written = true;
       w->last.page = w->written;
       JournalIndex index;
@@ -1465,10 +1467,11 @@ FirstPageLook FileGuard::look() {
       look = FirstPageLook::CannotTell;
       break;
     }
-    // A file shorter than a page is being written (or was cut off): looked at again a moment later;
-    // so is a read that failed, which proves nothing.
+    // A file shorter than a page is being written (or was cut off), and shows no first page of
+    // another file: looked at again a moment later; so is a read that failed. Neither proves
+    // anything.
     if (const FileRead read = readFirstPage(file_, now); read != FileRead::Whole) {
-      look = read == FileRead::Short ? FirstPageLook::Rewritten : FirstPageLook::Unreadable;
+      look = read == FileRead::Short ? FirstPageLook::ShorterThanAPage : FirstPageLook::Unreadable;
       continue;
     }
     if (now == knownFirst_) {
@@ -1492,7 +1495,7 @@ FirstPageLook FileGuard::look() {
 }
 
 BeforeFirstWrite FileGuard::beforeFirstWrite(FileRead read, const FirstPage& onDisk, std::int64_t size,
-                                             const JournalIndex* index) {
+                                             const JournalIndex* index, std::int64_t firstWriteAt) {
   switch (where()) {
     case PathLook::AtPath:
       break;
@@ -1504,23 +1507,31 @@ BeforeFirstWrite FileGuard::beforeFirstWrite(FileRead read, const FirstPage& onD
   // A read that failed proves nothing: nothing is written, and nothing sealed.
   if (read == FileRead::Failed) return BeforeFirstWrite::Wait;
   // A file just made has no first page on disk before its first write-back.
-  if (firstKnown_ && !(read == FileRead::Whole && onDisk == knownFirst_)) {
-    if (read != FileRead::Whole) return BeforeFirstWrite::Rewritten;  // cut short: a copy being written
-    looking_ = true;
-    const FirstPageLook look = judge(onDisk, index ? std::optional<JournalIndex>(*index) : std::nullopt);
-    looking_ = false;
-    if (look == FirstPageLook::Rewritten) return BeforeFirstWrite::Rewritten;
-    if (look == FirstPageLook::CannotTell) return BeforeFirstWrite::Wait;
-    // Another program's write-back left it since: the write-back that does not write the first page
-    // must find it as it ends, and the look after it needs no second judgement.
-    knownFirst_ = onDisk;
-    runKnown_ = index != nullptr;
-    if (index) knownRun_ = index->salts;
+  if (firstKnown_) {
+    // Nor does a file shorter than a page (cut, or cut first by a copy that has written nothing
+    // yet): it shows no first page of another file.
+    if (read != FileRead::Whole) return BeforeFirstWrite::Wait;
+    if (onDisk != knownFirst_) {
+      looking_ = true;
+      const FirstPageLook look = judge(onDisk, index ? std::optional<JournalIndex>(*index) : std::nullopt);
+      looking_ = false;
+      if (look == FirstPageLook::Rewritten) return BeforeFirstWrite::Rewritten;
+      if (look == FirstPageLook::CannotTell) return BeforeFirstWrite::Wait;
+      // Another program's write-back left it since: the write-back that does not write the first page
+      // must find it as it ends, and the look after it needs no second judgement.
+      knownFirst_ = onDisk;
+      runKnown_ = index != nullptr;
+      if (index) knownRun_ = index->salts;
+    }
+    // A file that lacks pages of the database its first page describes, other than those a
+    // write-back cut short left to the next one, was cut or is being written: the journal's pages
+    // would go into whatever the copy writes over them, or leave holes that read as damage. And a
+    // file a write-back cut short gets nothing from a write-back that skips the first page (a
+    // reader's snapshot holds its latest frame back): that one would not complete the file, and the
+    // first page on disk would then be one written back, no longer telling the file from a cut one.
+    if (missingPages(onDisk, size) && (firstWriteAt != 0 || cutShort(onDisk, size, index)))
+      return BeforeFirstWrite::Wait;
   }
-  // A file that lacks pages of the database its first page describes, other than those a
-  // write-back cut short left to the next one, was cut or is being written: the journal's pages
-  // would go into whatever the copy writes over them, or leave holes that read as damage.
-  if (firstKnown_ && read == FileRead::Whole && cutShort(onDisk, size, index)) return BeforeFirstWrite::Wait;
   return markNames(index) ? BeforeFirstWrite::Rewritten : BeforeFirstWrite::Write;
 }
 
@@ -1540,9 +1551,11 @@ bool FileGuard::cutShort(const FirstPage& page, std::int64_t size, const Journal
   if (!missing) return false;
   const auto [from, to] = *missing;
   if (index)
-    return !journalHoldsPages(wal_, index->salts, index->pageSize, index->finished, index->frames, from, to);
+    return !writeBackCutItShort(wal_, index->salts, index->pageSize, index->finished, index->frames,
+                                page.data(), from, to);
   const std::optional<JournalOnDisk> journal = journalOnDisk(wal_);
-  return !journal || !journalHoldsPages(wal_, journal->run, FileKey::kPageSize, 0, journal->frames, from, to);
+  return !journal || !writeBackCutItShort(wal_, journal->run, FileKey::kPageSize, 0, journal->frames,
+                                          page.data(), from, to);
 }
 
 bool FileGuard::marked() {

@@ -31,7 +31,15 @@
 //   it meets is put off (its frames stay in the journal), nothing is sealed or marked for it, and the
 //   step it meets is refused, with what the read met, only where nothing of that step is left to
 //   come back (a read, a transaction begun or about to commit). A read past the file's end (a file
-//   shorter than the page read) stays proof of a cut.
+//   shorter than the page read) stays proof of a cut. But a file shorter than one page shows no
+//   first page at all (every `cp` cuts the file to nothing first, and a copy that fails there leaves
+//   it so), and so proves no other file in the project's place, at a look of a program at work or
+//   at a write-back: nothing is sealed or marked for it, the write-back it meets is put off as for a
+//   read that failed (no cut to size, no sync, no frames counted written back, and the page it wrote
+//   not taken as known), and the step it meets is refused with the words of a damaged file where
+//   nothing of it is left to come back. A file put there later whose first page differs is judged
+//   then. The open's own checks, and its judgement of a file that changed as it was opened, keep
+//   their words for it.
 // - The first page. Every transaction of the layer rewrites the file's first page (its count of
 //   transactions one on, and a fresh random IV), and a write-back copies the journal's pages into
 //   the file as they stand. So the first page on disk changes only through a write-back, to one of
@@ -70,12 +78,23 @@
 //   size of the database in pages (taken where the header says it is valid, as the engine takes
 //   it). A file shorter than that was cut (a copy stopped half-way, a file cut short by hand), or is
 //   still being written (a copy in place under way, whose first pages are already the file's own),
-//   and nothing is written into it, by the open's own write-back or any other: a write-back finds it
-//   so as it is about to make its first write, and is put off, the journal and its index staying
-//   beside the file. The one exception is the file a write-back cut short after its first write
-//   leaves (it writes the first page first, then the pages that grow the file): every page the
-//   file lacks is then a frame of the journal's present run not yet written back, and the next
-//   write-back completes it. The open waits for such a file to stand still, then opens it whole, or
+//   and nothing is written into it, by the open's own write-back or any other (the engine's own as
+//   the last connection closes included: see below): a write-back finds it so as it is about to
+//   make its first write, and is put off, the journal and its index staying beside the file. The
+//   one exception is the file a write-back cut short after its first write leaves (it writes the
+//   first page first, from the journal, then the pages that grow the file): every page the file
+//   lacks is then a frame of the journal's present run not yet written back, and the next
+//   write-back completes it. Such a file is told by the first page the journal wrote: its first page
+//   is, byte for byte, the page of a frame of the present run not yet written back (any frame of the
+//   run where there is no shared index), which no copy made elsewhere holds; a copy of the file's
+//   own bytes under way, or one that stopped half-way, has the first page the file had before, and
+//   is cut or being written, even where every page it has not written yet is in the journal. A file
+//   a write-back cut short keeps passing whatever runs after it: a write-back that would skip the
+//   first page (a reader's snapshot holds its latest frame back) would not complete it, and would
+//   leave a first page written back, so it writes nothing into a file shorter than its first page
+//   describes, and is put off until it can complete the file (every transaction of the layer
+//   rewrites the first page, first: one that writes it writes the journal's every frame). The open
+//   waits for such a file to stand still, then opens it whole, or
 //   refuses it writing nothing: a file cut before the open as a damaged one (as the engine reads
 //   such a file without saves waiting), one that changed during the open as a file replaced as it
 //   was opened.
@@ -97,7 +116,14 @@
 //   file's exclusive lock and has written the journal back; a connection sealed for a copy, or whose
 //   path no longer names its file, is never given that lock, so its close writes back, cuts and
 //   deletes nothing; and as the close is about to delete them (it asks whether the journal is kept),
-//   the path is judged once more, and again at the delete of the index and of the journal. A look
+//   the path is judged once more, and again at the delete of the index and of the journal. The
+//   engine's write-back as its last connection closes takes no lock of the journal's index (it
+//   holds the file alone), so the watch never sees it begin, and nothing would judge the file it
+//   writes into: unless the close's own write-back (judged as any other) just emptied the journal,
+//   the close seals the file as a look's is sealed (no mark) before the engine's close, whose
+//   write-back then writes nothing into the file and deletes neither the journal nor its index (it
+//   still removes a journal with nothing left to write back). So saves put off for a file not proved
+//   whole (cut, being copied, unreadable) wait in the journal for the next program. A look
 //   that has the file to itself is sealed from the start, but still removes its own empty journal
 //   when the path names its file. A failed open writes, cuts
 //   and deletes nothing at the path, whatever failed (the engine's first read, the taking up of the
@@ -302,8 +328,9 @@ FirstPageWrittenBack takeFirstPageWrittenBack(sqlite3* db);
 // How a connection's database file is sealed: from then on every write into it fails, the engine's
 // own write-back as its last connection closes included.
 enum class Seal {
-  // A look that has the file to itself: it writes nothing back, but its close still removes the
-  // journal it leaves empty while the path names its file.
+  // A look that has the file to itself, or a close whose own write-back did not empty the journal:
+  // it writes nothing back, but its close still removes a journal with nothing left to write back
+  // while the path names its file.
   Look,
   // A file that is no longer the connection's (rewritten under it, or no longer at its path): its
   // journal and the journal's index no longer belong to it, and are never cut, rewritten or
@@ -368,6 +395,9 @@ enum class FirstPageLook {
   Cut,
   // A read of the file failed: nothing is proved either way.
   Unreadable,
+  // The file is shorter than one page (cut, or cut first by a copy that has written nothing yet): it
+  // shows no first page, and so no other file in the project's place; nothing is proved either way.
+  ShorterThanAPage,
 };
 
 enum class BeforeFirstWrite { Write, Moved, Rewritten, Wait };
@@ -441,19 +471,22 @@ class FileGuard {
   void forgetRun() { runKnown_ = false; }
   // Looks at the first page on disk: one read of it while it is the known one; otherwise it is
   // judged while no write-back can run, and a page a write-back left becomes the known one. A read
-  // that keeps failing is Unreadable: no proof of anything.
+  // that keeps failing is Unreadable, a file that stays shorter than a page ShorterThanAPage: no
+  // proof of anything.
   FirstPageLook look();
   // After a write-back of this connection that wrote the first page: that page is the known one.
   void wroteFirstPage(const FirstPageWrittenBack& wrote);
   // Asked by the watch as a write-back of this connection is about to make its first write into
-  // the file, under the write-backs' lock it holds: `read` is how the read of the first page as it
-  // stands went, `onDisk` that page when Whole, `size` the file's size, `index` the journal's index
-  // (null when there is none). A page another program's write-back left becomes the known one.
-  // Wait: it cannot tell now, or the file is shorter than the database its first page describes
-  // (cut, or being written: see cutShort); nothing is written, and the write-back is tried again
-  // later.
+  // the file, at `firstWriteAt`, under the write-backs' lock it holds: `read` is how the read of the
+  // first page as it stands went, `onDisk` that page when Whole, `size` the file's size, `index` the
+  // journal's index (null when there is none). A page another program's write-back left becomes
+  // the known one. Wait: it cannot tell now (a read that failed, a file shorter than a page), or the
+  // file is shorter than the database its first page describes and either was cut or is being
+  // written (see cutShort), or was cut short by a write-back and this one skips the first page (a
+  // reader's snapshot holds its latest frame back), so would not complete it; nothing is written,
+  // and the write-back is tried again later.
   BeforeFirstWrite beforeFirstWrite(FileRead read, const FirstPage& onDisk, std::int64_t size,
-                                    const JournalIndex* index);
+                                    const JournalIndex* index, std::int64_t firstWriteAt);
   // The engine closed the file: nothing more is asked.
   void fileClosed() { file_ = nullptr; }
   // Whether a look is running (a damaged read met within it is not looked at again).
@@ -498,10 +531,12 @@ class FileGuard {
   bool markNames(const JournalIndex* index);
   // Whether the file, `size` bytes with the first page `page` on disk, is shorter than the database
   // that page describes (a header the engine takes as valid), other than as a write-back cut short
-  // after its first write leaves it (it writes the first page first): every page missing has a
-  // frame of the journal's present run not yet written back (`index`, read while no write-back can
-  // run; without one, every frame of the run as the journal itself holds it). Such a file was cut
-  // (a copy stopped half-way), or is still being written, and nothing goes into it.
+  // after its first write leaves it (it writes the first page first, from the journal): `page` is,
+  // byte for byte, a frame of the journal's present run not yet written back, and so is every page
+  // missing (`index`, read while no write-back can run; without one, every frame of the run as the
+  // journal itself holds it). Such a file was cut (a copy stopped half-way), or is still being
+  // written (a copy of the file's own bytes has the first page the file had before), and nothing
+  // goes into it.
   bool cutShort(const FirstPage& page, std::int64_t size, const JournalIndex* index);
   // The pages the file, `size` bytes with the first page `page`, lacks of the database that page
   // describes: from the first past its end (or cut through) to the last; none when it lacks none,

@@ -40,15 +40,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The wide rows of a project of many pages (makeProjectOfManyPages), and with another program's
-// large save.
-constexpr std::int64_t kProjectWideRows = 300, kWithTheLargeSave = 300 + AnotherProgram::kWideRows;
-
-// What an open of a file cut short says: what the engine's read of such a file says where no
-// journal beside it holds the database's size.
-const std::string kCutShort =
-    "Road.mdb cannot be read: the project file is damaged (database disk image is malformed).";
-
 // A moment of an open at which something lands; none: before the open begins.
 struct OpenMoment {
   const char* name;
@@ -77,47 +68,6 @@ void savesWaitBehindARead(AnotherProgram& other, const fs::path& file) {
   EXPECT_EQ(reader.finish(), 0);
   EXPECT_GT(sizeOrNone(file.string() + "-wal"), 0u) << "the saves wait in the journal";
 }
-
-// Writes `bytes` over the file in place as a slow copy does, in a program of its own: the file cut
-// first, then a block at a time with a pause before each. Made once the cut and the first
-// `blocksFirst` blocks are written.
-class SlowCopyInPlace {
- public:
-  static constexpr std::size_t kBlock = 16 * 1024;
-  static constexpr auto kPause = std::chrono::milliseconds(25);
-
-  SlowCopyInPlace(const fs::path& file, const std::string& bytes, std::size_t blocksFirst) {
-    pid_ = startProgram([&] {
-      const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-      if (fd < 0) return 3;
-      for (std::size_t at = 0, block = 0; at < bytes.size(); at += kBlock, ++block) {
-        if (block == blocksFirst) written_.give();
-        if (block >= blocksFirst) std::this_thread::sleep_for(kPause);
-        const std::size_t n = std::min(kBlock, bytes.size() - at);
-        if (::pwrite(fd, bytes.data() + at, n, static_cast<off_t>(at)) != static_cast<ssize_t>(n)) return 4;
-      }
-      if ((bytes.size() + kBlock - 1) / kBlock <= blocksFirst) written_.give();
-      ::close(fd);
-      return 0;
-    });
-    EXPECT_TRUE(written_.wait());
-  }
-  ~SlowCopyInPlace() {
-    if (pid_ > 0) finish();
-  }
-  SlowCopyInPlace(const SlowCopyInPlace&) = delete;
-  SlowCopyInPlace& operator=(const SlowCopyInPlace&) = delete;
-  // Waits for the copy to end; its exit code.
-  int finish() {
-    const int rc = waitFor(pid_);
-    pid_ = 0;
-    return rc;
-  }
-
- private:
-  Signal written_;
-  pid_t pid_ = 0;
-};
 
 }  // namespace
 

@@ -2,10 +2,12 @@
 // at a moment, and another program of the suite at work on the same project, a step at a time.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -79,6 +81,8 @@ class AnotherProgram {
             widerows::countOf(other, "Wide");
           } else if (step == 'w') {
             widerows::addWideRows(other, kWideRowsFrom, kWideRows);
+          } else if (step == 't') {
+            widerows::writeTheTailAnew(other);
           } else if (step == 'r') {
             dao::SaveRun run(other);
             saveOnce(other, "00-060", 400 + saves++);
@@ -117,6 +121,9 @@ class AnotherProgram {
   // Adds kWideRows wide rows, numbered from kWideRowsFrom, in one save.
   static constexpr int kWideRowsFrom = 5000, kWideRows = 200;
   std::string saveWideRows() { return step('w'); }
+  // Writes anew every page of the wide rows at the file's end (widerows::writeTheTailAnew), in one
+  // save.
+  std::string saveWritingTheTailAnew() { return step('t'); }
   // Reads every page of the wide rows (their count).
   std::string readWideRows() { return step('c'); }
   // A run of two saves, ended: 00-060 (at 400, 401, ... as for save) and kRunRows wide rows numbered
@@ -187,6 +194,23 @@ inline void makeProjectOfManyPages(const fs::path& file) {
   widerows::addWideRows(db, 0, 300);
 }
 
+// The wide rows of a project of many pages (makeProjectOfManyPages), and with another program's
+// large save.
+constexpr std::int64_t kProjectWideRows = 300, kWithTheLargeSave = 300 + AnotherProgram::kWideRows;
+
+// What an open of a file cut short says, and a step that meets a file shorter than one page: what
+// the engine's read of such a file says where no journal beside it holds the database's size.
+inline const std::string kCutShort =
+    "Road.mdb cannot be read: the project file is damaged (database disk image is malformed).";
+
+// A project of many pages whose file ends with the pages of widerows::kTailRows wide rows: a save that
+// writes them anew (widerows::writeTheTailAnew) puts every page from theirs on into the journal.
+inline void makeProjectWithATail(const fs::path& file) {
+  makeProjectOfManyPages(file);
+  Database db = Database::open(file, kPw);
+  widerows::addWideRows(db, widerows::kTailFrom, widerows::kTailRows);
+}
+
 // `other` saves (00-060 at 400) while a third program reads the project: the save returns, and
 // waits in the journal.
 inline void saveWaitsBehindARead(AnotherProgram& other, const fs::path& file) {
@@ -197,5 +221,54 @@ inline void saveWaitsBehindARead(AnotherProgram& other, const fs::path& file) {
   reader.endRead();
   EXPECT_EQ(reader.finish(), 0);
 }
+
+// Writes `bytes` over the file in place as a slow copy does, in a program of its own: the file cut
+// first, then a block at a time with a pause before each. Made once the cut and the first
+// `blocksFirst` blocks are written; where `holdThere`, the copy stands still there until goOn().
+class SlowCopyInPlace {
+ public:
+  static constexpr std::size_t kBlock = 16 * 1024;
+  static constexpr auto kPause = std::chrono::milliseconds(25);
+
+  SlowCopyInPlace(const fs::path& file, const std::string& bytes, std::size_t blocksFirst,
+                  bool holdThere = false) {
+    pid_ = startProgram([&] {
+      const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (fd < 0) return 3;
+      const auto reached = [&] {
+        written_.give();
+        if (holdThere) goOn_.wait();
+      };
+      for (std::size_t at = 0, block = 0; at < bytes.size(); at += kBlock, ++block) {
+        if (block == blocksFirst) reached();
+        if (block >= blocksFirst) std::this_thread::sleep_for(kPause);
+        const std::size_t n = std::min(kBlock, bytes.size() - at);
+        if (::pwrite(fd, bytes.data() + at, n, static_cast<off_t>(at)) != static_cast<ssize_t>(n)) return 4;
+      }
+      if ((bytes.size() + kBlock - 1) / kBlock <= blocksFirst) reached();
+      ::close(fd);
+      return 0;
+    });
+    EXPECT_TRUE(written_.wait());
+  }
+  ~SlowCopyInPlace() {
+    if (pid_ > 0) finish();
+  }
+  SlowCopyInPlace(const SlowCopyInPlace&) = delete;
+  SlowCopyInPlace& operator=(const SlowCopyInPlace&) = delete;
+  // A copy held where it was made goes on.
+  void goOn() const { goOn_.give(); }
+  // Waits for the copy to end (a held one goes on first); its exit code.
+  int finish() {
+    goOn();
+    const int rc = waitFor(pid_);
+    pid_ = 0;
+    return rc;
+  }
+
+ private:
+  otherprogram::Signal written_, goOn_;
+  pid_t pid_ = 0;
+};
 
 }  // namespace heldsteps

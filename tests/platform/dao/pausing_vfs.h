@@ -78,6 +78,10 @@ enum class At {
   // engine's I/O error, as a read of a flaky disk or of a network mount may; nothing waits, and
   // the reads after it answer.
   FirstPageReadFails,
+  // The first read of the database file's first page by this process while it holds the
+  // write-backs' lock and has written nothing under it (the judgement of the file at an open's end,
+  // or before a write-back's first write): `then` runs before it.
+  FirstPageReadUnderTheWriteBacksLock,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -162,6 +166,9 @@ inline int read(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
   if (p.armed && p.at == At::LookAfterWriteBack && p.writeBackEnded && fileOf(f)->mainFile && at == 0)
     stopHere(p);
   if (p.armed && p.at == At::FirstPageRead && fileOf(f)->mainFile && at == 0 && amount >= 1024) stopHere(p);
+  if (p.armed && p.at == At::FirstPageReadUnderTheWriteBacksLock && p.writeBackHeld && !p.writeBackWrote &&
+      fileOf(f)->mainFile && at == 0)
+    stopHere(p);
   if (p.armed && p.at == At::JournalRead && fileOf(f)->journal) stopHere(p);
   if (p.armed && p.at == At::MainFileRead && fileOf(f)->mainFile) stopHere(p);
   if (p.armed && p.at == At::WriteBackReadsItsEnd && p.writeBackHeld && p.writeBackWrote &&

@@ -56,6 +56,31 @@ inline void addWideRows(dao::Database& db, int first, int rows) {
   t.commit();
 }
 
+// A project of many pages with a tail (see heldsteps::makeProjectWithATail): kTailRows wide rows
+// numbered from kTailFrom at the file's end, after the first kTailAfter rows of the table.
+constexpr int kTailFrom = 1000, kTailRows = 400, kTailAfter = 300;
+// The tail written anew holds other rows, numbered from here.
+constexpr int kTailAgainFrom = 2000;
+
+// Writes anew every page of the wide rows at the file's end, in one save: they are deleted, and as
+// many other rows added in their place, so that every page from theirs on goes into the journal.
+inline void writeTheTailAnew(dao::Database& db) {
+  dao::Transaction t(db);
+  db.execute("DELETE FROM Wide WHERE rowid > ?", {dao::Value(kTailAfter)});
+  addWideRows(db, kTailAgainFrom, kTailRows);
+  t.commit();
+}
+
+// How many rows of the tail are those writeTheTailAnew added (each row's first text begins with its
+// number).
+inline std::int64_t tailRowsWrittenAnew(dao::Database& db) {
+  return db
+      .openQuery("SELECT count(*) FROM Wide WHERE rowid > ? AND substr(A, 1, 4) = CAST(rowid + ? AS TEXT)",
+                 {dao::Value(kTailAfter), dao::Value(kTailAgainFrom - kTailAfter - 1)})
+      .get(0)
+      .toInt();
+}
+
 // A project (makeProject) in a folder of its own, and a copy of it saved once elsewhere, as the
 // bytes `cp` would put in its place and as its readings.
 struct ProjectAndCopy {
