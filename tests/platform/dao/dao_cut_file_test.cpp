@@ -55,20 +55,6 @@ const std::vector<OpenMoment> kMomentsUpToTheOpensEnd = {
     {"as the open ends", pausingvfs::At::WriteBackTakesItsLock},
 };
 
-// Another program's two saves wait in the journal while a third program reads the project: 00-060
-// at 400, and wide rows that grow the file (their pages lie far into it, past what a copy cut at
-// half of the file holds).
-void savesWaitBehindARead(AnotherProgram& other, const fs::path& file) {
-  HeldRead reader;
-  reader.file = file;
-  reader.start();
-  EXPECT_EQ(other.save(), "") << "00-060 at 400";
-  EXPECT_EQ(other.saveWideRows(), "");
-  reader.endRead();
-  EXPECT_EQ(reader.finish(), 0);
-  EXPECT_GT(sizeOrNone(file.string() + "-wal"), 0u) << "the saves wait in the journal";
-}
-
 }  // namespace
 
 TEST(AProjectFileCutShort, GetsNothingWrittenIntoItAndTheWholeFilePutBackOpensWithEverySave) {
@@ -79,17 +65,14 @@ TEST(AProjectFileCutShort, GetsNothingWrittenIntoItAndTheWholeFilePutBackOpensWi
   // its end, and writes nothing into it at its idle write-back: the file and the journal stay byte
   // for byte, and no mark is left. The whole file put back opens with every save.
   enum class Program { Ended, StillOpen };
-  TempFolder made;
-  makeProjectOfManyPages(made / "Road.mdb");
-  const std::string project = contentOf(made / "Road.mdb");
+  const MadeOnce project(makeProjectOfManyPages);
   for (const double kept : {0.5, 0.75})
     for (const Program program : {Program::Ended, Program::StillOpen}) {
       SCOPED_TRACE(
           std::string(kept == 0.5 ? "cut to half of its pages" : "cut to three quarters") +
           (program == Program::Ended ? ", the program that saved ended" : ", that program still open"));
       TempFolder dir;
-      const fs::path file = dir / "Road.mdb";
-      std::ofstream(file, std::ios::binary) << project;
+      const fs::path file = project.placedIn(dir);
       AnotherProgram other(file);
       savesWaitBehindARead(other, file);
       if (program == Program::Ended) other.kill();
@@ -104,7 +87,7 @@ TEST(AProjectFileCutShort, GetsNothingWrittenIntoItAndTheWholeFilePutBackOpensWi
       if (program == Program::StillOpen) {
         EXPECT_EQ(other.look(), "") << "its idle write-back is put off";
         const std::string read = other.readWideRows();
-        EXPECT_TRUE(read.starts_with("Road.mdb cannot be read: the project file is damaged")) << read;
+        EXPECT_TRUE(namesTheFileDamaged(read)) << read;
       }
       EXPECT_TRUE(contentOf(file) == cut) << "nothing was written into the file";
       EXPECT_TRUE(contentOf(file.string() + "-wal") == journal) << "the journal is as it was";
@@ -134,20 +117,13 @@ TEST(AProjectFileBeingCopiedInPlaceAsItIsOpened, IsRefusedOrOpenedWholeOnceTheCo
   std::vector<OpenMoment> moments = kMomentsUpToTheOpensEnd;
   moments.push_back(
       {"as the open's own write-back is about to write", pausingvfs::At::WriteBackSyncsTheJournal});
-  TempFolder made;
-  makeProjectOfManyPages(made / "Road.mdb");
-  const std::string project = contentOf(made / "Road.mdb");
+  const MadeOnce project(makeProjectOfManyPages);
   for (const OpenMoment& m : moments) {
     SCOPED_TRACE(m.name);
     TempFolder dir;
-    const fs::path file = dir / "Road.mdb";
-    std::ofstream(file, std::ios::binary) << project;
-    {
-      AnotherProgram other(file);
-      savesWaitBehindARead(other, file);
-      other.kill();
-    }
-    const std::string whole = contentOf(file), journal = contentOf(file.string() + "-wal");
+    const SavesOfAKilledProgram waiting = savesOfAKilledProgram(project, dir);
+    const fs::path& file = waiting.file;
+    const std::string &whole = waiting.whole, &journal = waiting.journal;
     ASSERT_GT(whole.size(), 8 * SlowCopyInPlace::kBlock);
 
     std::optional<SlowCopyInPlace> copy;
@@ -202,17 +178,7 @@ TEST(AWriteBackCutShortAfterItsFirstWrite, LeavesAFileTheNextWriteBackCompletesW
     std::optional<AnotherProgram> stillOpen;
     if (by == Completes::AProgramStillOpen) stillOpen.emplace(file);
     const std::string before = contentOf(file);
-    {
-      AnotherProgram other(file);
-      HeldRead reader;
-      reader.file = file;
-      reader.start();
-      EXPECT_EQ(other.saveWideRows(), "");
-      reader.endRead();
-      EXPECT_EQ(reader.finish(), 0);
-      ASSERT_TRUE(other.beginHeldWriteBack()) << "held after its first write";
-      other.kill();
-    }
+    ASSERT_TRUE(aWriteBackKilledAfterItsFirstWrite(file)) << "held after its first write";
     const std::string cutShort = contentOf(file);
     ASSERT_EQ(cutShort.size(), before.size()) << "the pages that grow the file were not written";
     ASSERT_NE(cutShort.substr(0, 1024), before.substr(0, 1024)) << "the first page was";
@@ -291,16 +257,13 @@ TEST(AnotherProgramsStepAtAMomentOfAnOpen, NeverRefusesItNorLeavesAMark) {
   const char* const stepNames[] = {"its write-back held after its first write goes on",
                                    "its write-back held after its first write is killed", "a run of saves",
                                    "it closes", "a third program opens and closes"};
-  TempFolder made;
-  makeProjectOfManyPages(made / "Road.mdb");
-  const std::string project = contentOf(made / "Road.mdb");
+  const MadeOnce project(makeProjectOfManyPages);
   for (const Step step : {Step::HeldWriteBackGoesOn, Step::HeldWriteBackKilled, Step::RunOfSaves,
                           Step::Closes, Step::AThirdProgramOpens})
     for (const OpenMoment& m : kMomentsUpToTheOpensEnd) {
       SCOPED_TRACE(std::string(stepNames[static_cast<int>(step)]) + ", " + m.name);
       TempFolder dir;
-      const fs::path file = dir / "Road.mdb";
-      std::ofstream(file, std::ios::binary) << project;
+      const fs::path file = project.placedIn(dir);
       std::optional<AnotherProgram> other(std::in_place, file);
       {
         HeldRead reader;

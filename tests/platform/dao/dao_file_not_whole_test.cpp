@@ -66,6 +66,15 @@ void savesReturnAndWait(Saver saver, Database& db, const fs::path& file) {
   EXPECT_GT(sizeOrNone(file.string() + "-wal"), 0u) << "the saves wait in the journal";
 }
 
+// What a close of a file not whole leaves: nothing written into the file (`bytes` as they were), and
+// the journal and its index beside it (`journal` byte for byte).
+void nothingWrittenAndTheJournalBesideIt(const fs::path& file, const std::string& bytes,
+                                         const std::string& journal) {
+  EXPECT_TRUE(contentOf(file) == bytes) << "nothing was written into the file";
+  EXPECT_TRUE(contentOf(file.string() + "-wal") == journal) << "the journal stays beside it";
+  EXPECT_TRUE(fs::exists(file.string() + "-shm")) << "and its index";
+}
+
 // What opens once the whole file is back: every save that returned, a file that passes the engine's
 // check, and no mark that keeps it out.
 void opensWithEverySave(const fs::path& file) {
@@ -122,9 +131,7 @@ TEST(TheLastProgramToCloseAProjectFileCutShort, LeavesItTheJournalAndTheWholeFil
   // journal and its index beside it byte for byte; a read of a file under a page is refused as one
   // of a damaged file, and no mark is left. Once the whole bytes are back, every save is there.
   enum class PutBack { BeforeTheClose, AfterTheClose };
-  TempFolder made;
-  makeProjectOfManyPages(made / "Road.mdb");
-  const std::string project = contentOf(made / "Road.mdb");
+  const MadeOnce project(makeProjectOfManyPages);
   for (const Saver saver : {Saver::AnotherProgram, Saver::ThisProgram})
     for (const Cut& cut : kCuts)
       for (const bool read : {true, false})
@@ -133,8 +140,7 @@ TEST(TheLastProgramToCloseAProjectFileCutShort, LeavesItTheJournalAndTheWholeFil
                        (putBack == PutBack::BeforeTheClose ? ", put back before the close"
                                                            : ", put back after the close"));
           TempFolder dir;
-          const fs::path file = dir / "Road.mdb";
-          std::ofstream(file, std::ios::binary) << project;
+          const fs::path file = project.placedIn(dir);
           std::optional<Database> db(std::in_place, Database::open(file, kPw));
           savesReturnAndWait(saver, *db, file);
           const std::string whole = contentOf(file), journal = contentOf(file.string() + "-wal");
@@ -146,18 +152,14 @@ TEST(TheLastProgramToCloseAProjectFileCutShort, LeavesItTheJournalAndTheWholeFil
             if (cutBytes.size() < 1024) {
               EXPECT_EQ(refusal, kCutShort) << "a file under a page is no other file";
             } else {
-              EXPECT_TRUE(refusal.empty() ||
-                          refusal.starts_with("Road.mdb cannot be read: the project file is damaged"))
-                  << refusal;
+              EXPECT_TRUE(refusal.empty() || namesTheFileDamaged(refusal)) << refusal;
             }
             EXPECT_FALSE(fs::exists(file.string() + "-refused")) << "no mark";
           }
           if (putBack == PutBack::BeforeTheClose) rewriteInPlace(file, whole);
           db->close();
           if (putBack == PutBack::AfterTheClose) {
-            EXPECT_TRUE(contentOf(file) == cutBytes) << "nothing was written into the cut file";
-            EXPECT_TRUE(contentOf(file.string() + "-wal") == journal) << "the journal stays beside it";
-            EXPECT_TRUE(fs::exists(file.string() + "-shm")) << "and its index";
+            nothingWrittenAndTheJournalBesideIt(file, cutBytes, journal);
             rewriteInPlace(file, whole);
           }
           opensWithEverySave(file);
@@ -170,27 +172,13 @@ TEST(AnOpenWhoseOwnWriteBackMeetsTheFileCutShort, WritesNothingIntoItAndItsClose
   // open or by its close, which leaves the journal and its index beside the file; the open goes on,
   // or is refused as one of a file replaced as it was opened. Once the whole bytes are back, every
   // save is there.
-  TempFolder made;
-  makeProjectOfManyPages(made / "Road.mdb");
-  const std::string project = contentOf(made / "Road.mdb");
+  const MadeOnce project(makeProjectOfManyPages);
   for (const Cut& cut : kCuts) {
     SCOPED_TRACE(cut.name);
     TempFolder dir;
-    const fs::path file = dir / "Road.mdb";
-    std::ofstream(file, std::ios::binary) << project;
-    {
-      AnotherProgram other(file);
-      HeldRead reader;
-      reader.file = file;
-      reader.start();
-      EXPECT_EQ(other.save(), "") << "00-060 at 400";
-      EXPECT_EQ(other.saveWideRows(), "");
-      reader.endRead();
-      EXPECT_EQ(reader.finish(), 0);
-      other.kill();
-    }
-    const std::string whole = contentOf(file), journal = contentOf(file.string() + "-wal");
-    const std::string cutBytes = cut.of(whole);
+    const SavesOfAKilledProgram waiting = savesOfAKilledProgram(project, dir);
+    const fs::path& file = waiting.file;
+    const std::string cutBytes = cut.of(waiting.whole);
     holdAt(pausingvfs::At::WriteBackSyncsTheJournal, 0, [&] { rewriteInPlace(file, cutBytes); });
     std::optional<Database> db;
     const std::string refusal = refusalOf([&] { db.emplace(Database::open(file, kPw)); });
@@ -198,10 +186,8 @@ TEST(AnOpenWhoseOwnWriteBackMeetsTheFileCutShort, WritesNothingIntoItAndItsClose
     pausingvfs::pause().armed = false;
     EXPECT_TRUE(refusal.empty() || refusal == kReplacedAsOpened) << refusal;
     db.reset();
-    EXPECT_TRUE(contentOf(file) == cutBytes) << "nothing was written into the cut file";
-    EXPECT_TRUE(contentOf(file.string() + "-wal") == journal) << "the journal stays beside it";
-    EXPECT_TRUE(fs::exists(file.string() + "-shm")) << "and its index";
-    rewriteInPlace(file, whole);
+    nothingWrittenAndTheJournalBesideIt(file, cutBytes, waiting.journal);
+    rewriteInPlace(file, waiting.whole);
     opensWithEverySave(file);
   }
 }
@@ -211,15 +197,12 @@ TEST(TheLastProgramToCloseAsTheFilesOwnBytesAreCopiedBackInPlace, LosesNoSaveOnc
   // The file's own bytes are copied back over it in place, slowly (cut first, a block at a time), as
   // this program, the last with the project open, closes: just after the cut, after the first block,
   // or with a few blocks written. Once the copy is whole, the project opens with every save.
-  TempFolder made;
-  makeProjectOfManyPages(made / "Road.mdb");
-  const std::string project = contentOf(made / "Road.mdb");
+  const MadeOnce project(makeProjectOfManyPages);
   for (const Saver saver : {Saver::AnotherProgram, Saver::ThisProgram})
     for (const std::size_t blocksFirst : {0u, 1u, 8u}) {
       SCOPED_TRACE(nameOf(saver) + ", the close after " + std::to_string(blocksFirst) + " blocks copied");
       TempFolder dir;
-      const fs::path file = dir / "Road.mdb";
-      std::ofstream(file, std::ios::binary) << project;
+      const fs::path file = project.placedIn(dir);
       std::optional<Database> db(std::in_place, Database::open(file, kPw));
       savesReturnAndWait(saver, *db, file);
       const std::string whole = contentOf(file);
@@ -241,9 +224,7 @@ TEST(AProjectFileHalfCopiedBackInPlace, IsNeverTakenForOneAWriteBackCutShortAndL
   // Nothing is written into the copy while it runs: the open is refused writing nothing, or opens the
   // file once the copy is whole; either way every save reaches the file.
   enum class Saved { Killed, StillOpen };
-  TempFolder made;
-  makeProjectWithATail(made / "Road.mdb");
-  const std::string project = contentOf(made / "Road.mdb");
+  const MadeOnce project(makeProjectWithATail);
   constexpr std::int64_t kAllWide = kTailAfter + kTailRows;
   for (const Saved program : {Saved::Killed, Saved::StillOpen})
     for (const std::uint32_t pagesPast : {1u, 100u, 250u}) {
@@ -251,8 +232,7 @@ TEST(AProjectFileHalfCopiedBackInPlace, IsNeverTakenForOneAWriteBackCutShortAndL
                                                         : "that program still open") +
                    ", the copy " + std::to_string(pagesPast) + " pages past the journal's first page");
       TempFolder dir;
-      const fs::path file = dir / "Road.mdb";
-      std::ofstream(file, std::ios::binary) << project;
+      const fs::path file = project.placedIn(dir);
       std::optional<AnotherProgram> other(std::in_place, file);
       {
         HeldRead reader;
@@ -278,8 +258,7 @@ TEST(AProjectFileHalfCopiedBackInPlace, IsNeverTakenForOneAWriteBackCutShortAndL
       SlowCopyInPlace copy(file, whole, blocksFirst);
       if (other) {
         const std::string idle = other->look();
-        EXPECT_TRUE(idle.empty() || idle.starts_with("Road.mdb cannot be read: the project file is damaged"))
-            << idle;
+        EXPECT_TRUE(idle.empty() || namesTheFileDamaged(idle)) << idle;
       }
       std::optional<Database> db;
       const std::string refusal = refusalOf([&] { db.emplace(Database::open(file, kPw)); });
@@ -317,17 +296,7 @@ TEST(AFileAWriteBackCutShortAfterItsFirstWrite, StillOpensWithEverySaveAfterARea
   makeProjectOfManyPages(file);
   std::optional<Database> db(std::in_place, Database::open(file, kPw));
   const std::string before = contentOf(file);
-  {
-    AnotherProgram other(file);
-    HeldRead reader;
-    reader.file = file;
-    reader.start();
-    EXPECT_EQ(other.saveWideRows(), "");
-    reader.endRead();
-    EXPECT_EQ(reader.finish(), 0);
-    ASSERT_TRUE(other.beginHeldWriteBack()) << "held after its first write";
-    other.kill();
-  }
+  ASSERT_TRUE(aWriteBackKilledAfterItsFirstWrite(file)) << "held after its first write";
   ASSERT_EQ(contentOf(file).size(), before.size()) << "the pages that grow the file were not written";
 
   HeldRead snapshot;
@@ -371,23 +340,11 @@ TEST(TheSizeOfAProjectFileRead, ComesAfterItsFirstPageSoACopyThatCutsItMeanwhile
   // (it reads the size after the page), writes nothing into it, and is refused; the copy ended, the
   // project opens with every save.
   TempFolder dir;
-  const fs::path file = dir / "Road.mdb";
-  makeProjectOfManyPages(file);
-  {
-    AnotherProgram other(file);
-    HeldRead reader;
-    reader.file = file;
-    reader.start();
-    EXPECT_EQ(other.save(), "") << "00-060 at 400";
-    EXPECT_EQ(other.saveWideRows(), "");
-    reader.endRead();
-    EXPECT_EQ(reader.finish(), 0);
-    other.kill();
-  }
-  const std::string whole = contentOf(file), journal = contentOf(file.string() + "-wal");
+  const SavesOfAKilledProgram waiting = savesOfAKilledProgram(MadeOnce(makeProjectOfManyPages), dir);
+  const fs::path& file = waiting.file;
   std::optional<SlowCopyInPlace> copy;
   holdAt(pausingvfs::At::FirstPageReadUnderTheWriteBacksLock, 0,
-         [&] { copy.emplace(file, whole, 4, /*holdThere=*/true); });
+         [&] { copy.emplace(file, waiting.whole, 4, /*holdThere=*/true); });
   std::optional<Database> db;
   const std::string refusal = refusalOf([&] { db.emplace(Database::open(file, kPw)); });
   EXPECT_TRUE(heldThere()) << "the moment came";
@@ -397,7 +354,6 @@ TEST(TheSizeOfAProjectFileRead, ComesAfterItsFirstPageSoACopyThatCutsItMeanwhile
   ASSERT_TRUE(copy.has_value());
   EXPECT_EQ(copy->finish(), 0);
   db.reset();
-  EXPECT_TRUE(contentOf(file) == whole) << "nothing was written into the file";
-  EXPECT_TRUE(contentOf(file.string() + "-wal") == journal) << "the journal is as it was";
+  nothingWrittenAndTheJournalBesideIt(file, waiting.whole, waiting.journal);
   opensWithEverySave(file);
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "pausing_vfs.h"
 #include "platform/dao/database.h"
 #include "rewrite_helpers.h"
+#include "temp_folder.h"
 #include "wide_rows.h"
 
 namespace heldsteps {
@@ -202,6 +204,40 @@ constexpr std::int64_t kProjectWideRows = 300, kWithTheLargeSave = 300 + Another
 // the engine's read of such a file says where no journal beside it holds the database's size.
 inline const std::string kCutShort =
     "Road.mdb cannot be read: the project file is damaged (database disk image is malformed).";
+// Whether a step's refusal names the file damaged (whatever the engine's read met).
+inline bool namesTheFileDamaged(const std::string& refusal) {
+  return refusal.starts_with("Road.mdb cannot be read: the project file is damaged");
+}
+
+// Another program's two saves wait in the journal while a third program reads the project: 00-060
+// at 400, and wide rows that grow the file (their pages lie far into it, past what a copy cut at
+// half of the file holds).
+inline void savesWaitBehindARead(AnotherProgram& other, const fs::path& file) {
+  rewrite::HeldRead reader;
+  reader.file = file;
+  reader.start();
+  EXPECT_EQ(other.save(), "") << "00-060 at 400";
+  EXPECT_EQ(other.saveWideRows(), "");
+  reader.endRead();
+  EXPECT_EQ(reader.finish(), 0);
+  EXPECT_GT(journalfiles::sizeOrNone(file.string() + "-wal"), 0u) << "the saves wait in the journal";
+}
+
+// Another program's large save (AnotherProgram::kWideRows wide rows that grow the file) waits in the
+// journal behind a third program's read; that program's write-back then writes the first page, and
+// the program is killed there, before the pages that grow the file. Whether it got there.
+inline bool aWriteBackKilledAfterItsFirstWrite(const fs::path& file) {
+  AnotherProgram other(file);
+  rewrite::HeldRead reader;
+  reader.file = file;
+  reader.start();
+  EXPECT_EQ(other.saveWideRows(), "");
+  reader.endRead();
+  EXPECT_EQ(reader.finish(), 0);
+  const bool held = other.beginHeldWriteBack();
+  other.kill();
+  return held;
+}
 
 // A project of many pages whose file ends with the pages of widerows::kTailRows wide rows: a save that
 // writes them anew (widerows::writeTheTailAnew) puts every page from theirs on into the journal.
@@ -209,6 +245,42 @@ inline void makeProjectWithATail(const fs::path& file) {
   makeProjectOfManyPages(file);
   Database db = Database::open(file, kPw);
   widerows::addWideRows(db, widerows::kTailFrom, widerows::kTailRows);
+}
+
+// A project made once (by `make`), put in place afresh for each case of a test.
+class MadeOnce {
+ public:
+  explicit MadeOnce(void (*make)(const fs::path&)) {
+    TempFolder made;
+    make(made / "Road.mdb");
+    bytes_ = journalfiles::contentOf(made / "Road.mdb");
+  }
+  // The project as "Road.mdb" in `dir`.
+  fs::path placedIn(const TempFolder& dir) const {
+    const fs::path file = dir / "Road.mdb";
+    std::ofstream(file, std::ios::binary) << bytes_;
+    return file;
+  }
+
+ private:
+  std::string bytes_;
+};
+
+// Another program's saves (savesWaitBehindARead) returned and wait in the journal of `project`,
+// placed in `dir`; that program was then killed. The file, and its bytes and the journal's as they
+// stand then.
+struct SavesOfAKilledProgram {
+  fs::path file;
+  std::string whole, journal;
+};
+inline SavesOfAKilledProgram savesOfAKilledProgram(const MadeOnce& project, const TempFolder& dir) {
+  SavesOfAKilledProgram out{project.placedIn(dir), {}, {}};
+  AnotherProgram other(out.file);
+  savesWaitBehindARead(other, out.file);
+  other.kill();
+  out.whole = journalfiles::contentOf(out.file);
+  out.journal = journalfiles::contentOf(out.file.string() + "-wal");
+  return out;
 }
 
 // `other` saves (00-060 at 400) while a third program reads the project: the save returns, and
