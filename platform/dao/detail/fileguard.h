@@ -93,11 +93,10 @@
 //   first page (a reader's snapshot holds its latest frame back) would not complete it, and would
 //   leave a first page written back, so it writes nothing into a file shorter than its first page
 //   describes, and is put off until it can complete the file (every transaction of the layer
-//   rewrites the first page, first: one that writes it writes the journal's every frame). The open
-//   waits for such a file to stand still, then opens it whole, or
-//   refuses it writing nothing: a file cut before the open as a damaged one (as the engine reads
-//   such a file without saves waiting), one that changed during the open as a file replaced as it
-//   was opened.
+//   rewrites the first page, so a write-back that writes it reaches the journal's last commit). The
+//   open waits for such a file to stand still, then opens it whole, or refuses it writing nothing: a
+//   file cut before the open as a damaged one (as the engine reads such a file without saves
+//   waiting), one that changed during the open as a file replaced as it was opened.
 // - The look guards the write itself. A write-back judges the first page on disk as it is about to
 //   make its first write into the file, whatever page that is (a write-back skips the first page
 //   when a reader's snapshot holds its latest frame back), in the file system layer and under the
