@@ -246,7 +246,7 @@ bool Connection::fileRewritten(LookDoubt* doubt) {
   return true;
 }
 
-void Connection::sealRewritten(const std::vector<PageWritten>* written) {
+void Connection::sealRewritten(const std::vector<PageWritten>* written, bool journalRefused) {
   const bool before = rewritten;
   rewritten = true;
   wholeDue = false;
@@ -255,7 +255,8 @@ void Connection::sealRewritten(const std::vector<PageWritten>* written) {
   // are never taken. An open's own write-back made no save: the saves waiting in the journal are
   // another program's, which returned, and belong to the file moved aside or copied over.
   if (!moved && (!before || written))
-    writtenInto |= guard.leaveMark(written ? *written : std::vector<PageWritten>{}, handedOut);
+    writtenInto |=
+        guard.leaveMark(written ? *written : std::vector<PageWritten>{}, handedOut && journalRefused);
 }
 
 void Connection::refuseUnreadable() { fail(nullptr, SQLITE_IOERR_READ); }
@@ -289,7 +290,10 @@ void Connection::judgeDamagedRead() {
   const bool written = guard.writtenSinceOpen();
   if (fileRewritten()) refuseReplaced();
   if (written && guard.pagesWhole()) {
-    sealRewritten();
+    // A copy of the very state the journal's run continues (the file's own bytes put back, as a
+    // backup taken while saves waited is) refuses no save of the run: the journal is left to the
+    // next open, whose checks take it into the copy.
+    sealRewritten(nullptr, !guard.journalContinuesTheFileInPlace());
     refuseReplaced();
   }
 }

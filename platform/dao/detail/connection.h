@@ -147,9 +147,9 @@ struct Connection {
   // moved away.
   void sealMoved(const std::vector<PageWritten>* written = nullptr);
   // Seals the connection for a file rewritten in place, leaving the refusal mark beside it (see
-  // FileGuard::leaveMark; `written`: the pages a write-back wrote as the copy was put in place):
-  // nothing more goes into the file.
-  void sealRewritten(const std::vector<PageWritten>* written = nullptr);
+  // FileGuard::leaveMark; `written`: the pages a write-back wrote as the copy was put in place; the
+  // journal named refused unless `journalRefused` is false): nothing more goes into the file.
+  void sealRewritten(const std::vector<PageWritten>* written = nullptr, bool journalRefused = true);
   // What a look at the file could not tell, besides a rewrite.
   enum class LookDoubt {
     None,

@@ -1780,6 +1780,28 @@ bool waitTillStill(const fs::path& file) {
   return changed;
 }
 
+bool FileGuard::journalContinuesTheFileInPlace() {
+  if (!file_ || !db_ || !firstKnown_ || !file_->own.unreturned.empty()) return false;
+  FileKey* fileKey = key();
+  const WriteBacksHeld held(file_, kWriteBackWaitMs);
+  JournalIndex index;
+  FirstPage now{};
+  if (!fileKey || held.state() != WriteBacksHeld::State::Held || !readJournalIndex(file_, index) ||
+      index.writtenBack != 0 || readFirstPage(file_, now) != FileRead::Whole || now != knownFirst_)
+    return false;
+  // The run began on the state of that page: its first frame of the first page is of the next count
+  // (a run of no frames yet begins on whatever state is there).
+  const FirstPagesInJournal journal =
+      firstPagesInJournal(wal_, now.data(), index.salts, index.pageSize, index.frames, 0);
+  if (!journal.whole) return false;
+  if (journal.first.empty()) return true;
+  const auto stampOf = [&](const unsigned char* page) -> std::optional<FileKey::FileStamp> {
+    return fileKey->pageOk(page, 1) ? fileKey->fileStamp(page) : std::nullopt;
+  };
+  const std::optional<FileKey::FileStamp> is = stampOf(now.data()), next = stampOf(journal.first.data());
+  return is && next && next->count == is->count + 1;
+}
+
 bool FileGuard::pagesWhole() {
   FileKey* fileKey = key();
   if (!fileKey || !db_) return false;

@@ -188,7 +188,12 @@
 //   every page, and every frame of the journal not yet written back, now passes the check was being
 //   written under the read (as `cp` writes it), and was replaced. A file that still fails is
 //   damaged, as is one nothing wrote since the connection was made (a damage it held from the
-//   start).
+//   start). A copy that holds the very state the journal's present run continues (its first page
+//   still the known one, the state the run began on, no frame of which was ever written back: the
+//   file's own bytes put back, as a backup taken while saves waited is) refuses no save of the
+//   run: the mark then names no journal, and the next open's checks take the journal into it, so
+//   the saves that returned come back (a connection with a save in the run that has not returned
+//   names the run as before).
 //
 // Accepted, not checked: a copy or a move landing in the microseconds between the read or `stat`
 // that judges the file and the write it guards (for a commit, from the check after the journal's
@@ -516,6 +521,13 @@ class FileGuard {
   // Whether every page of the file, and of the journal's frames not yet written back, passes the
   // file's check now, looked at while no write-back runs.
   bool pagesWhole();
+  // Whether the file in place holds the very state the journal's present run continues, as the
+  // connection's own file did, looked at while no write-back runs: its first page is, byte for byte,
+  // the known one, the run began on that page's state (its first frame of the first page is of the
+  // next count), and no frame of the run was ever written back (so no page of the file changed
+  // since the run began: every page of that state is the same), and the connection has no save in
+  // the run that has not returned.
+  bool journalContinuesTheFileInPlace();
 
  private:
   friend void guardWriteBacks(sqlite3* db, FileGuard* guard);
