@@ -1787,10 +1787,13 @@ bool FileGuard::journalContinuesTheFileInPlace() {
   JournalIndex index;
   FirstPage now{};
   if (!fileKey || held.state() != WriteBacksHeld::State::Held || !readJournalIndex(file_, index) ||
-      index.writtenBack != 0 || readFirstPage(file_, now) != FileRead::Whole || now != knownFirst_)
+      index.finished != 0 || readFirstPage(file_, now) != FileRead::Whole || now != knownFirst_)
     return false;
-  // The run began on the state of that page: its first frame of the first page is of the next count
-  // (a run of no frames yet begins on whatever state is there).
+  // No write-back of the run finished: every program reads each page the run holds from the journal,
+  // never from the file, so pages one cut short or killed may have written into the file moved
+  // over are no part of what it reads (one that wrote the first page left another on disk). And the
+  // run began on the state of that page: its first frame of the first page is of the next count (a
+  // run of no frames yet begins on whatever state is there).
   const FirstPagesInJournal journal =
       firstPagesInJournal(wal_, now.data(), index.salts, index.pageSize, index.frames, 0);
   if (!journal.whole) return false;

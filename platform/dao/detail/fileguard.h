@@ -189,11 +189,12 @@
 //   written under the read (as `cp` writes it), and was replaced. A file that still fails is
 //   damaged, as is one nothing wrote since the connection was made (a damage it held from the
 //   start). A copy that holds the very state the journal's present run continues (its first page
-//   still the known one, the state the run began on, no frame of which was ever written back: the
-//   file's own bytes put back, as a backup taken while saves waited is) refuses no save of the
-//   run: the mark then names no journal, and the next open's checks take the journal into it, so
-//   the saves that returned come back (a connection with a save in the run that has not returned
-//   names the run as before).
+//   still the known one, the state the run began on, while no write-back of the run has finished:
+//   every program then reads the run's pages from the journal, and the file's other pages are that
+//   state's; the file's own bytes put back, as a backup taken while saves waited is) refuses no save
+//   of the run: the mark then names no journal, and the next open's checks take the journal into
+//   it, so the saves that returned come back (a connection with a save in the run that has not
+//   returned names the run as before).
 //
 // Accepted, not checked: a copy or a move landing in the microseconds between the read or `stat`
 // that judges the file and the write it guards (for a commit, from the check after the journal's
@@ -524,8 +525,8 @@ class FileGuard {
   // Whether the file in place holds the very state the journal's present run continues, as the
   // connection's own file did, looked at while no write-back runs: its first page is, byte for byte,
   // the known one, the run began on that page's state (its first frame of the first page is of the
-  // next count), and no frame of the run was ever written back (so no page of the file changed
-  // since the run began: every page of that state is the same), and the connection has no save in
+  // next count), and no write-back of the run finished (every program reads the run's pages from
+  // the journal, and the file's other pages are that state's), and the connection has no save in
   // the run that has not returned.
   bool journalContinuesTheFileInPlace();
 

@@ -218,27 +218,30 @@ TEST(AReadAsTheFilesOwnBytesAreCopiedBackInPlace, LeavesNoMarkOnTheJournalAndLos
   // Another program's saves returned and wait in the journal behind a read; that program quit. The
   // file's own bytes (a copy kept while the saves waited) are copied back over it in place, slowly;
   // this program, which has had the project open since before the saves, reads every wide row
-  // meanwhile, and meets pages the copy has not written yet. The read is refused as one of a file
-  // replaced (or reads), but the copy holds the very state the journal continues: no mark keeps the
-  // journal out, and once the copy is whole the project opens with every save, as it does once
-  // this program has closed.
+  // meanwhile (after its idle write-back was put off for the copy, or without it), and meets pages
+  // the copy has not written yet. The read is refused as one of a file replaced (or reads), but the
+  // copy holds the very state the journal continues: no mark keeps the journal out, and once the
+  // copy is whole the project opens with every save, as it does once this program has closed.
   const MadeOnce project(makeProjectOfManyPages);
-  for (const std::size_t blocksFirst : {1u, 8u, 16u}) {
-    SCOPED_TRACE(std::to_string(blocksFirst) + " blocks copied as the read begins");
-    TempFolder dir;
-    const fs::path file = project.placedIn(dir);
-    std::optional<Database> db(std::in_place, Database::open(file, kPw));
-    savesReturnAndWait(Saver::AnotherProgram, *db, file);
-    const std::string whole = contentOf(file);
-    SlowCopyInPlace copy(file, whole, blocksFirst);
-    const std::string refusal = refusalOf([&] { countOf(*db, "Wide"); });
-    EXPECT_TRUE(refusal.empty() || refusal == kReplaced || namesTheFileDamaged(refusal)) << refusal;
-    EXPECT_EQ(copy.finish(), 0);
-    EXPECT_FALSE(fs::exists(file.string() + "-refused")) << "no mark";
-    EXPECT_EQ(refusalOf([&] { asItOpens(file); }), "") << "opened while this program has it open";
-    db->close();
-    opensWithEverySave(file);
-  }
+  for (const bool idleWriteBack : {false, true})
+    for (const std::size_t blocksFirst : {1u, 8u, 16u}) {
+      SCOPED_TRACE(std::to_string(blocksFirst) + " blocks copied as the read begins" +
+                   (idleWriteBack ? ", after an idle write-back" : ""));
+      TempFolder dir;
+      const fs::path file = project.placedIn(dir);
+      std::optional<Database> db(std::in_place, Database::open(file, kPw));
+      savesReturnAndWait(Saver::AnotherProgram, *db, file);
+      const std::string whole = contentOf(file);
+      SlowCopyInPlace copy(file, whole, blocksFirst);
+      if (idleWriteBack) writeBackPending();
+      const std::string refusal = refusalOf([&] { countOf(*db, "Wide"); });
+      EXPECT_TRUE(refusal.empty() || refusal == kReplaced || namesTheFileDamaged(refusal)) << refusal;
+      EXPECT_EQ(copy.finish(), 0);
+      EXPECT_FALSE(fs::exists(file.string() + "-refused")) << "no mark";
+      EXPECT_EQ(refusalOf([&] { asItOpens(file); }), "") << "opened while this program has it open";
+      db->close();
+      opensWithEverySave(file);
+    }
 }
 
 TEST(AProjectFileHalfCopiedBackInPlace, IsNeverTakenForOneAWriteBackCutShortAndLosesNoSave) {
