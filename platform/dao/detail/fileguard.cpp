@@ -1529,7 +1529,7 @@ BeforeFirstWrite FileGuard::beforeFirstWrite(FileRead read, const FirstPage& onD
     // file a write-back cut short gets nothing from a write-back that skips the first page (a
     // reader's snapshot holds its latest frame back): that one would not complete the file, and the
     // first page on disk would then be one written back, no longer telling the file from a cut one.
-    if (missingPages(onDisk, size) && (firstWriteAt != 0 || cutShort(onDisk, size, index)))
+    if (firstWriteAt != 0 ? missingPages(onDisk, size).has_value() : cutShort(onDisk, size, index))
       return BeforeFirstWrite::Wait;
   }
   return markNames(index) ? BeforeFirstWrite::Rewritten : BeforeFirstWrite::Write;

@@ -202,12 +202,10 @@ constexpr std::int64_t kProjectWideRows = 300, kWithTheLargeSave = 300 + Another
 
 // What an open of a file cut short says, and a step that meets a file shorter than one page: what
 // the engine's read of such a file says where no journal beside it holds the database's size.
-inline const std::string kCutShort =
-    "Road.mdb cannot be read: the project file is damaged (database disk image is malformed).";
+inline const std::string kDamagedWords = "Road.mdb cannot be read: the project file is damaged";
+inline const std::string kCutShort = kDamagedWords + " (database disk image is malformed).";
 // Whether a step's refusal names the file damaged (whatever the engine's read met).
-inline bool namesTheFileDamaged(const std::string& refusal) {
-  return refusal.starts_with("Road.mdb cannot be read: the project file is damaged");
-}
+inline bool namesTheFileDamaged(const std::string& refusal) { return refusal.starts_with(kDamagedWords); }
 
 // Another program's two saves wait in the journal while a third program reads the project: 00-060
 // at 400, and wide rows that grow the file (their pages lie far into it, past what a copy cut at
