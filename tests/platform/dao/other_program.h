@@ -6,7 +6,9 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,13 +20,72 @@
 #include <string>
 #include <thread>
 
+#include "platform/dao/detail/fileguard.h"
+
 namespace otherprogram {
 
+namespace apart {
+
+// The engine keeps, in each process, one record of every file its connections have open (found by
+// the file's device and inode) with the locks they hold on it. A forked child inherits the parent's
+// records, but none of its locks (the system's locks are the process's own): a child that opened
+// a file the parent has open would find the parent's record, take the locks for held, and take
+// none of its own. The parent's close could then act as the last connection to the file while the
+// child is still connected, which programs started apart never allow. So the child's engine sees
+// every file under another inode number (in its `stat` and `fstat`, by which it finds its
+// records): it keeps records of its own and takes its own locks, as a program started apart does;
+// a child of a child sees them under numbers of its own again. The layer takes a file's identity
+// from the system's own answer, before the change.
+inline ino_t& otherInodes() {
+  static ino_t by = 0;
+  return by;
+}
+inline sqlite3_syscall_ptr& engineStat() {
+  static sqlite3_syscall_ptr f = nullptr;
+  return f;
+}
+inline sqlite3_syscall_ptr& engineFstat() {
+  static sqlite3_syscall_ptr f = nullptr;
+  return f;
+}
+inline int statApart(const char* path, struct stat* out) {
+  const int rc = reinterpret_cast<int (*)(const char*, struct stat*)>(engineStat())(path, out);
+  if (rc == 0) out->st_ino ^= otherInodes();
+  return rc;
+}
+inline int fstatApart(int fd, struct stat* out) {
+  const int rc = reinterpret_cast<int (*)(int, struct stat*)>(engineFstat())(fd, out);
+  if (rc == 0) out->st_ino ^= otherInodes();
+  return rc;
+}
+
+// In a forked child, before it opens anything.
+inline void keepTheEnginesRecordsApart() {
+  // Numbers no other process of the test uses: a file's number with high bits of this process's.
+  constexpr int kBits = sizeof(ino_t) * 8;
+  otherInodes() = ino_t{1} << (kBits - 1) | static_cast<ino_t>(::getpid()) << (kBits / 2);
+  if (engineStat()) return;  // a child of a child: the calls are changed already
+  dao::detail::layerVfs();   // the layer's watch of the engine's `fstat` stands under the change
+  sqlite3_vfs* engine = sqlite3_vfs_find("unix");
+  if (!engine || engine->iVersion < 3 || !engine->xGetSystemCall || !engine->xSetSystemCall) return;
+  const sqlite3_syscall_ptr stat = engine->xGetSystemCall(engine, "stat");
+  const sqlite3_syscall_ptr fstat = engine->xGetSystemCall(engine, "fstat");
+  if (!stat || !fstat) return;
+  engineStat() = stat;
+  engineFstat() = fstat;
+  engine->xSetSystemCall(engine, "stat", reinterpret_cast<sqlite3_syscall_ptr>(statApart));
+  engine->xSetSystemCall(engine, "fstat", reinterpret_cast<sqlite3_syscall_ptr>(fstatApart));
+}
+
+}  // namespace apart
+
 // Starts `body` in a child process, as another program at work on the same files; its exit code
-// is what it returns (99 when it threw). The child uses only connections it opens itself.
+// is what it returns (99 when it threw). The child uses only connections it opens itself, and its
+// engine takes its own locks on the files, as a program started apart does.
 inline pid_t startProgram(const std::function<int()>& body) {
   const pid_t pid = fork();
   if (pid == 0) {
+    apart::keepTheEnginesRecordsApart();
     int rc = 99;
     try {
       rc = body();

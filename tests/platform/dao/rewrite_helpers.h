@@ -158,7 +158,9 @@ inline sqlite3* openRaw(const fs::path& file, const char* vfs = nullptr) {
 }
 
 // A raw engine's connection that holds a read of the file from start() until endRead(), and
-// stays open until finish().
+// stays open until finish(). It ends without the engine's close: a raw engine closing last writes
+// the journal back into whatever file is at the path and deletes it, judging nothing, as the
+// engine's own shell does; this reader reads, and leaves writing back to the programs of the suite.
 struct HeldRead {
   fs::path file;
   Signal begun, endNow, ended, exitNow;
@@ -175,8 +177,7 @@ struct HeldRead {
       sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
       ended.give();
       exitNow.wait();
-      sqlite3_close_v2(raw);
-      return 0;
+      return 0;  // the locks go with the program; nothing of the engine's close runs
     });
     ASSERT_TRUE(begun.wait());
   }
