@@ -812,4 +812,30 @@ TEST(APathGivenFromTheWorkingFolder, StaysTheConnectionsOwnWhenTheWorkingFolderC
   EXPECT_EQ(readingsOf(dir / "Road.mdb")[1], "00-020|150");
 }
 
+TEST(AnotherProgramOfTheTests, HoldsItsOwnLocksOnAProjectThisProgramHasOpen) {
+  // The tests' other programs are forked from this one. Each takes the locks of its connections
+  // itself, as a program started apart does: this program's close, while another program is still
+  // connected, is not the last one, and leaves the journal and its index to that program.
+  TempFolder dir;
+  const fs::path file = dir / "Road.mdb";
+  makeFile(file, 3).close();
+  std::optional<Database> db(std::in_place, Database::open(file, kPw));
+  Signal opened, closed, saved;
+  const pid_t other = startProgram([&] {
+    Database mine = Database::open(file, kPw);
+    opened.give();
+    closed.wait();
+    saveOnce(mine, "00-020", 150);
+    saved.give();
+    return 0;
+  });
+  ASSERT_TRUE(opened.wait());
+  db->close();
+  EXPECT_TRUE(fs::exists(file.string() + "-shm")) << "the other program is still connected";
+  closed.give();
+  EXPECT_TRUE(saved.wait());
+  EXPECT_EQ(waitFor(other), 0);
+  EXPECT_EQ(readingsOf(file)[1], "00-020|150");
+}
+
 }  // namespace
