@@ -242,7 +242,10 @@ bool Connection::fileRewritten(LookDoubt* doubt) {
   if (doubt && look == FirstPageLook::Unreadable) *doubt = LookDoubt::Unreadable;
   if (doubt && look == FirstPageLook::ShorterThanAPage) *doubt = LookDoubt::ShorterThanAPage;
   if (look != FirstPageLook::Rewritten) return false;
-  sealRewritten();
+  // The user's own copy of the state the journal's run continues (a backup taken while saves
+  // waited, put back) refuses no save of the run: the journal is left to the next open, whose
+  // checks take it into the copy.
+  sealRewritten(nullptr, !guard.journalContinuesTheFileInPlace());
   return true;
 }
 
@@ -292,8 +295,10 @@ void Connection::judgeDamagedRead() {
   if (written && guard.pagesWhole()) {
     // A copy of the very state the journal's run continues (the file's own bytes put back, as a
     // backup taken while saves waited is) refuses no save of the run: the journal is left to the
-    // next open, whose checks take it into the copy.
-    sealRewritten(nullptr, !guard.journalContinuesTheFileInPlace());
+    // next open, whose checks take it into the copy. Not one that still reads damaged, standing
+    // still, with the journal's saves over it (a backup taken while a write-back ran, some of its
+    // pages older than others).
+    sealRewritten(nullptr, !(guard.journalContinuesTheFileInPlace() && guard.readsWholeWithTheJournal()));
     refuseReplaced();
   }
 }

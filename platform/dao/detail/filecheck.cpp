@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -335,6 +336,34 @@ bool writeBackCutItShort(const fs::path& wal, const std::array<unsigned char, 8>
     --missing;
   }
   return firstWritten && missing == 0;
+}
+
+bool filePagesAsCountedWrittenBack(const fs::path& wal, const std::array<unsigned char, 8>& salts,
+                                   std::uint32_t pageSize, std::uint32_t finished, std::uint32_t frames,
+                                   const std::function<bool(std::uint32_t, unsigned char*)>& filePage) {
+  Reader in(wal);
+  if (!in || pageSize != kPage || finished > frames) return false;
+  // The last frame of each page in the run, from the frames' headers.
+  const std::uint64_t frameSize = kFrameHeader + pageSize;
+  std::vector<std::uint32_t> lastFrame;
+  std::array<unsigned char, kFrameHeader> header{};
+  for (std::uint32_t n = 1; n <= frames; ++n) {
+    if (!in.read(kWalHeader + std::uint64_t{n - 1} * frameSize, header.data(), header.size()) ||
+        !frameOfRun(header.data(), salts.data()))
+      return false;
+    const std::uint32_t number = bigEndian32(header.data());
+    if (number > lastFrame.size()) lastFrame.resize(number);
+    lastFrame[number - 1] = n;
+  }
+  std::array<unsigned char, kPage> inJournal{}, inFile{};
+  for (std::uint32_t page = 1; page <= lastFrame.size(); ++page) {
+    const std::uint32_t n = lastFrame[page - 1];
+    if (n == 0 || n > finished) continue;
+    if (!in.read(kWalHeader + std::uint64_t{n - 1} * frameSize + kFrameHeader, inJournal.data(), kPage) ||
+        !filePage(page, inFile.data()) || inFile != inJournal)
+      return false;
+  }
+  return true;
 }
 
 std::optional<JournalOnDisk> journalOnDisk(const fs::path& wal) {

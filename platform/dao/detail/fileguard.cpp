@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/dao/detail/filecheck.h"
+#include "platform/dao/detail/pagecipher.h"
 #include "platform/dao/error.h"
 #include "platform/sys/sys.h"
 
@@ -239,6 +240,21 @@ int fstatSeen(int fd, struct stat* out) {
 namespace {
 
 SealableFile* sealable(sqlite3_file* f) { return reinterpret_cast<SealableFile*>(f); }
+
+// Takes back the count of the journal's frames written back into the file, for every program on the
+// journal: they read every frame of the run from the journal again, never from the file, nor start
+// the journal again over them, and the next write-back writes them all again. For a file at the path
+// that is not the one the write-back wrote (cut, being copied, replaced, or that could not be told),
+// where the engine has already counted the frames the write-back wrote. Only while this connection
+// holds off every other write-back (the writers of the count), through the engine's own write-back
+// or WriteBacksHeld: nothing of the engine's locks is taken or let go here.
+void takeBackWrittenBack(SealableFile* s) {
+  if (!s->index) return;
+  auto* index = static_cast<volatile unsigned char*>(s->index);
+  for (std::size_t i = 0; i < sizeof(std::uint32_t); ++i) index[kWrittenBackAt + i] = 0;
+  sqlite3_file* inner = s->inner();
+  if (inner->pMethods && inner->pMethods->iVersion >= 2) inner->pMethods->xShmBarrier(inner);
+}
 JournalFile* journalFile(sqlite3_file* f) { return reinterpret_cast<JournalFile*>(f); }
 sqlite3_file* innerOf(sqlite3_file* f) {
   return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + kInnerAt);
@@ -473,14 +489,28 @@ int sealableShmMap(sqlite3_file* f, int region, int size, int extend, void volat
 int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
   SealableFile* s = sealable(f);
   const bool writeBacks = offset == kWriteBackLock && n == 1;
+  WriteBackWatch* wrote = s->writingBack && s->watch && s->watch->wroteAny ? s->watch : nullptr;
+  // A write-back that wrote lets the readers in again once it has counted its frames written back
+  // (the first reader's lock, which it held while it wrote): one that did not write every frame
+  // (a reader's snapshot holds the latest back) has not been looked at since its last write, and is
+  // looked at there, before any program reads by the count. A file not the one it wrote, there or
+  // at any later look of the write-back, gets the count taken back.
+  if (wrote && offset == kFirstReaderLock && n == 1 && (flags & SQLITE_SHM_UNLOCK) &&
+      (flags & SQLITE_SHM_EXCLUSIVE)) {
+    checkWriteBackEnd(s);
+    if (s->sealed || wrote->putOff) takeBackWrittenBack(s);
+  }
   // A write-back that wrote every frame takes every reader's lock but the first, once it has marked
   // its frames written back, to start the journal again: the file is looked at a last time there
   // (after the look as the file's sync ended, which a copy whose cut waited for that sync follows
   // closely), and a file no longer the connection's leaves the frames in the journal.
-  if (offset == kFirstReaderLock + 1 && n == kReaderLocks - 1 && (flags & SQLITE_SHM_LOCK) &&
-      (flags & SQLITE_SHM_EXCLUSIVE) && s->writingBack && s->watch && s->watch->wroteAny) {
+  if (wrote && offset == kFirstReaderLock + 1 && n == kReaderLocks - 1 && (flags & SQLITE_SHM_LOCK) &&
+      (flags & SQLITE_SHM_EXCLUSIVE)) {
     if (!s->sealed) judgeWriteBackEnd(s);
-    if (s->sealed || s->watch->putOff) return SQLITE_IOERR_SHMLOCK;
+    if (s->sealed || wrote->putOff) {
+      takeBackWrittenBack(s);
+      return SQLITE_IOERR_SHMLOCK;
+    }
   }
   if (writeBacks && (flags & SQLITE_SHM_UNLOCK) && s->writingBack) {
     // The write-back ends (a write-back cut short by a reader cuts nothing): what it wrote is
@@ -488,12 +518,16 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
     // One put off proved nothing of the file as it ended: the page known before it stays known, and
     // the page it wrote, found on disk later, is judged as any write-back's is.
     checkWriteBackEnd(s);
+    if (wrote && (s->sealed || wrote->putOff)) takeBackWrittenBack(s);
     if (WriteBackWatch* w = s->watch; w && w->wroteFirst && !w->last.refused && !w->putOff) {
       w->last.written = true;
       w->last.page = w->written;
       JournalIndex index;
       w->last.runKnown = s->index && readIndexAt(s->index, index);
-      if (w->last.runKnown) w->last.run = index.salts;
+      if (w->last.runKnown) {
+        w->last.run = index.salts;
+        w->last.runEmpty = index.frames == 0;
+      }
     }
     s->writingBack = false;
   }
@@ -1288,6 +1322,7 @@ FileRead FileGuard::knowFirstPage() {
   JournalIndex index;
   runKnown_ = held.state() == WriteBacksHeld::State::Held && readJournalIndex(file_, index);
   if (runKnown_) knownRun_ = index.salts;
+  noteRunStart(runKnown_ && index.frames == 0);
   return FileRead::Whole;
 }
 
@@ -1297,6 +1332,7 @@ FirstPageLook FileGuard::knowCheckedFirstPage(const FirstPage& checked, const st
   firstKnown_ = true;
   runKnown_ = run.has_value();
   if (run) knownRun_ = *run;
+  noteRunStart(false);
   if (!db_) return FirstPageLook::Known;
   looking_ = true;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
@@ -1307,6 +1343,7 @@ FirstPageLook FileGuard::knowCheckedFirstPage(const FirstPage& checked, const st
       const WriteBacksHeld held(file_, kWriteBackWaitMs);
       FirstPage now{};
       std::int64_t size = 0;
+      bool outOfSight = false;
       JournalIndex index;
       const bool indexed = held.state() == WriteBacksHeld::State::Held && readJournalIndex(file_, index);
       const FileRead read = readMainFile(file_, now.data(), static_cast<int>(now.size()), 0, &size);
@@ -1329,7 +1366,8 @@ FirstPageLook FileGuard::knowCheckedFirstPage(const FirstPage& checked, const st
                 : FirstPageLook::CannotTell;
       } else {
         const JournalIndex* present = indexed ? &index : nullptr;
-        look = now == knownFirst_ ? FirstPageLook::Known : judgeAtTheOpensEnd(now, present, writes);
+        look =
+            now == knownFirst_ ? FirstPageLook::Known : judgeAtTheOpensEnd(now, present, writes, &outOfSight);
         if ((look == FirstPageLook::Known || look == FirstPageLook::WrittenBack) &&
             cutShort(now, size, present))
           look = FirstPageLook::Cut;
@@ -1339,6 +1377,7 @@ FirstPageLook FileGuard::knowCheckedFirstPage(const FirstPage& checked, const st
         knownFirst_ = now;
         if (indexed || look == FirstPageLook::WrittenBack) runKnown_ = indexed;
         if (indexed) knownRun_ = index.salts;
+        noteRunStart(outOfSight || (indexed && index.frames == 0));
         break;
       }
     }
@@ -1362,10 +1401,12 @@ FirstPageLook FileGuard::knowCheckedFirstPage(const FirstPage& checked, const st
 // its saves, and their commits moved the journal's index on: unless the index moved on since the
 // engine last read the file, the engine keeps pages in memory that such a copy no longer holds, and
 // the page is not taken.
-FirstPageLook FileGuard::judgeAtTheOpensEnd(const FirstPage& now, const JournalIndex* index, bool writes) {
+FirstPageLook FileGuard::judgeAtTheOpensEnd(const FirstPage& now, const JournalIndex* index, bool writes,
+                                            bool* outOfSightOut) {
   bool outOfSight = false;
   const FirstPageLook look =
       judge(now, index ? std::optional<JournalIndex>(*index) : std::nullopt, &outOfSight);
+  if (outOfSightOut) *outOfSightOut = look == FirstPageLook::WrittenBack && outOfSight;
   // A look writes nothing: a copy mixed with what its engine keeps in memory could mislead only what
   // it shows, and what it reads is the file as it stands.
   if (look != FirstPageLook::WrittenBack || !outOfSight || !writes) return look;
@@ -1390,6 +1431,7 @@ void FileGuard::knowRunWhileWriting() {
   JournalIndex index;
   runKnown_ = firstKnown_ && readJournalIndex(file_, index);
   if (runKnown_) knownRun_ = index.salts;
+  noteRunStart(runKnown_ && index.frames == 0);
 }
 
 void FileGuard::wroteFirstPage(const FirstPageWrittenBack& wrote) {
@@ -1398,6 +1440,13 @@ void FileGuard::wroteFirstPage(const FirstPageWrittenBack& wrote) {
   firstKnown_ = true;
   runKnown_ = wrote.runKnown;
   if (runKnown_) knownRun_ = wrote.run;
+  noteRunStart(wrote.runKnown && wrote.runEmpty);
+}
+
+void FileGuard::noteRunStart(bool startsTheRun) {
+  if (!firstKnown_ || (runStartKnown_ && !startsTheRun)) return;
+  runStartPage_ = knownFirst_;
+  runStartKnown_ = true;
 }
 
 // The page on disk, `now`, is not the known one: whether a write-back left it. `index` is the
@@ -1480,11 +1529,13 @@ FirstPageLook FileGuard::look() {
     }
     JournalIndex index;
     const bool indexed = held.state() == WriteBacksHeld::State::Held && readJournalIndex(file_, index);
-    look = judge(now, indexed ? std::optional<JournalIndex>(index) : std::nullopt);
+    bool outOfSight = false;
+    look = judge(now, indexed ? std::optional<JournalIndex>(index) : std::nullopt, &outOfSight);
     if (look == FirstPageLook::WrittenBack) {
       knownFirst_ = now;
       runKnown_ = indexed;
       if (indexed) knownRun_ = index.salts;
+      noteRunStart(outOfSight || (indexed && index.frames == 0));
     }
     // Without the index, a write-back may be writing the page as it is read, and with it, the
     // journal may have started again as its frames were read: either is looked at again.
@@ -1513,7 +1564,9 @@ BeforeFirstWrite FileGuard::beforeFirstWrite(FileRead read, const FirstPage& onD
     if (read != FileRead::Whole) return BeforeFirstWrite::Wait;
     if (onDisk != knownFirst_) {
       looking_ = true;
-      const FirstPageLook look = judge(onDisk, index ? std::optional<JournalIndex>(*index) : std::nullopt);
+      bool outOfSight = false;
+      const FirstPageLook look =
+          judge(onDisk, index ? std::optional<JournalIndex>(*index) : std::nullopt, &outOfSight);
       looking_ = false;
       if (look == FirstPageLook::Rewritten) return BeforeFirstWrite::Rewritten;
       if (look == FirstPageLook::CannotTell) return BeforeFirstWrite::Wait;
@@ -1522,6 +1575,7 @@ BeforeFirstWrite FileGuard::beforeFirstWrite(FileRead read, const FirstPage& onD
       knownFirst_ = onDisk;
       runKnown_ = index != nullptr;
       if (index) knownRun_ = index->salts;
+      noteRunStart(outOfSight || (index && index->frames == 0));
     }
     // A file that lacks pages of the database its first page describes, other than those a
     // write-back cut short left to the next one, was cut or is being written: the journal's pages
@@ -1787,22 +1841,71 @@ bool FileGuard::journalContinuesTheFileInPlace() {
   JournalIndex index;
   FirstPage now{};
   if (!fileKey || held.state() != WriteBacksHeld::State::Held || !readJournalIndex(file_, index) ||
-      index.finished != 0 || readFirstPage(file_, now) != FileRead::Whole || now != knownFirst_)
+      readFirstPage(file_, now) != FileRead::Whole)
     return false;
-  // No write-back of the run finished: every program reads each page the run holds from the journal,
-  // never from the file, so pages one cut short or killed may have written into the file moved
-  // over are no part of what it reads (one that wrote the first page left another on disk). And the
-  // run began on the state of that page: its first frame of the first page is of the next count (a
-  // run of no frames yet begins on whatever state is there).
+  // A copy of the file as the connection knew it on disk: with the page it knows, or with the page
+  // it saw as the run began (a write-back of the run cut short or killed after its first write left
+  // another on disk since, which the connection took for known as it read).
+  const bool asTheRunBegan = runStartKnown_ && now == runStartPage_;
+  if (now != knownFirst_ && !asTheRunBegan) return false;
+  // And the run began on the state of that page: its first frame of the first page is of the next
+  // count (a run of no frames yet begins on whatever state is there).
   const FirstPagesInJournal journal =
       firstPagesInJournal(wal_, now.data(), index.salts, index.pageSize, index.frames, 0);
   if (!journal.whole) return false;
-  if (journal.first.empty()) return true;
-  const auto stampOf = [&](const unsigned char* page) -> std::optional<FileKey::FileStamp> {
-    return fileKey->pageOk(page, 1) ? fileKey->fileStamp(page) : std::nullopt;
-  };
-  const std::optional<FileKey::FileStamp> is = stampOf(now.data()), next = stampOf(journal.first.data());
-  return is && next && next->count == is->count + 1;
+  if (!journal.first.empty()) {
+    const auto stampOf = [&](const unsigned char* page) -> std::optional<FileKey::FileStamp> {
+      return fileKey->pageOk(page, 1) ? fileKey->fileStamp(page) : std::nullopt;
+    };
+    const std::optional<FileKey::FileStamp> is = stampOf(now.data()), next = stampOf(journal.first.data());
+    if (!is || !next || next->count != is->count + 1) return false;
+  }
+  // Every program reads each page of the run from the journal, but those a write-back of the run
+  // counted written back (it finished, in part): those it reads from the file. Pages one cut short
+  // or killed may have written are no part of what it reads (one that wrote the first page left
+  // another on disk). So the copy continues the run for every program as it stands where it holds
+  // each page counted, byte for byte, as the journal does (it was taken after that write-back);
+  // otherwise (a copy of the run's start) the count is taken back, and every program reads the run
+  // whole from the journal over it, while this connection holds off every write-back.
+  if (index.finished != 0 &&
+      !filePagesAsCountedWrittenBack(
+          wal_, index.salts, index.pageSize, index.finished, index.frames,
+          [&](std::uint32_t number, unsigned char* out) {
+            return readMainFile(file_, out, static_cast<int>(FileKey::kPageSize),
+                                std::int64_t{number - 1} * static_cast<std::int64_t>(FileKey::kPageSize)) ==
+                   FileRead::Whole;
+          }))
+    takeBackWrittenBack(file_);
+  return true;
+}
+
+bool FileGuard::readsWholeWithTheJournal() {
+  if (!db_ || !file_) return false;
+  sqlite3* side = nullptr;
+  if (sqlite3_open_v2(path_.c_str(), &side, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, layerVfs()) !=
+      SQLITE_OK) {
+    sqlite3_close_v2(side);
+    return false;
+  }
+  // It writes, cuts and deletes nothing, its close included: the file is sealed as one that is not
+  // its own before anything is read.
+  sealMainFile(side, Seal::Refused);
+  sqlite3_busy_timeout(side, kWriteBackWaitMs);
+  usePageCipher();
+  sqlite3_key(side, keyText_.data(), static_cast<int>(keyText_.size()));
+  bool whole = sqlite3_exec(side, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) == SQLITE_OK &&
+               sqlite3_exec(side, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_stmt* check = nullptr;
+  if (whole && sqlite3_prepare_v2(side, "PRAGMA quick_check(1)", -1, &check, nullptr) == SQLITE_OK &&
+      sqlite3_step(check) == SQLITE_ROW) {
+    const auto* said = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    whole = said && std::string_view(said) == "ok";
+  } else {
+    whole = false;
+  }
+  sqlite3_finalize(check);
+  sqlite3_close_v2(side);
+  return whole;
 }
 
 bool FileGuard::pagesWhole() {

@@ -317,6 +317,7 @@ struct FirstPageWrittenBack {
   FirstPage page{};
   bool runKnown = false;
   JournalRun run{};
+  bool runEmpty = false;  // the run held no frame as the write-back ended (it started it again)
   // A write-back found the file no longer the connection's, and the file is sealed (it stays so):
   // as it was about to make its first write (nothing was written; `moved` when the path names
   // another file or none), or as it ended (`writtenInto`: the file was rewritten under it after it
@@ -524,11 +525,17 @@ class FileGuard {
   bool pagesWhole();
   // Whether the file in place holds the very state the journal's present run continues, as the
   // connection's own file did, looked at while no write-back runs: its first page is, byte for byte,
-  // the known one, the run began on that page's state (its first frame of the first page is of the
-  // next count), and no write-back of the run finished (every program reads the run's pages from
-  // the journal, and the file's other pages are that state's), and the connection has no save in
-  // the run that has not returned.
+  // the known one or the one the connection saw on disk as the run began, the run began on that
+  // page's state (its first frame of the first page is of the next count), and the connection has
+  // no save in the run that has not returned. Every program reads the run's pages from the journal,
+  // but those a write-back of the run counted written back (it finished in part), which it reads
+  // from the file: where the file does not hold each of them as the journal does (a copy of the
+  // run's start), the count is taken back, so that every program reads them from the journal too.
   bool journalContinuesTheFileInPlace();
+  // Whether the file in place reads whole with the journal's saves over it, as the engine reads it:
+  // its pages and their links pass the engine's own check. Read by a connection of its own, sealed
+  // from the start (it writes, cuts and deletes nothing); false when it cannot tell.
+  bool readsWholeWithTheJournal();
 
  private:
   friend void guardWriteBacks(sqlite3* db, FileGuard* guard);
@@ -538,7 +545,8 @@ class FileGuard {
                       bool* outOfSight = nullptr);
   // judge() as an open ends (see knowCheckedFirstPage); `index` as read while no write-back can
   // run (null: none); `writes` false for a look.
-  FirstPageLook judgeAtTheOpensEnd(const FirstPage& now, const JournalIndex* index, bool writes);
+  FirstPageLook judgeAtTheOpensEnd(const FirstPage& now, const JournalIndex* index, bool writes,
+                                   bool* outOfSight = nullptr);
   // marked(), with the journal's index as given (null: no journal is named).
   bool markNames(const JournalIndex* index);
   // Whether the file, `size` bytes with the first page `page` on disk, is shorter than the database
@@ -556,6 +564,13 @@ class FileGuard {
   std::optional<std::pair<std::uint32_t, std::uint32_t>> missingPages(const FirstPage& page,
                                                                       std::int64_t size);
   FileKey* key();
+  // The known page was just taken. `startsTheRun`: it is the state the journal's present run began
+  // on, or the next run begins on (the run holds no frame yet, or the journal started again since
+  // the page known before): the page the connection saw on disk as the run began. A page a
+  // write-back of the present run left (cut short, killed, or of a part of the run) is not. The
+  // first page known stands for it until one is seen (the run's first frame of the first page then
+  // says whether the run began on it: see journalContinuesTheFileInPlace).
+  void noteRunStart(bool startsTheRun);
 
   sqlite3* db_ = nullptr;
   SealableFile* file_ = nullptr;             // the engine's file, while it is open
@@ -570,6 +585,8 @@ class FileGuard {
   bool firstKnown_ = false;
   JournalRun knownRun_{};
   bool runKnown_ = false;
+  FirstPage runStartPage_{};  // see noteRunStart
+  bool runStartKnown_ = false;
   std::optional<JournalIndex> indexAsRead_;  // see knowIndexAsRead
   bool looking_ = false;
   // The digest of the file's content last taken for a mark that names a content, and the state of

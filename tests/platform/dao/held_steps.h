@@ -47,6 +47,14 @@ inline void holdAt(pausingvfs::At at, int pagesBefore, std::function<void()> the
 
 inline bool heldThere() { return !pausingvfs::pause().armed; }
 
+// What a program reads of a project of wide rows (makeProjectOfManyPages): its number of wide rows,
+// and the readings of 00-020, 00-040 and 00-060.
+inline std::string whatIsRead(Database& db) {
+  const std::vector<std::string> rows = readingsOf(db);
+  return std::to_string(widerows::countOf(db, "Wide")) + " " + rows.at(1) + " " + rows.at(2) + " " +
+         rows.at(3);
+}
+
 // How long another program's write-back is held half-way (AnotherProgram::beginHeldWriteBack): past
 // the wait of any look at the file for a write-back to end.
 constexpr auto kHeldWriteBack = std::chrono::milliseconds(400);
@@ -68,6 +76,7 @@ class AnotherProgram {
       if (write(answer_[1], "\n", 1) != 1) return 4;  // opened
       char step = 0;
       for (int saves = 0; read(ask_[0], &step, 1) == 1 && step != 'q';) {
+        std::string seen;
         std::string refusal = refusalOf([&] {
           if (step == 'l') {
             readingsOf(other);
@@ -81,6 +90,8 @@ class AnotherProgram {
             dao::writeBackPending();
           } else if (step == 'c') {
             widerows::countOf(other, "Wide");
+          } else if (step == 'a') {
+            seen = "read " + whatIsRead(other);
           } else if (step == 'w') {
             widerows::addWideRows(other, kWideRowsFrom, kWideRows);
           } else if (step == 't') {
@@ -103,6 +114,7 @@ class AnotherProgram {
             saveOnce(other, "00-060", 400 + saves++);
           }
         });
+        if (refusal.empty()) refusal = seen;
         refusal += '\n';
         if (write(answer_[1], refusal.data(), refusal.size()) != static_cast<ssize_t>(refusal.size()))
           return 5;
@@ -128,6 +140,8 @@ class AnotherProgram {
   std::string saveWritingTheTailAnew() { return step('t'); }
   // Reads every page of the wide rows (their count).
   std::string readWideRows() { return step('c'); }
+  // What it reads (whatIsRead), after "read ", or the refusal its read met.
+  std::string whatItReads() { return step('a'); }
   // A run of two saves, ended: 00-060 (at 400, 401, ... as for save) and kRunRows wide rows numbered
   // from kRunRowsFrom.
   static constexpr int kRunRowsFrom = 7000, kRunRows = 50;

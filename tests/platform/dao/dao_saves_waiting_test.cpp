@@ -1,0 +1,318 @@
+// Saves that returned and wait in the journal are never lost without a word, nor kept out, by what
+// happens to the project file under them: a write-back whose file is cut just after it counted its
+// frames written back leaves every frame to every program; the user's own backup of the state the
+// journal's run continues, copied back while a program reads, keeps the journal (after a write-back
+// of the run killed after its first write, or one that finished in part); and a backup taken while
+// a write-back ran, which reads damaged with the journal's saves over it, never gets the journal.
+//
+// In the program of the held write-backs: every connection in it goes through the pausing layer.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dao_fixture.h"
+#include "held_steps.h"
+#include "journal_files.h"
+#include "other_program.h"
+#include "pausing_vfs.h"
+#include "platform/dao/database.h"
+#include "rewrite_helpers.h"
+#include "temp_folder.h"
+#include "wide_rows.h"
+
+using namespace dao;
+using namespace journalfiles;
+using namespace otherprogram;
+using namespace rewrite;
+using namespace widerows;
+using namespace heldsteps;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a read sees once the other program's large save (its wide rows) and 00-020 at 150 are in.
+const std::string kLargeSaveAnd150 = std::to_string(kWithTheLargeSave) + " 00-020|150 00-040|100 00-060|100";
+
+// The mark beside the file.
+fs::path markOf(const fs::path& file) { return file.string() + "-refused"; }
+
+// What opens once every program has closed the project: no mark, a file that passes the engine's
+// check, the readings `rows` (00-020 to 00-060) and every wide row; and the file alone holds them.
+void opensWith(const fs::path& file, const std::vector<std::string>& rows) {
+  EXPECT_FALSE(fs::exists(markOf(file))) << "no mark";
+  AsItOpens back;
+  ASSERT_EQ(refusalOf([&] { back = asItOpens(file); }), "");
+  ASSERT_EQ(back.rows.size(), 30u);
+  EXPECT_EQ(std::vector<std::string>(back.rows.begin() + 1, back.rows.begin() + 4), rows);
+  EXPECT_TRUE(back.whole);
+  EXPECT_EQ(storedAlone(file).first, kWithTheLargeSave) << "the file alone holds them";
+}
+
+}  // namespace
+
+TEST(AWriteBackWhoseFileIsCutAfterItCountedItsFrames, LeavesThemToEveryProgramAndLosesNoSave) {
+  // Another program's large save returned and waits in the journal (a third program's read held it
+  // there); that program was killed. This program's write-back writes the frames into the file and
+  // counts them written back; just then the file is cut, to nothing (as every `cp` begins) or under
+  // one page, and then gets its own bytes from before that write-back back: as the write-back
+  // starts the journal again (it wrote every frame, after this program's save of 00-020 at 150), as
+  // it looks at the file's first page at its end (a reader's snapshot held the latest frames back,
+  // so it did not write that page), or as this program's close writes back and waits for a reader
+  // to start the journal again. The count is taken back for every program: this program (while it
+  // has the project open) and a second one open throughout read every save without a word, and
+  // save again; once every program has closed, the project opens with every save, whole.
+  enum class Moment { StartingTheJournalAgain, ReadingItsEnd, ClosingAndWaitingForAReader };
+  const char* const moments[] = {"as it starts the journal again", "as it reads its end",
+                                 "as the close's write-back waits for a reader"};
+  const MadeOnce project(makeProjectOfManyPages);
+  for (const Moment moment :
+       {Moment::StartingTheJournalAgain, Moment::ReadingItsEnd, Moment::ClosingAndWaitingForAReader})
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{512}}) {
+      SCOPED_TRACE(std::string(moments[static_cast<int>(moment)]) + ", cut to " + std::to_string(cut) +
+                   " bytes");
+      TempFolder dir;
+      const fs::path file = project.placedIn(dir);
+      std::optional<Database> db(std::in_place, Database::open(file, kPw));
+      AnotherProgram second(file);
+      {
+        AnotherProgram saver(file);
+        HeldRead reader;
+        reader.file = file;
+        reader.start();
+        EXPECT_EQ(saver.saveWideRows(), "");
+        reader.endRead();
+        EXPECT_EQ(reader.finish(), 0);
+        saver.kill();
+      }
+      const auto cutTheFile = [&] { rewriteInPlace(file, contentSeenOutside(file).substr(0, cut)); };
+      std::string before;
+      switch (moment) {
+        case Moment::StartingTheJournalAgain:
+          before = contentSeenOutside(file);
+          holdAt(pausingvfs::At::WriteBackMarksItsFramesWritten, 0, cutTheFile);
+          EXPECT_EQ(refusalOf([&] { saveOnce(*db, "00-020", 150); }), "") << "the save returns";
+          break;
+        case Moment::ReadingItsEnd: {
+          HeldRead snapshot;
+          snapshot.file = file;
+          snapshot.start();
+          before = contentSeenOutside(file);
+          holdAt(pausingvfs::At::WriteBackReadsItsEnd, 0, cutTheFile);
+          EXPECT_EQ(refusalOf([&] { saveOnce(*db, "00-020", 150); }), "") << "the save returns";
+          snapshot.endRead();
+          EXPECT_EQ(snapshot.finish(), 0);
+          break;
+        }
+        case Moment::ClosingAndWaitingForAReader: {
+          // A read holds the save back from its own write-back; a read of the latest frames then
+          // holds up only the start of the journal again, which the close's write-back waits for.
+          HeldRead holdsBack, latest;
+          holdsBack.file = latest.file = file;
+          holdsBack.start();
+          EXPECT_EQ(refusalOf([&] { saveOnce(*db, "00-020", 150); }), "") << "the save returns";
+          latest.start();
+          holdsBack.endRead();
+          EXPECT_EQ(holdsBack.finish(), 0);
+          before = contentSeenOutside(file);
+          holdAt(pausingvfs::At::WriteBackWaitsForReader, 0, [&] {
+            cutTheFile();
+            latest.endRead();
+          });
+          db.reset();
+          EXPECT_EQ(latest.finish(), 0);
+          break;
+        }
+      }
+      EXPECT_TRUE(heldThere()) << "the moment came";
+      pausingvfs::pause().armed = false;
+      EXPECT_TRUE(fs::exists(file.string() + "-wal")) << "the journal stays";
+      rewriteInPlace(file, before);
+
+      std::string seen = kLargeSaveAnd150;
+      if (db) {
+        EXPECT_EQ(refusalOf([&] { EXPECT_EQ(whatIsRead(*db), seen); }), "")
+            << "this program reads every save";
+        EXPECT_EQ(refusalOf([&] { saveOnce(*db, "00-040", 160); }), "");
+        seen = std::to_string(kWithTheLargeSave) + " 00-020|150 00-040|160 00-060|100";
+      }
+      EXPECT_EQ(second.whatItReads(), "read " + seen) << "the second program reads every save";
+      EXPECT_EQ(second.save(), "") << "00-060 at 400";
+      db.reset();
+      EXPECT_EQ(second.finish(), 0);
+      opensWith(file,
+                {"00-020|150", moment == Moment::ClosingAndWaitingForAReader ? "00-040|100" : "00-040|160",
+                 "00-060|400"});
+    }
+}
+
+TEST(TheUsersBackupOfTheStateTheJournalContinues, CopiedBackWhileAProgramReadsKeepsEverySaveThatReturned) {
+  // Another program's saves (00-060 at 400, then its large save) returned and wait in the journal;
+  // that program was killed. The user's backup of the project, taken while they waited, is copied
+  // back over it in place, slowly, while this program reads: a backup of the state the journal's
+  // run began on, taken before a write-back of the run was killed after its first write (this
+  // program read since, and knows the first page that write-back left); a backup of the file's own
+  // bytes, taken after a write-back of the run finished in part (a reader's snapshot held the large
+  // save back, so it wrote 00-060 but not the first page); or a backup of the state the run began
+  // on, put back after such a write-back. The read is refused as one of a file replaced, or reads
+  // every save; a second program, open throughout, reads right after the copy every save, or is
+  // refused, never a mixture; no mark keeps the journal out, and once every program has closed the
+  // project opens with every save, whole.
+  enum class Backup {
+    RunsStartAfterAKilledWriteBack,
+    OwnBytesAfterAPartOfTheRun,
+    RunsStartAfterAPartOfTheRun
+  };
+  const char* const backups[] = {"the run's start, after a write-back killed after its first write",
+                                 "the file's own bytes, after a write-back of a part of the run",
+                                 "the run's start, after a write-back of a part of the run"};
+  const std::string everySave = std::to_string(kWithTheLargeSave) + " 00-020|100 00-040|100 00-060|400";
+  const MadeOnce project(makeProjectOfManyPages);
+  for (const Backup backup : {Backup::RunsStartAfterAKilledWriteBack, Backup::OwnBytesAfterAPartOfTheRun,
+                              Backup::RunsStartAfterAPartOfTheRun}) {
+    SCOPED_TRACE(backups[static_cast<int>(backup)]);
+    TempFolder dir;
+    const fs::path file = project.placedIn(dir);
+    std::optional<Database> db(std::in_place, Database::open(file, kPw));
+    AnotherProgram second(file);
+    std::string copy;
+    if (backup == Backup::RunsStartAfterAKilledWriteBack) {
+      AnotherProgram saver(file);
+      savesWaitBehindARead(saver, file);
+      copy = contentSeenOutside(file);
+      ASSERT_TRUE(saver.beginHeldWriteBack()) << "held after its first write";
+      saver.kill();
+      EXPECT_NE(contentSeenOutside(file).substr(0, 1024), copy.substr(0, 1024)) << "it wrote the first page";
+      // A read since (a query: the end of a walk would write the saves back), which takes the first
+      // page that write-back left for known.
+      EXPECT_EQ(refusalOf([&] { EXPECT_EQ(countOf(*db, "Wide"), kWithTheLargeSave); }), "") << "a read since";
+    } else {
+      if (backup == Backup::RunsStartAfterAPartOfTheRun) copy = contentSeenOutside(file);
+      AnotherProgram saver(file);
+      HeldRead first, snapshot;
+      first.file = snapshot.file = file;
+      first.start();
+      EXPECT_EQ(saver.save(), "") << "00-060 at 400";
+      snapshot.start();
+      EXPECT_EQ(saver.saveWideRows(), "");
+      first.endRead();
+      EXPECT_EQ(first.finish(), 0);
+      const std::string firstPage = contentSeenOutside(file).substr(0, 1024);
+      EXPECT_EQ(saver.look(), "") << "its idle write-back writes what the snapshot does not hold back";
+      snapshot.endRead();
+      EXPECT_EQ(snapshot.finish(), 0);
+      const std::string after = contentSeenOutside(file);
+      EXPECT_EQ(after.substr(0, 1024), firstPage) << "it did not write the first page";
+      if (backup == Backup::OwnBytesAfterAPartOfTheRun) copy = after;
+      saver.kill();
+    }
+    EXPECT_GT(sizeOrNone(file.string() + "-wal"), 0u) << "the saves wait in the journal";
+
+    SlowCopyInPlace slow(file, copy, 1);
+    std::string seen;
+    const std::string refusal = refusalOf([&] { seen = whatIsRead(*db); });
+    EXPECT_TRUE(refusal == kReplaced || (refusal.empty() && seen == everySave)) << refusal << seen;
+    EXPECT_EQ(slow.finish(), 0);
+    EXPECT_FALSE(fs::exists(markOf(file))) << "no mark";
+    const std::string secondSees = second.whatItReads();
+    EXPECT_TRUE(secondSees == "read " + everySave || secondSees == kReplaced) << secondSees;
+    db.reset();
+    EXPECT_EQ(second.finish(), 0);
+    opensWith(file, {"00-020|100", "00-040|100", "00-060|400"});
+  }
+}
+
+TEST(ABackupTakenWhileAWriteBackRan, PutBackWhileSavesWaitIsNeverGivenTheJournalOnceAReadFindsItDamaged) {
+  // This program deletes the wide rows at the file's end, then adds as many others, which take
+  // their pages; the user's backup is taken while the write-back of that second save runs, half-way:
+  // the first page the write-back wrote, and many of the other pages older than it. Another
+  // program's saves then return and wait in the journal; that program is killed. The backup is put
+  // back in place, and this program's read (a query, which writes nothing back at its end) finds it
+  // damaged, as it reads damaged with the journal's saves over it: the journal is never written
+  // into it, and the next open refuses it, naming the journal refused, and changes nothing.
+  TempFolder dir;
+  const fs::path file = dir / "Road.mdb";
+  makeProjectWithATail(file);
+  std::optional<Database> db(std::in_place, Database::open(file, kPw));
+  {
+    Transaction t(*db);
+    db->execute("DELETE FROM Wide WHERE rowid > ?", {Value(kTailAfter)});
+    t.commit();
+  }
+  std::string torn;
+  holdAt(pausingvfs::At::WriteBack, 100, [&] { torn = contentSeenOutside(file); });
+  EXPECT_EQ(refusalOf([&] { addWideRows(*db, kTailAgainFrom, kTailRows); }), "");
+  ASSERT_TRUE(heldThere()) << "the moment came";
+  {
+    AnotherProgram saver(file);
+    savesWaitBehindARead(saver, file);
+    saver.kill();
+  }
+  rewriteInPlace(file, torn);
+  EXPECT_EQ(refusalOf([&] { countOf(*db, "Wide"); }), kReplaced);
+  db.reset();
+  int number = 0;
+  const std::string again = refusalOf([&] { Database::open(file, kPw); }, &number);
+  EXPECT_EQ(number, err::kDamaged);
+  EXPECT_NE(again.find("holds saves that were refused"), std::string::npos) << again;
+  EXPECT_TRUE(contentOf(file) == torn) << "nothing was written into it";
+}
+
+TEST(ABackupOlderThanTheStateTheJournalsRunBeganOn, CopiedBackWhileSavesWaitLeavesTheJournalRefused) {
+  // Another program saves 00-060 at 400, written back at once (the journal starts again), then 00-060
+  // at 401, which waits in the journal behind a third program's read; that program is killed. This
+  // program, open since before both saves, has not looked at the file since. The user's backup from
+  // before them, whose first page is still the one this program knows, is copied back over the
+  // project slowly while this program reads: the journal's run did not begin on that state, and the
+  // mark this program leaves names the journal refused; the next open refuses it, and nothing goes
+  // into the copy.
+  TempFolder dir;
+  const fs::path file = dir / "Road.mdb";
+  makeProjectOfManyPages(file);
+  std::optional<Database> db(std::in_place, Database::open(file, kPw));
+  const std::string older = contentSeenOutside(file);
+  {
+    AnotherProgram other(file);
+    EXPECT_EQ(other.save(), "") << "00-060 at 400, written back";
+    EXPECT_EQ(sizeOrNone(file.string() + "-wal"), 0u) << "the journal started again";
+    saveWaitsBehindARead(other, file);
+    other.kill();
+  }
+  SlowCopyInPlace slow(file, older, 1);
+  EXPECT_EQ(refusalOf([&] { countOf(*db, "Wide"); }), kReplaced);
+  EXPECT_EQ(slow.finish(), 0);
+  db.reset();
+  EXPECT_NE(contentOf(markOf(file)).find("\njournal "), std::string::npos) << "the mark names the journal";
+  int number = 0;
+  const std::string again = refusalOf([&] { Database::open(file, kPw); }, &number);
+  EXPECT_EQ(number, err::kDamaged) << again;
+  EXPECT_TRUE(contentOf(file) == older) << "nothing was written into the copy";
+}
+
+TEST(ARunOfSavesNotEndedWhenTheFilesOwnBytesAreCopiedBack, IsRefusedAndItsSavesNeverComeBack) {
+  // This program's run of saves (00-020 at 150) has not ended when the file's own bytes from before
+  // it (the state its journal's run began on) are copied back over the project, slowly, while it
+  // reads. Its saves have not returned: the run is refused, and so is the journal the copy would
+  // otherwise continue (the mark names it); without it, the copy opens as it is, without them.
+  TempFolder dir;
+  const fs::path file = dir / "Road.mdb";
+  makeProjectOfManyPages(file);
+  std::optional<Database> db(std::in_place, Database::open(file, kPw));
+  const std::string before = contentSeenOutside(file);
+  std::optional<SaveRun> run(std::in_place, *db);
+  EXPECT_EQ(refusalOf([&] { saveOnce(*db, "00-020", 150); }), "");
+  SlowCopyInPlace slow(file, before, 1);
+  EXPECT_EQ(refusalOf([&] { countOf(*db, "Wide"); }), kReplaced);
+  EXPECT_EQ(slow.finish(), 0);
+  EXPECT_EQ(refusalOf([&] { run->end(); }), kReplaced) << "the run is refused";
+  run.reset();
+  db.reset();
+  int number = 0;
+  const std::string again = refusalOf([&] { Database::open(file, kPw); }, &number);
+  EXPECT_EQ(number, err::kDamaged);
+  EXPECT_NE(again.find("holds saves that were refused"), std::string::npos) << again;
+  EXPECT_EQ(readingsWithoutItsJournal(file)[1], "00-020|100") << "the refused save never comes back";
+}
