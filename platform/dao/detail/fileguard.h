@@ -37,15 +37,18 @@
 //   at a write-back: nothing is sealed or marked for it, the write-back it meets is put off as for a
 //   read that failed (no cut to size, no sync, no frames counted written back, and the page it wrote
 //   not taken as known), and the step it meets is refused with the words of a damaged file where
-//   nothing of it is left to come back. A file put there later whose first page differs is judged
-//   then. The open's own checks, and its judgement of a file that changed as it was opened, keep
-//   their words for it.
+//   nothing of it is left to come back. Where the engine has already counted the write-back's
+//   frames written back as it meets such a file, that count is taken back (see the look that guards
+//   the write, below). A file put there later whose first page differs is judged then. The open's own checks,
+//   and its judgement of a file that changed as it was opened, keep their words for it.
 // - The first page. Every transaction of the layer rewrites the file's first page (its count of
 //   transactions one on, and a fresh random IV), and a write-back copies the journal's pages into
 //   the file as they stand. So the first page on disk changes only through a write-back, to one of
 //   the journal's own first pages, or through something else rewriting the file. A connection
 //   knows the page it last knew on disk (after the open, and after each of its own write-backs the
-//   page that write-back wrote, as the watch saw it written), and judges every other page it finds
+//   page that write-back wrote, as the watch saw it written), and the page it saw on disk as the
+//   journal's present run began (one known while the run held no frame yet, or found as the journal
+//   started again; not one a write-back of the run left), and judges every other page it finds
 //   (FileGuard::look), never adopting one unseen: while no write-back can run (the engines'
 //   write-back lock on the journal's index), the page must be, byte for byte, one of the journal's
 //   own first pages within the frames written back, of a later count than the known page; or, once
@@ -110,7 +113,16 @@
 //   write-back cuts the file to its size, once more as the sync of the file after it ends (a sync
 //   takes a while, and a copy whose cut waited for it lands just after it), before the write-back
 //   marks its frames written back, and a last time as it takes the readers' locks to start the
-//   journal again: a file put in place meanwhile leaves the frames in the journal.
+//   journal again: a file put in place meanwhile leaves the frames in the journal. A write-back that
+//   does not write every frame (a reader's snapshot holds the latest back) is looked at as it lets
+//   the readers in again, once it has marked its frames written back. Once the engine has counted
+//   the write-back's frames written back (at those looks, and as the write-back ends), a file at the
+//   path that is not the one it wrote (cut, shorter than a page, being copied, rewritten, moved, or
+//   one the look could not tell) gets that count taken back for every program on the journal, before
+//   any can read or start the journal again by it, while the write-back still holds off every other
+//   one (the engine's own locks are neither taken nor let go for it): every program then reads the
+//   run's frames from the journal, never from the file, no close removes the journal as written
+//   back, and the next write-back writes them all again, once the file's own bytes are back.
 // - Nothing deleted by name. The engine's close deletes the journal and its index once it holds the
 //   file's exclusive lock and has written the journal back; a connection sealed for a copy, or whose
 //   path no longer names its file, is never given that lock, so its close writes back, cuts and
@@ -188,26 +200,39 @@
 //   every page, and every frame of the journal not yet written back, now passes the check was being
 //   written under the read (as `cp` writes it), and was replaced. A file that still fails is
 //   damaged, as is one nothing wrote since the connection was made (a damage it held from the
-//   start). A copy that holds the very state the journal's present run continues (its first page
-//   still the known one, the state the run began on, while no write-back of the run has finished:
-//   every program then reads the run's pages from the journal, and the file's other pages are that
-//   state's; the file's own bytes put back, as a backup taken while saves waited is) refuses no save
-//   of the run: the mark then names no journal, and the next open's checks take the journal into
-//   it, so the saves that returned come back (a connection with a save in the run that has not
-//   returned names the run as before).
+//   start). A copy that holds the very state the journal's present run continues (its first page, byte
+//   for byte, the known one or the one the connection saw on disk as the run began, and the state the
+//   run began on: every program reads the run's pages from the journal, and the file's other pages
+//   are that state's; the file's own bytes put back, as a backup taken while saves waited is)
+//   refuses no save of the run: the mark then names no journal, and the next open's checks take the
+//   journal into it, so the saves that returned come back (a connection with a save in the run that
+//   has not returned names the run as before). Where a write-back of the run finished in part,
+//   every program reads the pages it counted written back from the file: the copy continues the run
+//   as it stands where it holds each of them, byte for byte, as the journal does (a backup taken
+//   after that write-back); otherwise (a backup of the run's start) the count is taken back for
+//   every program, as above, while no write-back can run, and every program reads them from the
+//   journal over the copy. The look asks the same of a file it finds rewritten (a backup of the
+//   run's start put back after a write-back of the run cut short or killed after its first write,
+//   whose first page the connection had taken for known). A copy a read still finds damaged once it
+//   stands still, with the run's frames over it, does not continue the run (a backup taken while a
+//   write-back ran, some of its pages older than others): its mark names the journal, as for any
+//   other file. That read is made by a connection of its own, sealed from the start: it writes,
+//   cuts and deletes nothing.
 //
 // Accepted, not checked: a copy or a move landing in the microseconds between the read or `stat`
 // that judges the file and the write it guards (for a commit, from the check after the journal's
 // sync to the engine's update of the journal's index); a program outside the suite that writes the
 // file, its journal or the journal's index in place (the engine shell's own write-back among them);
 // a copy whose count is exactly that of the state the journal's saves began on, put in place while
-// saves wait, when no program found it before the next open; a copy still being written after the
-// file stood still for the moment the mark waits; a file a mark named, put back at the path after an
-// open of another file there removed the mark; a file moved over the project and opened by a
-// program before any
-// program of the file moved away found the move, when the journal's saves continue it (a copy of
-// the same count); saves left in the journal by a program that has ended, when no program that
-// wrote or wrote back in that run finds the move.
+// saves wait, when no program found it before the next open; a copy taken while a write-back ran,
+// put in place while saves wait, when no program found it damaged before the next open (or before a
+// write-back that judges only its first page writes into it); a copy of the run's start put in
+// place after a write-back of the run finished in part, read by a program before any found it; a copy still
+// being written after the file stood still for the moment the mark waits; a file a mark named, put back at
+// the path after an open of another file there removed the mark; a file moved over the project and opened by
+// a program before any program of the file moved away found the move, when the journal's saves continue it (a
+// copy of the same count); saves left in the journal by a program that has ended, when no program that wrote
+// or wrote back in that run finds the move.
 #pragma once
 
 #include <sqlite3.h>

@@ -52,6 +52,36 @@ void opensWith(const fs::path& file, const std::vector<std::string>& rows) {
   EXPECT_EQ(storedAlone(file).first, kWithTheLargeSave) << "the file alone holds them";
 }
 
+// A project in a folder of its own (made by `make`), open in this program, and its bytes as it was
+// opened (a user's backup of it then).
+struct OpenProject {
+  TempFolder dir;
+  fs::path file = dir / "Road.mdb";
+  std::optional<Database> db;
+  std::string asOpened;
+  explicit OpenProject(void (*make)(const fs::path&)) {
+    make(file);
+    db.emplace(Database::open(file, kPw));
+    asOpened = contentSeenOutside(file);
+  }
+};
+
+// The refusal of the next open of the project, as one of a damaged file.
+std::string nextOpensRefusal(const fs::path& file) {
+  int number = 0;
+  const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
+  EXPECT_EQ(number, err::kDamaged) << refusal;
+  return refusal;
+}
+
+// `bytes` copied back over the project in place, slowly, while this program reads (its wide rows):
+// the read meets pages the copy has not written yet, and is refused as one of a file replaced.
+void copiedBackAsThisProgramReads(const fs::path& file, const std::string& bytes, Database& db) {
+  SlowCopyInPlace slow(file, bytes, 1);
+  EXPECT_EQ(refusalOf([&] { countOf(db, "Wide"); }), kReplaced);
+  EXPECT_EQ(slow.finish(), 0);
+}
+
 }  // namespace
 
 TEST(AWriteBackWhoseFileIsCutAfterItCountedItsFrames, LeavesThemToEveryProgramAndLosesNoSave) {
@@ -233,10 +263,9 @@ TEST(ABackupTakenWhileAWriteBackRan, PutBackWhileSavesWaitIsNeverGivenTheJournal
   // back in place, and this program's read (a query, which writes nothing back at its end) finds it
   // damaged, as it reads damaged with the journal's saves over it: the journal is never written
   // into it, and the next open refuses it, naming the journal refused, and changes nothing.
-  TempFolder dir;
-  const fs::path file = dir / "Road.mdb";
-  makeProjectWithATail(file);
-  std::optional<Database> db(std::in_place, Database::open(file, kPw));
+  OpenProject project(makeProjectWithATail);
+  const fs::path& file = project.file;
+  std::optional<Database>& db = project.db;
   {
     Transaction t(*db);
     db->execute("DELETE FROM Wide WHERE rowid > ?", {Value(kTailAfter)});
@@ -254,9 +283,7 @@ TEST(ABackupTakenWhileAWriteBackRan, PutBackWhileSavesWaitIsNeverGivenTheJournal
   rewriteInPlace(file, torn);
   EXPECT_EQ(refusalOf([&] { countOf(*db, "Wide"); }), kReplaced);
   db.reset();
-  int number = 0;
-  const std::string again = refusalOf([&] { Database::open(file, kPw); }, &number);
-  EXPECT_EQ(number, err::kDamaged);
+  const std::string again = nextOpensRefusal(file);
   EXPECT_NE(again.find("holds saves that were refused"), std::string::npos) << again;
   EXPECT_TRUE(contentOf(file) == torn) << "nothing was written into it";
 }
@@ -269,11 +296,8 @@ TEST(ABackupOlderThanTheStateTheJournalsRunBeganOn, CopiedBackWhileSavesWaitLeav
   // project slowly while this program reads: the journal's run did not begin on that state, and the
   // mark this program leaves names the journal refused; the next open refuses it, and nothing goes
   // into the copy.
-  TempFolder dir;
-  const fs::path file = dir / "Road.mdb";
-  makeProjectOfManyPages(file);
-  std::optional<Database> db(std::in_place, Database::open(file, kPw));
-  const std::string older = contentSeenOutside(file);
+  OpenProject project(makeProjectOfManyPages);
+  const fs::path& file = project.file;
   {
     AnotherProgram other(file);
     EXPECT_EQ(other.save(), "") << "00-060 at 400, written back";
@@ -281,15 +305,11 @@ TEST(ABackupOlderThanTheStateTheJournalsRunBeganOn, CopiedBackWhileSavesWaitLeav
     saveWaitsBehindARead(other, file);
     other.kill();
   }
-  SlowCopyInPlace slow(file, older, 1);
-  EXPECT_EQ(refusalOf([&] { countOf(*db, "Wide"); }), kReplaced);
-  EXPECT_EQ(slow.finish(), 0);
-  db.reset();
+  copiedBackAsThisProgramReads(file, project.asOpened, *project.db);
+  project.db.reset();
   EXPECT_NE(contentOf(markOf(file)).find("\njournal "), std::string::npos) << "the mark names the journal";
-  int number = 0;
-  const std::string again = refusalOf([&] { Database::open(file, kPw); }, &number);
-  EXPECT_EQ(number, err::kDamaged) << again;
-  EXPECT_TRUE(contentOf(file) == older) << "nothing was written into the copy";
+  nextOpensRefusal(file);
+  EXPECT_TRUE(contentOf(file) == project.asOpened) << "nothing was written into the copy";
 }
 
 TEST(ARunOfSavesNotEndedWhenTheFilesOwnBytesAreCopiedBack, IsRefusedAndItsSavesNeverComeBack) {
@@ -297,22 +317,16 @@ TEST(ARunOfSavesNotEndedWhenTheFilesOwnBytesAreCopiedBack, IsRefusedAndItsSavesN
   // it (the state its journal's run began on) are copied back over the project, slowly, while it
   // reads. Its saves have not returned: the run is refused, and so is the journal the copy would
   // otherwise continue (the mark names it); without it, the copy opens as it is, without them.
-  TempFolder dir;
-  const fs::path file = dir / "Road.mdb";
-  makeProjectOfManyPages(file);
-  std::optional<Database> db(std::in_place, Database::open(file, kPw));
-  const std::string before = contentSeenOutside(file);
+  OpenProject project(makeProjectOfManyPages);
+  const fs::path& file = project.file;
+  std::optional<Database>& db = project.db;
   std::optional<SaveRun> run(std::in_place, *db);
   EXPECT_EQ(refusalOf([&] { saveOnce(*db, "00-020", 150); }), "");
-  SlowCopyInPlace slow(file, before, 1);
-  EXPECT_EQ(refusalOf([&] { countOf(*db, "Wide"); }), kReplaced);
-  EXPECT_EQ(slow.finish(), 0);
+  copiedBackAsThisProgramReads(file, project.asOpened, *db);
   EXPECT_EQ(refusalOf([&] { run->end(); }), kReplaced) << "the run is refused";
   run.reset();
   db.reset();
-  int number = 0;
-  const std::string again = refusalOf([&] { Database::open(file, kPw); }, &number);
-  EXPECT_EQ(number, err::kDamaged);
+  const std::string again = nextOpensRefusal(file);
   EXPECT_NE(again.find("holds saves that were refused"), std::string::npos) << again;
   EXPECT_EQ(readingsWithoutItsJournal(file)[1], "00-020|100") << "the refused save never comes back";
 }
