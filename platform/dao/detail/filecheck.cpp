@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -338,32 +337,47 @@ bool writeBackCutItShort(const fs::path& wal, const std::array<unsigned char, 8>
   return firstWritten && missing == 0;
 }
 
-bool filePagesAsCountedWrittenBack(const fs::path& wal, const std::array<unsigned char, 8>& salts,
-                                   std::uint32_t pageSize, std::uint32_t finished, std::uint32_t frames,
-                                   const std::function<bool(std::uint32_t, unsigned char*)>& filePage) {
+PageCountedWrittenBack pageCountedWrittenBack(const fs::path& wal, const std::array<unsigned char, 8>& salts,
+                                              std::uint32_t pageSize, std::uint32_t finished,
+                                              std::uint32_t frames) {
+  PageCountedWrittenBack out;
   Reader in(wal);
-  if (!in || pageSize != kPage || finished > frames) return false;
-  // The last frame of each page in the run, from the frames' headers.
+  if (!in || pageSize != kPage || finished == 0 || finished > frames) return out;
   const std::uint64_t frameSize = kFrameHeader + pageSize;
-  std::vector<std::uint32_t> lastFrame;
   std::array<unsigned char, kFrameHeader> header{};
-  for (std::uint32_t n = 1; n <= frames; ++n) {
+  const auto numberOf = [&](std::uint32_t n) -> std::uint32_t {
     if (!in.read(kWalHeader + std::uint64_t{n - 1} * frameSize, header.data(), header.size()) ||
         !frameOfRun(header.data(), salts.data()))
-      return false;
-    const std::uint32_t number = bigEndian32(header.data());
-    if (number > lastFrame.size()) lastFrame.resize(number);
-    lastFrame[number - 1] = n;
+      return 0;
+    return bigEndian32(header.data());
+  };
+  // The pages written again after the count, then the last counted frame of another page.
+  std::vector<std::uint32_t> later;
+  for (std::uint32_t n = finished + 1; n <= frames; ++n) {
+    const std::uint32_t number = numberOf(n);
+    if (number == 0) {
+      out.whole = false;
+      return out;
+    }
+    later.push_back(number);
   }
-  std::array<unsigned char, kPage> inJournal{}, inFile{};
-  for (std::uint32_t page = 1; page <= lastFrame.size(); ++page) {
-    const std::uint32_t n = lastFrame[page - 1];
-    if (n == 0 || n > finished) continue;
-    if (!in.read(kWalHeader + std::uint64_t{n - 1} * frameSize + kFrameHeader, inJournal.data(), kPage) ||
-        !filePage(page, inFile.data()) || inFile != inJournal)
-      return false;
+  std::sort(later.begin(), later.end());
+  for (std::uint32_t n = finished; n >= 1; --n) {
+    const std::uint32_t number = numberOf(n);
+    if (number == 0) {
+      out.whole = false;
+      return out;
+    }
+    if (std::binary_search(later.begin(), later.end(), number)) continue;
+    out.page.resize(kPage);
+    if (!in.read(kWalHeader + std::uint64_t{n - 1} * frameSize + kFrameHeader, out.page.data(), kPage)) {
+      out.whole = false;
+      return out;
+    }
+    out.number = number;
+    return out;
   }
-  return true;
+  return out;
 }
 
 std::optional<JournalOnDisk> journalOnDisk(const fs::path& wal) {

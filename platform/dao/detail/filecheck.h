@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,16 +103,20 @@ bool writeBackCutItShort(const std::filesystem::path& wal, const std::array<unsi
                          std::uint32_t pageSize, std::uint32_t after, std::uint32_t frames,
                          const unsigned char* first, std::uint32_t from, std::uint32_t to);
 
-// Whether a file holds, byte for byte, every page a program reads from it rather than from the
-// journal `wal` once the frames 1 to `finished` of the run whose salts are `salts` (frames of
-// `pageSize` bytes) are counted written back: each page whose last committed frame in the run (of
-// frames 1 to `frames`) is one of those, as that frame holds it. `filePage` reads page `number` of
-// the file into `out` (false when it cannot). False too when a frame read is not of the run (it
-// started again as it was read).
-bool filePagesAsCountedWrittenBack(
-    const std::filesystem::path& wal, const std::array<unsigned char, 8>& salts, std::uint32_t pageSize,
-    std::uint32_t finished, std::uint32_t frames,
-    const std::function<bool(std::uint32_t number, unsigned char* out)>& filePage);
+// A page of the file a write-back counted written back: one of the frames 1 to `finished` of the run
+// of journal `wal` whose salts are `salts` (frames of `pageSize` bytes) holds it, and no later
+// committed frame of the run (up to `frames`) writes it again, so that every program reads it from
+// the file. `number` 0: there is none; `whole` false: a frame read was not of the run (it started
+// again as it was read).
+struct PageCountedWrittenBack {
+  bool whole = true;
+  std::uint32_t number = 0;
+  std::vector<unsigned char> page;  // as the frame holds it
+};
+PageCountedWrittenBack pageCountedWrittenBack(const std::filesystem::path& wal,
+                                              const std::array<unsigned char, 8>& salts,
+                                              std::uint32_t pageSize, std::uint32_t finished,
+                                              std::uint32_t frames);
 
 // The present run of the write-ahead journal `wal` as the journal itself says, without the engine's
 // shared index: its salts, and how many frames of file pages lie in it (those past the run's end

@@ -1500,10 +1500,74 @@ FirstPageLook FileGuard::judge(const FirstPage& now, const std::optional<Journal
   return FirstPageLook::WrittenBack;
 }
 
+bool FileGuard::holdsThePagesCounted(const JournalIndex& index, bool fresh) {
+  if (fresh || !counted_ || counted_->salts != index.salts || counted_->finished != index.finished) {
+    PageCountedWrittenBack page =
+        pageCountedWrittenBack(wal_, index.salts, index.pageSize, index.finished, index.frames);
+    // A journal started again as it was read is looked at again, at the next look.
+    if (!page.whole) {
+      counted_.reset();
+      return true;
+    }
+    counted_ = Counted{index.salts, index.finished, page.number, std::move(page.page)};
+  }
+  if (counted_->number == 0) return true;
+  std::vector<unsigned char> inFile(counted_->page.size());
+  const FileRead read =
+      readMainFile(file_, inFile.data(), static_cast<int>(inFile.size()),
+                   std::int64_t{counted_->number - 1} * static_cast<std::int64_t>(inFile.size()));
+  // A read that failed proves nothing; one past the file's end finds the page missing.
+  return read == FileRead::Failed || (read == FileRead::Whole && inFile == counted_->page);
+}
+
+bool FileGuard::runBeganOn(const FirstPage& page, const JournalIndex& index) {
+  FileKey* fileKey = key();
+  if (!fileKey || (page != knownFirst_ && !(runStartKnown_ && page == runStartPage_))) return false;
+  const FirstPagesInJournal journal =
+      firstPagesInJournal(wal_, page.data(), index.salts, index.pageSize, index.frames, 0);
+  if (!journal.whole) return false;
+  if (journal.first.empty()) return true;
+  const auto stampOf = [&](const unsigned char* bytes) -> std::optional<FileKey::FileStamp> {
+    return fileKey->pageOk(bytes, 1) ? fileKey->fileStamp(bytes) : std::nullopt;
+  };
+  const std::optional<FileKey::FileStamp> is = stampOf(page.data()), next = stampOf(journal.first.data());
+  return is && next && next->count == is->count + 1;
+}
+
+FirstPageLook FileGuard::judgeTheCount() {
+  looking_ = true;
+  FirstPageLook look = FirstPageLook::Known;
+  {
+    const WriteBacksHeld held(file_, kWriteBackWaitMs);
+    JournalIndex index;
+    FirstPage now{};
+    if (held.state() != WriteBacksHeld::State::Held) {
+      look = FirstPageLook::CannotTell;
+    } else if (readJournalIndex(file_, index) && index.finished != 0 && !holdsThePagesCounted(index, true)) {
+      const FileRead read = readFirstPage(file_, now);
+      if (read != FileRead::Whole)
+        look = read == FileRead::Short ? FirstPageLook::ShorterThanAPage : FirstPageLook::Unreadable;
+      else if (now != knownFirst_)
+        look = FirstPageLook::CannotTell;  // judged at the next look, as any page found changed
+      else if (runBeganOn(now, index))
+        takeBackWrittenBack(file_);
+      else
+        look = FirstPageLook::Rewritten;
+    }
+  }
+  looking_ = false;
+  return look;
+}
+
 FirstPageLook FileGuard::look() {
   if (!firstKnown_ || !db_) return FirstPageLook::Known;
   FirstPage now{};
-  if (readFirstPage(file_, now) == FileRead::Whole && now == knownFirst_) return FirstPageLook::Known;
+  if (readFirstPage(file_, now) == FileRead::Whole && now == knownFirst_) {
+    JournalIndex index;
+    if (!readJournalIndex(file_, index) || index.finished == 0 || holdsThePagesCounted(index, false))
+      return FirstPageLook::Known;
+    return judgeTheCount();
+  }
 
   // The first page changed: a write-back's, or something else's. Looked at while no write-back can
   // run, so that neither the page nor the journal's frames it is compared with change meanwhile.
@@ -1585,6 +1649,15 @@ BeforeFirstWrite FileGuard::beforeFirstWrite(FileRead read, const FirstPage& onD
     // first page on disk would then be one written back, no longer telling the file from a cut one.
     if (firstWriteAt != 0 ? missingPages(onDisk, size).has_value() : cutShort(onDisk, size, index))
       return BeforeFirstWrite::Wait;
+    // A write-back that starts past frames counted written back writes only the frames after them:
+    // the file must still hold what the count stands for (see judgeTheCount). A copy of the state
+    // the run began on gets the count taken back, and nothing now: the next write-back writes every
+    // frame into it.
+    if (index && index->finished != 0 && !holdsThePagesCounted(*index, true)) {
+      if (!runBeganOn(onDisk, *index)) return BeforeFirstWrite::Rewritten;
+      takeBackWrittenBack(file_);
+      return BeforeFirstWrite::Wait;
+    }
   }
   return markNames(index) ? BeforeFirstWrite::Rewritten : BeforeFirstWrite::Write;
 }
@@ -1843,39 +1916,19 @@ bool FileGuard::journalContinuesTheFileInPlace() {
   if (!fileKey || held.state() != WriteBacksHeld::State::Held || !readJournalIndex(file_, index) ||
       readFirstPage(file_, now) != FileRead::Whole)
     return false;
-  // A copy of the file as the connection knew it on disk: with the page it knows, or with the page
-  // it saw as the run began (a write-back of the run cut short or killed after its first write left
-  // another on disk since, which the connection took for known as it read).
-  const bool asTheRunBegan = runStartKnown_ && now == runStartPage_;
-  if (now != knownFirst_ && !asTheRunBegan) return false;
-  // And the run began on the state of that page: its first frame of the first page is of the next
-  // count (a run of no frames yet begins on whatever state is there).
-  const FirstPagesInJournal journal =
-      firstPagesInJournal(wal_, now.data(), index.salts, index.pageSize, index.frames, 0);
-  if (!journal.whole) return false;
-  if (!journal.first.empty()) {
-    const auto stampOf = [&](const unsigned char* page) -> std::optional<FileKey::FileStamp> {
-      return fileKey->pageOk(page, 1) ? fileKey->fileStamp(page) : std::nullopt;
-    };
-    const std::optional<FileKey::FileStamp> is = stampOf(now.data()), next = stampOf(journal.first.data());
-    if (!is || !next || next->count != is->count + 1) return false;
-  }
+  // A copy of the file as the connection knew it on disk (with the page it knows, or with the page it
+  // saw as the run began: a write-back of the run cut short or killed after its first write left
+  // another on disk since, which the connection took for known as it read), of the state the run
+  // began on.
+  if (!runBeganOn(now, index)) return false;
   // Every program reads each page of the run from the journal, but those a write-back of the run
   // counted written back (it finished, in part): those it reads from the file. Pages one cut short
   // or killed may have written are no part of what it reads (one that wrote the first page left
-  // another on disk). So the copy continues the run for every program as it stands where it holds
-  // each page counted, byte for byte, as the journal does (it was taken after that write-back);
-  // otherwise (a copy of the run's start) the count is taken back, and every program reads the run
-  // whole from the journal over it, while this connection holds off every write-back.
-  if (index.finished != 0 &&
-      !filePagesAsCountedWrittenBack(
-          wal_, index.salts, index.pageSize, index.finished, index.frames,
-          [&](std::uint32_t number, unsigned char* out) {
-            return readMainFile(file_, out, static_cast<int>(FileKey::kPageSize),
-                                std::int64_t{number - 1} * static_cast<std::int64_t>(FileKey::kPageSize)) ==
-                   FileRead::Whole;
-          }))
-    takeBackWrittenBack(file_);
+  // another on disk). So where a write-back of the run finished in part, the count is taken back
+  // (while this connection holds off every write-back), and every program reads the run whole from
+  // the journal over the copy: a copy of the run's start lacks the pages that write-back wrote, and
+  // one taken after it holds them as the journal does.
+  if (index.finished != 0) takeBackWrittenBack(file_);
   return true;
 }
 

@@ -123,6 +123,15 @@
 //   one (the engine's own locks are neither taken nor let go for it): every program then reads the
 //   run's frames from the journal, never from the file, no close removes the journal as written
 //   back, and the next write-back writes them all again, once the file's own bytes are back.
+//   Where a write-back of the run counted frames written back and the journal goes on past them,
+//   every program reads the pages it wrote from the file: the look at the start of a read or a
+//   transaction (whose first page is the known one), and a write-back as it is about to make its
+//   first write past those frames, also make sure that the file still holds one of them, byte for
+//   byte (a page the write-back wrote, which no later frame of the run writes again: a copy made
+//   elsewhere never holds it). A file that does not is not the one the count stands for: a copy of
+//   the state the run began on (a backup of the run's start put back, which no read found damaged)
+//   gets the count taken back, while no write-back can run (the write-back then writes nothing, and
+//   the next one writes every frame into it); any other file was rewritten.
 // - Nothing deleted by name. The engine's close deletes the journal and its index once it holds the
 //   file's exclusive lock and has written the journal back; a connection sealed for a copy, or whose
 //   path no longer names its file, is never given that lock, so its close writes back, cuts and
@@ -194,30 +203,29 @@
 //   (another file in place, the journal gone or started again) removes it.
 // - A read the engine finds damaged. When its first page is no longer the known one (judged as
 //   above), the file was replaced. Otherwise the file is looked at once more when it has stopped
-//   changing (its size and change time the same a moment apart), and only then asked whether it
-//   was written since the connection was made (its change time moved on): `cp` cuts the file first,
-//   and the cut file may show its new size before its new change time. A file written since whose
-//   every page, and every frame of the journal not yet written back, now passes the check was being
-//   written under the read (as `cp` writes it), and was replaced. A file that still fails is
-//   damaged, as is one nothing wrote since the connection was made (a damage it held from the
-//   start). A copy that holds the very state the journal's present run continues (its first page, byte
-//   for byte, the known one or the one the connection saw on disk as the run began, and the state the
-//   run began on: every program reads the run's pages from the journal, and the file's other pages
-//   are that state's; the file's own bytes put back, as a backup taken while saves waited is)
-//   refuses no save of the run: the mark then names no journal, and the next open's checks take the
-//   journal into it, so the saves that returned come back (a connection with a save in the run that
-//   has not returned names the run as before). Where a write-back of the run finished in part,
-//   every program reads the pages it counted written back from the file: the copy continues the run
-//   as it stands where it holds each of them, byte for byte, as the journal does (a backup taken
-//   after that write-back); otherwise (a backup of the run's start) the count is taken back for
-//   every program, as above, while no write-back can run, and every program reads them from the
-//   journal over the copy. The look asks the same of a file it finds rewritten (a backup of the
+//   changing (its size and change time the same a moment apart), and only then asked whether it was
+//   written since the connection was made (its change time moved on): `cp` cuts the file first, and
+//   the cut file may show its new size before its new change time. A file written since whose every
+//   page, and every frame of the journal not yet written back, now passes the check was being written
+//   under the read (as `cp` writes it), and was replaced. A file that still fails is damaged, as is
+//   one nothing wrote since the connection was made (a damage it held from the start). A copy that
+//   holds the very state the journal's present run continues (its first page, byte for byte, the
+//   known one or the one the connection saw on disk as the run began, and the state the run began on:
+//   every program reads the run's pages from the journal, and the file's other pages are that
+//   state's; the file's own bytes put back, as a backup taken while saves waited is) refuses no save
+//   of the run: the mark then names no journal, and the next open's checks take the journal into it,
+//   so the saves that returned come back (a connection with a save in the run that has not returned
+//   names the run as before). Where a write-back of the run finished in part, every program reads the
+//   pages it counted written back from the file, which a backup of the run's start lacks: the count
+//   is taken back for every program, as above, while no write-back can run, and every program reads
+//   the run whole from the journal over the copy (a backup taken after that write-back holds those
+//   pages as the journal does). The look asks the same of a file it finds rewritten (a backup of the
 //   run's start put back after a write-back of the run cut short or killed after its first write,
 //   whose first page the connection had taken for known). A copy a read still finds damaged once it
 //   stands still, with the run's frames over it, does not continue the run (a backup taken while a
 //   write-back ran, some of its pages older than others): its mark names the journal, as for any
-//   other file. That read is made by a connection of its own, sealed from the start: it writes,
-//   cuts and deletes nothing.
+//   other file. That read is made by a connection of its own, sealed from the start: it writes, cuts
+//   and deletes nothing.
 //
 // Accepted, not checked: a copy or a move landing in the microseconds between the read or `stat`
 // that judges the file and the write it guards (for a commit, from the check after the journal's
@@ -226,13 +234,12 @@
 // a copy whose count is exactly that of the state the journal's saves began on, put in place while
 // saves wait, when no program found it before the next open; a copy taken while a write-back ran,
 // put in place while saves wait, when no program found it damaged before the next open (or before a
-// write-back that judges only its first page writes into it); a copy of the run's start put in
-// place after a write-back of the run finished in part, read by a program before any found it; a copy still
-// being written after the file stood still for the moment the mark waits; a file a mark named, put back at
-// the path after an open of another file there removed the mark; a file moved over the project and opened by
-// a program before any program of the file moved away found the move, when the journal's saves continue it (a
-// copy of the same count); saves left in the journal by a program that has ended, when no program that wrote
-// or wrote back in that run finds the move.
+// write-back that judges only its first page writes into it); a copy still being written after the
+// file stood still for the moment the mark waits; a file a mark named, put back at the path after
+// an open of another file there removed the mark; a file moved over the project and opened by a
+// program before any program of the file moved away found the move, when the journal's saves
+// continue it (a copy of the same count); saves left in the journal by a program that has ended,
+// when no program that wrote or wrote back in that run finds the move.
 #pragma once
 
 #include <sqlite3.h>
@@ -554,8 +561,8 @@ class FileGuard {
   // page's state (its first frame of the first page is of the next count), and the connection has
   // no save in the run that has not returned. Every program reads the run's pages from the journal,
   // but those a write-back of the run counted written back (it finished in part), which it reads
-  // from the file: where the file does not hold each of them as the journal does (a copy of the
-  // run's start), the count is taken back, so that every program reads them from the journal too.
+  // from the file: the count is then taken back, so that every program reads them from the journal
+  // too.
   bool journalContinuesTheFileInPlace();
   // Whether the file in place reads whole with the journal's saves over it, as the engine reads it:
   // its pages and their links pass the engine's own check. Read by a connection of its own, sealed
@@ -589,6 +596,23 @@ class FileGuard {
   std::optional<std::pair<std::uint32_t, std::uint32_t>> missingPages(const FirstPage& page,
                                                                       std::int64_t size);
   FileKey* key();
+  // Whether `page`, byte for byte the known page or the one the connection saw on disk as the run
+  // began, is of the state the journal's present run (`index`, read while no write-back can run)
+  // began on: the run's first frame of the first page is of the next count (a run of no frames yet
+  // begins on whatever state is there).
+  bool runBeganOn(const FirstPage& page, const JournalIndex& index);
+  // Whether the file holds, byte for byte, a page a write-back of the journal's present run
+  // counted written back (frames 1 to `index.finished`), which every program reads from the file:
+  // a page of those frames that no later frame of the run writes again. One is enough: a copy of
+  // the run's start holds none of them (each written with its own random IV). True where there is
+  // none, or it cannot be told (a read that failed, a journal started again as it was read).
+  // `fresh`: not the page found at an earlier look of the same count (a later frame may have come).
+  bool holdsThePagesCounted(const JournalIndex& index, bool fresh);
+  // The first page on disk is the known one, but the file lacks a page a write-back of the run
+  // counted written back (holdsThePagesCounted): looked at while no write-back can run, a copy of
+  // the state the run began on gets the count taken back (Known: every program reads the run whole
+  // from the journal over it); any other file was rewritten.
+  FirstPageLook judgeTheCount();
   // The known page was just taken. `startsTheRun`: it is the state the journal's present run began
   // on, or the next run begins on (the run holds no frame yet, or the journal started again since
   // the page known before): the page the connection saw on disk as the run began. A page a
@@ -612,6 +636,15 @@ class FileGuard {
   bool runKnown_ = false;
   FirstPage runStartPage_{};  // see noteRunStart
   bool runStartKnown_ = false;
+  // The page holdsThePagesCounted last found for a count (the run and its frames counted), and its
+  // bytes as the journal holds it (number 0: none).
+  struct Counted {
+    JournalRun salts{};
+    std::uint32_t finished = 0;
+    std::uint32_t number = 0;
+    std::vector<unsigned char> page;
+  };
+  std::optional<Counted> counted_;
   std::optional<JournalIndex> indexAsRead_;  // see knowIndexAsRead
   bool looking_ = false;
   // The digest of the file's content last taken for a mark that names a content, and the state of

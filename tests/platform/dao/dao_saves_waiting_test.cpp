@@ -2,12 +2,15 @@
 // happens to the project file under them: a write-back whose file is cut just after it counted its
 // frames written back leaves every frame to every program; the user's own backup of the state the
 // journal's run continues, copied back while a program reads, keeps the journal (after a write-back
-// of the run killed after its first write, or one that finished in part); and a backup taken while
-// a write-back ran, which reads damaged with the journal's saves over it, never gets the journal.
+// of the run killed after its first write, or one that finished in part), and put back where no read
+// finds it damaged gets every frame; and a backup taken while a write-back ran, which reads damaged
+// with the journal's saves over it, never gets the journal.
 //
 // In the program of the held write-backs: every connection in it goes through the pausing layer.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -52,6 +55,32 @@ void opensWith(const fs::path& file, const std::vector<std::string>& rows) {
   EXPECT_EQ(storedAlone(file).first, kWithTheLargeSave) << "the file alone holds them";
 }
 
+// What a program outside the suite reads of the project (the engine's own shell, say), which judges
+// nothing and reads by the journal's index alone: its number of wide rows and the levels of 00-020,
+// 00-040 and 00-060, in whole metres. It ends without its engine's close.
+std::string whatTheEngineAloneReads(const fs::path& file) {
+  return textWithin(
+             std::chrono::seconds(30),
+             [&] {
+               sqlite3* raw = openRaw(file);
+               const auto one = [&](const std::string& sql) {
+                 sqlite3_stmt* s = nullptr;
+                 std::string value = "(refused)";
+                 if (raw && sqlite3_prepare_v2(raw, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+                     sqlite3_step(s) == SQLITE_ROW)
+                   value = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+                 sqlite3_finalize(s);
+                 return value;
+               };
+               std::string read = one("SELECT count(*) FROM Wide");
+               for (const char* chn : {"00-020", "00-040", "00-060"})
+                 read += " " +
+                         one(std::string("SELECT CAST(Grl AS INTEGER) FROM CSect WHERE Chn = '") + chn + "'");
+               return read;
+             })
+      .value_or("(no answer)");
+}
+
 // A project in a folder of its own (made by `make`), open in this program, and its bytes as it was
 // opened (a user's backup of it then).
 struct OpenProject {
@@ -81,6 +110,33 @@ void copiedBackAsThisProgramReads(const fs::path& file, const std::string& bytes
   EXPECT_EQ(refusalOf([&] { countOf(db, "Wide"); }), kReplaced);
   EXPECT_EQ(slow.finish(), 0);
 }
+
+// Another program's saves (00-060 at 400, then its large save) return and wait in the journal; a
+// third program's snapshot, taken between them, holds the large save back, so that the other
+// program's idle write-back writes back only the part of the run before it (00-060, but not the
+// first page, which every save writes anew); the other program is then killed. The snapshot's read
+// goes on until ended.
+struct PartOfTheRunWrittenBack {
+  HeldRead snapshot;
+  explicit PartOfTheRunWrittenBack(const fs::path& file) {
+    AnotherProgram saver(file);
+    HeldRead first;
+    first.file = snapshot.file = file;
+    first.start();
+    EXPECT_EQ(saver.save(), "") << "00-060 at 400";
+    snapshot.start();
+    EXPECT_EQ(saver.saveWideRows(), "");
+    first.endRead();
+    EXPECT_EQ(first.finish(), 0);
+    const std::string firstPage = contentSeenOutside(file).substr(0, 1024);
+    EXPECT_EQ(saver.look(), "") << "its idle write-back writes what the snapshot does not hold back";
+    EXPECT_EQ(contentSeenOutside(file).substr(0, 1024), firstPage) << "it did not write the first page";
+    saver.kill();
+  }
+  ~PartOfTheRunWrittenBack() { EXPECT_EQ(snapshot.finish(), 0); }
+  PartOfTheRunWrittenBack(const PartOfTheRunWrittenBack&) = delete;
+  PartOfTheRunWrittenBack& operator=(const PartOfTheRunWrittenBack&) = delete;
+};
 
 }  // namespace
 
@@ -161,6 +217,8 @@ TEST(AWriteBackWhoseFileIsCutAfterItCountedItsFrames, LeavesThemToEveryProgramAn
       pausingvfs::pause().armed = false;
       EXPECT_TRUE(fs::exists(file.string() + "-wal")) << "the journal stays";
       rewriteInPlace(file, before);
+      EXPECT_EQ(whatTheEngineAloneReads(file), std::to_string(kWithTheLargeSave) + " 150 100 100")
+          << "the count was taken back for every program";
 
       std::string seen = kLargeSaveAnd150;
       if (db) {
@@ -221,23 +279,9 @@ TEST(TheUsersBackupOfTheStateTheJournalContinues, CopiedBackWhileAProgramReadsKe
       EXPECT_EQ(refusalOf([&] { EXPECT_EQ(countOf(*db, "Wide"), kWithTheLargeSave); }), "") << "a read since";
     } else {
       if (backup == Backup::RunsStartAfterAPartOfTheRun) copy = contentSeenOutside(file);
-      AnotherProgram saver(file);
-      HeldRead first, snapshot;
-      first.file = snapshot.file = file;
-      first.start();
-      EXPECT_EQ(saver.save(), "") << "00-060 at 400";
-      snapshot.start();
-      EXPECT_EQ(saver.saveWideRows(), "");
-      first.endRead();
-      EXPECT_EQ(first.finish(), 0);
-      const std::string firstPage = contentSeenOutside(file).substr(0, 1024);
-      EXPECT_EQ(saver.look(), "") << "its idle write-back writes what the snapshot does not hold back";
-      snapshot.endRead();
-      EXPECT_EQ(snapshot.finish(), 0);
-      const std::string after = contentSeenOutside(file);
-      EXPECT_EQ(after.substr(0, 1024), firstPage) << "it did not write the first page";
-      if (backup == Backup::OwnBytesAfterAPartOfTheRun) copy = after;
-      saver.kill();
+      PartOfTheRunWrittenBack part(file);
+      part.snapshot.endRead();
+      if (backup == Backup::OwnBytesAfterAPartOfTheRun) copy = contentSeenOutside(file);
     }
     EXPECT_GT(sizeOrNone(file.string() + "-wal"), 0u) << "the saves wait in the journal";
 
@@ -247,6 +291,8 @@ TEST(TheUsersBackupOfTheStateTheJournalContinues, CopiedBackWhileAProgramReadsKe
     EXPECT_TRUE(refusal == kReplaced || (refusal.empty() && seen == everySave)) << refusal << seen;
     EXPECT_EQ(slow.finish(), 0);
     EXPECT_FALSE(fs::exists(markOf(file))) << "no mark";
+    EXPECT_EQ(whatTheEngineAloneReads(file), std::to_string(kWithTheLargeSave) + " 100 100 400")
+        << "every program reads the run whole over the copy";
     const std::string secondSees = second.whatItReads();
     EXPECT_TRUE(secondSees == "read " + everySave || secondSees == kReplaced) << secondSees;
     db.reset();
@@ -329,4 +375,51 @@ TEST(ARunOfSavesNotEndedWhenTheFilesOwnBytesAreCopiedBack, IsRefusedAndItsSavesN
   const std::string again = nextOpensRefusal(file);
   EXPECT_NE(again.find("holds saves that were refused"), std::string::npos) << again;
   EXPECT_EQ(readingsWithoutItsJournal(file)[1], "00-020|100") << "the refused save never comes back";
+}
+
+TEST(ABackupOfTheRunsStartPutBackAfterAWriteBackOfPartOfTheRun, GetsEveryFrameThoughNoReadFoundItDamaged) {
+  // Another program's saves (00-060 at 400, then its large save) wait in the journal, and a write-back
+  // wrote the part of the run before the large save, which a third program's snapshot held back
+  // (00-060, but not the first page). The user's backup of the state the run began on is put back at
+  // once, and no read finds it damaged: every program reads the pages that write-back counted from
+  // the file, and a write-back would go on past them. This program's read as the copy stands, or its
+  // write-back (after its save of a wide row, which leaves the page of 00-060 to the count) as the
+  // copy lands before its first write, finds the file lacking what the count stands for: the count is taken
+  // back, this program and a second one read every save, never a mixture, and the next write-back writes
+  // every frame into the copy; once every program has closed, the project opens with every save, whole, and
+  // no mark.
+  enum class Meets { ARead, AWriteBack };
+  const MadeOnce project(makeProjectOfManyPages);
+  for (const Meets meets : {Meets::ARead, Meets::AWriteBack}) {
+    SCOPED_TRACE(meets == Meets::ARead ? "a read meets the copy" : "a write-back meets the copy");
+    TempFolder dir;
+    const fs::path file = project.placedIn(dir);
+    std::optional<Database> db(std::in_place, Database::open(file, kPw));
+    const std::string runsStart = contentSeenOutside(file);
+    AnotherProgram second(file);
+    PartOfTheRunWrittenBack part(file);
+    const std::string everySave = std::to_string(kWithTheLargeSave) + " 00-020|100 00-040|100 00-060|400";
+    if (meets == Meets::ARead) {
+      rewriteInPlace(file, runsStart);
+    } else {
+      part.snapshot.endRead();
+      holdAt(pausingvfs::At::WriteBackSyncsTheJournal, 0, [&] { rewriteInPlace(file, runsStart); });
+      EXPECT_EQ(refusalOf([&] {
+                  Transaction t(*db);
+                  db->execute("UPDATE Wide SET A = ? WHERE rowid = 1", {Value("changed")});
+                  t.commit();
+                }),
+                "")
+          << "the save returns";
+      EXPECT_TRUE(heldThere()) << "the moment came";
+      EXPECT_TRUE(contentSeenOutside(file) == runsStart) << "nothing was written into the copy then";
+    }
+    EXPECT_EQ(refusalOf([&] { EXPECT_EQ(whatIsRead(*db), everySave); }), "");
+    EXPECT_EQ(second.whatItReads(), "read " + everySave);
+    if (meets == Meets::ARead) part.snapshot.endRead();
+    EXPECT_EQ(refusalOf([&] { saveOnce(*db, "00-040", 160); }), "") << "written back whole";
+    db.reset();
+    EXPECT_EQ(second.finish(), 0);
+    opensWith(file, {"00-020|100", "00-040|160", "00-060|400"});
+  }
 }
