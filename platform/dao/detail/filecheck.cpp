@@ -351,6 +351,13 @@ PageCountedWrittenBack pageCountedWrittenBack(const fs::path& wal, const std::ar
       return 0;
     return bigEndian32(header.data());
   };
+  // The size of the database as the run's last commit left it (its frame's header holds it): a page
+  // past it is read by no program, and a write-back that wrote every frame cut the file before it.
+  if (numberOf(frames) == 0) {
+    out.whole = false;
+    return out;
+  }
+  const std::uint32_t pages = bigEndian32(header.data() + 4);
   // The pages written again after the count, then the last counted frame of another page.
   std::vector<std::uint32_t> later;
   for (std::uint32_t n = finished + 1; n <= frames; ++n) {
@@ -368,7 +375,7 @@ PageCountedWrittenBack pageCountedWrittenBack(const fs::path& wal, const std::ar
       out.whole = false;
       return out;
     }
-    if (std::binary_search(later.begin(), later.end(), number)) continue;
+    if (number > pages || std::binary_search(later.begin(), later.end(), number)) continue;
     out.page.resize(kPage);
     if (!in.read(kWalHeader + std::uint64_t{n - 1} * frameSize + kFrameHeader, out.page.data(), kPage)) {
       out.whole = false;

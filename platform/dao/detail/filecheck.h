@@ -105,9 +105,9 @@ bool writeBackCutItShort(const std::filesystem::path& wal, const std::array<unsi
 
 // A page of the file a write-back counted written back: one of the frames 1 to `finished` of the run
 // of journal `wal` whose salts are `salts` (frames of `pageSize` bytes) holds it, and no later
-// committed frame of the run (up to `frames`) writes it again, so that every program reads it from
-// the file. `number` 0: there is none; `whole` false: a frame read was not of the run (it started
-// again as it was read).
+// committed frame of the run (up to `frames`) writes it again, and it lies within the database as
+// the run's last commit left it, so that every program reads it from the file. `number` 0: there is none;
+// `whole` false: a frame read was not of the run (it started again as it was read).
 struct PageCountedWrittenBack {
   bool whole = true;
   std::uint32_t number = 0;
