@@ -494,7 +494,7 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
   // (the first reader's lock, which it held while it wrote): one that did not write every frame
   // (a reader's snapshot holds the latest back) has not been looked at since its last write, and is
   // looked at there, before any program reads by the count. A file not the one it wrote, there or
-  // at any later look of the write-back, gets the count taken back.
+  // at the look as it starts the journal again (the last it makes), gets the count taken back.
   if (wrote && offset == kFirstReaderLock && n == 1 && (flags & SQLITE_SHM_UNLOCK) &&
       (flags & SQLITE_SHM_EXCLUSIVE)) {
     checkWriteBackEnd(s);
@@ -518,7 +518,6 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
     // One put off proved nothing of the file as it ended: the page known before it stays known, and
     // the page it wrote, found on disk later, is judged as any write-back's is.
     checkWriteBackEnd(s);
-    if (wrote && (s->sealed || wrote->putOff)) takeBackWrittenBack(s);
     if (WriteBackWatch* w = s->watch; w && w->wroteFirst && !w->last.refused && !w->putOff) {
       w->last.written = true;
       w->last.page = w->written;
@@ -1941,8 +1940,14 @@ bool FileGuard::readsWholeWithTheJournal() {
     return false;
   }
   // It writes, cuts and deletes nothing, its close included: the file is sealed as one that is not
-  // its own before anything is read.
+  // its own before anything is read. And it reads only the connection's own file (the engine's
+  // descriptor of it): another file moved over the path gets its own index, which nothing may touch.
   sealMainFile(side, Seal::Refused);
+  const SealableFile* opened = mainFileOf(side);
+  if (!opened || !opened->identityKnown || !isFile(opened->device, opened->inode)) {
+    sqlite3_close_v2(side);
+    return false;
+  }
   sqlite3_busy_timeout(side, kWriteBackWaitMs);
   usePageCipher();
   sqlite3_key(side, keyText_.data(), static_cast<int>(keyText_.size()));
