@@ -180,7 +180,9 @@ int Connection::writeBack(int mode) {
     return rc;
   }
   guard.wroteFirstPage(wrote);
-  fileRewritten();
+  // One put off as it ended proved nothing of the file (cut to its first pages, unreadable): the
+  // next step's look judges what is there then.
+  if (!wrote.putOff) fileRewritten();
   return rc;
 }
 
@@ -241,6 +243,7 @@ bool Connection::fileRewritten(LookDoubt* doubt) {
   if (doubt && look == FirstPageLook::CannotTell) *doubt = LookDoubt::CannotTell;
   if (doubt && look == FirstPageLook::Unreadable) *doubt = LookDoubt::Unreadable;
   if (doubt && look == FirstPageLook::ShorterThanAPage) *doubt = LookDoubt::ShorterThanAPage;
+  if (doubt && look == FirstPageLook::InUse) *doubt = LookDoubt::InUse;
   if (look != FirstPageLook::Rewritten) return false;
   // The user's own copy of the state the journal's run continues (a backup taken while saves
   // waited, put back) refuses no save of the run: the journal is left to the next open, whose
@@ -272,6 +275,7 @@ void Connection::refuseUnjudged(LookDoubt doubt) const {
   if (doubt == LookDoubt::Unreadable) refuseUnreadable();
   if (doubt == LookDoubt::ShorterThanAPage)
     throw Error(err::kDamaged, cutShortRefusal(path.filename().string()));
+  if (doubt == LookDoubt::InUse) fail(db, SQLITE_BUSY);
 }
 
 void Connection::checkBeforeRead() {
@@ -1355,34 +1359,52 @@ void writeMark(Connection& c, std::int64_t mark) {
 //
 // The transaction looks at the file as it begins, holding it for writing: the commit's look then
 // knows the run of the journal its pages go into, which no program can start again meanwhile.
+//
+// The engine fixes the snapshot a transaction reads by as it begins, the count of frames written back
+// among it (frames up to it are read from the file): a look that takes the count back (the file is a
+// copy of the state the journal's run began on) begins the transaction again, reading every frame of
+// the run from the journal.
 void detail::Connection::beginOutermost(bool giveMark) {
   if (rewritten) refuseReplaced();
-  run("BEGIN IMMEDIATE");
-  if (readOnly) return;
-  try {
-    // The journal the engine has open by now is guarded too: its commit frame goes into it only
-    // while the path names the file.
-    guardWriteBacks(db, &guard);
-    guard.transactionBegins();
-    journalCouldNotTell(db);  // an answer of an earlier transaction's is not this one's
-    LookDoubt doubt = LookDoubt::None;
-    if (fileRewritten(&doubt)) refuseReplaced();
-    refuseUnjudged(doubt);
-    // A look that could not tell (another program's write-back ran on) leaves the known page as it
-    // was, perhaps of an earlier run of the journal: the commit's look then takes no run for known.
-    if (doubt == LookDoubt::None)
-      guard.knowRunWhileWriting();
-    else
-      guard.forgetRun();
-    const std::uint32_t mark = fileMark();
-    const std::uint32_t count = fileCount();
-    if (mark == 0 && giveMark) writeMark(*this, newMark());
-    // Stored as the engine keeps it, a signed 32-bit number; the count runs on through its wrap.
-    // Not through the statement cache: the text changes with every transaction.
-    detail::exec(db, "PRAGMA user_version = " + std::to_string(static_cast<std::int32_t>(count + 1)));
-  } catch (...) {
+  for (int attempt = 1;; ++attempt) {
+    run("BEGIN IMMEDIATE");
+    if (readOnly) return;
+    bool again = false;
+    try {
+      // The journal the engine has open by now is guarded too: its commit frame goes into it only
+      // while the path names the file.
+      guardWriteBacks(db, &guard);
+      guard.transactionBegins();
+      journalCouldNotTell(db);  // an answer of an earlier transaction's is not this one's
+      const std::uint64_t takenBack = guard.countsTakenBack();
+      LookDoubt doubt = LookDoubt::None;
+      if (fileRewritten(&doubt)) refuseReplaced();
+      refuseUnjudged(doubt);
+      again = guard.countsTakenBack() != takenBack;
+      if (!again) {
+        // A look that could not tell (another program's write-back ran on) leaves the known page as
+        // it was, perhaps of an earlier run of the journal: the commit's look then takes no run for
+        // known.
+        if (doubt == LookDoubt::None)
+          guard.knowRunWhileWriting();
+        else
+          guard.forgetRun();
+        guard.noteCountAtBegin();
+        const std::uint32_t mark = fileMark();
+        const std::uint32_t count = fileCount();
+        if (mark == 0 && giveMark) writeMark(*this, newMark());
+        // Stored as the engine keeps it, a signed 32-bit number; the count runs on through its
+        // wrap. Not through the statement cache: the text changes with every transaction.
+        detail::exec(db, "PRAGMA user_version = " + std::to_string(static_cast<std::int32_t>(count + 1)));
+      }
+    } catch (...) {
+      run("ROLLBACK");
+      throw;
+    }
+    if (!again) return;
     run("ROLLBACK");
-    throw;
+    // A count is taken back once a run: one taken back again and again is another program's doing.
+    if (attempt == 3) fail(db, SQLITE_BUSY);
   }
 }
 
@@ -1398,6 +1420,14 @@ void detail::Connection::commitOutermost() {
   if (movedAway()) refuseReplaced();
   LookDoubt doubt = LookDoubt::None;
   if (fileRewritten(&doubt)) refuseReplaced();
+  // The transaction read by the count of frames written back as it began: one taken back since (by
+  // this look or another program's: the file lacked what it stood for) leaves what it read
+  // unproven, and it is refused as a read of a copy of the run's start is. Nothing of it is in the
+  // journal; the saves there that returned stay for the next open.
+  if (guard.countTakenBackSinceBegin()) {
+    sealRewritten(nullptr, !guard.journalContinuesTheFileInPlace());
+    refuseReplaced();
+  }
   // Nothing of the transaction is in the journal yet: it is refused with what the look met.
   refuseUnjudged(doubt);
   try {

@@ -156,6 +156,9 @@ struct Connection {
     CannotTell,        // another program's write-back ran on for long
     Unreadable,        // a read of the file failed (an I/O error): no proof of anything
     ShorterThanAPage,  // the file is shorter than one page: it shows no other file, no proof of anything
+    // The journal's run or a write-back's count could not be judged (FirstPageLook::InUse): the
+    // step would read by them unproven.
+    InUse,
   };
   // Whether something else rewrote the file since this connection last knew its first page (see
   // FileGuard::look). Once true, the file is sealed and it stays true. `doubt` says when it could
@@ -166,9 +169,10 @@ struct Connection {
   // to commit). Nothing is sealed or marked for it.
   [[noreturn]] static void refuseUnreadable();
   // Throws what a look that could not judge the file met, for a step of which nothing would be left
-  // to come back: a read that failed (refuseUnreadable), or a file shorter than one page (the words
-  // of a damaged file, as the open's of a file cut short). Nothing is sealed or marked for either.
-  // Returns for any other doubt.
+  // to come back: a read that failed (refuseUnreadable), a file shorter than one page (the words
+  // of a damaged file, as the open's of a file cut short), or a run or count that could not be
+  // judged (the words of a file in use: another program's write-back or save held it). Nothing is
+  // sealed or marked for any of them. Returns for any other doubt.
   void refuseUnjudged(LookDoubt doubt) const;
   // A read the engine found damaged (a page failed its check, or was malformed): throws
   // kFileReplaced when the file was replaced under the read (see the rule in fileguard.h), so that

@@ -300,10 +300,14 @@ FirstPagesInJournal firstPagesInJournal(const fs::path& wal, const unsigned char
         out.whole = false;
         return out;
       }
-      if (bigEndian32(frame) != 1) continue;
-      const unsigned char* firstPage = frame + kFrameHeader;
-      if (out.first.empty()) out.first.assign(firstPage, firstPage + kPage);
-      if (from + k <= writtenBack && std::memcmp(firstPage, page, kPage) == 0) out.holdsPage = true;
+      if (bigEndian32(frame) == 1) {
+        const unsigned char* firstPage = frame + kFrameHeader;
+        if (out.first.empty()) out.first.assign(firstPage, firstPage + kPage);
+        if (from + k <= writtenBack && std::memcmp(firstPage, page, kPage) == 0) out.holdsPage = true;
+      }
+      // Nothing past here changes the answer: the run's first frame of the first page is found, and
+      // so is the page, or the frames written back are read.
+      if (!out.first.empty() && (out.holdsPage || from + k >= writtenBack)) return out;
     }
   }
   return out;

@@ -86,7 +86,7 @@ struct FirstPagesInJournal {
 // Reads the frames 1 to `frames` of the run of journal `wal` whose salts are `salts` (see
 // JournalIndex), frames of `pageSize` bytes: whether one within the first `writtenBack` holds
 // `page` (the file's first page as it stands) byte for byte, and the run's first frame of the
-// first page. Reads only the frames' headers and the first page's frames.
+// first page. Reads the frames only as far as it takes to answer.
 FirstPagesInJournal firstPagesInJournal(const std::filesystem::path& wal, const unsigned char* page,
                                         const std::array<unsigned char, 8>& salts, std::uint32_t pageSize,
                                         std::uint32_t frames, std::uint32_t writtenBack);

@@ -80,11 +80,13 @@ thread_local bool makingAFile = false;
 // machine's order.
 
 constexpr std::size_t kIndexHeader = 48;
+// The header's count of changes (moved on by every commit), and its checksum over what comes before.
+constexpr std::size_t kIndexChangesAt = 8, kIndexChecksumAt = 40;
 constexpr std::uint32_t kIndexVersion = 3007000;
 constexpr std::size_t kWrittenBackAt = 96, kWriteBackBegunAt = 128;
 // The engine's locks on the index: the writer's, then the write-backs', then (after one for
 // rebuilding the index) one for each of the five readers.
-constexpr int kWriteBackLock = 1, kFirstReaderLock = 3, kReaderLocks = 5;
+constexpr int kWriterLock = 0, kWriteBackLock = 1, kFirstReaderLock = 3, kReaderLocks = 5;
 
 std::uint32_t wordAt(const unsigned char* p, std::size_t at) {
   std::uint32_t w = 0;
@@ -193,6 +195,7 @@ struct SealableFile {
   bool foundMoved = false;          // a write into the journal found the path naming another file
   bool couldNotTell = false;        // a write into the journal could not tell what the path names
   bool writingBack = false;         // the engine holds the write-backs' lock
+  bool writerHeld = false;          // the engine holds the writer's lock (a transaction, a write-back)
   WriteBackWatch* watch = nullptr;  // made as the first write-back begins
   FileGuard* guard = nullptr;       // asked before a write-back writes into the file
   // The engine's descriptor of the file and the file's identity, as the engine took them by `fstat`
@@ -241,19 +244,86 @@ namespace {
 
 SealableFile* sealable(sqlite3_file* f) { return reinterpret_cast<SealableFile*>(f); }
 
+// The checksum of an index header `h` as the engine makes it, over the words before it in the
+// machine's order.
+std::pair<std::uint32_t, std::uint32_t> indexChecksumOf(const unsigned char* h) {
+  std::uint32_t s1 = 0, s2 = 0;
+  for (std::size_t at = 0; at < kIndexChecksumAt; at += 2 * sizeof(std::uint32_t)) {
+    s1 += wordAt(h, at) + s2;
+    s2 += wordAt(h, at + sizeof(std::uint32_t)) + s1;
+  }
+  return {s1, s2};
+}
+
+// Moves the index's header on as a commit does: its count of changes one on, its checksum made
+// again, its second copy written first. An engine that finds its own copy of the header no longer
+// the one in the index, as its next read begins, drops every page it keeps in memory, as after
+// another program's save. Only under the writer's lock, which every commit holds as it writes the
+// header; and only over a whole header (one cleared, or being made again, is rebuilt from the
+// journal by the next engine to read it, which drops what it keeps then too).
+void moveIndexHeaderOn(SealableFile* s) {
+  auto* index = static_cast<volatile unsigned char*>(s->index);
+  std::array<unsigned char, kIndexHeader> header{}, second{};
+  copyVolatile(header.data(), index, kIndexHeader);
+  copyVolatile(second.data(), index + kIndexHeader, kIndexHeader);
+  const auto [s1, s2] = indexChecksumOf(header.data());
+  if (header != second || wordAt(header.data(), 0) != kIndexVersion || header[12] == 0 ||
+      wordAt(header.data(), kIndexChecksumAt) != s1 ||
+      wordAt(header.data(), kIndexChecksumAt + sizeof(std::uint32_t)) != s2)
+    return;
+  const std::uint32_t changes = wordAt(header.data(), kIndexChangesAt) + 1;
+  std::memcpy(header.data() + kIndexChangesAt, &changes, sizeof changes);
+  const auto [n1, n2] = indexChecksumOf(header.data());
+  std::memcpy(header.data() + kIndexChecksumAt, &n1, sizeof n1);
+  std::memcpy(header.data() + kIndexChecksumAt + sizeof n1, &n2, sizeof n2);
+  sqlite3_file* inner = s->inner();
+  for (std::size_t i = 0; i < kIndexHeader; ++i) index[kIndexHeader + i] = header[i];
+  inner->pMethods->xShmBarrier(inner);
+  for (std::size_t i = 0; i < kIndexHeader; ++i) index[i] = header[i];
+  inner->pMethods->xShmBarrier(inner);
+}
+
+// How a count of frames written back is taken back where the writer's lock cannot be had.
+enum class TakeBack {
+  // Only under the writer's lock: otherwise nothing is taken back, and the look that asked looks
+  // again (or refuses its step).
+  OnlyUnderTheWritersLock,
+  // In any case (the engine has just counted frames the file at the path lacks, or a copy found to
+  // continue the journal's run is left to it): the count goes for every program; the header moves
+  // on with it where the lock can be had, and otherwise with the commit of the program holding it.
+  Always,
+};
+
 // Takes back the count of the journal's frames written back into the file, for every program on the
 // journal: they read every frame of the run from the journal again, never from the file, nor start
-// the journal again over them, and the next write-back writes them all again. For a file at the path
-// that is not the one the write-back wrote (cut, being copied, replaced, or that could not be told),
-// where the engine has already counted the frames the write-back wrote. Only while this connection
-// holds off every other write-back (the writers of the count), through the engine's own write-back
-// or WriteBacksHeld: nothing of the engine's locks is taken or let go here.
-void takeBackWrittenBack(SealableFile* s) {
-  if (!s->index) return;
-  auto* index = static_cast<volatile unsigned char*>(s->index);
-  for (std::size_t i = 0; i < sizeof(std::uint32_t); ++i) index[kWrittenBackAt + i] = 0;
+// the journal again over them, and the next write-back writes them all again; and under the
+// writer's lock (this connection's engine's, or taken here, waiting up to `waitMs` for another
+// program's save) the index's header moves on, so that no engine reads by the count from what it
+// keeps in memory either. For a file at the path that is not the one the count stands for (cut,
+// being copied, replaced, a copy of the state the run began on, or one that could not be told).
+// Only while this connection holds off every other write-back (the writers of the count), through
+// the engine's own write-back or WriteBacksHeld. Whether the count was taken back.
+bool takeBackWrittenBack(SealableFile* s, TakeBack how, int waitMs) {
   sqlite3_file* inner = s->inner();
-  if (inner->pMethods && inner->pMethods->iVersion >= 2) inner->pMethods->xShmBarrier(inner);
+  if (!s->index || !inner->pMethods || inner->pMethods->iVersion < 2) return false;
+  bool taken = false;
+  for (int waited = 0; !s->writerHeld;) {
+    const int rc = inner->pMethods->xShmLock(inner, kWriterLock, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE);
+    taken = rc == SQLITE_OK;
+    if (taken || rc != SQLITE_BUSY || waited++ >= waitMs) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const bool underTheLock = s->writerHeld || taken;
+  if (underTheLock || how == TakeBack::Always) {
+    // The count first: an engine that took it before it went finds the header moved on as it makes
+    // sure of its snapshot, and begins its read again (but in the moment between the two).
+    auto* index = static_cast<volatile unsigned char*>(s->index);
+    for (std::size_t i = 0; i < sizeof(std::uint32_t); ++i) index[kWrittenBackAt + i] = 0;
+    inner->pMethods->xShmBarrier(inner);
+    if (underTheLock) moveIndexHeaderOn(s);
+  }
+  if (taken) inner->pMethods->xShmLock(inner, kWriterLock, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
+  return underTheLock || how == TakeBack::Always;
 }
 JournalFile* journalFile(sqlite3_file* f) { return reinterpret_cast<JournalFile*>(f); }
 sqlite3_file* innerOf(sqlite3_file* f) {
@@ -329,6 +399,9 @@ int judgeBeforeFirstWrite(SealableFile* s, std::int64_t at) {
     w->last = {};
     w->last.refused = true;
     w->last.moved = verdict == BeforeFirstWrite::Moved;
+  } else {
+    // Nothing proved of the file (or the count just taken back): put off, for the next step's look.
+    w->putOff = true;
   }
   return SQLITE_IOERR_WRITE;
 }
@@ -363,9 +436,10 @@ int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at)
 // first write when it wrote none; otherwise something outside the engines moved or rewrote the file
 // meanwhile (a backup copied over it), and the file is sealed before the write-back cuts it to its
 // size and the journal is started again: the journal stays beside the copy, and the next open
-// refuses it by name instead of taking a mixture of the two. A read of the page that fails proves
-// nothing, as a `stat` that fails, nor does a file shorter than a page (cut, or cut first by a copy
-// that has written nothing yet): the write-back is put off, and nothing is sealed.
+// refuses it by name instead of taking a mixture of the two. A read of the page (or of the file's
+// size) that fails proves nothing, as a `stat` that fails, nor does a file shorter than a page (cut,
+// or cut first by a copy that has written nothing yet), or one with that page but shorter than the
+// database it describes (cut to its first pages): the write-back is put off, and nothing is sealed.
 void judgeWriteBackEnd(SealableFile* s) {
   WriteBackWatch* w = s->watch;
   const PathLook where = whereIs(s);
@@ -385,12 +459,20 @@ void judgeWriteBackEnd(SealableFile* s) {
   const FirstPage* expected = w->wroteFirst ? &w->written : w->judgedPageKnown ? &w->judgedPage : nullptr;
   if (!expected) return;
   FirstPage onDisk{};
-  const FileRead read = readMainFile(s, onDisk.data(), static_cast<int>(onDisk.size()), 0);
+  std::int64_t size = 0;
+  const FileRead read = readMainFile(s, onDisk.data(), static_cast<int>(onDisk.size()), 0, &size);
   if (read != FileRead::Whole) {
     w->putOff = true;
     return;
   }
-  if (onDisk == *expected) return;
+  // Its page, in a file shorter than the database that page describes: cut since (to its first
+  // pages), and no proof of another file there either; the write-back is put off as for a file
+  // shorter than a page. A write-back leaves no such file: it writes every page it grows the file by
+  // before it cuts the file to its size.
+  if (onDisk == *expected) {
+    if (s->guard && s->guard->shorterThanItsFirstPageSays(onDisk, size)) w->putOff = true;
+    return;
+  }
   sealRefused(s);
   w->last = {};
   w->last.refused = true;
@@ -498,7 +580,7 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
   if (wrote && offset == kFirstReaderLock && n == 1 && (flags & SQLITE_SHM_UNLOCK) &&
       (flags & SQLITE_SHM_EXCLUSIVE)) {
     checkWriteBackEnd(s);
-    if (s->sealed || wrote->putOff) takeBackWrittenBack(s);
+    if (s->sealed || wrote->putOff) takeBackWrittenBack(s, TakeBack::Always, 0);
   }
   // A write-back that wrote every frame takes every reader's lock but the first, once it has marked
   // its frames written back, to start the journal again: the file is looked at a last time there
@@ -508,7 +590,7 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
       (flags & SQLITE_SHM_EXCLUSIVE)) {
     if (!s->sealed) judgeWriteBackEnd(s);
     if (s->sealed || wrote->putOff) {
-      takeBackWrittenBack(s);
+      takeBackWrittenBack(s, TakeBack::Always, 0);
       return SQLITE_IOERR_SHMLOCK;
     }
   }
@@ -518,6 +600,7 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
     // One put off proved nothing of the file as it ended: the page known before it stays known, and
     // the page it wrote, found on disk later, is judged as any write-back's is.
     checkWriteBackEnd(s);
+    if (WriteBackWatch* w = s->watch; w && w->putOff) w->last.putOff = true;
     if (WriteBackWatch* w = s->watch; w && w->wroteFirst && !w->last.refused && !w->putOff) {
       w->last.written = true;
       w->last.page = w->written;
@@ -531,6 +614,8 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
     s->writingBack = false;
   }
   const int rc = passShmLock(f, offset, n, flags);
+  if (offset == kWriterLock && n == 1 && (flags & SQLITE_SHM_EXCLUSIVE) && rc == SQLITE_OK)
+    s->writerHeld = (flags & SQLITE_SHM_LOCK) != 0;
   if (writeBacks && rc == SQLITE_OK && (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE)) {
     // Without room for the watch the write-back goes on unwatched: the look after it judges the
     // page on disk against the one known before.
@@ -1263,7 +1348,10 @@ void FileGuard::stop() {
 }
 
 FileKey* FileGuard::key() {
-  if (!key_ && pageCipherAvailable()) key_ = std::make_unique<FileKey>(keyText_, knownFirst_.data());
+  // The file's key is made with the salt of its first page: until one is known (a file just made has
+  // none before its first write-back), none.
+  if (!key_ && firstKnown_ && pageCipherAvailable())
+    key_ = std::make_unique<FileKey>(keyText_, knownFirst_.data());
   return key_.get();
 }
 
@@ -1305,6 +1393,25 @@ void FileGuard::transactionBegins() {
 
 void FileGuard::savesReturned() {
   if (file_) file_->own.unreturned.clear();
+}
+
+void FileGuard::noteCountAtBegin() {
+  countAtBegin_ = CountAtBegin{{}, 0, takenBack_};
+  JournalIndex index;
+  if (readJournalIndex(file_, index)) {
+    countAtBegin_->salts = index.salts;
+    countAtBegin_->finished = index.finished;
+  }
+}
+
+bool FileGuard::countTakenBackSinceBegin() {
+  if (!countAtBegin_) return false;
+  if (takenBack_ != countAtBegin_->takenBack) return true;
+  // No program starts the journal again while the transaction holds the writer's lock: within its
+  // run, a count only grows, but where it is taken back.
+  JournalIndex index;
+  return readJournalIndex(file_, index) && index.salts == countAtBegin_->salts &&
+         index.finished < countAtBegin_->finished;
 }
 
 bool FileGuard::isFile(dev_t device, ino_t inode) const {
@@ -1533,76 +1640,123 @@ bool FileGuard::runBeganOn(const FirstPage& page, const JournalIndex& index) {
   return is && next && next->count == is->count + 1;
 }
 
-FirstPageLook FileGuard::judgeTheCount() {
-  looking_ = true;
-  FirstPageLook look = FirstPageLook::Known;
-  {
-    const WriteBacksHeld held(file_, kWriteBackWaitMs);
-    JournalIndex index;
-    FirstPage now{};
-    if (held.state() != WriteBacksHeld::State::Held) {
-      look = FirstPageLook::CannotTell;
-    } else if (readJournalIndex(file_, index) && index.finished != 0 && !holdsThePagesCounted(index, true)) {
-      const FileRead read = readFirstPage(file_, now);
-      if (read != FileRead::Whole)
-        look = read == FileRead::Short ? FirstPageLook::ShorterThanAPage : FirstPageLook::Unreadable;
-      else if (now != knownFirst_)
-        look = FirstPageLook::CannotTell;  // judged at the next look, as any page found changed
-      else if (runBeganOn(now, index))
-        takeBackWrittenBack(file_);
-      else
-        look = FirstPageLook::Rewritten;
-    }
+FileGuard::RunVerdict FileGuard::judgeRun(const FirstPage& page, const JournalIndex& present, bool held) {
+  // A run of no frame yet begins on whatever is there.
+  if (present.frames == 0) {
+    knownRun_ = present.salts;
+    runKnown_ = true;
+    noteRunStart(true);
+    return RunVerdict::Stands;
   }
-  looking_ = false;
-  return look;
+  FileKey* fileKey = key();
+  if (!fileKey) return RunVerdict::Stands;  // as the open, it cannot tell
+  const FirstPagesInJournal journal = firstPagesInJournal(wal_, page.data(), present.salts, present.pageSize,
+                                                          present.frames, present.writtenBack);
+  if (!journal.whole) return RunVerdict::CannotTell;  // it started again as it was read
+  bool began = journal.first.empty();
+  if (!began) {
+    const auto stampOf = [&](const unsigned char* bytes) -> std::optional<FileKey::FileStamp> {
+      return fileKey->pageOk(bytes, 1) ? fileKey->fileStamp(bytes) : std::nullopt;
+    };
+    const std::optional<FileKey::FileStamp> is = stampOf(page.data()), next = stampOf(journal.first.data());
+    began = is && next && next->count == is->count + 1;
+  }
+  // Neither the state the run began on nor one a write-back of the run left: an older copy, or
+  // another file's, whose pages the run's would be mixed with.
+  if (!began && !journal.holdsPage) return held ? RunVerdict::Rewritten : RunVerdict::CannotTell;
+  knownRun_ = present.salts;
+  runKnown_ = true;
+  noteRunStart(began && !journal.holdsPage);
+  return RunVerdict::Stands;
+}
+
+FileGuard::RunVerdict FileGuard::judgeRunAndCount(const FirstPage& page, const JournalIndex* index, bool held,
+                                                  int writersWaitMs) {
+  JournalIndex present;
+  if (index) {
+    present = *index;
+  } else if (const std::optional<JournalOnDisk> onDisk = journalOnDisk(wal_)) {
+    present = {onDisk->run, FileKey::kPageSize, onDisk->frames, onDisk->frames, 0, 0};
+  } else {
+    return RunVerdict::Stands;  // no journal the engine would take: nothing goes over the file
+  }
+  if (!runKnown_ || present.salts != knownRun_) {
+    if (const RunVerdict run = judgeRun(page, present, held); run != RunVerdict::Stands) return run;
+  }
+  if (!index || index->finished == 0 || holdsThePagesCounted(*index, held)) return RunVerdict::Stands;
+  if (!held) return RunVerdict::CannotTell;
+  if (!runBeganOn(page, *index)) return RunVerdict::Rewritten;
+  if (!takeBackWrittenBack(file_, TakeBack::OnlyUnderTheWritersLock, writersWaitMs))
+    return RunVerdict::CannotTell;
+  ++takenBack_;
+  return RunVerdict::TakenBack;
 }
 
 FirstPageLook FileGuard::look() {
   if (!firstKnown_ || !db_) return FirstPageLook::Known;
   FirstPage now{};
   if (readFirstPage(file_, now) == FileRead::Whole && now == knownFirst_) {
+    // A connection without a shared index has the file to itself: no other program writes the
+    // journal.
+    if (!file_->index) return FirstPageLook::Known;
     JournalIndex index;
-    if (!readJournalIndex(file_, index) || index.finished == 0 || holdsThePagesCounted(index, false))
+    if (readJournalIndex(file_, index) && runKnown_ && index.salts == knownRun_ &&
+        (index.finished == 0 || holdsThePagesCounted(index, false)))
       return FirstPageLook::Known;
-    return judgeTheCount();
   }
+  return lookWhileNoWriteBackRuns();
+}
 
-  // The first page changed: a write-back's, or something else's. Looked at while no write-back can
-  // run, so that neither the page nor the journal's frames it is compared with change meanwhile.
+FirstPageLook FileGuard::lookWhileNoWriteBackRuns() {
+  // Looked at while no write-back can run, so that neither the page, the journal's frames it is
+  // compared with nor the count change meanwhile.
   looking_ = true;
   FirstPageLook look = FirstPageLook::Rewritten;
   for (int attempt = 1; attempt <= 3; ++attempt) {
     if (attempt > 1) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const WriteBacksHeld held(file_, kWriteBackWaitMs);
-    if (held.state() == WriteBacksHeld::State::Busy) {
-      look = FirstPageLook::CannotTell;
-      break;
-    }
+    const bool busy = held.state() == WriteBacksHeld::State::Busy;
     // A file shorter than a page is being written (or was cut off), and shows no first page of
     // another file: looked at again a moment later; so is a read that failed. Neither proves
     // anything.
+    FirstPage now{};
     if (const FileRead read = readFirstPage(file_, now); read != FileRead::Whole) {
       look = read == FileRead::Short ? FirstPageLook::ShorterThanAPage : FirstPageLook::Unreadable;
       continue;
     }
-    if (now == knownFirst_) {
-      look = FirstPageLook::Known;
-      break;
-    }
     JournalIndex index;
-    const bool indexed = held.state() == WriteBacksHeld::State::Held && readJournalIndex(file_, index);
-    bool outOfSight = false;
-    look = judge(now, indexed ? std::optional<JournalIndex>(index) : std::nullopt, &outOfSight);
-    if (look == FirstPageLook::WrittenBack) {
+    const bool indexed = held.state() != WriteBacksHeld::State::NoIndex && readJournalIndex(file_, index);
+    const bool changed = now != knownFirst_;
+    if (changed) {
+      // Another program's write-back runs on: it may be writing the page as it is read.
+      if (busy) {
+        look = FirstPageLook::CannotTell;
+        break;
+      }
+      bool outOfSight = false;
+      look = judge(now, indexed ? std::optional<JournalIndex>(index) : std::nullopt, &outOfSight);
+      // Without the index, a write-back may be writing the page as it is read, and with it, the
+      // journal may have started again as its frames were read: either is looked at again.
+      if (look == FirstPageLook::Rewritten && indexed) break;
+      if (look != FirstPageLook::WrittenBack) continue;
       knownFirst_ = now;
       runKnown_ = indexed;
       if (indexed) knownRun_ = index.salts;
       noteRunStart(outOfSight || (indexed && index.frames == 0));
     }
-    // Without the index, a write-back may be writing the page as it is read, and with it, the
-    // journal may have started again as its frames were read: either is looked at again.
-    if (look == FirstPageLook::WrittenBack || (look == FirstPageLook::Rewritten && indexed)) break;
+    // Whatever page was found, and however it was judged, the journal's run must continue it, and
+    // the file hold what a write-back's count stands for, before the engine reads by them.
+    const RunVerdict verdict =
+        file_->index ? judgeRunAndCount(now, indexed ? &index : nullptr, !busy, kWriteBackWaitMs)
+                     : RunVerdict::Stands;
+    if (verdict == RunVerdict::CannotTell) {
+      look = FirstPageLook::InUse;
+      continue;
+    }
+    look = verdict == RunVerdict::Rewritten ? FirstPageLook::Rewritten
+           : changed                        ? FirstPageLook::WrittenBack
+                                            : FirstPageLook::Known;
+    break;
   }
   looking_ = false;
   return look;
@@ -1648,14 +1802,21 @@ BeforeFirstWrite FileGuard::beforeFirstWrite(FileRead read, const FirstPage& onD
     // first page on disk would then be one written back, no longer telling the file from a cut one.
     if (firstWriteAt != 0 ? missingPages(onDisk, size).has_value() : cutShort(onDisk, size, index))
       return BeforeFirstWrite::Wait;
-    // A write-back that starts past frames counted written back writes only the frames after them:
-    // the file must still hold what the count stands for (see judgeTheCount). A copy of the state
-    // the run began on gets the count taken back, and nothing now: the next write-back writes every
-    // frame into it.
-    if (index && index->finished != 0 && !holdsThePagesCounted(*index, true)) {
-      if (!runBeganOn(onDisk, *index)) return BeforeFirstWrite::Rewritten;
-      takeBackWrittenBack(file_);
-      return BeforeFirstWrite::Wait;
+    // The journal's run must continue the file, whatever page was found (see judgeRunAndCount); and
+    // a write-back that starts past frames counted written back writes only the frames after them:
+    // the file must still hold what the count stands for. A copy of the state the run began on gets
+    // the count taken back, and nothing now: the next write-back writes every frame into it. One
+    // that cannot be judged now (another program's save holds the writer's lock) is put off.
+    if (file_->index) {
+      switch (judgeRunAndCount(onDisk, index, true, 0)) {
+        case RunVerdict::Stands:
+          break;
+        case RunVerdict::Rewritten:
+          return BeforeFirstWrite::Rewritten;
+        case RunVerdict::TakenBack:
+        case RunVerdict::CannotTell:
+          return BeforeFirstWrite::Wait;
+      }
     }
   }
   return markNames(index) ? BeforeFirstWrite::Rewritten : BeforeFirstWrite::Write;
@@ -1927,7 +2088,7 @@ bool FileGuard::journalContinuesTheFileInPlace() {
   // (while this connection holds off every write-back), and every program reads the run whole from
   // the journal over the copy: a copy of the run's start lacks the pages that write-back wrote, and
   // one taken after it holds them as the journal does.
-  if (index.finished != 0) takeBackWrittenBack(file_);
+  if (index.finished != 0 && takeBackWrittenBack(file_, TakeBack::Always, kWriteBackWaitMs)) ++takenBack_;
   return true;
 }
 

@@ -54,7 +54,16 @@
 //   own first pages within the frames written back, of a later count than the known page; or, once
 //   the journal has started again since the known page (the write-backs in between out of sight), a
 //   page of the same file's mark and a later count that the first state of the journal's present
-//   run continues. Otherwise the file was rewritten.
+//   run continues. Otherwise the file was rewritten. And whatever page it finds, and however it
+//   judges it, every look (at a read's or a transaction's start, a write-back's before its first
+//   write, the close's write-back) makes sure that the journal's present run continues the file:
+//   where the journal started again since the run the connection knew (or it knows none), the run
+//   began on that page (the run's first frame of the first page is of the next count, or the run has
+//   no frame yet), or a write-back of the run left that page (one of the run's first pages within
+//   the frames written back). Read from the journal once a run, the run is then the known page's.
+//   A file whose first page is neither (an older backup, whose first page the connection last knew,
+//   put back once the journal had started again) was rewritten: the step is refused by name, the
+//   journal kept beside it and named refused, and nothing is written into the file.
 // - The file the open read. An open ends by judging the file the engine read against the file its
 //   checks judged the journal on, before it writes anything or shows a row: the first page on disk
 //   must be the one the checks read or, read while no write-back can run, one a write-back left
@@ -118,20 +127,47 @@
 //   the readers in again, once it has marked its frames written back. Once the engine has counted
 //   the write-back's frames written back (at those looks, and as the write-back ends), a file at the
 //   path that is not the one it wrote (cut, shorter than a page, being copied, rewritten, moved, or
-//   one the look could not tell) gets that count taken back for every program on the journal, before
+//   one the look could not tell; and, at those looks, one with the page it wrote or judged but
+//   shorter than the database that page describes: cut since, to its first pages, the write-back put
+//   off as for a file shorter than a page, as it is where the file's size cannot be read, which
+//   proves nothing) gets that count taken back for every program on the journal, before
 //   any can read or start the journal again by it, while the write-back still holds off every other
 //   one (the engine's own locks are neither taken nor let go for it): every program then reads the
 //   run's frames from the journal, never from the file, no close removes the journal as written
 //   back, and the next write-back writes them all again, once the file's own bytes are back.
 //   Where a write-back of the run counted frames written back and the journal goes on past them,
 //   every program reads the pages it wrote from the file: the look at the start of a read or a
-//   transaction (whose first page is the known one), and a write-back as it is about to make its
-//   first write past those frames, also make sure that the file still holds one of them, byte for
-//   byte (a page the write-back wrote, which no later frame of the run writes again: a copy made
-//   elsewhere never holds it). A file that does not is not the one the count stands for: a copy of
-//   the state the run began on (a backup of the run's start put back, which no read found damaged)
-//   gets the count taken back, while no write-back can run (the write-back then writes nothing, and
-//   the next one writes every frame into it); any other file was rewritten.
+//   transaction (whose first page is the known one, or one it has just judged a write-back left),
+//   and a write-back as it is about to make its first write past those frames, also make sure that
+//   the file still holds one of them, byte for byte (a page the write-back wrote, which no later
+//   frame of the run writes again: a copy made elsewhere never holds it). A file that does not is
+//   not the one the count stands for: a copy of the state the run began on (a backup of the run's
+//   start put back, which no read found damaged) gets the count taken back, while no write-back can
+//   run (the write-back then writes nothing, and the next one writes every frame into it); any
+//   other file was rewritten. A write-back put off, before its first write or as it ends, proved
+//   nothing of the file: no look follows it, and the next step's look judges what is there then.
+// - The count taken back reaches every program. A look takes a count back while no write-back can
+//   run and under the writer's lock of the journal's index, the lock every commit holds as it moves
+//   the index's header on (this connection's engine holds it in its own transaction or write-back;
+//   otherwise it is taken for the moment, waiting up to a tenth of a second for another program's
+//   save; a write-back before its first write waits for none, and is put off): with the count, the
+//   header moves on as a commit moves it (its count of changes one on, its checksum made again, its
+//   second copy first), and every engine, at its next read, drops the pages it keeps in memory, as
+//   after any other program's save, instead of reading by the count from them. A look that cannot
+//   take the writer's lock, or finds the file lacking what the count stands for while another
+//   program's write-back runs on, or the journal starting again as it reads, looks again a moment
+//   later; a step that still cannot tell is refused as one of a file in use, never run by the
+//   count. A write-back that has just counted frames its file lacks, and a copy found to continue
+//   the journal's run, take the count back whatever the lock: where another program's save holds
+//   it, that save's commit moves the header on.
+// - A look comes before the engine fixes the snapshot of the step it guards. A read outside a
+//   transaction looks before its statement's first step. A transaction's snapshot is fixed as it
+//   begins (and with it the count its reads go by), and it looks then, holding the file for writing:
+//   where its look took the count back, it begins again, reading every frame of the run from the
+//   journal. A transaction whose count was taken back after its look (by its commit's look, or by
+//   another program) may have read by it pages the file no longer holds: its commit is refused as a
+//   read of a copy of the run's start is, sealed and refused as one of a file replaced, nothing of it
+//   saved, and the journal named refused only where the file in place does not continue its run.
 // - Nothing deleted by name. The engine's close deletes the journal and its index once it holds the
 //   file's exclusive lock and has written the journal back; a connection sealed for a copy, or whose
 //   path no longer names its file, is never given that lock, so its close writes back, cuts and
@@ -229,17 +265,24 @@
 //
 // Accepted, not checked: a copy or a move landing in the microseconds between the read or `stat`
 // that judges the file and the write it guards (for a commit, from the check after the journal's
-// sync to the engine's update of the journal's index); a program outside the suite that writes the
-// file, its journal or the journal's index in place (the engine shell's own write-back among them);
-// a copy whose count is exactly that of the state the journal's saves began on, put in place while
-// saves wait, when no program found it before the next open; a copy taken while a write-back ran,
-// put in place while saves wait, when no program found it damaged before the next open (or before a
-// write-back that judges only its first page writes into it); a copy still being written after the
-// file stood still for the moment the mark waits; a file a mark named, put back at the path after
-// an open of another file there removed the mark; a file moved over the project and opened by a
-// program before any program of the file moved away found the move, when the journal's saves
-// continue it (a copy of the same count); saves left in the journal by a program that has ended,
-// when no program that wrote or wrote back in that run finds the move.
+// sync to the engine's update of the journal's index), which a busy machine can stretch; an engine
+// that began its read in the moment between a count taken back and the header moved on (it reads by
+// what it kept in memory until that read ends); a count a write-back took back while another
+// program's save held the writer's lock, when that save is given up (no commit moves the header
+// on); the user's copy of a run's start where the connection cannot tell it is one (the journal
+// started again out of its sight, then a write-back of the run was killed after its first write; a
+// copy taken after a write-back of part of the run that wrote the first page): refused; a program
+// outside the suite that writes the file, its journal or the journal's index in place (the engine
+// shell's own write-back among them); a copy whose count is exactly that of the state the journal's
+// saves began on, put in place while saves wait, when no program found it before the next open; a
+// copy taken while a write-back ran, put in place while saves wait, when no program found it
+// damaged before the next open (or before a write-back that judges only its first page writes into
+// it); a copy still being written after the file stood still for the moment the mark waits; a file
+// a mark named, put back at the path after an open of another file there removed the mark; a file
+// moved over the project and opened by a program before any program of the file moved away found
+// the move, when the journal's saves continue it (a copy of the same count); saves left in the
+// journal by a program that has ended, when no program that wrote or wrote back in that run finds
+// the move.
 #pragma once
 
 #include <sqlite3.h>
@@ -350,6 +393,9 @@ struct FirstPageWrittenBack {
   bool runKnown = false;
   JournalRun run{};
   bool runEmpty = false;  // the run held no frame as the write-back ended (it started it again)
+  // A write-back found the file unreadable, cut, or the path not told as it ended, and was put off:
+  // nothing was proved of the file then (the next look judges it).
+  bool putOff = false;
   // A write-back found the file no longer the connection's, and the file is sealed (it stays so):
   // as it was about to make its first write (nothing was written; `moved` when the path names
   // another file or none), or as it ended (`writtenInto`: the file was rewritten under it after it
@@ -436,6 +482,12 @@ enum class FirstPageLook {
   // The file is shorter than one page (cut, or cut first by a copy that has written nothing yet): it
   // shows no first page, and so no other file in the project's place; nothing is proved either way.
   ShorterThanAPage,
+  // The journal's run is not proved to continue the file, or the file lacks what a write-back's count
+  // of frames written back stands for, and it could not be judged or the count taken back (another
+  // program's write-back ran on, another program's save held the writer's lock, the journal started
+  // again as it was read), after looking again: the step is refused as one of a file in use, never
+  // run by the count.
+  InUse,
 };
 
 enum class BeforeFirstWrite { Write, Moved, Rewritten, Wait };
@@ -471,6 +523,14 @@ class FileGuard {
   // The connection's step returned to its caller: the saves it committed so far are no longer
   // refusable (see the rule above).
   void savesReturned();
+  // How many times this connection took a write-back's count back (a look, a write-back before its
+  // first write, a copy found to continue the journal's run).
+  std::uint64_t countsTakenBack() const { return takenBack_; }
+  // An outermost transaction's look has passed: the count of frames written back as the engine reads
+  // by it now. Whether it was taken back since (by this connection or another program): the
+  // transaction may have read pages by it that the file no longer holds.
+  void noteCountAtBegin();
+  bool countTakenBackSinceBegin();
 
   // Takes what the file's first page holds on disk now, and the run of the journal beside it: while
   // no write-back runs, waiting a moment for one; what was known stays when one runs on. Failed:
@@ -507,11 +567,18 @@ class FileGuard {
   void knowRunWhileWriting();
   // The run of the known page is no longer known (a look that could not tell).
   void forgetRun() { runKnown_ = false; }
-  // Looks at the first page on disk: one read of it while it is the known one; otherwise it is
-  // judged while no write-back can run, and a page a write-back left becomes the known one. A read
-  // that keeps failing is Unreadable, a file that stays shorter than a page ShorterThanAPage: no
-  // proof of anything.
+  // Looks at the first page on disk: one read of it while it is the known one, the journal's run is
+  // the one it stands beside and the file holds what a write-back's count stands for (one page read
+  // while a count stands); otherwise it is judged while no write-back can run, and a page a
+  // write-back left becomes the known one, the journal's run and count judged against it
+  // (judgeRunAndCount). A read that keeps failing is Unreadable, a file that stays shorter than a page
+  // ShorterThanAPage: no proof of anything; a run or count that cannot be judged InUse.
   FirstPageLook look();
+  // Whether the file, `size` bytes with the first page `page` on disk, is shorter than the database
+  // that page describes (a header the engine takes as valid).
+  bool shorterThanItsFirstPageSays(const FirstPage& page, std::int64_t size) {
+    return missingPages(page, size).has_value();
+  }
   // After a write-back of this connection that wrote the first page: that page is the known one.
   void wroteFirstPage(const FirstPageWrittenBack& wrote);
   // Asked by the watch as a write-back of this connection is about to make its first write into
@@ -608,11 +675,29 @@ class FileGuard {
   // none, or it cannot be told (a read that failed, a journal started again as it was read).
   // `fresh`: not the page found at an earlier look of the same count (a later frame may have come).
   bool holdsThePagesCounted(const JournalIndex& index, bool fresh);
-  // The first page on disk is the known one, but the file lacks a page a write-back of the run
-  // counted written back (holdsThePagesCounted): looked at while no write-back can run, a copy of
-  // the state the run began on gets the count taken back (Known: every program reads the run whole
-  // from the journal over it); any other file was rewritten.
-  FirstPageLook judgeTheCount();
+  // What judgeRunAndCount finds.
+  enum class RunVerdict {
+    Stands,      // the run continues the file, which holds what the count stands for
+    TakenBack,   // the file is a copy of the state the run began on: the count was taken back
+    Rewritten,   // something else rewrote the file
+    CannotTell,  // not judged now (see FirstPageLook::InUse)
+  };
+  // The page on disk, `page`, is the known one (or was just taken for it): whether the journal's
+  // present run continues the file, and the file holds what a write-back's count of the run's frames
+  // stands for, before the engine reads by them. `index` as read (while no write-back can run when
+  // `held`); none where its header is cleared or being made again (the run is then read from the
+  // journal, and the engine that rebuilds the index counts nothing written back). A run other than
+  // the known page's must have begun on that page, or hold it within the frames written back (a
+  // write-back of the run left it): read from the journal once a run, it is then the known page's. A
+  // file lacking a page the count stands for, found while no write-back can run, is a copy of the
+  // state the run began on, which gets the count taken back for every program (under the writer's
+  // lock, waiting up to `writersWaitMs` for another program's save), or was rewritten.
+  RunVerdict judgeRunAndCount(const FirstPage& page, const JournalIndex* index, bool held, int writersWaitMs);
+  // The run part of judgeRunAndCount, for a run other than the known page's (`present`).
+  RunVerdict judgeRun(const FirstPage& page, const JournalIndex& present, bool held);
+  // look() once the quick look found something to judge: looked at while no write-back can run,
+  // again a moment later where it could not tell.
+  FirstPageLook lookWhileNoWriteBackRuns();
   // The known page was just taken. `startsTheRun`: it is the state the journal's present run began
   // on, or the next run begins on (the run holds no frame yet, or the journal started again since
   // the page known before): the page the connection saw on disk as the run began. A page a
@@ -646,6 +731,14 @@ class FileGuard {
   };
   std::optional<Counted> counted_;
   std::optional<JournalIndex> indexAsRead_;  // see knowIndexAsRead
+  std::uint64_t takenBack_ = 0;              // see countsTakenBack
+  // The count as the connection's outermost transaction began (noteCountAtBegin).
+  struct CountAtBegin {
+    JournalRun salts{};
+    std::uint32_t finished = 0;
+    std::uint64_t takenBack = 0;
+  };
+  std::optional<CountAtBegin> countAtBegin_;
   bool looking_ = false;
   // The digest of the file's content last taken for a mark that names a content, and the state of
   // the file then (a file unchanged since is not read again).

@@ -498,8 +498,11 @@ TEST(TheChoosersLooksIntoAProject, BesideAProgramThatSavesClosesAndOpensAgainAre
   // as it is. One that began again would need another free moment, and the program is back at work
   // by then: it would begin again and again, and be refused after seconds, as one of a file in use
   // or as one replaced. How many looks miss the free moments of their quarter of a second depends
-  // on how busy the machine is: each such look is refused at once, as one of a file in use.
+  // on how busy the machine is: each such look is refused at once, as one of a file in use. Without
+  // that wait, most looks would be refused (about five in six); with it, far fewer than half, even
+  // on a busy machine.
   constexpr int kLooks = 60;
+  constexpr int kMostRefused = kLooks / 2;
   constexpr auto kAtWork = std::chrono::milliseconds(75);
   // The quarter of a second's wait, the checks and the reads: a look that takes seconds began again.
   constexpr auto kLongestLook = std::chrono::seconds(2);
@@ -550,4 +553,5 @@ TEST(TheChoosersLooksIntoAProject, BesideAProgramThatSavesClosesAndOpensAgainAre
   RecordProperty("ms_per_look", msPerLook);
   EXPECT_LE(slowest, kLongestLook) << "the slowest look took " << ms(slowest) << " ms; " << refused << " of "
                                    << kLooks << " looks refused, " << msPerLook << " ms a look";
+  EXPECT_LE(refused, kMostRefused) << "of " << kLooks << " looks; " << msPerLook << " ms a look";
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "pausing_vfs.h"
 #include "platform/dao/database.h"
 #include "rewrite_helpers.h"
+#include "saves_waiting.h"
 #include "temp_folder.h"
 #include "wide_rows.h"
 
@@ -33,6 +35,7 @@ using namespace otherprogram;
 using namespace rewrite;
 using namespace widerows;
 using namespace heldsteps;
+using namespace saveswaiting;
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,111 +43,15 @@ namespace {
 // What a read sees once the other program's large save (its wide rows) and 00-020 at 150 are in.
 const std::string kLargeSaveAnd150 = std::to_string(kWithTheLargeSave) + " 00-020|150 00-040|100 00-060|100";
 
-// The mark beside the file.
-fs::path markOf(const fs::path& file) { return file.string() + "-refused"; }
-
-// What opens once every program has closed the project: no mark, a file that passes the engine's
-// check, the readings `rows` (00-020 to 00-060) and every wide row; and the file alone holds them.
-void opensWith(const fs::path& file, const std::vector<std::string>& rows) {
-  EXPECT_FALSE(fs::exists(markOf(file))) << "no mark";
-  AsItOpens back;
-  ASSERT_EQ(refusalOf([&] { back = asItOpens(file); }), "");
-  ASSERT_EQ(back.rows.size(), 30u);
-  EXPECT_EQ(std::vector<std::string>(back.rows.begin() + 1, back.rows.begin() + 4), rows);
-  EXPECT_TRUE(back.whole);
-  EXPECT_EQ(storedAlone(file).first, kWithTheLargeSave) << "the file alone holds them";
-}
-
-// What a program outside the suite reads of the project (the engine's own shell, say), which judges
-// nothing and reads by the journal's index alone: its number of wide rows and the levels of 00-020,
-// 00-040 and 00-060, in whole metres. It ends without its engine's close.
-std::string whatTheEngineAloneReads(const fs::path& file) {
-  return textWithin(
-             std::chrono::seconds(30),
-             [&] {
-               sqlite3* raw = openRaw(file);
-               const auto one = [&](const std::string& sql) {
-                 sqlite3_stmt* s = nullptr;
-                 std::string value = "(refused)";
-                 if (raw && sqlite3_prepare_v2(raw, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
-                     sqlite3_step(s) == SQLITE_ROW)
-                   value = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-                 sqlite3_finalize(s);
-                 return value;
-               };
-               std::string read = one("SELECT count(*) FROM Wide");
-               for (const char* chn : {"00-020", "00-040", "00-060"})
-                 read += " " +
-                         one(std::string("SELECT CAST(Grl AS INTEGER) FROM CSect WHERE Chn = '") + chn + "'");
-               return read;
-             })
-      .value_or("(no answer)");
-}
-
-// A project in a folder of its own (made by `make`), open in this program, and its bytes as it was
-// opened (a user's backup of it then).
-struct OpenProject {
-  TempFolder dir;
-  fs::path file = dir / "Road.mdb";
-  std::optional<Database> db;
-  std::string asOpened;
-  explicit OpenProject(void (*make)(const fs::path&)) {
-    make(file);
-    db.emplace(Database::open(file, kPw));
-    asOpened = contentSeenOutside(file);
-  }
-};
-
-// The refusal of the next open of the project, as one of a damaged file.
-std::string nextOpensRefusal(const fs::path& file) {
-  int number = 0;
-  const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
-  EXPECT_EQ(number, err::kDamaged) << refusal;
-  return refusal;
-}
-
-// `bytes` copied back over the project in place, slowly, while this program reads (its wide rows):
-// the read meets pages the copy has not written yet, and is refused as one of a file replaced.
-void copiedBackAsThisProgramReads(const fs::path& file, const std::string& bytes, Database& db) {
-  SlowCopyInPlace slow(file, bytes, 1);
-  EXPECT_EQ(refusalOf([&] { countOf(db, "Wide"); }), kReplaced);
-  EXPECT_EQ(slow.finish(), 0);
-}
-
-// Another program's saves (00-060 at 400, then its large save) return and wait in the journal; a
-// third program's snapshot, taken between them, holds the large save back, so that the other
-// program's idle write-back writes back only the part of the run before it (00-060, but not the
-// first page, which every save writes anew); the other program is then killed. The snapshot's read
-// goes on until ended.
-struct PartOfTheRunWrittenBack {
-  HeldRead snapshot;
-  explicit PartOfTheRunWrittenBack(const fs::path& file) {
-    AnotherProgram saver(file);
-    HeldRead first;
-    first.file = snapshot.file = file;
-    first.start();
-    EXPECT_EQ(saver.save(), "") << "00-060 at 400";
-    snapshot.start();
-    EXPECT_EQ(saver.saveWideRows(), "");
-    first.endRead();
-    EXPECT_EQ(first.finish(), 0);
-    const std::string firstPage = contentSeenOutside(file).substr(0, 1024);
-    EXPECT_EQ(saver.look(), "") << "its idle write-back writes what the snapshot does not hold back";
-    EXPECT_EQ(contentSeenOutside(file).substr(0, 1024), firstPage) << "it did not write the first page";
-    saver.kill();
-  }
-  ~PartOfTheRunWrittenBack() { EXPECT_EQ(snapshot.finish(), 0); }
-  PartOfTheRunWrittenBack(const PartOfTheRunWrittenBack&) = delete;
-  PartOfTheRunWrittenBack& operator=(const PartOfTheRunWrittenBack&) = delete;
-};
-
 }  // namespace
 
 TEST(AWriteBackWhoseFileIsCutAfterItCountedItsFrames, LeavesThemToEveryProgramAndLosesNoSave) {
   // Another program's large save returned and waits in the journal (a third program's read held it
   // there); that program was killed. This program's write-back writes the frames into the file and
-  // counts them written back; just then the file is cut, to nothing (as every `cp` begins) or under
-  // one page, and then gets its own bytes from before that write-back back: as the write-back
+  // counts them written back; just then the file is cut, to nothing (as every `cp` begins), under
+  // one page, to its first page alone or to half of its pages (still holding the first page the
+  // write-back wrote, or judged, but shorter than the database that page describes), and then gets
+  // its own bytes from before that write-back back: as the write-back
   // starts the journal again (it wrote every frame, after this program's save of 00-020 at 150), as
   // it looks at the file's first page at its end (a reader's snapshot held the latest frames back,
   // so it did not write that page), or as this program's close writes back and waits for a reader
@@ -154,12 +61,13 @@ TEST(AWriteBackWhoseFileIsCutAfterItCountedItsFrames, LeavesThemToEveryProgramAn
   enum class Moment { StartingTheJournalAgain, ReadingItsEnd, ClosingAndWaitingForAReader };
   const char* const moments[] = {"as it starts the journal again", "as it reads its end",
                                  "as the close's write-back waits for a reader"};
+  constexpr std::size_t kHalf = ~std::size_t{0};
   const MadeOnce project(makeProjectOfManyPages);
   for (const Moment moment :
        {Moment::StartingTheJournalAgain, Moment::ReadingItsEnd, Moment::ClosingAndWaitingForAReader})
-    for (const std::size_t cut : {std::size_t{0}, std::size_t{512}}) {
-      SCOPED_TRACE(std::string(moments[static_cast<int>(moment)]) + ", cut to " + std::to_string(cut) +
-                   " bytes");
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{512}, std::size_t{1024}, kHalf}) {
+      SCOPED_TRACE(std::string(moments[static_cast<int>(moment)]) + ", cut to " +
+                   (cut == kHalf ? std::string("half of its pages") : std::to_string(cut) + " bytes"));
       TempFolder dir;
       const fs::path file = project.placedIn(dir);
       std::optional<Database> db(std::in_place, Database::open(file, kPw));
@@ -174,7 +82,10 @@ TEST(AWriteBackWhoseFileIsCutAfterItCountedItsFrames, LeavesThemToEveryProgramAn
         EXPECT_EQ(reader.finish(), 0);
         saver.kill();
       }
-      const auto cutTheFile = [&] { rewriteInPlace(file, contentSeenOutside(file).substr(0, cut)); };
+      const auto cutTheFile = [&] {
+        const std::string bytes = contentSeenOutside(file);
+        rewriteInPlace(file, bytes.substr(0, cut == kHalf ? bytes.size() / 2 / 1024 * 1024 : cut));
+      };
       std::string before;
       switch (moment) {
         case Moment::StartingTheJournalAgain:
@@ -308,30 +219,47 @@ TEST(ABackupTakenWhileAWriteBackRan, PutBackWhileSavesWaitIsNeverGivenTheJournal
   // program's saves then return and wait in the journal; that program is killed. The backup is put
   // back in place, and this program's read (a query, which writes nothing back at its end) finds it
   // damaged, as it reads damaged with the journal's saves over it: the journal is never written
-  // into it, and the next open refuses it, naming the journal refused, and changes nothing.
-  OpenProject project(makeProjectWithATail);
-  const fs::path& file = project.file;
-  std::optional<Database>& db = project.db;
-  {
-    Transaction t(*db);
-    db->execute("DELETE FROM Wide WHERE rowid > ?", {Value(kTailAfter)});
-    t.commit();
+  // into it, and the next open refuses it, naming the journal refused, and changes nothing. The
+  // same where a whole copy of the state the journal's run began on (which reads whole with the
+  // journal over it) is moved over the project just as the read's check of the backup opens the
+  // file: the check judges the backup alone, which it cannot read any more, and reads nothing of
+  // the file moved there.
+  for (const bool movedOver : {false, true}) {
+    SCOPED_TRACE(movedOver ? "a whole copy moved over the project as the check opens it" : "the backup stays");
+    OpenProject project(makeProjectWithATail);
+    const fs::path& file = project.file;
+    std::optional<Database>& db = project.db;
+    {
+      Transaction t(*db);
+      db->execute("DELETE FROM Wide WHERE rowid > ?", {Value(kTailAfter)});
+      t.commit();
+    }
+    std::string torn;
+    holdAt(pausingvfs::At::WriteBack, 100, [&] { torn = contentSeenOutside(file); });
+    EXPECT_EQ(refusalOf([&] { addWideRows(*db, kTailAgainFrom, kTailRows); }), "");
+    ASSERT_TRUE(heldThere()) << "the moment came";
+    const std::string runsStart = contentSeenOutside(file);
+    {
+      AnotherProgram saver(file);
+      savesWaitBehindARead(saver, file);
+      saver.kill();
+    }
+    rewriteInPlace(file, torn);
+    const fs::path whole = project.dir / "whole.mdb";
+    if (movedOver) {
+      std::ofstream(whole, std::ios::binary) << runsStart;
+      holdAt(pausingvfs::At::MainFileOpens, 0, [&] { fs::rename(whole, file); });
+    }
+    EXPECT_EQ(refusalOf([&] { countOf(*db, "Wide"); }), kReplaced);
+    if (movedOver) {
+      EXPECT_TRUE(heldThere()) << "the check opened the file";
+      pausingvfs::pause().armed = false;
+    }
+    db.reset();
+    const std::string again = nextOpensRefusal(file);
+    EXPECT_NE(again.find("holds saves that were refused"), std::string::npos) << again;
+    EXPECT_TRUE(contentOf(file) == (movedOver ? runsStart : torn)) << "nothing was written into it";
   }
-  std::string torn;
-  holdAt(pausingvfs::At::WriteBack, 100, [&] { torn = contentSeenOutside(file); });
-  EXPECT_EQ(refusalOf([&] { addWideRows(*db, kTailAgainFrom, kTailRows); }), "");
-  ASSERT_TRUE(heldThere()) << "the moment came";
-  {
-    AnotherProgram saver(file);
-    savesWaitBehindARead(saver, file);
-    saver.kill();
-  }
-  rewriteInPlace(file, torn);
-  EXPECT_EQ(refusalOf([&] { countOf(*db, "Wide"); }), kReplaced);
-  db.reset();
-  const std::string again = nextOpensRefusal(file);
-  EXPECT_NE(again.find("holds saves that were refused"), std::string::npos) << again;
-  EXPECT_TRUE(contentOf(file) == torn) << "nothing was written into it";
 }
 
 TEST(ABackupOlderThanTheStateTheJournalsRunBeganOn, CopiedBackWhileSavesWaitLeavesTheJournalRefused) {
@@ -413,6 +341,8 @@ TEST(ABackupOfTheRunsStartPutBackAfterAWriteBackOfPartOfTheRun, GetsEveryFrameTh
           << "the save returns";
       EXPECT_TRUE(heldThere()) << "the moment came";
       EXPECT_TRUE(contentSeenOutside(file) == runsStart) << "nothing was written into the copy then";
+      EXPECT_EQ(whatTheEngineAloneReads(file), std::to_string(kWithTheLargeSave) + " 100 100 400")
+          << "the write-back took the count back for every program, before any of them looked";
     }
     EXPECT_EQ(refusalOf([&] { EXPECT_EQ(whatIsRead(*db), everySave); }), "");
     EXPECT_EQ(second.whatItReads(), "read " + everySave);

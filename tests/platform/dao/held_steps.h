@@ -101,6 +101,15 @@ class AnotherProgram {
             saveOnce(other, "00-060", 400 + saves++);
             widerows::addWideRows(other, kRunRowsFrom, kRunRows);
             run.end();
+          } else if (step == 'f') {
+            // Its write-back stands still once it has written every frame and synced the file,
+            // before it counts them written back, until it is killed.
+            holdAt(pausingvfs::At::WriteBackSyncsTheFile, 0, [this] {
+              (void)!write(answer_[1], "held\n", 5);
+              char goOn = 0;
+              if (read(ask_[0], &goOn, 1) != 1 || goOn == 'q') _exit(0);
+            });
+            saveOnce(other, "00-060", 400 + saves++);
           } else if (step == 'j') {
             // The journal's first write is its header when the save starts it again.
             holdAt(pausingvfs::At::JournalWrite, 1, [this] {
@@ -163,6 +172,12 @@ class AnotherProgram {
     return write(ask_[1], &what, 1) == 1 && answer() == "held";
   }
   std::string letGoOfTheSave() { return step('g'); }
+  // A save (as save) whose write-back stands still once it has written every frame into the file
+  // and synced it, before it counts them written back: whether it got there. Kill it there.
+  bool beginSaveWrittenBackUncounted() {
+    const char what = 'f';
+    return write(ask_[1], &what, 1) == 1 && answer() == "held";
+  }
   // Ends it as a kill does: nothing of its close runs.
   void kill() {
     ::kill(pid_, SIGKILL);

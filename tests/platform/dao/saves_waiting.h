@@ -1,0 +1,139 @@
+// What the tests of saves waiting in the journal while the project file changes under them share:
+// what a program outside the suite reads, what opens once every program has closed the project,
+// a project open in this program with its bytes as opened, and a write-back of part of the
+// journal's run.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dao_fixture.h"
+#include "held_steps.h"
+#include "journal_files.h"
+#include "other_program.h"
+#include "platform/dao/database.h"
+#include "rewrite_helpers.h"
+#include "temp_folder.h"
+#include "wide_rows.h"
+
+namespace saveswaiting {
+
+namespace fs = std::filesystem;
+using dao::Database;
+using heldsteps::AnotherProgram;
+using heldsteps::AsItOpens;
+using heldsteps::kWithTheLargeSave;
+using rewrite::HeldRead;
+using rewrite::refusalOf;
+
+// The mark beside the file.
+inline fs::path markOf(const fs::path& file) { return file.string() + "-refused"; }
+
+// What opens once every program has closed the project: no mark, a file that passes the engine's
+// check, the readings `rows` (00-020 to 00-060) and every wide row; and the file alone holds them.
+inline void opensWith(const fs::path& file, const std::vector<std::string>& rows,
+                      std::int64_t wideRows = kWithTheLargeSave) {
+  EXPECT_FALSE(fs::exists(markOf(file))) << "no mark";
+  AsItOpens back;
+  ASSERT_EQ(refusalOf([&] { back = heldsteps::asItOpens(file); }), "");
+  ASSERT_EQ(back.rows.size(), 30u);
+  EXPECT_EQ(std::vector<std::string>(back.rows.begin() + 1, back.rows.begin() + 4), rows);
+  EXPECT_TRUE(back.whole);
+  EXPECT_EQ(widerows::storedAlone(file).first, wideRows) << "the file alone holds them";
+}
+
+// What a program outside the suite reads of the project (the engine's own shell, say), which judges
+// nothing and reads by the journal's index alone: its number of wide rows and the levels of 00-020,
+// 00-040 and 00-060, in whole metres. It ends without its engine's close.
+inline std::string whatTheEngineAloneReads(const fs::path& file) {
+  return otherprogram::textWithin(
+             std::chrono::seconds(30),
+             [&] {
+               sqlite3* raw = rewrite::openRaw(file);
+               const auto one = [&](const std::string& sql) {
+                 sqlite3_stmt* s = nullptr;
+                 std::string value = "(refused)";
+                 if (raw && sqlite3_prepare_v2(raw, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+                     sqlite3_step(s) == SQLITE_ROW)
+                   value = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+                 sqlite3_finalize(s);
+                 return value;
+               };
+               std::string read = one("SELECT count(*) FROM Wide");
+               for (const char* chn : {"00-020", "00-040", "00-060"})
+                 read += " " +
+                         one(std::string("SELECT CAST(Grl AS INTEGER) FROM CSect WHERE Chn = '") + chn + "'");
+               return read;
+             })
+      .value_or("(no answer)");
+}
+
+// A project in a folder of its own (made by `make`), open in this program, and its bytes as it was
+// opened (a user's backup of it then).
+struct OpenProject {
+  TempFolder dir;
+  fs::path file = dir / "Road.mdb";
+  std::optional<Database> db;
+  std::string asOpened;
+  explicit OpenProject(void (*make)(const fs::path&)) {
+    make(file);
+    db.emplace(Database::open(file, kPw));
+    asOpened = rewrite::contentSeenOutside(file);
+  }
+};
+
+// The refusal of the next open of the project, as one of a damaged file.
+inline std::string nextOpensRefusal(const fs::path& file) {
+  int number = 0;
+  const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
+  EXPECT_EQ(number, dao::err::kDamaged) << refusal;
+  return refusal;
+}
+
+// `bytes` copied back over the project in place, slowly, while this program reads (its wide rows):
+// the read meets pages the copy has not written yet, and is refused as one of a file replaced.
+inline void copiedBackAsThisProgramReads(const fs::path& file, const std::string& bytes, Database& db) {
+  heldsteps::SlowCopyInPlace slow(file, bytes, 1);
+  EXPECT_EQ(refusalOf([&] { widerows::countOf(db, "Wide"); }), rewrite::kReplaced);
+  EXPECT_EQ(slow.finish(), 0);
+}
+
+// Another program's saves (00-060 at 400, or at 401 after `before`, then its large save) return and
+// wait in the journal; a third program's snapshot, taken between them, holds the large save back,
+// so that the other program's idle write-back writes back only the part of the run before it
+// (00-060, but not the first page, which every save writes anew): it counts those frames written
+// back. The other program is then killed. The snapshot's read goes on until ended. `before` runs
+// first, with the other program as it has just opened the project.
+struct PartOfTheRunWrittenBack {
+  HeldRead snapshot;
+  explicit PartOfTheRunWrittenBack(const fs::path& file,
+                                   const std::function<void(AnotherProgram&)>& before = nullptr) {
+    AnotherProgram saver(file);
+    if (before) before(saver);
+    HeldRead first;
+    first.file = snapshot.file = file;
+    first.start();
+    EXPECT_EQ(saver.save(), "") << "00-060";
+    snapshot.start();
+    EXPECT_EQ(saver.saveWideRows(), "");
+    first.endRead();
+    EXPECT_EQ(first.finish(), 0);
+    const std::string firstPage = rewrite::contentSeenOutside(file).substr(0, 1024);
+    EXPECT_EQ(saver.look(), "") << "its idle write-back writes what the snapshot does not hold back";
+    EXPECT_EQ(rewrite::contentSeenOutside(file).substr(0, 1024), firstPage)
+        << "it did not write the first page";
+    saver.kill();
+  }
+  ~PartOfTheRunWrittenBack() { EXPECT_EQ(snapshot.finish(), 0); }
+  PartOfTheRunWrittenBack(const PartOfTheRunWrittenBack&) = delete;
+  PartOfTheRunWrittenBack& operator=(const PartOfTheRunWrittenBack&) = delete;
+};
+
+}  // namespace saveswaiting
