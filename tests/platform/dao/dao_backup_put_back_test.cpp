@@ -136,6 +136,16 @@ class WriteBacksHeldOff {
   pid_t pid_ = 0;
 };
 
+// A project open in this program (its bytes as opened, the user's backup then, are the state the
+// journal's run begins on), and another program's saves waiting in the journal, the part of them
+// before its large save counted written back (PartOfTheRunWrittenBack, its snapshot ended).
+struct ProjectWithPartOfTheRunCounted : OpenProject {
+  ProjectWithPartOfTheRunCounted() : OpenProject(makeProjectOfManyPages) {
+    PartOfTheRunWrittenBack part(file);
+    part.snapshot.endRead();
+  }
+};
+
 }  // namespace
 
 TEST(ABackupOfAStateTheJournalsRunDidNotBeginOn, PutBackWhileSavesWaitIsRefusedByNameAndGetsNothing) {
@@ -284,12 +294,8 @@ TEST(AProgramOutsideTheSuiteThatReadTheBackupByTheCount, ReadsTheWholeRunOnceAPr
   // by the count from the backup (100) and stays open with the pages it read. This program's read (a
   // query, which writes nothing back at its end) then takes the count back: the outside program's next read
   // drops the pages it keeps and reads 00-060 from the journal (400), as after any other program's save.
-  OpenProject project(makeProjectOfManyPages);
+  ProjectWithPartOfTheRunCounted project;
   const fs::path& file = project.file;
-  {
-    PartOfTheRunWrittenBack part(file);
-    part.snapshot.endRead();
-  }
   rewriteInPlace(file, project.asOpened);
   ProgramOutsideTheSuite outside(file);
   EXPECT_EQ(outside.levelOf00060(), "100") << "by the count, from the backup";
@@ -374,12 +380,8 @@ TEST(ALookThatCannotJudgeTheCount, RefusesItsStepAsOneOfAFileInUseAndNeverRunsIt
   // for, and cannot take it back: each looks again, and is refused as one of a file in use, never
   // run by the count. Once that program lets go, this program reads every save and saves, and the
   // project opens with every save, whole.
-  OpenProject project(makeProjectOfManyPages);
+  ProjectWithPartOfTheRunCounted project;
   const fs::path& file = project.file;
-  {
-    PartOfTheRunWrittenBack part(file);
-    part.snapshot.endRead();
-  }
   rewriteInPlace(file, project.asOpened);
   Database& db = *project.db;
   {
@@ -405,12 +407,8 @@ TEST(ASaveUnderWayWhenTheRunsStartIsPutBack, IsRefusedAtItsCommitAndEverySaveTha
   // and takes it back: what the save read by it is unproven, and the save is refused as one of a
   // file replaced, nothing of it stored (it would put 00-060 back at 100). No mark keeps the journal
   // out: the next open gives the backup every save that returned, whole.
-  OpenProject project(makeProjectOfManyPages);
+  ProjectWithPartOfTheRunCounted project;
   const fs::path& file = project.file;
-  {
-    PartOfTheRunWrittenBack part(file);
-    part.snapshot.endRead();
-  }
   Database& db = *project.db;
   EXPECT_EQ(refusalOf([&] {
               Transaction t(db);
