@@ -1403,6 +1403,10 @@ void detail::Connection::beginOutermost(bool giveMark) {
     }
     if (!again) return;
     run("ROLLBACK");
+    // The engine takes the index's header as it stands once a transaction is rolled back, so it
+    // would not see it moved on: the pages it read by the count (the first page among them, read
+    // as the transaction began) are dropped here.
+    sqlite3_db_release_memory(db);
     // A count is taken back once a run: one taken back again and again is another program's doing.
     if (attempt == 3) fail(db, SQLITE_BUSY);
   }

@@ -162,11 +162,13 @@
 //   it, that save's commit moves the header on.
 // - A look comes before the engine fixes the snapshot of the step it guards. A read outside a
 //   transaction looks before its statement's first step. A transaction's snapshot is fixed as it
-//   begins (and with it the count its reads go by), and it looks then, holding the file for writing:
-//   where its look took the count back, it begins again, reading every frame of the run from the
-//   journal. A transaction whose count was taken back after its look (by its commit's look, or by
-//   another program) may have read by it pages the file no longer holds: its commit is refused as a
-//   read of a copy of the run's start is, sealed and refused as one of a file replaced, nothing of it
+//   begins (and with it the count its reads go by), and it looks then, holding the file for
+//   writing: where its look took the count back, it begins again, reading every frame of the run
+//   from the journal, and the pages its engine read by the count are dropped first (an engine takes
+//   the index's header as it stands once a transaction is rolled back, and would keep them). A
+//   transaction whose count was taken back after its look (by its commit's look, or by another
+//   program) may have read by it pages the file no longer holds: its commit is refused as a read of
+//   a copy of the run's start is, sealed and refused as one of a file replaced, nothing of it
 //   saved, and the journal named refused only where the file in place does not continue its run.
 // - Nothing deleted by name. The engine's close deletes the journal and its index once it holds the
 //   file's exclusive lock and has written the journal back; a connection sealed for a copy, or whose

@@ -307,39 +307,53 @@ TEST(AProgramOutsideTheSuiteThatReadTheBackupByTheCount, ReadsTheWholeRunOnceAPr
 }
 
 TEST(TheRunsStartPutBackAfterAWriteBackOfTheWholeRunThatAReaderKeptFromStartingTheJournalAgain,
-     IsRefusedAndLeavesEverySaveToEveryProgram) {
+     LeavesEverySaveToEveryProgram) {
   // Another program's saves (00-060 at 400, then its large save) wait in the journal; a third
   // program's snapshot of every frame keeps its write-back, which wrote every frame and counted them
-  // written back, from starting the journal again; it is killed. This program reads (it knows the
-  // first page that write-back wrote); the user's backup of the state the run began on is then put
-  // back at once. This program's read finds the first page changed, and is refused as one of a file
-  // replaced; the backup continues the run, and the count is taken back: a program outside the suite
-  // reads the run whole over the backup, no mark keeps the journal out, and once every program has
-  // closed, the project opens with every save, whole.
-  OpenProject project(makeProjectOfManyPages);
-  const fs::path& file = project.file;
-  HeldRead latest;
-  latest.file = file;
-  {
-    AnotherProgram saver(file);
-    savesWaitBehindARead(saver, file);
-    latest.start();
-    EXPECT_EQ(saver.look(), "")
-        << "its idle write-back writes every frame, but cannot start the journal again";
-    saver.kill();
+  // written back, from starting the journal again; it is killed. Every program now reads the whole
+  // run from the file. The user's backup of the state the run began on is then put back at once.
+  // Where this program read since (it knows the first page that write-back wrote), its read finds
+  // the first page changed, and is refused as one of a file replaced; where it did not (it knows the
+  // run's start), it saves (00-020 at 150): its transaction, whose engine read the backup's first
+  // page by the count, begins again once the count is taken back, and the save returns. Either way
+  // the count is taken back: a program outside the suite reads the run whole over the backup, no
+  // mark keeps the journal out, and once every program has closed, the project opens with every save
+  // that returned, whole.
+  for (const bool readSince : {true, false}) {
+    SCOPED_TRACE(readSince ? "this program read since" : "this program knows the run's start, and saves");
+    OpenProject project(makeProjectOfManyPages);
+    const fs::path& file = project.file;
+    HeldRead latest;
+    latest.file = file;
+    {
+      AnotherProgram saver(file);
+      savesWaitBehindARead(saver, file);
+      latest.start();
+      EXPECT_EQ(saver.look(), "")
+          << "its idle write-back writes every frame, but cannot start the journal again";
+      saver.kill();
+    }
+    EXPECT_GT(sizeOrNone(file.string() + "-wal"), 0u) << "the journal was not started again";
+    if (readSince) {
+      EXPECT_EQ(refusalOf([&] { EXPECT_EQ(countOf(*project.db, "Wide"), kWithTheLargeSave); }), "")
+          << "a read since";
+    }
+    rewriteInPlace(file, project.asOpened);
+    if (readSince) {
+      EXPECT_EQ(refusalOf([&] { whatIsRead(*project.db); }), kReplaced);
+    } else {
+      EXPECT_EQ(refusalOf([&] { saveOnce(*project.db, "00-020", 150); }), "");
+      EXPECT_EQ(refusalOf([&] { EXPECT_EQ(whatIsRead(*project.db), everySaveWith("150", "400")); }), "");
+    }
+    EXPECT_FALSE(fs::exists(markOf(file))) << "no mark";
+    EXPECT_EQ(whatTheEngineAloneReads(file),
+              std::to_string(kWithTheLargeSave) + (readSince ? " 100" : " 150") + " 100 400")
+        << "every program reads the run whole over the backup";
+    latest.endRead();
+    EXPECT_EQ(latest.finish(), 0);
+    project.db.reset();
+    opensWith(file, {readSince ? "00-020|100" : "00-020|150", "00-040|100", "00-060|400"});
   }
-  EXPECT_GT(sizeOrNone(file.string() + "-wal"), 0u) << "the journal was not started again";
-  EXPECT_EQ(refusalOf([&] { EXPECT_EQ(countOf(*project.db, "Wide"), kWithTheLargeSave); }), "")
-      << "a read since";
-  rewriteInPlace(file, project.asOpened);
-  EXPECT_EQ(refusalOf([&] { whatIsRead(*project.db); }), kReplaced);
-  EXPECT_FALSE(fs::exists(markOf(file))) << "no mark";
-  EXPECT_EQ(whatTheEngineAloneReads(file), std::to_string(kWithTheLargeSave) + " 100 100 400")
-      << "every program reads the run whole over the backup";
-  latest.endRead();
-  EXPECT_EQ(latest.finish(), 0);
-  project.db.reset();
-  opensWith(file, {"00-020|100", "00-040|100", "00-060|400"});
 }
 
 TEST(AWriteBackKilledOnceItWroteEveryFramePastACount, LeavesAFileEveryProgramReadsAndSavesOnWithoutAWord) {
