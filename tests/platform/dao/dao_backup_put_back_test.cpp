@@ -153,14 +153,15 @@ TEST(ABackupOfAStateTheJournalsRunDidNotBeginOn, PutBackWhileSavesWaitIsRefusedB
   // project file aside. Another program saves wide rows that grow the file and quits (they are
   // written back); a third saves 00-060 at 400 while a fourth program's read holds it in the journal,
   // and is killed. The backup is copied back over the project, at once or slowly, and this program
-  // reads, or only closes: the first page on disk is the one it knows, but the journal's run began on
-  // a later state. It is refused by name, and nothing goes into the backup, by a read, a write-back or
-  // the close: the next open refuses the journal by name, and the backup with the journal put aside
-  // opens whole, as it was copied.
-  enum class Step { Reads, OnlyCloses };
-  for (const Step step : {Step::Reads, Step::OnlyCloses})
+  // reads, saves, or only closes: the first page on disk is the one it knows, but the journal's run
+  // began on a later state. It is refused by name, and nothing goes into the backup, by a read, a
+  // save, a write-back or the close: the next open refuses the journal by name, and the backup with
+  // the journal put aside opens whole, as it was copied.
+  enum class Step { Reads, Saves, OnlyCloses };
+  const char* const steps[] = {"reads", "saves", "only closes"};
+  for (const Step step : {Step::Reads, Step::Saves, Step::OnlyCloses})
     for (const bool slowly : {false, true}) {
-      SCOPED_TRACE(std::string(step == Step::Reads ? "reads" : "only closes") + ", the backup copied back " +
+      SCOPED_TRACE(std::string(steps[static_cast<int>(step)]) + ", the backup copied back " +
                    (slowly ? "slowly" : "at once"));
       OpenProject project(makeProjectOfManyPages);
       const fs::path& file = project.file;
@@ -187,6 +188,8 @@ TEST(ABackupOfAStateTheJournalsRunDidNotBeginOn, PutBackWhileSavesWaitIsRefusedB
         rewriteInPlace(file, project.asOpened);
       if (step == Step::Reads) {
         EXPECT_EQ(refusalOf([&] { readingsOf(*project.db); }), kReplaced);
+      } else if (step == Step::Saves) {
+        EXPECT_EQ(refusalOf([&] { saveOnce(*project.db, "00-020", 150); }), kReplaced);
       }
       project.db.reset();
       if (slow) {
