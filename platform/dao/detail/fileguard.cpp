@@ -1597,11 +1597,7 @@ FirstPageLook FileGuard::judge(const FirstPage& now, const std::optional<Journal
   if (runKnown_ && (index || onDisk) && present.salts == knownRun_) return FirstPageLook::Rewritten;
   // The journal started again since: the page is the one a write-back of a run out of sight left,
   // which the first state of the journal's present run (if any) continues.
-  if (!later) return FirstPageLook::Rewritten;
-  if (!journal.first.empty()) {
-    const std::optional<FileKey::FileStamp> next = stampOf(journal.first.data());
-    if (!next || next->count != is->count + 1) return FirstPageLook::Rewritten;
-  }
+  if (!later || !runFollows(now, journal)) return FirstPageLook::Rewritten;
   if (outOfSight) *outOfSight = true;
   return FirstPageLook::WrittenBack;
 }
@@ -1627,14 +1623,17 @@ bool FileGuard::holdsThePagesCounted(const JournalIndex& index, bool fresh) {
 }
 
 bool FileGuard::runBeganOn(const FirstPage& page, const JournalIndex& index) {
-  FileKey* fileKey = key();
-  if (!fileKey || (page != knownFirst_ && !(runStartKnown_ && page == runStartPage_))) return false;
+  if (!key() || (page != knownFirst_ && !(runStartKnown_ && page == runStartPage_))) return false;
   const FirstPagesInJournal journal =
       firstPagesInJournal(wal_, page.data(), index.salts, index.pageSize, index.frames, 0);
-  if (!journal.whole) return false;
+  return journal.whole && runFollows(page, journal);
+}
+
+bool FileGuard::runFollows(const FirstPage& page, const FirstPagesInJournal& journal) {
   if (journal.first.empty()) return true;
+  FileKey* fileKey = key();
   const auto stampOf = [&](const unsigned char* bytes) -> std::optional<FileKey::FileStamp> {
-    return fileKey->pageOk(bytes, 1) ? fileKey->fileStamp(bytes) : std::nullopt;
+    return fileKey && fileKey->pageOk(bytes, 1) ? fileKey->fileStamp(bytes) : std::nullopt;
   };
   const std::optional<FileKey::FileStamp> is = stampOf(page.data()), next = stampOf(journal.first.data());
   return is && next && next->count == is->count + 1;
@@ -1648,19 +1647,11 @@ FileGuard::RunVerdict FileGuard::judgeRun(const FirstPage& page, const JournalIn
     noteRunStart(true);
     return RunVerdict::Stands;
   }
-  FileKey* fileKey = key();
-  if (!fileKey) return RunVerdict::Stands;  // as the open, it cannot tell
+  if (!key()) return RunVerdict::Stands;  // as the open, it cannot tell
   const FirstPagesInJournal journal = firstPagesInJournal(wal_, page.data(), present.salts, present.pageSize,
                                                           present.frames, present.writtenBack);
   if (!journal.whole) return RunVerdict::CannotTell;  // it started again as it was read
-  bool began = journal.first.empty();
-  if (!began) {
-    const auto stampOf = [&](const unsigned char* bytes) -> std::optional<FileKey::FileStamp> {
-      return fileKey->pageOk(bytes, 1) ? fileKey->fileStamp(bytes) : std::nullopt;
-    };
-    const std::optional<FileKey::FileStamp> is = stampOf(page.data()), next = stampOf(journal.first.data());
-    began = is && next && next->count == is->count + 1;
-  }
+  const bool began = runFollows(page, journal);
   // Neither the state the run began on nor one a write-back of the run left: an older copy, or
   // another file's, whose pages the run's would be mixed with.
   if (!began && !journal.holdsPage) return held ? RunVerdict::Rewritten : RunVerdict::CannotTell;

@@ -305,6 +305,8 @@
 namespace dao::detail {
 
 using FirstPage = std::array<unsigned char, FileKey::kPageSize>;
+struct FirstPagesInJournal;  // filecheck.h
+
 // A run of the write-ahead journal: its two salts, which both change whenever the journal starts
 // again from its beginning, and which every frame of the run carries.
 using JournalRun = std::array<unsigned char, 8>;
@@ -670,6 +672,9 @@ class FileGuard {
   // began on: the run's first frame of the first page is of the next count (a run of no frames yet
   // begins on whatever state is there).
   bool runBeganOn(const FirstPage& page, const JournalIndex& index);
+  // Whether the run `journal` (as firstPagesInJournal read it) follows on from the state whose first
+  // page is `page`: its first frame of the first page is of the next count, or it has none.
+  bool runFollows(const FirstPage& page, const FirstPagesInJournal& journal);
   // Whether the file holds, byte for byte, a page a write-back of the journal's present run
   // counted written back (frames 1 to `index.finished`), which every program reads from the file:
   // a page of those frames that no later frame of the run writes again. One is enough: a copy of
