@@ -1361,12 +1361,16 @@ void writeMark(Connection& c, std::int64_t mark) {
 // knows the run of the journal its pages go into, which no program can start again meanwhile.
 //
 // The engine fixes the snapshot a transaction reads by as it begins, the count of frames written back
-// among it (frames up to it are read from the file): a look that takes the count back (the file is a
-// copy of the state the journal's run began on) begins the transaction again, reading every frame of
-// the run from the journal.
+// among it (frames up to it are read from the file), before the transaction's look. A count taken
+// back after the snapshot, by the look (the file is a copy of the state the journal's run began on)
+// or by another program (perhaps counted again since by a write-back), leaves the snapshot reading
+// by a count the file does not hold: the number of take-backs, noted before the snapshot and found
+// moved on after the look, begins the transaction again, reading every frame of the run from the
+// journal. A take-back after the look is found at the commit.
 void detail::Connection::beginOutermost(bool giveMark) {
   if (rewritten) refuseReplaced();
   for (int attempt = 1;; ++attempt) {
+    const std::uint32_t takeBacks = guard.takeBacks();
     run("BEGIN IMMEDIATE");
     if (readOnly) return;
     bool again = false;
@@ -1376,11 +1380,10 @@ void detail::Connection::beginOutermost(bool giveMark) {
       guardWriteBacks(db, &guard);
       guard.transactionBegins();
       journalCouldNotTell(db);  // an answer of an earlier transaction's is not this one's
-      const std::uint64_t takenBack = guard.countsTakenBack();
       LookDoubt doubt = LookDoubt::None;
       if (fileRewritten(&doubt)) refuseReplaced();
       refuseUnjudged(doubt);
-      again = guard.countsTakenBack() != takenBack;
+      again = guard.takeBacks() != takeBacks;
       if (!again) {
         // A look that could not tell (another program's write-back ran on) leaves the known page as
         // it was, perhaps of an earlier run of the journal: the commit's look then takes no run for
@@ -1389,7 +1392,7 @@ void detail::Connection::beginOutermost(bool giveMark) {
           guard.knowRunWhileWriting();
         else
           guard.forgetRun();
-        guard.noteCountAtBegin();
+        guard.noteCountAtBegin(takeBacks);
         const std::uint32_t mark = fileMark();
         const std::uint32_t count = fileCount();
         if (mark == 0 && giveMark) writeMark(*this, newMark());
@@ -1402,6 +1405,9 @@ void detail::Connection::beginOutermost(bool giveMark) {
       throw;
     }
     if (!again) return;
+    // A count another program took back under this transaction's writer's lock left the index's
+    // header as it was: moved on here, so that no engine keeps pages it read by that count.
+    guard.moveIndexHeaderOnUnderTheWritersLock();
     run("ROLLBACK");
     // The engine takes the index's header as it stands once a transaction is rolled back, so it
     // would not see it moved on: the pages it read by the count (the first page among them, read
@@ -1424,11 +1430,12 @@ void detail::Connection::commitOutermost() {
   if (movedAway()) refuseReplaced();
   LookDoubt doubt = LookDoubt::None;
   if (fileRewritten(&doubt)) refuseReplaced();
-  // The transaction read by the count of frames written back as it began: one taken back since (by
-  // this look or another program's: the file lacked what it stood for) leaves what it read
-  // unproven, and it is refused as a read of a copy of the run's start is. Nothing of it is in the
-  // journal; the saves there that returned stay for the next open.
+  // The transaction read by the count of frames written back its snapshot fixed: one taken back
+  // since (by this look or another program's: the file lacked what it stood for) leaves what it
+  // read unproven, and it is refused as a read of a copy of the run's start is. Nothing of it is in
+  // the journal; the saves there that returned stay for the next open.
   if (guard.countTakenBackSinceBegin()) {
+    guard.moveIndexHeaderOnUnderTheWritersLock();
     sealRewritten(nullptr, !guard.journalContinuesTheFileInPlace());
     refuseReplaced();
   }

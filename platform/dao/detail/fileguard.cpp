@@ -84,6 +84,9 @@ constexpr std::size_t kIndexHeader = 48;
 constexpr std::size_t kIndexChangesAt = 8, kIndexChecksumAt = 40;
 constexpr std::uint32_t kIndexVersion = 3007000;
 constexpr std::size_t kWrittenBackAt = 96, kWriteBackBegunAt = 128;
+// The word after the write-backs' record, which the engine leaves unused: the layer's count of
+// write-back counts taken back, moved on by every take-back after the count goes (see takeBacks).
+constexpr std::size_t kTakeBacksAt = 132;
 // The engine's locks on the index: the writer's, then the write-backs', then (after one for
 // rebuilding the index) one for each of the five readers.
 constexpr int kWriterLock = 0, kWriteBackLock = 1, kFirstReaderLock = 3, kReaderLocks = 5;
@@ -319,6 +322,15 @@ bool takeBackWrittenBack(SealableFile* s, TakeBack how, int waitMs) {
     // sure of its snapshot, and begins its read again (but in the moment between the two).
     auto* index = static_cast<volatile unsigned char*>(s->index);
     for (std::size_t i = 0; i < sizeof(std::uint32_t); ++i) index[kWrittenBackAt + i] = 0;
+    inner->pMethods->xShmBarrier(inner);
+    // Then the number of take-backs, after the count: a transaction that finds it unchanged since
+    // before its snapshot was fixed took no count that went (see FileGuard::takeBacks). Every
+    // take-back holds off every write-back, so no two move it on at once.
+    std::array<unsigned char, sizeof(std::uint32_t)> word{};
+    copyVolatile(word.data(), index + kTakeBacksAt, word.size());
+    const std::uint32_t takeBacks = wordAt(word.data(), 0) + 1;
+    std::memcpy(word.data(), &takeBacks, word.size());
+    for (std::size_t i = 0; i < word.size(); ++i) index[kTakeBacksAt + i] = word[i];
     inner->pMethods->xShmBarrier(inner);
     if (underTheLock) moveIndexHeaderOn(s);
   }
@@ -1395,23 +1407,26 @@ void FileGuard::savesReturned() {
   if (file_) file_->own.unreturned.clear();
 }
 
-void FileGuard::noteCountAtBegin() {
-  countAtBegin_ = CountAtBegin{{}, 0, takenBack_};
-  JournalIndex index;
-  if (readJournalIndex(file_, index)) {
-    countAtBegin_->salts = index.salts;
-    countAtBegin_->finished = index.finished;
-  }
+std::uint32_t FileGuard::takeBacks() const {
+  if (!file_ || !file_->index) return 0;
+  sqlite3_file* inner = file_->inner();
+  if (inner->pMethods && inner->pMethods->iVersion >= 2) inner->pMethods->xShmBarrier(inner);
+  std::array<unsigned char, sizeof(std::uint32_t)> word{};
+  copyVolatile(word.data(), static_cast<const volatile unsigned char*>(file_->index) + kTakeBacksAt,
+               word.size());
+  return wordAt(word.data(), 0);
 }
 
-bool FileGuard::countTakenBackSinceBegin() {
-  if (!countAtBegin_) return false;
-  if (takenBack_ != countAtBegin_->takenBack) return true;
-  // No program starts the journal again while the transaction holds the writer's lock: within its
-  // run, a count only grows, but where it is taken back.
-  JournalIndex index;
-  return readJournalIndex(file_, index) && index.salts == countAtBegin_->salts &&
-         index.finished < countAtBegin_->finished;
+void FileGuard::noteCountAtBegin(std::uint32_t takeBacksBeforeTheSnapshot) {
+  takeBacksAtBegin_ = takeBacksBeforeTheSnapshot;
+}
+
+bool FileGuard::countTakenBackSinceBegin() const {
+  return takeBacksAtBegin_ && takeBacks() != *takeBacksAtBegin_;
+}
+
+void FileGuard::moveIndexHeaderOnUnderTheWritersLock() {
+  if (file_ && file_->index && file_->writerHeld) moveIndexHeaderOn(file_);
 }
 
 bool FileGuard::isFile(dev_t device, ino_t inode) const {
@@ -1679,7 +1694,6 @@ FileGuard::RunVerdict FileGuard::judgeRunAndCount(const FirstPage& page, const J
   if (!runBeganOn(page, *index)) return RunVerdict::Rewritten;
   if (!takeBackWrittenBack(file_, TakeBack::OnlyUnderTheWritersLock, writersWaitMs))
     return RunVerdict::CannotTell;
-  ++takenBack_;
   return RunVerdict::TakenBack;
 }
 
@@ -2079,7 +2093,7 @@ bool FileGuard::journalContinuesTheFileInPlace() {
   // (while this connection holds off every write-back), and every program reads the run whole from
   // the journal over the copy: a copy of the run's start lacks the pages that write-back wrote, and
   // one taken after it holds them as the journal does.
-  if (index.finished != 0 && takeBackWrittenBack(file_, TakeBack::Always, kWriteBackWaitMs)) ++takenBack_;
+  if (index.finished != 0) takeBackWrittenBack(file_, TakeBack::Always, kWriteBackWaitMs);
   return true;
 }
 

@@ -159,17 +159,26 @@
 //   later; a step that still cannot tell is refused as one of a file in use, never run by the
 //   count. A write-back that has just counted frames its file lacks, and a copy found to continue
 //   the journal's run, take the count back whatever the lock: where another program's save holds
-//   it, that save's commit moves the header on.
+//   it, that save moves the header on itself, as it finds the count taken back (it begins again,
+//   or is refused at its commit), or with its commit. Every take-back, once the count has gone,
+//   also moves on a number in the index that only grows (the engine leaves that word unused), by
+//   which a transaction tells a count taken back since its snapshot, even one counted again since.
 // - A look comes before the engine fixes the snapshot of the step it guards. A read outside a
 //   transaction looks before its statement's first step. A transaction's snapshot is fixed as it
 //   begins (and with it the count its reads go by), and it looks then, holding the file for
-//   writing: where its look took the count back, it begins again, reading every frame of the run
-//   from the journal, and the pages its engine read by the count are dropped first (an engine takes
-//   the index's header as it stands once a transaction is rolled back, and would keep them). A
-//   transaction whose count was taken back after its look (by its commit's look, or by another
-//   program) may have read by it pages the file no longer holds: its commit is refused as a read of
-//   a copy of the run's start is, sealed and refused as one of a file replaced, nothing of it
-//   saved, and the journal named refused only where the file in place does not continue its run.
+//   writing; the number of take-backs is noted before the snapshot is fixed. Where a count was
+//   taken back since (by its own look, or by another program while it waited for the writer's lock
+//   or after it), it begins again, reading every frame of the run from the journal, and the pages
+//   its engine read by the count are dropped first (an engine takes the index's header as it
+//   stands once a transaction is rolled back, and would keep them). A transaction whose count was
+//   taken back after its snapshot was fixed, found at its commit (by its commit's look, or by
+//   another program, and perhaps counted again since by a write-back), may have read by it pages
+//   the file no longer holds: its commit is refused as a read of a copy of the run's start is,
+//   sealed and refused as one of a file replaced, nothing of it saved, and the journal named
+//   refused only where the file in place does not continue its run. Where the count went under its
+//   writer's lock, the transaction moves the index's header on before it begins again or is
+//   refused. A transaction begun again where no count was taken back (the number moved on between
+//   the note and the snapshot) reads nothing amiss.
 // - Nothing deleted by name. The engine's close deletes the journal and its index once it holds the
 //   file's exclusive lock and has written the journal back; a connection sealed for a copy, or whose
 //   path no longer names its file, is never given that lock, so its close writes back, cuts and
@@ -527,14 +536,23 @@ class FileGuard {
   // The connection's step returned to its caller: the saves it committed so far are no longer
   // refusable (see the rule above).
   void savesReturned();
-  // How many times this connection took a write-back's count back (a look, a write-back before its
-  // first write, a copy found to continue the journal's run).
-  std::uint64_t countsTakenBack() const { return takenBack_; }
-  // An outermost transaction's look has passed: the count of frames written back as the engine reads
-  // by it now. Whether it was taken back since (by this connection or another program): the
-  // transaction may have read pages by it that the file no longer holds.
-  void noteCountAtBegin();
-  bool countTakenBackSinceBegin();
+  // How many times a write-back's count of frames written back was taken back, by any program of
+  // the suite on the file (a look, a write-back as it ends or before its first write, a copy found
+  // to continue the journal's run): a number in the journal's shared index that only grows, moved
+  // on by every take-back once the count has gone. 0 without a shared index (nothing is taken back
+  // there).
+  std::uint32_t takeBacks() const;
+  // An outermost transaction's look has passed, and found takeBacks() as it was before the engine
+  // fixed the transaction's snapshot (`takeBacksBeforeTheSnapshot`): the count its snapshot fixed
+  // is the one the look judged. Whether a count was taken back since (by this connection or another
+  // program, and perhaps made again by a write-back since): the transaction may have read pages by
+  // it that the file no longer holds.
+  void noteCountAtBegin(std::uint32_t takeBacksBeforeTheSnapshot);
+  bool countTakenBackSinceBegin() const;
+  // Moves the journal's index's header on, as a commit does, where this connection's engine holds
+  // the writer's lock (in its transaction): a count another program took back under that lock left
+  // the header for it, and no engine may keep pages it read by that count.
+  void moveIndexHeaderOnUnderTheWritersLock();
 
   // Takes what the file's first page holds on disk now, and the run of the journal beside it: while
   // no write-back runs, waiting a moment for one; what was known stays when one runs on. Failed:
@@ -738,14 +756,8 @@ class FileGuard {
   };
   std::optional<Counted> counted_;
   std::optional<JournalIndex> indexAsRead_;  // see knowIndexAsRead
-  std::uint64_t takenBack_ = 0;              // see countsTakenBack
-  // The count as the connection's outermost transaction began (noteCountAtBegin).
-  struct CountAtBegin {
-    JournalRun salts{};
-    std::uint32_t finished = 0;
-    std::uint64_t takenBack = 0;
-  };
-  std::optional<CountAtBegin> countAtBegin_;
+  // takeBacks() before the snapshot of the connection's outermost transaction (noteCountAtBegin).
+  std::optional<std::uint32_t> takeBacksAtBegin_;
   bool looking_ = false;
   // The digest of the file's content last taken for a mark that names a content, and the state of
   // the file then (a file unchanged since is not read again).

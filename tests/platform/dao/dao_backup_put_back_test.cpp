@@ -40,16 +40,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a step refused as one of a file in use says.
-const std::string kInUse =
-    "Road.mdb is in use by another program; nothing was changed. Try again when that program is done.";
-
-// What this program reads (whatIsRead) once the other program's large save is in, with 00-020 at
-// `at020` and 00-060 at `at060`.
-std::string everySaveWith(const std::string& at020, const std::string& at060) {
-  return std::to_string(kWithTheLargeSave) + " 00-020|" + at020 + " 00-040|100 00-060|" + at060;
-}
-
 // A program outside the suite (the engine's own shell, say) with the project open, which judges
 // nothing and reads by the journal's index alone: it keeps the pages it read in memory from one read
 // to the next, as any engine does while no save of another program shows in the index. It ends
@@ -96,54 +86,6 @@ class ProgramOutsideTheSuite {
  private:
   int ask_[2] = {-1, -1}, answer_[2] = {-1, -1};
   pid_t pid_ = 0;
-};
-
-// Another program holds off every write-back of the project's journal, by any program, while it
-// lives (a write-back of its own that runs on: the write-backs' lock on the journal's index, taken
-// as the engine takes it).
-class WriteBacksHeldOff {
- public:
-  explicit WriteBacksHeldOff(const fs::path& file) {
-    const std::string index = file.string() + "-shm";
-    pid_ = startProgram([this, index] {
-      const int fd = ::open(index.c_str(), O_RDWR | O_CLOEXEC);
-      // The engine's locks of the index lie from its 120th byte on, one a byte: the write-backs' is
-      // the second.
-      struct flock lock {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      lock.l_start = 121;
-      lock.l_len = 1;
-      if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0) return 3;
-      held_.give();
-      letGo_.wait();
-      return 0;
-    });
-    EXPECT_TRUE(held_.wait());
-  }
-  ~WriteBacksHeldOff() { letGo(); }
-  WriteBacksHeldOff(const WriteBacksHeldOff&) = delete;
-  WriteBacksHeldOff& operator=(const WriteBacksHeldOff&) = delete;
-  void letGo() {
-    if (pid_ <= 0) return;
-    letGo_.give();
-    EXPECT_EQ(waitFor(pid_), 0);
-    pid_ = 0;
-  }
-
- private:
-  Signal held_, letGo_;
-  pid_t pid_ = 0;
-};
-
-// A project open in this program (its bytes as opened, the user's backup then, are the state the
-// journal's run begins on), and another program's saves waiting in the journal, the part of them
-// before its large save counted written back (PartOfTheRunWrittenBack, its snapshot ended).
-struct ProjectWithPartOfTheRunCounted : OpenProject {
-  ProjectWithPartOfTheRunCounted() : OpenProject(makeProjectOfManyPages) {
-    PartOfTheRunWrittenBack part(file);
-    part.snapshot.endRead();
-  }
 };
 
 }  // namespace
@@ -402,7 +344,7 @@ TEST(ALookThatCannotJudgeTheCount, RefusesItsStepAsOneOfAFileInUseAndNeverRunsIt
   rewriteInPlace(file, project.asOpened);
   Database& db = *project.db;
   {
-    WriteBacksHeldOff heldOff(file);
+    IndexLockHeld heldOff(file, IndexLock::WriteBacks);
     int number = 0;
     EXPECT_EQ(refusalOf([&] { whatIsRead(db); }, &number), kInUse);
     EXPECT_EQ(number, err::kFileInUse);

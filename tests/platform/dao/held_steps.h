@@ -151,6 +151,11 @@ class AnotherProgram {
   std::string readWideRows() { return step('c'); }
   // What it reads (whatIsRead), after "read ", or the refusal its read met.
   std::string whatItReads() { return step('a'); }
+  // The same read, asked for: its answer is taken later (answer), as this program goes on.
+  void beginRead() {
+    const char what = 'a';
+    EXPECT_EQ(write(ask_[1], &what, 1), 1);
+  }
   // A run of two saves, ended: 00-060 (at 400, 401, ... as for save) and kRunRows wide rows numbered
   // from kRunRowsFrom.
   static constexpr int kRunRowsFrom = 7000, kRunRows = 50;

@@ -82,6 +82,10 @@ enum class At {
   // write-backs' lock and has written nothing under it (the judgement of the file at an open's end,
   // or before a write-back's first write): `then` runs before it.
   FirstPageReadUnderTheWriteBacksLock,
+  // The first read of the database file's first page by this process while it holds the writer's
+  // lock on the journal's index (a transaction begun, as its look reads the file): `then` runs
+  // before it.
+  FirstPageReadUnderTheWritersLock,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -101,6 +105,7 @@ struct Pause {
   bool writeBackEnded = false;
   bool writeBackHeld = false;   // a write-back of this process holds the write-backs' lock
   bool writeBackWrote = false;  // and it wrote into the database file
+  bool writerHeld = false;      // a transaction of this process holds the writer's lock
 };
 
 inline Pause& pause() {
@@ -169,6 +174,9 @@ inline int read(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
   if (p.armed && p.at == At::FirstPageReadUnderTheWriteBacksLock && p.writeBackHeld && !p.writeBackWrote &&
       fileOf(f)->mainFile && at == 0)
     stopHere(p);
+  if (p.armed && p.at == At::FirstPageReadUnderTheWritersLock && p.writerHeld && fileOf(f)->mainFile &&
+      at == 0)
+    stopHere(p);
   if (p.armed && p.at == At::JournalRead && fileOf(f)->journal) stopHere(p);
   if (p.armed && p.at == At::MainFileRead && fileOf(f)->mainFile) stopHere(p);
   if (p.armed && p.at == At::WriteBackReadsItsEnd && p.writeBackHeld && p.writeBackWrote &&
@@ -204,6 +212,9 @@ inline int shmLock(sqlite3_file* f, int offset, int n, int flags) {
   const bool taking = writeBacks && (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE);
   if (p.armed && p.at == At::WriteBackTakesItsLock && taking) stopHere(p);
   const int rc = real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+  // The writer's lock is the index's first.
+  if (offset == 0 && n == 1 && (flags & SQLITE_SHM_EXCLUSIVE) && rc == SQLITE_OK)
+    p.writerHeld = (flags & SQLITE_SHM_LOCK) != 0;
   if (taking && rc == SQLITE_OK) {
     p.writeBackHeld = true;
     p.writeBackWrote = p.firstWriteDone = false;

@@ -1,17 +1,20 @@
 // What the tests of saves waiting in the journal while the project file changes under them share:
 // what a program outside the suite reads, what opens once every program has closed the project,
-// a project open in this program with its bytes as opened, and a write-back of part of the
-// journal's run.
+// a project open in this program with its bytes as opened, a write-back of part of the journal's
+// run, and another program holding one of the engine's locks on the journal's index.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dao_fixture.h"
@@ -134,6 +137,70 @@ struct PartOfTheRunWrittenBack {
   ~PartOfTheRunWrittenBack() { EXPECT_EQ(snapshot.finish(), 0); }
   PartOfTheRunWrittenBack(const PartOfTheRunWrittenBack&) = delete;
   PartOfTheRunWrittenBack& operator=(const PartOfTheRunWrittenBack&) = delete;
+};
+
+// What a step refused as one of a file in use says.
+inline const std::string kInUse =
+    "Road.mdb is in use by another program; nothing was changed. Try again when that program is done.";
+
+// What this program reads (whatIsRead) once the other program's large save is in, with 00-020 at
+// `at020` and 00-060 at `at060`.
+inline std::string everySaveWith(const std::string& at020, const std::string& at060) {
+  return std::to_string(kWithTheLargeSave) + " 00-020|" + at020 + " 00-040|100 00-060|" + at060;
+}
+
+// A project open in this program (its bytes as opened, the user's backup then, are the state the
+// journal's run begins on), and another program's saves waiting in the journal, the part of them
+// before its large save counted written back (PartOfTheRunWrittenBack, its snapshot ended).
+struct ProjectWithPartOfTheRunCounted : OpenProject {
+  ProjectWithPartOfTheRunCounted() : OpenProject(heldsteps::makeProjectOfManyPages) {
+    PartOfTheRunWrittenBack part(file);
+    part.snapshot.endRead();
+  }
+};
+
+// Another program holds one of the engine's locks on the project's journal index, as the engine
+// takes it, while it lives or for `forAWhile` (when given) from when it was taken: the writer's (a
+// save of its own under way) or the write-backs' (a write-back of its own running on: every
+// write-back of the journal into the file, by any program, is held off).
+enum class IndexLock { Writers = 0, WriteBacks = 1 };
+class IndexLockHeld {
+ public:
+  IndexLockHeld(const fs::path& file, IndexLock which,
+                std::chrono::milliseconds forAWhile = std::chrono::milliseconds(0)) {
+    const std::string index = file.string() + "-shm";
+    pid_ = otherprogram::startProgram([this, index, which, forAWhile] {
+      const int fd = ::open(index.c_str(), O_RDWR | O_CLOEXEC);
+      // The engine's locks of the index lie from its 120th byte on, one a byte.
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_start = 120 + static_cast<int>(which);
+      lock.l_len = 1;
+      if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0) return 3;
+      held_.give();
+      if (forAWhile.count() > 0) {
+        std::this_thread::sleep_for(forAWhile);
+        ::close(fd);  // the lock goes with it
+      }
+      letGo_.wait();
+      return 0;
+    });
+    EXPECT_TRUE(held_.wait());
+  }
+  ~IndexLockHeld() { letGo(); }
+  IndexLockHeld(const IndexLockHeld&) = delete;
+  IndexLockHeld& operator=(const IndexLockHeld&) = delete;
+  void letGo() {
+    if (pid_ <= 0) return;
+    letGo_.give();
+    EXPECT_EQ(otherprogram::waitFor(pid_), 0);
+    pid_ = 0;
+  }
+
+ private:
+  otherprogram::Signal held_, letGo_;
+  pid_t pid_ = 0;
 };
 
 }  // namespace saveswaiting
