@@ -175,8 +175,12 @@ int Connection::writeBack(int mode) {
   if (wrote.refused) {
     if (wrote.moved)
       sealMoved(&wrote.pages);
+    else if (wrote.writtenInto)
+      sealRewritten(&wrote.pages);
     else
-      sealRewritten(wrote.writtenInto ? &wrote.pages : nullptr);
+      // Found rewritten before it wrote anything: the journal is refused only where its run does not
+      // continue the file in place (see fileRewritten).
+      sealRewritten(nullptr, !guard.journalContinuesTheFileInPlace());
     return rc;
   }
   guard.wroteFirstPage(wrote);

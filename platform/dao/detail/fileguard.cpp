@@ -1443,7 +1443,7 @@ FileRead FileGuard::knowFirstPage() {
   JournalIndex index;
   runKnown_ = held.state() == WriteBacksHeld::State::Held && readJournalIndex(file_, index);
   if (runKnown_) knownRun_ = index.salts;
-  noteRunStart(runKnown_ && index.frames == 0);
+  noteRunStart(false, runKnown_ && index.frames == 0);
   return FileRead::Whole;
 }
 
@@ -1453,7 +1453,7 @@ FirstPageLook FileGuard::knowCheckedFirstPage(const FirstPage& checked, const st
   firstKnown_ = true;
   runKnown_ = run.has_value();
   if (run) knownRun_ = *run;
-  noteRunStart(false);
+  noteRunStart(false, false);
   if (!db_) return FirstPageLook::Known;
   looking_ = true;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
@@ -1498,7 +1498,7 @@ FirstPageLook FileGuard::knowCheckedFirstPage(const FirstPage& checked, const st
         knownFirst_ = now;
         if (indexed || look == FirstPageLook::WrittenBack) runKnown_ = indexed;
         if (indexed) knownRun_ = index.salts;
-        noteRunStart(outOfSight || (indexed && index.frames == 0));
+        noteRunStart(outOfSight, indexed && index.frames == 0);
         break;
       }
     }
@@ -1552,7 +1552,7 @@ void FileGuard::knowRunWhileWriting() {
   JournalIndex index;
   runKnown_ = firstKnown_ && readJournalIndex(file_, index);
   if (runKnown_) knownRun_ = index.salts;
-  noteRunStart(runKnown_ && index.frames == 0);
+  noteRunStart(false, runKnown_ && index.frames == 0);
 }
 
 void FileGuard::wroteFirstPage(const FirstPageWrittenBack& wrote) {
@@ -1561,13 +1561,15 @@ void FileGuard::wroteFirstPage(const FirstPageWrittenBack& wrote) {
   firstKnown_ = true;
   runKnown_ = wrote.runKnown;
   if (runKnown_) knownRun_ = wrote.run;
-  noteRunStart(wrote.runKnown && wrote.runEmpty);
+  noteRunStart(false, wrote.runKnown && wrote.runEmpty);
 }
 
-void FileGuard::noteRunStart(bool startsTheRun) {
-  if (!firstKnown_ || (runStartKnown_ && !startsTheRun)) return;
+void FileGuard::noteRunStart(bool judgedToStartIt, bool sawItEmpty) {
+  if (!firstKnown_ || (runStartKnown_ && !judgedToStartIt && !sawItEmpty)) return;
   runStartPage_ = knownFirst_;
   runStartKnown_ = true;
+  runStartSeen_.reset();
+  if (sawItEmpty && runKnown_) runStartSeen_ = knownRun_;
 }
 
 // The page on disk, `now`, is not the known one: whether a write-back left it. `index` is the
@@ -1654,12 +1656,30 @@ bool FileGuard::runFollows(const FirstPage& page, const FirstPagesInJournal& jou
   return is && next && next->count == is->count + 1;
 }
 
+bool FileGuard::followsOn(const FirstPage& page, const std::vector<unsigned char>& first) {
+  FileKey* fileKey = key();
+  if (!fileKey || first.size() != page.size() || !fileKey->pageOk(page.data(), 1) ||
+      !fileKey->pageOk(first.data(), 1))
+    return false;
+  const std::optional<FileKey::FileStamp> is = fileKey->fileStamp(page.data()),
+                                          next = fileKey->fileStamp(first.data());
+  return is && next && next->mark == is->mark && next->count == is->count + 1;
+}
+
+bool FileGuard::ofTheFilesMark(const FirstPage& page) {
+  FileKey* fileKey = key();
+  if (!fileKey || !fileKey->pageOk(page.data(), 1) || !fileKey->pageOk(knownFirst_.data(), 1)) return false;
+  const std::optional<FileKey::FileStamp> is = fileKey->fileStamp(page.data()),
+                                          known = fileKey->fileStamp(knownFirst_.data());
+  return is && known && (known->mark == 0 || is->mark == known->mark);
+}
+
 FileGuard::RunVerdict FileGuard::judgeRun(const FirstPage& page, const JournalIndex& present, bool held) {
   // A run of no frame yet begins on whatever is there.
   if (present.frames == 0) {
     knownRun_ = present.salts;
     runKnown_ = true;
-    noteRunStart(true);
+    noteRunStart(false, true);
     return RunVerdict::Stands;
   }
   if (!key()) return RunVerdict::Stands;  // as the open, it cannot tell
@@ -1672,7 +1692,7 @@ FileGuard::RunVerdict FileGuard::judgeRun(const FirstPage& page, const JournalIn
   if (!began && !journal.holdsPage) return held ? RunVerdict::Rewritten : RunVerdict::CannotTell;
   knownRun_ = present.salts;
   runKnown_ = true;
-  noteRunStart(began && !journal.holdsPage);
+  noteRunStart(began && !journal.holdsPage, false);
   return RunVerdict::Stands;
 }
 
@@ -1747,7 +1767,7 @@ FirstPageLook FileGuard::lookWhileNoWriteBackRuns() {
       knownFirst_ = now;
       runKnown_ = indexed;
       if (indexed) knownRun_ = index.salts;
-      noteRunStart(outOfSight || (indexed && index.frames == 0));
+      noteRunStart(outOfSight, indexed && index.frames == 0);
     }
     // Whatever page was found, and however it was judged, the journal's run must continue it, and
     // the file hold what a write-back's count stands for, before the engine reads by them.
@@ -1797,7 +1817,7 @@ BeforeFirstWrite FileGuard::beforeFirstWrite(FileRead read, const FirstPage& onD
       knownFirst_ = onDisk;
       runKnown_ = index != nullptr;
       if (index) knownRun_ = index->salts;
-      noteRunStart(outOfSight || (index && index->frames == 0));
+      noteRunStart(outOfSight, index && index->frames == 0);
     }
     // A file that lacks pages of the database its first page describes, other than those a
     // write-back cut short left to the next one, was cut or is being written: the journal's pages
@@ -2075,26 +2095,52 @@ bool waitTillStill(const fs::path& file) {
 bool FileGuard::journalContinuesTheFileInPlace() {
   if (!file_ || !db_ || !firstKnown_ || !file_->own.unreturned.empty()) return false;
   FileKey* fileKey = key();
-  const WriteBacksHeld held(file_, kWriteBackWaitMs);
-  JournalIndex index;
-  FirstPage now{};
-  if (!fileKey || held.state() != WriteBacksHeld::State::Held || !readJournalIndex(file_, index) ||
-      readFirstPage(file_, now) != FileRead::Whole)
-    return false;
-  // A copy of the file as the connection knew it on disk (with the page it knows, or with the page it
-  // saw as the run began: a write-back of the run cut short or killed after its first write left
-  // another on disk since, which the connection took for known as it read), of the state the run
-  // began on.
-  if (!runBeganOn(now, index)) return false;
-  // Every program reads each page of the run from the journal, but those a write-back of the run
-  // counted written back (it finished, in part): those it reads from the file. Pages one cut short
-  // or killed may have written are no part of what it reads (one that wrote the first page left
-  // another on disk). So where a write-back of the run finished in part, the count is taken back
-  // (while this connection holds off every write-back), and every program reads the run whole from
-  // the journal over the copy: a copy of the run's start lacks the pages that write-back wrote, and
-  // one taken after it holds them as the journal does.
-  if (index.finished != 0) takeBackWrittenBack(file_, TakeBack::Always, kWriteBackWaitMs);
-  return true;
+  {
+    const WriteBacksHeld held(file_, kWriteBackWaitMs);
+    JournalIndex index;
+    FirstPage now{};
+    if (!fileKey || held.state() != WriteBacksHeld::State::Held || !readJournalIndex(file_, index) ||
+        readFirstPage(file_, now) != FileRead::Whole)
+      return false;
+    // A copy of the file as the connection knew it on disk (with the page it knows, or with the page
+    // it saw as the run began: a write-back of the run cut short or killed after its first write left
+    // another on disk since, which the connection took for known as it read), of the state the run
+    // began on.
+    if (runBeganOn(now, index)) {
+      // Every program reads each page of the run from the journal, but those a write-back of the run
+      // counted written back (it finished, in part): those it reads from the file. Pages one cut
+      // short or killed may have written are no part of what it reads (one that wrote the first page
+      // left another on disk). So where a write-back of the run finished in part, the count is taken
+      // back (while this connection holds off every write-back), and every program reads the run
+      // whole from the journal over the copy: a copy of the run's start lacks the pages that
+      // write-back wrote, and one taken after it holds them as the journal does.
+      if (index.finished != 0) takeBackWrittenBack(file_, TakeBack::Always, kWriteBackWaitMs);
+      return true;
+    }
+    const FirstPagesInJournal run =
+        firstPagesInJournal(wal_, now.data(), index.salts, index.pageSize, index.frames, index.writtenBack);
+    if (!run.whole) return false;
+    // Otherwise the file continues the run whatever page the connection knows (it may know a later
+    // state, one the user's copy put back undid, or the journal may have started again out of its
+    // sight), where the page on disk is one a write-back of the run left, or the state the run began
+    // on: of the file's mark, and the run's first frame of the first page of that mark and one count
+    // on. A connection that saw this run begin (it held no frame yet) on a page it knows byte for
+    // byte, which the run follows on from, knows no other page the run began on (another state saved
+    // to the same count elsewhere); one that only judged a run with frames to follow on from a page
+    // does not tell that page from another state of its count. Nor does a run that holds no first
+    // page tell what it continues (a program outside the suite saved it): it follows on from none.
+    if (!run.holdsPage) {
+      const bool sawTheRunBegin = runStartSeen_ == index.salts && followsOn(runStartPage_, run.first);
+      if (sawTheRunBegin) return false;
+      if (!followsOn(now, run.first) || !ofTheFilesMark(now)) return false;
+    }
+    // The file holds what a write-back's count stands for: here no count is taken back (the page is
+    // not one the connection knows to be the run's start).
+    if (index.finished != 0 && !holdsThePagesCounted(index, true)) return false;
+  }
+  // And it reads whole with the journal's saves over it, as the engine would read it (not a copy
+  // taken while a write-back ran, some of its pages older than others).
+  return readsWholeWithTheJournal();
 }
 
 bool FileGuard::readsWholeWithTheJournal() {

@@ -273,6 +273,19 @@
 //   write-back ran, some of its pages older than others): its mark names the journal, as for any
 //   other file. That read is made by a connection of its own, sealed from the start: it writes, cuts
 //   and deletes nothing.
+// - Whether the journal's run continues the file in place. Every place that names a journal refused
+//   asks it of the page on disk, whatever page the connection knows (a later state the user's copy
+//   undid, a run that began out of its sight): a read's, a transaction's and a commit's look, the
+//   close, the idle write-back (one whose look before its first write found the file rewritten,
+//   having written nothing, too), and a damaged read (with its side check, as above). Besides a copy
+//   of the state known byte for byte (as above), the run continues a file whose first page is one a
+//   write-back of the run left, or is of the file's mark with the run's first frame of the first
+//   page of that mark and one count on; where the file also holds what a write-back's count stands
+//   for (no count is taken back for a page not known byte for byte) and reads whole with the
+//   journal's saves over it (read by a connection of its own, as above). Not so a file other than
+//   the page on which the connection saw this very run begin (it held no frame yet), where the run
+//   follows on from that page, nor a run that holds no first page (a program outside the suite
+//   saved it): their journal is named refused.
 //
 // Accepted, not checked: a copy or a move landing in the microseconds between the read or `stat`
 // that judges the file and the write it guards (for a commit, from the check after the journal's
@@ -285,7 +298,10 @@
 // copy taken after a write-back of part of the run that wrote the first page): refused; a program
 // outside the suite that writes the file, its journal or the journal's index in place (the engine
 // shell's own write-back among them); a copy whose count is exactly that of the state the journal's
-// saves began on, put in place while saves wait, when no program found it before the next open; a
+// saves began on, put in place while saves wait, when no program found it before the next open, or
+// when only programs that did not see the run begin found it (they knew a later state, or the run
+// began out of their sight): they do not name the journal refused (a program that saw the run begin
+// on the page it knows does); a
 // copy taken while a write-back ran, put in place while saves wait, when no program found it
 // damaged before the next open (or before a write-back that judges only its first page writes into
 // it); a copy still being written after the file stood still for the moment the mark waits; a file
@@ -644,14 +660,18 @@ class FileGuard {
   // Whether every page of the file, and of the journal's frames not yet written back, passes the
   // file's check now, looked at while no write-back runs.
   bool pagesWhole();
-  // Whether the file in place holds the very state the journal's present run continues, as the
-  // connection's own file did, looked at while no write-back runs: its first page is, byte for byte,
-  // the known one or the one the connection saw on disk as the run began, the run began on that
-  // page's state (its first frame of the first page is of the next count), and the connection has
-  // no save in the run that has not returned. Every program reads the run's pages from the journal,
-  // but those a write-back of the run counted written back (it finished in part), which it reads
-  // from the file: the count is then taken back, so that every program reads them from the journal
-  // too.
+  // Whether the journal's present run continues the file in place (the connection having no save in
+  // the run that has not returned), looked at while no write-back runs. The file holds the very state
+  // the run began on as the connection knew it: its first page is, byte for byte, the known one or
+  // the one the connection saw on disk as the run began, and the run began on that page's state (its
+  // first frame of the first page is of the next count). Every program reads the run's pages from the
+  // journal, but those a write-back of the run counted written back (it finished in part), which it
+  // reads from the file: the count is then taken back, so that every program reads them from the
+  // journal too. Or, whatever page the connection knows, the first page on disk is one a write-back
+  // of the run left, or of the file's mark with the run's first frame of the first page of that mark
+  // and one count on (but for a connection that saw this run begin on another page it follows on
+  // from), the file holds what the count stands for, and it reads whole with the journal's saves
+  // over it (see the rule above).
   bool journalContinuesTheFileInPlace();
   // Whether the file in place reads whole with the journal's saves over it, as the engine reads it:
   // its pages and their links pass the engine's own check. Read by a connection of its own, sealed
@@ -693,6 +713,12 @@ class FileGuard {
   // Whether the run `journal` (as firstPagesInJournal read it) follows on from the state whose first
   // page is `page`: its first frame of the first page is of the next count, or it has none.
   bool runFollows(const FirstPage& page, const FirstPagesInJournal& journal);
+  // Whether the first page `first` (a run's first frame of it) is of the file's state after `page`:
+  // of its mark, and of the next count.
+  bool followsOn(const FirstPage& page, const std::vector<unsigned char>& first);
+  // Whether the first page `page` is of the file's mark: that of the page known (any, where the
+  // page known has none yet: a file gets its mark in its first transaction).
+  bool ofTheFilesMark(const FirstPage& page);
   // Whether the file holds, byte for byte, a page a write-back of the journal's present run
   // counted written back (frames 1 to `index.finished`), which every program reads from the file:
   // a page of those frames that no later frame of the run writes again. One is enough: a copy of
@@ -723,13 +749,15 @@ class FileGuard {
   // look() once the quick look found something to judge: looked at while no write-back can run,
   // again a moment later where it could not tell.
   FirstPageLook lookWhileNoWriteBackRuns();
-  // The known page was just taken. `startsTheRun`: it is the state the journal's present run began
-  // on, or the next run begins on (the run holds no frame yet, or the journal started again since
-  // the page known before): the page the connection saw on disk as the run began. A page a
-  // write-back of the present run left (cut short, killed, or of a part of the run) is not. The
-  // first page known stands for it until one is seen (the run's first frame of the first page then
-  // says whether the run began on it: see journalContinuesTheFileInPlace).
-  void noteRunStart(bool startsTheRun);
+  // The known page was just taken. It is the state the journal's present run began on, or the next
+  // run begins on: the page the connection saw on disk as the run began, where `sawItEmpty` (the run,
+  // knownRun_, held no frame yet: the connection saw it begin there) or `judgedToStartIt` (the
+  // journal started again since the page known before, and the run's first frame of the first page
+  // follows on from the page). A page a write-back of the present run left (cut short, killed, or of
+  // a part of the run) is not. The first page known stands for it until one is seen (the run's first
+  // frame of the first page then says whether the run began on it: see
+  // journalContinuesTheFileInPlace).
+  void noteRunStart(bool judgedToStartIt, bool sawItEmpty);
 
   sqlite3* db_ = nullptr;
   SealableFile* file_ = nullptr;             // the engine's file, while it is open
@@ -746,6 +774,9 @@ class FileGuard {
   bool runKnown_ = false;
   FirstPage runStartPage_{};  // see noteRunStart
   bool runStartKnown_ = false;
+  // The run the connection saw begin on runStartPage_, holding no frame yet as the page was known
+  // (none: it was judged to begin there, or the page stands for the run's start until one is seen).
+  std::optional<JournalRun> runStartSeen_;
   // The page holdsThePagesCounted last found for a count (the run and its frames counted), and its
   // bytes as the journal holds it (number 0: none).
   struct Counted {
