@@ -159,7 +159,12 @@ bool readIndexAt(const volatile void* region, JournalIndex& out) {
 // clears it.
 struct WriteBackWatch {
   bool judged = false;  // the running write-back had the file judged before its first write
-  bool putOff = false;  // as it ended, the path could not be told: it cuts and restarts nothing
+  // Nothing was proved of the file (the path could not be told, a read failed, the file was found
+  // cut): the write-back writes, cuts and restarts nothing more, and counts no frame written back.
+  bool putOff = false;
+  // The size the file has at least while the running write-back writes: its size as judged before
+  // the first write, then as the write-back's own writes and its cut to size leave it.
+  std::int64_t atLeast = 0;
   bool judgedPageKnown = false;
   FirstPage judgedPage{};   // the first page on disk as it was judged
   bool wroteAny = false;    // the running write-back wrote into the file
@@ -397,6 +402,7 @@ int judgeBeforeFirstWrite(SealableFile* s, std::int64_t at) {
     w->judged = true;
     w->judgedPageKnown = whole;
     if (whole) w->judgedPage = onDisk;
+    w->atLeast = whole ? size : 0;
     // Every committed frame of the run, as it stands while this write-back holds off every other
     // one, is the file's own: the path named the file as it was judged.
     if (indexed) {
@@ -418,15 +424,40 @@ int judgeBeforeFirstWrite(SealableFile* s, std::int64_t at) {
   return SQLITE_IOERR_WRITE;
 }
 
+// Whether the file was cut while the running write-back writes it: it is shorter than its size as
+// judged before the first write, or than the write-back's own writes and cut to size have left it
+// (a write-back never makes a file shorter but by that cut). A write past the end of a file cut
+// meanwhile, and the cut to size, would lengthen it again, leaving zeros where the cut took pages no
+// frame rewrites: nothing more is written, and the write-back is put off, the frames staying in the
+// journal. A size that cannot be read proves nothing, and puts it off the same way.
+bool cutWhileWritten(SealableFile* s, std::int64_t size, bool sizeRead) {
+  WriteBackWatch* w = s->watch;
+  if (sizeRead && size >= w->atLeast) return false;
+  w->putOff = true;
+  return true;
+}
+bool foundCutWhileWritten(SealableFile* s) {
+  sqlite3_int64 size = 0;
+  sqlite3_file* inner = s->inner();
+  const bool read = inner->pMethods->xFileSize(inner, &size) == SQLITE_OK;
+  return cutWhileWritten(s, size, read);
+}
+
 int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) {
   SealableFile* s = sealable(f);
   if (s->sealed) return SQLITE_IOERR_WRITE;
   WriteBackWatch* w = s->writingBack ? s->watch : nullptr;
-  if (w && s->guard && !w->judged) {
-    if (const int rc = judgeBeforeFirstWrite(s, at); rc != SQLITE_OK) return rc;
+  if (w && s->guard) {
+    if (w->putOff) return SQLITE_IOERR_WRITE;
+    if (!w->judged) {
+      if (const int rc = judgeBeforeFirstWrite(s, at); rc != SQLITE_OK) return rc;
+    } else if (foundCutWhileWritten(s)) {
+      return SQLITE_IOERR_WRITE;
+    }
   }
   const int rc = innerMethods(f).xWrite(innerOf(f), in, amount, at);
   if (!w || rc != SQLITE_OK) return rc;
+  w->atLeast = std::max<std::int64_t>(w->atLeast, at + amount);
   w->wroteAny = true;
   w->endChecked = false;
   const auto* bytes = static_cast<const unsigned char*>(in);
@@ -469,7 +500,10 @@ void judgeWriteBackEnd(SealableFile* s) {
     return;
   }
   const FirstPage* expected = w->wroteFirst ? &w->written : w->judgedPageKnown ? &w->judgedPage : nullptr;
-  if (!expected) return;
+  if (!expected) {
+    if (s->guard) foundCutWhileWritten(s);
+    return;
+  }
   FirstPage onDisk{};
   std::int64_t size = 0;
   const FileRead read = readMainFile(s, onDisk.data(), static_cast<int>(onDisk.size()), 0, &size);
@@ -477,11 +511,12 @@ void judgeWriteBackEnd(SealableFile* s) {
     w->putOff = true;
     return;
   }
-  // Its page, in a file shorter than the database that page describes: cut since (to its first
-  // pages), and no proof of another file there either; the write-back is put off as for a file
-  // shorter than a page. A write-back leaves no such file: it writes every page it grows the file by
-  // before it cuts the file to its size.
+  // Its page, in a file shorter than the write-back's writes have left it, or than the database that
+  // page describes: cut since (to its first pages), and no proof of another file there either; the
+  // write-back is put off as for a file shorter than a page. A write-back leaves no such file: it
+  // writes every page it grows the file by before it cuts the file to its size.
   if (onDisk == *expected) {
+    if (cutWhileWritten(s, size, true)) return;
     if (s->guard && s->guard->shorterThanItsFirstPageSays(onDisk, size)) w->putOff = true;
     return;
   }
@@ -502,8 +537,11 @@ void checkWriteBackEnd(SealableFile* s) {
 int sealableTruncate(sqlite3_file* f, sqlite3_int64 size) {
   SealableFile* s = sealable(f);
   checkWriteBackEnd(s);
-  if (s->sealed || (s->writingBack && s->watch && s->watch->putOff)) return SQLITE_IOERR_TRUNCATE;
-  return innerMethods(f).xTruncate(innerOf(f), size);
+  WriteBackWatch* w = s->writingBack ? s->watch : nullptr;
+  if (s->sealed || (w && w->putOff)) return SQLITE_IOERR_TRUNCATE;
+  const int rc = innerMethods(f).xTruncate(innerOf(f), size);
+  if (w && rc == SQLITE_OK) w->atLeast = size;  // the write-back's own cut to size
+  return rc;
 }
 int passSync(sqlite3_file* f, int flags) { return innerMethods(f).xSync(innerOf(f), flags); }
 // A write-back that wrote every frame syncs the file once it has cut it to its size, and only then
@@ -511,9 +549,11 @@ int passSync(sqlite3_file* f, int flags) { return innerMethods(f).xSync(innerOf(
 // file, a busy disk): a copy put in place meanwhile is looked for once more as it ends, and the
 // frames stay in the journal, which is not started again.
 int sealableSync(sqlite3_file* f, int flags) {
-  const int rc = passSync(f, flags);
   SealableFile* s = sealable(f);
   WriteBackWatch* w = s->writingBack ? s->watch : nullptr;
+  if (w && w->wroteAny && s->guard && !s->sealed && (w->putOff || foundCutWhileWritten(s)))
+    return SQLITE_IOERR_FSYNC;
+  const int rc = passSync(f, flags);
   if (rc != SQLITE_OK || !w || !w->wroteAny || s->sealed) return rc;
   judgeWriteBackEnd(s);
   return s->sealed || w->putOff ? SQLITE_IOERR_FSYNC : rc;
@@ -635,6 +675,7 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
     s->writingBack = true;
     if (WriteBackWatch* w = s->watch) {
       w->judged = w->judgedPageKnown = w->wroteAny = w->wroteFirst = w->endChecked = w->putOff = false;
+      w->atLeast = 0;
       w->pages.clear();
     }
   }

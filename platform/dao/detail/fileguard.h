@@ -108,12 +108,23 @@
 //   rewrites the first page, so a write-back that writes it reaches the journal's last commit). The
 //   open waits for such a file to stand still, then opens it whole, or refuses it writing nothing: a
 //   file cut before the open as a damaged one (as the engine reads such a file without saves
-//   waiting), one that changed during the open as a file replaced as it was opened.
+//   waiting), one that changed during the open as a file replaced as it was opened. A file cut
+//   between a write-back's writes (after its first) would pass for one the write-back cut short once
+//   its later writes and its cut to size had put the size back, with zeros where the cut took pages
+//   no frame rewrites: a write-back never makes a file shorter but by its own cut to size, so a file
+//   found shorter than its size as judged before the first write, or than the write-back's own
+//   writes and cut to size have left it, before any later write, at that cut and before the sync
+//   after it, and as the write-back ends, was cut; as is one whose size cannot be read there. The
+//   write-back then writes, cuts and syncs nothing more, counts no frame written back (or has the
+//   count taken back, where the engine counted them), and is put off as one that finds such a file
+//   before its first write: the journal stays beside the file, the step it serves answered as that
+//   one's is, and the file's own bytes put back open with every save that returned.
 // - The look guards the write itself. A write-back judges the first page on disk as it is about to
 //   make its first write into the file, whatever page that is (a write-back skips the first page
 //   when a reader's snapshot holds its latest frame back), in the file system layer and under the
 //   write-backs' lock it holds: after the journal's sync and any wait for a reader (the close waits
-//   up to half a second), not before them. A file found not its own gets nothing: the write-back
+//   up to half a second), not before them; and the file's size before each later write (see a file
+//   shorter than its first page describes, above). A file found not its own gets nothing: the write-back
 //   fails, the file is sealed, and the journal stays beside it. As a write-back that wrote ends,
 //   while it still holds off every other write-back, the first page on disk must still be the one
 //   it wrote, or the one it judged when it wrote none, and the path must still name the file; when

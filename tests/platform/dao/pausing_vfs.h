@@ -82,6 +82,9 @@ enum class At {
   // write-backs' lock and has written nothing under it (the judgement of the file at an open's end,
   // or before a write-back's first write): `then` runs before it.
   FirstPageReadUnderTheWriteBacksLock,
+  // A write-back of this process has written `pagesBefore` pages into the database file, the first
+  // among them: `then` runs once the last of them is written, before the next write.
+  WriteBackWrotePages,
   // The first read of the database file's first page by this process while it holds the writer's
   // lock on the journal's index (a transaction begun, as its look reads the file): `then` runs
   // before it.
@@ -158,7 +161,11 @@ inline int write(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) 
   const auto* bytes = static_cast<const unsigned char*>(in);
   if (p.armed && fileOf(f)->journal && amount == 24 && (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0)
     p.commitFrameWritten = true;
-  return real(f)->pMethods->xWrite(real(f), in, amount, at);
+  const int rc = real(f)->pMethods->xWrite(real(f), in, amount, at);
+  if (p.armed && p.at == At::WriteBackWrotePages && fileOf(f)->mainFile && p.writeBackHeld &&
+      rc == SQLITE_OK && ++p.pagesWritten == p.pagesBefore)
+    stopHere(p);
+  return rc;
 }
 
 inline int read(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
