@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -38,6 +39,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// `saver`'s saves (00-060 at 400, then its large save) wait in the journal behind a read; its idle
+// write-back then writes every frame into the file and counts them written back, while a second read
+// keeps the journal from starting again; `thenSaves` (when given) runs before that read ends.
+void wholeRunCounted(AnotherProgram& saver, const fs::path& file,
+                     const std::function<void()>& thenSaves = nullptr) {
+  savesWaitBehindARead(saver, file);
+  HeldRead latest;
+  latest.file = file;
+  latest.start();
+  EXPECT_EQ(saver.look(), "") << "its idle write-back writes every frame, but cannot start the journal again";
+  if (thenSaves) thenSaves();
+  latest.endRead();
+  EXPECT_EQ(latest.finish(), 0);
+}
+
 // A project open in this program, whose bytes as it opened them (the user's backup then) are put
 // back over it once another program, which stays open, has saved (00-060 at 400, then its large
 // save) and its idle write-back has written every frame of those saves into the file and counted
@@ -53,14 +69,7 @@ struct TheRunsStartPutBackOverAWholeWriteBack {
     db.emplace(Database::open(file, kPw));
     const std::string backup = contentSeenOutside(file);
     saver.emplace(file);
-    savesWaitBehindARead(*saver, file);
-    HeldRead latest;
-    latest.file = file;
-    latest.start();
-    EXPECT_EQ(saver->look(), "")
-        << "its idle write-back writes every frame, but cannot start the journal again";
-    latest.endRead();
-    EXPECT_EQ(latest.finish(), 0);
+    wholeRunCounted(*saver, file);
     rewriteInPlace(file, backup);
   }
   // Every program closed: the other program, then this one.
@@ -141,17 +150,9 @@ TEST(ACountTakenBackAndCountedAgainWhileASaveIsUnderWay,
   const fs::path& file = project.file;
   Database& db = *project.db;
   std::optional<AnotherProgram> saver(std::in_place, file);
-  savesWaitBehindARead(*saver, file);
-  {
-    HeldRead latest;
-    latest.file = file;
-    latest.start();
-    EXPECT_EQ(saver->look(), "")
-        << "its idle write-back writes every frame, but cannot start the journal again";
+  wholeRunCounted(*saver, file, [&] {
     EXPECT_EQ(saver->saveWideRows(), "") << "its second large save waits past the count";
-    latest.endRead();
-    EXPECT_EQ(latest.finish(), 0);
-  }
+  });
   std::optional<AnotherProgram> third;
   std::string otherProgramsRead = "(did not read)";
   EXPECT_EQ(refusalOf([&] {
