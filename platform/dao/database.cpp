@@ -306,7 +306,7 @@ void Connection::judgeDamagedRead() {
     // next open, whose checks take it into the copy. Not one that still reads damaged, standing
     // still, with the journal's saves over it (a backup taken while a write-back ran, some of its
     // pages older than others).
-    sealRewritten(nullptr, !(guard.journalContinuesTheFileInPlace() && guard.readsWholeWithTheJournal()));
+    sealRewritten(nullptr, !guard.journalContinuesTheFileInPlace(true));
     refuseReplaced();
   }
 }

@@ -500,10 +500,7 @@ void judgeWriteBackEnd(SealableFile* s) {
     return;
   }
   const FirstPage* expected = w->wroteFirst ? &w->written : w->judgedPageKnown ? &w->judgedPage : nullptr;
-  if (!expected) {
-    if (s->guard) foundCutWhileWritten(s);
-    return;
-  }
+  if (!expected) return;
   FirstPage onDisk{};
   std::int64_t size = 0;
   const FileRead read = readMainFile(s, onDisk.data(), static_cast<int>(onDisk.size()), 0, &size);
@@ -551,8 +548,7 @@ int passSync(sqlite3_file* f, int flags) { return innerMethods(f).xSync(innerOf(
 int sealableSync(sqlite3_file* f, int flags) {
   SealableFile* s = sealable(f);
   WriteBackWatch* w = s->writingBack ? s->watch : nullptr;
-  if (w && w->wroteAny && s->guard && !s->sealed && (w->putOff || foundCutWhileWritten(s)))
-    return SQLITE_IOERR_FSYNC;
+  if (w && w->wroteAny && s->guard && !s->sealed && foundCutWhileWritten(s)) return SQLITE_IOERR_FSYNC;
   const int rc = passSync(f, flags);
   if (rc != SQLITE_OK || !w || !w->wroteAny || s->sealed) return rc;
   judgeWriteBackEnd(s);
@@ -1680,31 +1676,29 @@ bool FileGuard::holdsThePagesCounted(const JournalIndex& index, bool fresh) {
   return read == FileRead::Failed || (read == FileRead::Whole && inFile == counted_->page);
 }
 
+bool FileGuard::knownByteForByte(const FirstPage& page) const {
+  return page == knownFirst_ || (runStartKnown_ && page == runStartPage_);
+}
+
 bool FileGuard::runBeganOn(const FirstPage& page, const JournalIndex& index) {
-  if (!key() || (page != knownFirst_ && !(runStartKnown_ && page == runStartPage_))) return false;
+  if (!key() || !knownByteForByte(page)) return false;
   const FirstPagesInJournal journal =
       firstPagesInJournal(wal_, page.data(), index.salts, index.pageSize, index.frames, 0);
   return journal.whole && runFollows(page, journal);
 }
 
 bool FileGuard::runFollows(const FirstPage& page, const FirstPagesInJournal& journal) {
-  if (journal.first.empty()) return true;
-  FileKey* fileKey = key();
-  const auto stampOf = [&](const unsigned char* bytes) -> std::optional<FileKey::FileStamp> {
-    return fileKey && fileKey->pageOk(bytes, 1) ? fileKey->fileStamp(bytes) : std::nullopt;
-  };
-  const std::optional<FileKey::FileStamp> is = stampOf(page.data()), next = stampOf(journal.first.data());
-  return is && next && next->count == is->count + 1;
+  return journal.first.empty() || followsOn(page, journal.first, false);
 }
 
-bool FileGuard::followsOn(const FirstPage& page, const std::vector<unsigned char>& first) {
+bool FileGuard::followsOn(const FirstPage& page, const std::vector<unsigned char>& first, bool ofItsMark) {
   FileKey* fileKey = key();
   if (!fileKey || first.size() != page.size() || !fileKey->pageOk(page.data(), 1) ||
       !fileKey->pageOk(first.data(), 1))
     return false;
   const std::optional<FileKey::FileStamp> is = fileKey->fileStamp(page.data()),
                                           next = fileKey->fileStamp(first.data());
-  return is && next && next->mark == is->mark && next->count == is->count + 1;
+  return is && next && (!ofItsMark || next->mark == is->mark) && next->count == is->count + 1;
 }
 
 bool FileGuard::ofTheFilesMark(const FirstPage& page) {
@@ -2133,9 +2127,10 @@ bool waitTillStill(const fs::path& file) {
   return changed;
 }
 
-bool FileGuard::journalContinuesTheFileInPlace() {
+bool FileGuard::journalContinuesTheFileInPlace(bool readsWholeToo) {
   if (!file_ || !db_ || !firstKnown_ || !file_->own.unreturned.empty()) return false;
   FileKey* fileKey = key();
+  bool theStateKnown = false;
   {
     const WriteBacksHeld held(file_, kWriteBackWaitMs);
     JournalIndex index;
@@ -2143,11 +2138,15 @@ bool FileGuard::journalContinuesTheFileInPlace() {
     if (!fileKey || held.state() != WriteBacksHeld::State::Held || !readJournalIndex(file_, index) ||
         readFirstPage(file_, now) != FileRead::Whole)
       return false;
+    const FirstPagesInJournal run =
+        firstPagesInJournal(wal_, now.data(), index.salts, index.pageSize, index.frames, index.writtenBack);
+    if (!run.whole) return false;  // it started again as it was read
     // A copy of the file as the connection knew it on disk (with the page it knows, or with the page
     // it saw as the run began: a write-back of the run cut short or killed after its first write left
     // another on disk since, which the connection took for known as it read), of the state the run
     // began on.
-    if (runBeganOn(now, index)) {
+    theStateKnown = knownByteForByte(now) && runFollows(now, run);
+    if (theStateKnown) {
       // Every program reads each page of the run from the journal, but those a write-back of the run
       // counted written back (it finished, in part): those it reads from the file. Pages one cut
       // short or killed may have written are no part of what it reads (one that wrote the first page
@@ -2156,32 +2155,30 @@ bool FileGuard::journalContinuesTheFileInPlace() {
       // whole from the journal over the copy: a copy of the run's start lacks the pages that
       // write-back wrote, and one taken after it holds them as the journal does.
       if (index.finished != 0) takeBackWrittenBack(file_, TakeBack::Always, kWriteBackWaitMs);
-      return true;
+    } else {
+      // Otherwise the file continues the run whatever page the connection knows (it may know a
+      // later state, one the user's copy put back undid, or the journal may have started again out
+      // of its sight), where the page on disk is one a write-back of the run left, or the state the
+      // run began on: of the file's mark, and the run's first frame of the first page of that mark
+      // and one count on. A connection that saw this run begin (it held no frame yet) on a page it
+      // knows byte for byte, which the run follows on from, knows no other page the run began on
+      // (another state saved to the same count elsewhere); one that only judged a run with frames
+      // to follow on from a page does not tell that page from another state of its count. Nor does
+      // a run that holds no first page tell what it continues (a program outside the suite saved
+      // it): it follows on from none.
+      if (!run.holdsPage) {
+        const bool sawTheRunBegin = runStartSeen_ == index.salts && followsOn(runStartPage_, run.first, true);
+        if (sawTheRunBegin || !followsOn(now, run.first, true) || !ofTheFilesMark(now)) return false;
+      }
+      // The file holds what a write-back's count stands for: here no count is taken back (the page
+      // is not one the connection knows to be the run's start).
+      if (index.finished != 0 && !holdsThePagesCounted(index, true)) return false;
     }
-    const FirstPagesInJournal run =
-        firstPagesInJournal(wal_, now.data(), index.salts, index.pageSize, index.frames, index.writtenBack);
-    if (!run.whole) return false;
-    // Otherwise the file continues the run whatever page the connection knows (it may know a later
-    // state, one the user's copy put back undid, or the journal may have started again out of its
-    // sight), where the page on disk is one a write-back of the run left, or the state the run began
-    // on: of the file's mark, and the run's first frame of the first page of that mark and one count
-    // on. A connection that saw this run begin (it held no frame yet) on a page it knows byte for
-    // byte, which the run follows on from, knows no other page the run began on (another state saved
-    // to the same count elsewhere); one that only judged a run with frames to follow on from a page
-    // does not tell that page from another state of its count. Nor does a run that holds no first
-    // page tell what it continues (a program outside the suite saved it): it follows on from none.
-    if (!run.holdsPage) {
-      const bool sawTheRunBegin = runStartSeen_ == index.salts && followsOn(runStartPage_, run.first);
-      if (sawTheRunBegin) return false;
-      if (!followsOn(now, run.first) || !ofTheFilesMark(now)) return false;
-    }
-    // The file holds what a write-back's count stands for: here no count is taken back (the page is
-    // not one the connection knows to be the run's start).
-    if (index.finished != 0 && !holdsThePagesCounted(index, true)) return false;
   }
-  // And it reads whole with the journal's saves over it, as the engine would read it (not a copy
-  // taken while a write-back ran, some of its pages older than others).
-  return readsWholeWithTheJournal();
+  // And, but for a copy of the state known (unless asked), it reads whole with the journal's saves
+  // over it, as the engine would read it (not a copy taken while a write-back ran, some of its pages
+  // older than others).
+  return (theStateKnown && !readsWholeToo) || readsWholeWithTheJournal();
 }
 
 bool FileGuard::readsWholeWithTheJournal() {

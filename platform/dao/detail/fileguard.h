@@ -682,8 +682,9 @@ class FileGuard {
   // of the run left, or of the file's mark with the run's first frame of the first page of that mark
   // and one count on (but for a connection that saw this run begin on another page it follows on
   // from), the file holds what the count stands for, and it reads whole with the journal's saves
-  // over it (see the rule above).
-  bool journalContinuesTheFileInPlace();
+  // over it (see the rule above); a copy of the state known too, where `readsWholeToo` (a read found
+  // it damaged).
+  bool journalContinuesTheFileInPlace(bool readsWholeToo = false);
   // Whether the file in place reads whole with the journal's saves over it, as the engine reads it:
   // its pages and their links pass the engine's own check. Read by a connection of its own, sealed
   // from the start (it writes, cuts and deletes nothing); false when it cannot tell.
@@ -725,8 +726,11 @@ class FileGuard {
   // page is `page`: its first frame of the first page is of the next count, or it has none.
   bool runFollows(const FirstPage& page, const FirstPagesInJournal& journal);
   // Whether the first page `first` (a run's first frame of it) is of the file's state after `page`:
-  // of its mark, and of the next count.
-  bool followsOn(const FirstPage& page, const std::vector<unsigned char>& first);
+  // of the next count, and of its mark where `ofItsMark`.
+  bool followsOn(const FirstPage& page, const std::vector<unsigned char>& first, bool ofItsMark);
+  // Whether `page` is, byte for byte, the known one or the one the connection saw on disk as the
+  // run began.
+  bool knownByteForByte(const FirstPage& page) const;
   // Whether the first page `page` is of the file's mark: that of the page known (any, where the
   // page known has none yet: a file gets its mark in its first transaction).
   bool ofTheFilesMark(const FirstPage& page);

@@ -7,7 +7,6 @@
 // returned. A look that cannot judge the count refuses its step as one of a file in use.
 //
 // In the program of the held write-backs: every connection in it goes through the pausing layer.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
