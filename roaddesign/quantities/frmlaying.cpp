@@ -227,9 +227,14 @@ void frmLaying::cmdCorrect_KeyPress(int& KeyAscii) {
                                  " m?";
     if (forms::ui().msgBox(question, forms::Buttons::YesNo, forms::Icon::Question) != forms::Answer::Yes)
       return;
-    const auto raised =
-        quantities::raiseFormation(road::DbRoad, road::RsLSect, road::RsCSect, from, to, least);
-    if (!raised.empty() && onStored) onStored();
+    const quantities::RaiseResult raised = quantities::raiseFormation(
+        road::DbRoad, road::RsLSect, road::RsCSect, from, to, least, "Chek min. Height");
+    if (!raised.ok()) {
+      forms::ui().msgBox(raised.refusal + " No level was raised.");
+      txtHtm->setFocus();
+      return;
+    }
+    if (!raised.raises.empty() && onStored) onStored();
   } catch (const std::exception& e) {
     forms::ui().msgBox(describe(e));
     return;

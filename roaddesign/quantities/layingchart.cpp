@@ -5,6 +5,7 @@
 
 #include "platform/sys/text.h"
 #include "roaddesign/quantities/statement.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -277,31 +278,57 @@ std::vector<LevelRaise> planRaises(const std::vector<ChartSection>& sections, fl
   return out;
 }
 
-std::vector<LevelRaise> raiseFormation(dao::Database& db, dao::Recordset& lsect, dao::Recordset& csect,
-                                       const std::string& from, const std::string& to, float least) {
-  if (to < from) return {};
+RaiseResult raiseFormation(dao::Database& db, dao::Recordset& lsect, dao::Recordset& csect,
+                           const std::string& from, const std::string& to, float least,
+                           std::string_view where) {
+  RaiseResult out;
+  if (to < from) return out;
   std::vector<ChartSection> sections = readChartInput(db, from, to);
   const std::vector<LevelRaise> raises = planRaises(sections, least);
-  if (raises.empty()) return raises;
-  auto raise = [](dao::Recordset& rs, float by) {
-    const std::optional<float> frl = level(rs.get("Frl"));
-    if (!frl) return;
-    rs.edit();
-    rs.set("Frl", *frl + by);
-    rs.update();
-  };
+  if (raises.empty()) return out;
   dao::Transaction tr(db);
   lsect.setIndex("Chn");
   csect.setIndex("CSO");
-  for (const LevelRaise& r : raises) {
-    for (csect.seek({r.chn}); !csect.noMatch() && !csect.eof() && text(csect.get("Chn")) == r.chn;
-         csect.moveNext())
-      raise(csect, r.raise);
-    lsect.seek({r.chn});
-    if (!lsect.noMatch()) raise(lsect, r.raise);
-  }
+  // Every row whose formation level the correction raises, readings first, then the LSect row;
+  // `visit` (cursor on the row, the raise, whether it is a reading) stops the walk with false.
+  auto walk = [&](const auto& visit) {
+    for (const LevelRaise& r : raises) {
+      for (csect.seek({r.chn}); !csect.noMatch() && !csect.eof() && text(csect.get("Chn")) == r.chn;
+           csect.moveNext())
+        if (!visit(csect, r, true)) return false;
+      lsect.seek({r.chn});
+      if (!lsect.noMatch() && !visit(lsect, r, false)) return false;
+    }
+    return true;
+  };
+  // A least height mistyped by orders of magnitude would store levels the program then refuses
+  // everywhere: every raised level is held to the level range before any is stored.
+  const bool inRange = walk([&](dao::Recordset& rs, const LevelRaise& r, bool reading) {
+    const std::optional<float> frl = level(rs.get("Frl"));
+    if (!frl) return true;
+    const float raised = *frl + r.raise;
+    if (road::inRange(raised, road::Field::Level)) return true;
+    const std::string side = reading ? text(rs.get("Side")) : std::string();
+    const float oft = reading ? road::storedNumber(rs.get("Oft")) : 0.f;
+    const std::string at = !reading                  ? "F.R.L. of the section"
+                           : side == "C" && oft == 0 ? "F.R.L. at Center"
+                                                     : "F.R.L. at " + side + offsetText(oft);
+    out.refusal =
+        road::checkSingle(raised, road::Field::Level, std::string(where) + ", " + r.chn + ", " + at).refusal;
+    return false;
+  });
+  if (!inRange) return out;
+  walk([](dao::Recordset& rs, const LevelRaise& r, bool) {
+    const std::optional<float> frl = level(rs.get("Frl"));
+    if (!frl) return true;
+    rs.edit();
+    rs.set("Frl", *frl + r.raise);
+    rs.update();
+    return true;
+  });
   tr.commit();
-  return raises;
+  out.raises = raises;
+  return out;
 }
 
 }  // namespace quantities

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dao/database.h"
@@ -110,11 +111,19 @@ struct LevelRaise {
 // readings that have both levels; below `least` it is raised by the difference.
 std::vector<LevelRaise> planRaises(const std::vector<ChartSection>& sections, float least);
 
+struct RaiseResult {
+  std::vector<LevelRaise> raises;  // the raises made; none when refused
+  std::string refusal;             // why nothing was raised, or empty
+  bool ok() const { return refusal.empty(); }
+};
+
 // Raises the stored formation levels of the range (`from`, `to` as the chart takes them, but a
 // `to` below `from` gives nothing): every reading of a raised chainage that has a formation level,
-// and its LSect Frl, all in one transaction. Returns the raises made. Throws dao::Error (nothing
-// stored).
-std::vector<LevelRaise> raiseFormation(dao::Database& db, dao::Recordset& lsect, dao::Recordset& csect,
-                                       const std::string& from, const std::string& to, float least);
+// and its LSect Frl, all in one transaction. Every raised level is worked out first: one beyond
+// the levels a road can have (road::Field::Level) is refused, naming `where`, its chainage and
+// reading and the level it would be, and nothing is raised. Throws dao::Error (nothing stored).
+RaiseResult raiseFormation(dao::Database& db, dao::Recordset& lsect, dao::Recordset& csect,
+                           const std::string& from, const std::string& to, float least,
+                           std::string_view where);
 
 }  // namespace quantities

@@ -240,7 +240,8 @@ void raiseFormation(const JobArgs& a) {
   openProject(a.f);
   const std::vector<std::string> texts = levelbooks::chainageTexts(road::RsLSect);
   say("begin");
-  quantities::raiseFormation(road::DbRoad, road::RsLSect, road::RsCSect, texts.front(), texts.back(), 0.5f);
+  quantities::raiseFormation(road::DbRoad, road::RsLSect, road::RsCSect, texts.front(), texts.back(), 0.5f,
+                             "Chek min. Height");
   say("done");
 }
 

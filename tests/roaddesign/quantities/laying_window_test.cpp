@@ -297,6 +297,85 @@ TEST_F(LayingWindow, AHeightThatIsNoNumberIsRefusedByNameAndRaisesNothing) {
   EXPECT_TRUE(s.scriptDone());
 }
 
+// Three chainages on ground at `ground` metres, a reading at the centre and 3.50 m each side:
+// 00-000 is thinnest (0.030) on the left, 00-020 is 0.050 thick throughout, 00-040 is thinnest
+// (0.010) on the right; each LSect row holds the centre levels.
+std::vector<Section> road3(float ground) {
+  auto sec = [&](const std::string& chn, float left, float centre, float right) {
+    return Section{chn,
+                   {{"SElev", "N"}, {"Grl", ground}, {"Frl", ground + centre}},
+                   {{"C", 0, ground, ground + centre},
+                    {"L", 3.5f, ground, ground + left},
+                    {"R", 3.5f, ground, ground + right}}};
+  };
+  return {sec("00-000", 0.03f, 0.1f, 0.1f), sec("00-020", 0.05f, 0.05f, 0.05f),
+          sec("00-040", 0.1f, 0.1f, 0.01f)};
+}
+
+// A least height typed for a thickness (10000 for 0.010) would put the formation kilometres up,
+// where no level lies: every raised level is worked out first, and one beyond the level range is
+// refused by the box's name with its chainage and the level it would be, and nothing is raised.
+TEST_F(LayingWindow, ACorrectionThatWouldRaiseALevelBeyondTheLevelRangeRaisesNothing) {
+  const std::string range = " is not a level (from -10,000 to 10,000 m). No level was raised.";
+  struct Case {
+    float ground;
+    const char* least;
+    std::string refusal;  // empty: raised, and "OK.ssssss.s.s.s...."
+    Texts raised;         // the levels after a correction that raises
+  } cases[] = {
+      {10, "10000", "Chek min. Height, 00-000, F.R.L. at Center: \"10010.07\"" + range, {}},
+      {10, "9990", "Chek min. Height, 00-000, F.R.L. at Center: \"10000.07\"" + range, {}},
+      {100, "10000", "Chek min. Height, 00-000, F.R.L. at Center: \"10100.07\"" + range, {}},
+      {100, "9990", "Chek min. Height, 00-000, F.R.L. at Center: \"10090.07\"" + range, {}},
+      // Raised as ever: 00-000 by 0.015 and 00-040 by 0.035, in single precision; 00-020 stays.
+      {10,
+       "0.045",
+       "",
+       {"00-000 C 0 10.115001", "00-000 L 3.5 10.045", "00-000 R 3.5 10.115001", "00-020 C 0 10.05",
+        "00-020 L 3.5 10.05", "00-020 R 3.5 10.05", "00-040 C 0 10.135", "00-040 L 3.5 10.135",
+        "00-040 R 3.5 10.045", "00-000 10.115001", "00-020 10.05", "00-040 10.135"}},
+      {100,
+       "0.045",
+       "",
+       {"00-000 C 0 100.115", "00-000 L 3.5 100.045", "00-000 R 3.5 100.115", "00-020 C 0 100.05",
+        "00-020 L 3.5 100.05", "00-020 R 3.5 100.05", "00-040 C 0 100.135", "00-040 L 3.5 100.135",
+        "00-040 R 3.5 100.045006", "00-000 100.115", "00-020 100.05", "00-040 100.135"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ground) + " m, least " + c.least);
+    forms::unloadAll();
+    road::closeProject();
+    openProject("Road" + std::to_string(++n), road3(c.ground));
+    frmLaying& w = forms::get<frmLaying>();
+    const Texts before = levels();
+    forms::ScriptedUi s;
+    w.txtHtm->setText(c.least);
+    s.answer("Raise the formation levels from 00-000 to 00-040*", forms::Answer::Yes);
+    s.expect(c.refusal.empty() ? "OK.ssssss.s.s.s...." : c.refusal);
+    correct(w);
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_EQ(levels(), c.refusal.empty() ? c.raised : before);
+  }
+}
+
+// The section's own formation level is held to the range as its readings are.
+TEST_F(LayingWindow, ARaisedSectionLevelBeyondTheLevelRangeRaisesNothing) {
+  std::vector<Section> road = road3(100);
+  road[2].fields["Frl"] = 9999.99f;
+  openProject("NH4", road);
+  frmLaying& w = forms::get<frmLaying>();
+  const Texts before = levels();
+  forms::ScriptedUi s;
+  s.answer("Raise the formation levels*", forms::Answer::Yes);
+  s.expect(
+      "Chek min. Height, 00-040, F.R.L. of the section: \"10000.03\" is not a level (from -10,000 to 10,000 "
+      "m). No level was raised.");
+  correct(w);
+  EXPECT_TRUE(s.scriptDone());
+  EXPECT_EQ(levels(), before) << "00-000 is not raised either";
+}
+
 TEST_F(LayingWindow, AFailedCorrectionLeavesEveryLevelAsItWas) {
   forms::ScriptedUi s;
   frmLaying& w = open();
