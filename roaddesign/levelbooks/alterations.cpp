@@ -1,7 +1,6 @@
 #include "roaddesign/levelbooks/alterations.h"
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 #include <stdexcept>
 
@@ -46,10 +45,15 @@ bool writeLevels(dao::Recordset& rs, const Levels& want) {
 
 bool isLevel(const Level& l) { return l && *l != 0; }
 
-std::optional<float> sum(float a, float b) {
-  float s = a + b;
-  if (!std::isfinite(s)) return std::nullopt;
-  return s;
+// A level a change stores, held to the levels a road can have: a sum that runs past them (a
+// value typed kilometres too large) would be stored and then refused by every other command.
+bool store(float level, Level& into, float* beyond) {
+  if (!road::inRange(level, road::Field::Level)) {
+    if (beyond) *beyond = level;
+    return false;
+  }
+  into = level;
+  return true;
 }
 
 }  // namespace
@@ -107,20 +111,20 @@ std::vector<ChainageLevels> readLevels(dao::Recordset& lsect, dao::Recordset& cs
   return plan;
 }
 
-bool changeLevels(LevelChange op, float x, Levels& l) {
+bool changeLevels(LevelChange op, float x, Levels& l, float* beyond) {
   Levels out = l;
   switch (op) {
     case LevelChange::AddToFrl:
-      if (isLevel(l.frl) && !(out.frl = sum(*l.frl, x))) return false;
+      if (isLevel(l.frl) && !store(*l.frl + x, out.frl, beyond)) return false;
       break;
     case LevelChange::AddToGrl:
-      if (isLevel(l.grl) && !(out.grl = sum(*l.grl, x))) return false;
+      if (isLevel(l.grl) && !store(*l.grl + x, out.grl, beyond)) return false;
       break;
     case LevelChange::FrlToGrl:
-      if (isLevel(l.frl)) out.grl = l.frl;
+      if (isLevel(l.frl) && !store(*l.frl, out.grl, beyond)) return false;
       break;
     case LevelChange::FrlFromGrl:
-      if (isLevel(l.grl) && !(out.frl = sum(*l.grl, x))) return false;
+      if (isLevel(l.grl) && !store(*l.grl + x, out.frl, beyond)) return false;
       break;
   }
   l = out;
@@ -129,9 +133,14 @@ bool changeLevels(LevelChange op, float x, Levels& l) {
 
 std::optional<std::string> changeLevels(LevelChange op, float x, std::vector<ChainageLevels>& plan) {
   for (ChainageLevels& c : plan) {
-    if (!changeLevels(op, x, c.centre)) return c.chn;
-    for (Levels& r : c.readings)
-      if (!changeLevels(op, x, r)) return c.chn;
+    float beyond = 0;
+    bool ok = changeLevels(op, x, c.centre, &beyond);
+    for (std::size_t i = 0; ok && i < c.readings.size(); ++i)
+      ok = changeLevels(op, x, c.readings[i], &beyond);
+    if (!ok)
+      return road::checkSingle(beyond, road::Field::Level,
+                               "A level of chainage " + c.chn + " would be out of range")
+          .refusal;
   }
   return std::nullopt;
 }

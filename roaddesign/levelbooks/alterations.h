@@ -75,11 +75,14 @@ std::vector<ChainageLevels> readLevels(dao::Recordset& lsect, dao::Recordset& cs
 
 // Changes one set of levels. A level stored as 0 or without a value is no level: it is neither
 // raised nor lowered, never copied into the ground level, and a row without a ground level keeps
-// its formation level. Sums are worked in single precision. False when a result does not fit a
-// Single (the levels are then left as they were).
-bool changeLevels(LevelChange op, float x, Levels& l);
-// Changes every row and reading of `plan`; on a result that does not fit a Single the chainage's
-// text comes back and `plan` is partly changed (the caller then stores nothing).
+// its formation level. Sums are worked in single precision. False when a level the change would
+// store (a sum, or a formation level copied into the ground level) lies beyond the level range
+// (road::Field::Level) or every number: the levels are then left as they were, and `beyond`, when
+// given, holds that level.
+bool changeLevels(LevelChange op, float x, Levels& l, float* beyond = nullptr);
+// Changes every row and reading of `plan`; on a level beyond the range the refusal comes back,
+// naming the chainage and the level ("A level of chainage 00-020 would be out of range: ..."),
+// and `plan` is partly changed (the caller then stores nothing).
 std::optional<std::string> changeLevels(LevelChange op, float x, std::vector<ChainageLevels>& plan);
 
 // Stores the levels of `plan` (read by readLevels and nothing written since) in one transaction.

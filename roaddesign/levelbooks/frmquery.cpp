@@ -372,7 +372,7 @@ void frmQuery::levels(LevelChange op, float x) {
   try {
     // This change shows its bar while it looks for the first row of the range.
     if (op == LevelChange::FrlFromGrl) pbr1->setVisible(true);
-    std::optional<std::string> bad;
+    std::optional<std::string> refusal;
     {
       // The levels are read and written back in one transaction: another program (the field
       // book sending formation levels) cannot store a level in between that this change would
@@ -382,8 +382,8 @@ void frmQuery::levels(LevelChange op, float x) {
       if (!rangeStarts(texts)) noCurrentRecord();
       std::vector<levelbooks::ChainageLevels> plan =
           levelbooks::readLevels(road::RsLSect, road::RsCSect, texts, range(texts));
-      bad = levelbooks::changeLevels(op, x, plan);
-      if (!bad) {
+      refusal = levelbooks::changeLevels(op, x, plan);
+      if (!refusal) {
         pbr1->setVisible(true);
         levelbooks::storeLevels(road::DbRoad, road::RsLSect, road::RsCSect, plan,
                                 [this](double p) { progress(p); });
@@ -391,8 +391,8 @@ void frmQuery::levels(LevelChange op, float x) {
       }
     }
     pbr1->setVisible(false);
-    if (bad) {
-      forms::ui().msgBox("A level of chainage " + *bad + " would be out of range. Nothing has been changed.");
+    if (refusal) {
+      forms::ui().msgBox(*refusal + " Nothing has been changed.");
       return;
     }
     forms::ui().msgBox("OK");

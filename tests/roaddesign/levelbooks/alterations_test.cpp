@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 
 #include "query_fixture.h"
 #include "roaddesign/levelbooks/alterations.h"
@@ -73,13 +74,42 @@ TEST(LevelRules, ZeroAndMissingLevelsAreNoLevels) {
   EXPECT_EQ(l.frl, 100.1f + 0.2f);
 }
 
-TEST(LevelRules, ResultBeyondASingleIsRefused) {
-  Levels l{FLT_MAX, FLT_MAX};
-  EXPECT_FALSE(changeLevels(LevelChange::AddToFrl, FLT_MAX, l));
-  EXPECT_EQ(l, (Levels{FLT_MAX, FLT_MAX}));
+TEST(LevelRules, ResultBeyondTheLevelRangeOrASingleIsRefused) {
+  struct Case {
+    LevelChange op;
+    float x;
+    Levels in;
+    float beyond;
+  } cases[] = {
+      {LevelChange::AddToFrl, FLT_MAX, {FLT_MAX, FLT_MAX}, INFINITY},
+      {LevelChange::AddToFrl, 9900.5f, {100.f, 100.f}, 10000.5f},
+      {LevelChange::AddToGrl, -10100.5f, {100.f, 100.f}, -10000.5f},
+      {LevelChange::FrlToGrl, 0, {100.f, 10100.f}, 10100.f},
+      {LevelChange::FrlFromGrl, 9900.5f, {100.f, 0.f}, 10000.5f},
+  };
+  for (Case c : cases) {
+    const Levels kept = c.in;
+    float beyond = 0;
+    EXPECT_FALSE(changeLevels(c.op, c.x, c.in, &beyond)) << static_cast<int>(c.op) << " " << c.x;
+    EXPECT_EQ(c.in, kept);
+    EXPECT_EQ(beyond, c.beyond);
+  }
+  // The edges of the range are levels.
+  Levels edge{100.f, 100.f};
+  EXPECT_TRUE(changeLevels(LevelChange::AddToFrl, 9900, edge));
+  EXPECT_TRUE(changeLevels(LevelChange::AddToGrl, -10100, edge));
+  EXPECT_EQ(edge, (Levels{-10000.f, 10000.f}));
+
+  // A plan names the first chainage with such a level.
   std::vector<ChainageLevels> plan{{"00-000", 50, {1.f, 1.f}, {}},
-                                   {"00-020", 100, {1.f, 1.f}, {{1.f, FLT_MAX}}}};
-  EXPECT_EQ(changeLevels(LevelChange::AddToFrl, FLT_MAX, plan), "00-020");
+                                   {"00-020", 100, {1.f, 1.f}, {{1.f, 9999.5f}}}};
+  EXPECT_EQ(changeLevels(LevelChange::AddToFrl, 1, plan),
+            "A level of chainage 00-020 would be out of range: \"10000.5\" is not a level (from -10,000 to "
+            "10,000 m).");
+  std::vector<ChainageLevels> huge{{"00-000", 50, {1.f, FLT_MAX}, {}}};
+  EXPECT_EQ(changeLevels(LevelChange::AddToFrl, FLT_MAX, huge),
+            "A level of chainage 00-000 would be out of range: \"beyond every number\" is not a level (from "
+            "-10,000 to 10,000 m).");
 }
 
 TEST(LevelRules, AnAnswerIsItsNumberOrRefusedByName) {

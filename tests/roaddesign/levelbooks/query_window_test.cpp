@@ -167,6 +167,58 @@ TEST_F(QueryWindow, LevelButtonsChangeEveryLevelThatHasOne) {
   }
 }
 
+// A value typed kilometres too large would store levels no road has, which every other command
+// then refuses: a change that would store one is refused naming the chainage and that level, and
+// nothing changes. Each change reaches the range's edge (-10,000 or 10,000 m) on one level and
+// passes it on the next.
+TEST_F(QueryWindow, ALevelChangeThatWouldStoreALevelBeyondTheLevelRangeChangesNothing) {
+  const std::string rule = " is not a level (from -10,000 to 10,000 m). Nothing has been changed.";
+  struct Case {
+    const char* name;
+    std::function<void(forms::ScriptedUi&)> answer;
+    std::function<void(frmQuery&)> press;
+    std::string refusal;
+  } cases[] = {
+      {"+/- FRL's 10000",
+       [](forms::ScriptedUi& s) {
+         s.answerInput("Enter +/- Value in Meters to change the FRL's...", "10000");
+       },
+       [](frmQuery& w) { w.cmdFRL->press(); },
+       "A level of chainage 00-000 would be out of range: \"10101\"" + rule},
+      {"+/- All GRL's -10100",
+       [](forms::ScriptedUi& s) {
+         s.answerInput("Enter +/- Value in Meters to change All GRL's...", "-10100");
+       },
+       [](frmQuery& w) { w.cmdGRL->press(); },
+       "A level of chainage 00-000 would be out of range: \"-10000.5\"" + rule},
+      {"FRL = GRL + 9900",
+       [](forms::ScriptedUi& s) { s.answerInput("Enter value to add in GRL and take as FRL (?)", "9900"); },
+       [](frmQuery& w) { w.cmdGRLFRL->press(); },
+       "A level of chainage 00-020 would be out of range: \"10000.5\"" + rule},
+      {"FRL trns. to GRL of a formation level stored beyond the range",
+       [](forms::ScriptedUi& s) {
+         road::DbRoad.execute("UPDATE CSect SET Frl = 10100 WHERE Chn = '00-040X'");
+         s.answer("Are you Sure to Convert FRL to GRL, because once tranfer then its Final", Answer::Yes);
+       },
+       [](frmQuery& w) { w.cmdFRLGRL->press(); },
+       "A level of chainage 00-040X would be out of range: \"10100\"" + rule},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    forms::ScriptedUi s;
+    frmQuery& w = forms::get<frmQuery>();
+    w.chkAll->setValue(1);
+    c.answer(s);
+    const Texts before = all();
+    s.expect(c.refusal);
+    c.press(w);
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_EQ(all(), before);
+    EXPECT_TRUE(forms::isLoaded<frmQuery>());
+  }
+}
+
 // Another program (the field book sending formation levels) is storing a level when the change
 // starts: the change waits for it and adds to the level it stored, never to the one before.
 TEST_F(QueryWindow, ALevelChangeAddsToALevelAnotherProgramIsStoring) {
