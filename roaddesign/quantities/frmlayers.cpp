@@ -198,8 +198,14 @@ void frmLayers::cmdexit_Click() {
 
 void frmLayers::cmdAttach_Click() {
   try {
-    if (!quantities::attachCodes(road::DbRoad, road::RsLSect, road::RsCSect)) {
+    const quantities::AttachResult attached =
+        quantities::attachCodes(road::DbRoad, road::RsLSect, road::RsCSect);
+    if (!attached.codes) {
       forms::ui().msgBox("There is no any Records saved...");
+      return;
+    }
+    if (!attached.refusal.empty()) {
+      forms::ui().msgBox(attached.refusal + " No level was attached.");
       return;
     }
     // The section on screen shows the new levels, unless it is being edited.

@@ -245,13 +245,15 @@ std::vector<AttachedLevel> attachLevels(const std::vector<StoredCode>& stored,
   return out;
 }
 
-bool attachCodes(dao::Database& db, dao::Recordset& lsect, dao::Recordset& csect) {
+AttachResult attachCodes(dao::Database& db, dao::Recordset& lsect, dao::Recordset& csect) {
+  AttachResult out;
   std::vector<StoredCode> codes;
   {
     dao::Recordset q = db.openQuery("SELECT Chn, RemNum FROM Othr WHERE Tno = 1 ORDER BY Chn");
     for (; !q.eof(); q.moveNext()) codes.push_back({cell(q.get("Chn")), q.get("RemNum")});
   }
-  if (codes.empty()) return false;
+  if (codes.empty()) return out;
+  out.codes = true;
   auto level = [](const dao::Value& v) {
     return v.isNull() ? std::nullopt : std::optional<float>(v.toFloat());
   };
@@ -273,6 +275,15 @@ bool attachCodes(dao::Database& db, dao::Recordset& lsect, dao::Recordset& csect
     s.centreGrl = level(csect.get("Grl"));
   }
   std::vector<AttachedLevel> plan = attachLevels(codes, sections);
+  // A crust on a ground level at the edge of the level range would give a formation level the
+  // program then refuses everywhere: every level is held to the range before any is stored.
+  for (const AttachedLevel& a : plan)
+    for (const auto& [level, at] :
+         {std::pair{a.frl, ", F.R.L."}, std::pair{a.centreFrl, ", F.R.L. at Center"}})
+      if (level && !road::inRange(*level, road::Field::Level)) {
+        out.refusal = road::checkSingle(*level, road::Field::Level, "Chainage " + a.chn + at).refusal;
+        return out;
+      }
   auto value = [](const std::optional<float>& v) { return v ? dao::Value(*v) : dao::Value(); };
   dao::Transaction t(db);
   for (const AttachedLevel& a : plan) {
@@ -290,7 +301,7 @@ bool attachCodes(dao::Database& db, dao::Recordset& lsect, dao::Recordset& csect
     csect.update();
   }
   t.commit();
-  return true;
+  return out;
 }
 
 }  // namespace quantities

@@ -120,8 +120,13 @@ struct AttachedLevel {
 std::vector<AttachedLevel> attachLevels(const std::vector<StoredCode>& codes,
                                         const std::vector<SectionLevel>& sections);
 
+struct AttachResult {
+  bool codes = false;   // there is a code row: without a refusal, its levels are stored
+  std::string refusal;  // why nothing was written, or empty
+};
 // Reads the code rows (Tno 1) and the sections, works out the levels and stores them in one
-// transaction. False (nothing written) when there is no code row.
-bool attachCodes(dao::Database& db, dao::Recordset& lsect, dao::Recordset& csect);
+// transaction. Nothing is written when there is no code row, nor when a level worked out lies
+// beyond the level range (road::Field::Level): the refusal then names the chainage and the level.
+AttachResult attachCodes(dao::Database& db, dao::Recordset& lsect, dao::Recordset& csect);
 
 }  // namespace quantities

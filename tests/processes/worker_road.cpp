@@ -231,7 +231,7 @@ void storeCodes(const JobArgs& a) {
 void attachCodes(const JobArgs& a) {
   openProject(a.f);
   say("begin");
-  if (!quantities::attachCodes(road::DbRoad, road::RsLSect, road::RsCSect)) say("fail", "no code row");
+  if (!quantities::attachCodes(road::DbRoad, road::RsLSect, road::RsCSect).codes) say("fail", "no code row");
   say("done");
 }
 

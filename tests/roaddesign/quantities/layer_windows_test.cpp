@@ -398,4 +398,39 @@ TEST_F(CodesWindow, AttachSetsFormationLevelsAndCrustFromTheStoredCodes) {
   EXPECT_EQ(m.MSFG->textMatrix(1, 3), "101.15");
 }
 
+// A crust on a ground level at the edge of the level range would give a formation level no road
+// has: the level is refused with its chainage, and no level is attached anywhere.
+TEST_F(CodesWindow, AttachThatWouldGiveALevelBeyondTheLevelRangeAttachesNothing) {
+  road::DbRoad.execute("UPDATE LSect SET Grl = 100, Frl = 99");
+  for (const char* c : {"02-540", "02-580"})
+    road::DbRoad.execute("INSERT INTO CSect (Chn, Side, Oft, Grl, Frl) VALUES (?, 'C', 0, 101, 0)", {c});
+  road::DbRoad.execute("INSERT INTO Othr (Tno, Sno, Chn, RemNum) VALUES (1, 1, '02-540', 150)");
+  struct Case {
+    const char* sql;
+    std::string refusal;
+  } cases[] = {
+      {"UPDATE LSect SET Grl = 9999.9 WHERE Chn = '02-560'",
+       "Chainage 02-560, F.R.L.: \"10000.05\" is not a level (from -10,000 to 10,000 m). No level was "
+       "attached."},
+      {"UPDATE CSect SET Grl = 9999.9 WHERE Chn = '02-580'",
+       "Chainage 02-580, F.R.L. at Center: \"10000.05\" is not a level (from -10,000 to 10,000 m). No level "
+       "was attached."},
+  };
+  forms::ScriptedUi s;
+  frmLayers& w = forms::get<frmLayers>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    road::DbRoad.execute("UPDATE LSect SET Grl = 100");
+    road::DbRoad.execute("UPDATE CSect SET Grl = 101");
+    road::DbRoad.execute(c.sql);
+    const Texts before = query("SELECT Chn, Frl, Lyr FROM LSect ORDER BY Chn"),
+                readings = query("SELECT Chn, Frl FROM CSect ORDER BY Chn");
+    s.expect(c.refusal);
+    w.cmdAttach->press();
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_EQ(query("SELECT Chn, Frl, Lyr FROM LSect ORDER BY Chn"), before);
+    EXPECT_EQ(query("SELECT Chn, Frl FROM CSect ORDER BY Chn"), readings);
+  }
+}
+
 }  // namespace
