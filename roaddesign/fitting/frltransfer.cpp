@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dao/recordset.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
 
@@ -166,6 +167,15 @@ bool FrlTransfer::run() {
     s.width = static_cast<float>(2 * T + 3.75);
     s.layered = true;
   }
+
+  // A design point at the edge of the level range, less a layer, would give a formation level the
+  // program then refuses everywhere: every level is held to the range before any is stored.
+  for (const Section& s : sections)
+    if (s.frl && !road::inRange(*s.frl, road::Field::Level)) {
+      ui_.msgBox(road::checkSingle(*s.frl, road::Field::Level, "Chainage " + s.chn + ", F.R.L.").refusal +
+                 " No level was transferred.");
+      return false;
+    }
 
   // All of it or nothing.
   dao::Transaction tr(db_);

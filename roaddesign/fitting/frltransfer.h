@@ -7,7 +7,9 @@
 //
 // Every run starts from the design levels, so running the tools twice gives the same levels.
 // Sections without a design level (before the first design point or after the last) are left
-// as they are by both tools. What the tools change is written in one transaction at the end.
+// as they are by both tools. What the tools change is written in one transaction at the end;
+// a formation level beyond the level range (road::Field::Level) is refused by its chainage, and
+// then nothing is written.
 //
 //   fitting::FrlTransfer tools(road::DbRoad, messages);
 //   tools.run();

@@ -209,6 +209,41 @@ TEST_F(FrlTransferDb, EmptyTablesStopBeforeAnythingIsWritten) {
   EXPECT_FLOAT_EQ(lsect("00-100", "Frl").toFloat(), 10);
 }
 
+// A design point past the edge of the level range, or at it, gives levels beyond it, interpolated or less a
+// layer: the first is refused with its chainage, and no level is transferred.
+TEST_F(FrlTransferDb, ALevelBeyondTheLevelRangeIsRefusedAndNothingIsWritten) {
+  const std::string rule = " is not a level (from -10,000 to 10,000 m). No level was transferred.";
+  struct Case {
+    float first, last;  // the design points' levels
+    float crust;        // millimetres, 0 for no crust code
+    std::string refusal;
+  } cases[] = {
+      {9000, 11000, 0, "Chainage 00-300, F.R.L.: \"10500\"" + rule},
+      {-9999.9f, -9999.9f, 150, "Chainage 00-100, F.R.L.: \"-10000.23\"" + rule},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    db.execute("DELETE FROM LSect");
+    db.execute("DELETE FROM CSect");
+    db.execute("DELETE FROM VCur");
+    db.execute("DELETE FROM Othr");
+    section("00-100", 99, 10);
+    section("00-300", 99, 10);
+    point(1, "00-000", c.first);
+    point(2, "00-400", c.last);
+    if (c.crust != 0) crust("00-000", c.crust);
+    ui.clear();
+    EXPECT_FALSE(FrlTransfer(db, ui).run());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), c.refusal);
+    for (const char* chn : {"00-100", "00-300"}) {
+      EXPECT_FLOAT_EQ(lsect(chn, "Frl").toFloat(), 10) << chn;
+      EXPECT_FLOAT_EQ(centreFrl(chn).toFloat(), 10) << chn;
+      EXPECT_FLOAT_EQ(lsect(chn, "LRW").toFloat(), 5) << chn;
+    }
+  }
+}
+
 TEST_F(FrlTransferDb, WithoutCrustCodesTheLevelsAreTransferredOnly) {
   section("00-100", 99, 10);
   point(1, "00-000", 100);
