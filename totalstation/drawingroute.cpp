@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "shared/conv/chainage.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/nolevel.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -62,6 +63,17 @@ void refuseLevelsLost(const forms::FlexGrid& centre, const forms::FlexGrid& sect
     // The project's level fields are single precision.
     if (!vb::Trim(text).empty() && road::readsAsNoLevel(static_cast<float>(vb::Val(text))))
       throw LevelLost(where(), "drawing");
+  });
+}
+
+// Before anything is written: a level beyond the level range (a drawing on a local datum, or in
+// millimetres), which the road design program would refuse at every turn.
+void refuseLevelsBeyondRange(const forms::FlexGrid& centre, const forms::FlexGrid& sections) {
+  forEachLevelCell(centre, sections, [](const std::string& text, auto where) {
+    // The project's level fields are single precision.
+    const float level = static_cast<float>(vb::Val(text));
+    if (!road::inRange(level, road::Field::Level))
+      throw LevelBeyondRange(road::checkValue(level, vb::Trim(text), road::Field::Level, where()).refusal);
   });
 }
 
@@ -139,6 +151,7 @@ bool holdsPickedCentreLine(const forms::FlexGrid& centre) {
 
 void transferGrids(dao::Database& rd, const std::string& name, const forms::FlexGrid& centre,
                    const forms::FlexGrid& sections) {
+  refuseLevelsBeyondRange(centre, sections);
   refuseLevelsLost(centre, sections);
   dao::Transaction tr(rd);
   ProjectTables t(rd, name);

@@ -69,7 +69,8 @@ bool holdsPickedCentreLine(const forms::FlexGrid& centre);
 // number other than 0; a plan-only drawing gives none), the first level cell whose level the
 // project would read as no level throws LevelLost (projectwriter.h), naming its centre-line point
 // or its chainage and offset, before anything is written; an empty level cell holds no level to
-// lose and is written as before.
+// lose and is written as before. Before that, the first level cell beyond the level range throws
+// LevelBeyondRange (projectwriter.h), named the same way.
 void transferGrids(dao::Database& rd, const std::string& name, const forms::FlexGrid& centre,
                    const forms::FlexGrid& sections);
 

@@ -1,5 +1,6 @@
 #include "totalstation/projectwriter.h"
 
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/nolevel.h"
 #include "shared/conv/varnok.h"
 #include "shared/numbers/vb.h"
@@ -30,6 +31,9 @@ LevelLost::LevelLost(const std::string& where, const std::string& source)
                          "'s levels off 0.000 (such as sea level taken as 100.000) avoids it. Nothing was "
                          "made.") {}
 
+LevelBeyondRange::LevelBeyondRange(const std::string& refusal)
+    : std::runtime_error(refusal + " Nothing was made.") {}
+
 ProjectTables::ProjectTables(dao::Database& rd, const std::string& name) {
   road::emptyProjectTables(rd, false);
   road::writeProjectLines(rd, road::newProjectLines(name));
@@ -58,7 +62,14 @@ void seekOrAdd(dao::Recordset& rs, const std::vector<dao::Value>& key) {
 void writeProject(dao::Database& rd, const std::string& name, const std::vector<OffsetPoint>& points,
                   const std::vector<CenVertex>& centre, float levelStep, forms::FlexGrid& grid,
                   SurveyLevels levels) {
-  // The project's level fields are single precision.
+  // The project's level fields are single precision. A level worked out from points on a local
+  // datum, or from a mistyped one, can lie where no road does; the road design program would
+  // refuse it at every turn.
+  for (const OffsetPoint& p : points)
+    if (const float z = static_cast<float>(p.z); !road::inRange(z, road::Field::Level))
+      throw LevelBeyondRange(
+          road::checkSingle(z, road::Field::Level, pointNamed(p, StnFToS(static_cast<float>(p.chn))))
+              .refusal);
   if (levels == SurveyLevels::Held)
     for (const OffsetPoint& p : points)
       if (road::readsAsNoLevel(static_cast<float>(p.z)))

@@ -44,12 +44,22 @@ class LevelLost : public std::runtime_error {
   LevelLost(const std::string& where, const std::string& source);
 };
 
+// A level beyond the level range (road::Field::Level) that a survey would write into the
+// project, refused before anything is written: the message names the point as LevelLost does and
+// the level ("Chainage 00-020, Left 2: "12500" is not a level (from -10,000 to 10,000 m).") and
+// ends "Nothing was made.".
+class LevelBeyondRange : public std::runtime_error {
+ public:
+  explicit LevelBeyondRange(const std::string& refusal);  // the range's refusal (road::checkValue)
+};
+
 // Empties LSect, CSect and Plan of `rd` and fills them, with the project lines of `name` in
 // dddd, in one transaction; `grid` (columns
 // "Chainage", "Left", "Center", "Right", "GRL") gets one row a point after its heading row and
 // one empty row at the end, levels rounded to `levelStep`. A chainage, side and offset met
-// again replace the earlier row. With `levels` Held, the first point whose level the project
-// would read as no level throws LevelLost before anything is written, tables or grid.
+// again replace the earlier row. The first point whose level lies beyond the level range throws
+// LevelBeyondRange, and with `levels` Held, the first point whose level the project would read as
+// no level throws LevelLost, both before anything is written, tables or grid.
 void writeProject(dao::Database& rd, const std::string& name, const std::vector<OffsetPoint>& points,
                   const std::vector<CenVertex>& centre, float levelStep, forms::FlexGrid& grid,
                   SurveyLevels levels);

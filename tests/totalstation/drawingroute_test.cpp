@@ -150,6 +150,20 @@ class GridTransfer : public ::testing::Test, public ProjectFolders {
       for (size_t c = 0; c < rows[r].size(); ++c)
         g.setTextMatrix(static_cast<int>(r) + 1, static_cast<int>(c), rows[r][c]);
   }
+  // Fills the grids (`sectionRows` without the empty last row) and transfers them under `name`:
+  // the words of the refusal, or empty when transferred.
+  template <class Refusal>
+  std::string transfer(dao::Database& db, const std::string& name, const Rows& centreRows, Rows sectionRows) {
+    fill(centre, centreRows);
+    sectionRows.push_back({"", "", "", "", ""});
+    fill(sections, sectionRows);
+    try {
+      transferGrids(db, name, centre, sections);
+      return {};
+    } catch (const Refusal& e) {
+      return e.what();
+    }
+  }
   forms::FlexGrid centre{2, 8, 1, 0}, sections{2, 5, 1, 0};
 };
 
@@ -238,20 +252,50 @@ TEST_F(GridTransfer, ALevelThatReadsAsNoLevelIsRefusedByItsPointAndWritesNothing
   const Rows before = query(db, "Select Chn, Side, Oft, Grl From CSect");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(centre, c.centre);
-    Rows sectionRows = c.sections;
-    sectionRows.push_back({"", "", "", "", ""});
-    fill(sections, sectionRows);
+    EXPECT_EQ(transfer<LevelLost>(db, "Coast.dxf", c.centre, c.sections), c.refusal);
     if (c.refusal.empty()) {
-      transferGrids(db, "Coast.dxf", centre, sections);
       EXPECT_EQ(query(db, "Select Side, Oft, Grl From CSect Order By Side"), c.stored);
       continue;
     }
-    try {
-      transferGrids(db, "Coast.dxf", centre, sections);
-      ADD_FAILURE() << "transferred";
-    } catch (const LevelLost& e) {
-      EXPECT_EQ(e.what(), c.refusal);
+    EXPECT_EQ(query(db, "Select Chn, Side, Oft, Grl From CSect"), before) << "nothing written";
+    EXPECT_EQ(query(db, "Select Chn From LSect"), Rows{{"00-000"}}) << "nothing written";
+  }
+  db.close();
+}
+
+// A drawing on a local datum, or drawn in millimetres, holds levels where no road lies: the
+// transfer refuses the first, naming its centre-line point or its chainage and offset, with the
+// level as the grid shows it, and writes nothing. The range's edges are levels.
+TEST_F(GridTransfer, ALevelBeyondTheLevelRangeIsRefusedByItsPointAndWritesNothing) {
+  const std::string rule = " is not a level (from -10,000 to 10,000 m). Nothing was made.";
+  auto centreLine = [](const char* z1, const char* z2) {
+    return Rows{{"1", "0.0000", "0.0000", z1, "", "00-000", "0.0"},
+                {"2", "0.0000", "100.0000", z2, "100.0", "00-100", ""}};
+  };
+  struct Case {
+    Rows centre, sections;  // the sections without their empty last row
+    std::string refusal;    // empty: transferred
+  };
+  const Case cases[] = {
+      {centreLine("100.0000", "12500.0000"),
+       {{"00-100", "", "0", "", "100.25"}},
+       "Centre-line point 2, chainage 00-100: \"12500.0000\"" + rule},
+      {centreLine("100.0000", "100.2500"),
+       {{"00-100", "", "0", "", "100.25"}, {"00-100", "2.0", "", "", "-10000.5"}},
+       "Chainage 00-100, Left 2.0: \"-10000.5\"" + rule},
+      {centreLine("10000.0000", "-10000.0000"),
+       {{"00-100", "", "0", "", "-10000"}, {"00-100", "", "", "4.0", "10000"}},
+       ""},
+  };
+  dao::Database db = road::openProjectDb(prog / "Rod.mdb");
+  const Rows before = query(db, "Select Chn, Side, Oft, Grl From CSect");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    EXPECT_EQ(transfer<LevelBeyondRange>(db, "Hills.dxf", c.centre, c.sections), c.refusal);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(query(db, "Select Side, Oft, Grl From CSect Order By Side"),
+                (Rows{{"C", "0", "-10000"}, {"R", "4", "10000"}}));
+      continue;
     }
     EXPECT_EQ(query(db, "Select Chn, Side, Oft, Grl From CSect"), before) << "nothing written";
     EXPECT_EQ(query(db, "Select Chn From LSect"), Rows{{"00-000"}}) << "nothing written";

@@ -21,6 +21,16 @@ class ProjectWriter : public ::testing::Test, public ProjectFolders {
     }
     return out;
   }
+  // The words `write` is refused with, or "written".
+  template <class Refusal, class Write>
+  static std::string refusal(const Write& write) {
+    try {
+      write();
+      return "written";
+    } catch (const Refusal& e) {
+      return e.what();
+    }
+  }
 };
 
 TEST_F(ProjectWriter, TablesAndGridFromThePoints) {
@@ -100,12 +110,9 @@ TEST_F(ProjectWriter, APointWhoseLevelReadsAsNoLevelIsRefusedBeforeAnythingIsWri
     SCOPED_TRACE(c.what);
     auto pts = sound;
     pts[c.point].z = c.z;
-    try {
-      writeProject(db, "Coast", pts, cen, 0.01f, grid, SurveyLevels::Held);
-      ADD_FAILURE() << "written";
-    } catch (const LevelLost& e) {
-      EXPECT_EQ(e.what(), c.refusal);
-    }
+    EXPECT_EQ(
+        refusal<LevelLost>([&] { writeProject(db, "Coast", pts, cen, 0.01f, grid, SurveyLevels::Held); }),
+        c.refusal);
     EXPECT_EQ(rows(db, "Select Chn, Side, Oft, Grl From CSect Order By Chn, Side"), before);
     EXPECT_EQ(grid.rows(), 8) << "the grid as it was";
     EXPECT_EQ(grid.textMatrix(1, 4), "0.25");
@@ -123,6 +130,48 @@ TEST_F(ProjectWriter, APointWhoseLevelReadsAsNoLevelIsRefusedBeforeAnythingIsWri
   EXPECT_EQ(surveyLevels(surveyed), SurveyLevels::None) << "every level missing, read as 0";
   surveyed[2].z = -0.2;
   EXPECT_EQ(surveyLevels(surveyed), SurveyLevels::Held);
+}
+
+// A survey on a local datum, or a level typed in millimetres, gives levels where no road lies,
+// which the road design program would refuse at every turn: the first such point is refused by
+// chainage and offset with its level, before any table or the grid is written. The range's
+// edges are levels.
+TEST_F(ProjectWriter, APointWhoseLevelIsBeyondTheLevelRangeIsRefusedBeforeAnythingIsWritten) {
+  const std::string rule = " is not a level (from -10,000 to 10,000 m). Nothing was made.";
+  std::vector<MidPoint> mid = {{0, 0, 100, 0, 0}, {0, 25, 100, 25, 0}};
+  std::vector<CenVertex> cen = {{1, 0, 0, 0, "", 0, 0}, {2, 0, 25, 0, "", 25, 0}};
+  const std::vector<OffsetPoint> sound = [&] {
+    auto pts = offsetPoints(mid, {"L2.00", "R2.50"});
+    for (OffsetPoint& p : pts) p.z = 100;
+    pts[1].z = 10000;
+    pts[5].z = -10000;
+    return pts;
+  }();
+  dao::Database db = road::openProjectDb(prog / "Rod.mdb");
+  forms::FlexGrid grid(2, 5, 1, 0);
+  writeProject(db, "Hills", sound, cen, 0.01f, grid, SurveyLevels::Held);
+  const auto before = rows(db, "Select Chn, Side, Oft, Grl From CSect Order By Chn, Side");
+  ASSERT_EQ(before.size(), 6u);
+  const struct {
+    size_t point;
+    double z;
+    std::string refusal;
+  } cases[] = {
+      {3, 12500, "Chainage 00-025, centre: \"12500\"" + rule},
+      {4, -10000.5, "Chainage 00-025, Left 2: \"-10000.5\"" + rule},
+      {2, 1e39, "Chainage 00-000, Right 2.5: \"beyond every number\"" + rule},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    auto pts = sound;
+    pts[c.point].z = c.z;
+    EXPECT_EQ(refusal<LevelBeyondRange>(
+                  [&] { writeProject(db, "Hills", pts, cen, 0.01f, grid, SurveyLevels::Held); }),
+              c.refusal);
+    EXPECT_EQ(rows(db, "Select Chn, Side, Oft, Grl From CSect Order By Chn, Side"), before);
+    EXPECT_EQ(grid.rows(), 8) << "the grid as it was";
+  }
+  db.close();
 }
 
 }  // namespace
