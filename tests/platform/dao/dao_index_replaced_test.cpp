@@ -53,27 +53,22 @@ void removeTheIndex(const fs::path& file) {
   EXPECT_TRUE(fs::remove(indexBeside(file))) << "the index was there";
 }
 
-// A raw engine's read of the project, held from its making until it is let go (or the end of its
-// scope), on the index at the path as it starts.
+// A raw engine's read of the project, held while it lives, on the index at the path as it starts.
 class ReadHeld {
  public:
   explicit ReadHeld(const fs::path& file) {
     read_.file = file;
     read_.start();
   }
-  ~ReadHeld() { letGo(); }
-  ReadHeld(const ReadHeld&) = delete;
-  ReadHeld& operator=(const ReadHeld&) = delete;
-  void letGo() {
-    if (!held_) return;
-    held_ = false;
+  ~ReadHeld() {
     read_.endRead();
     EXPECT_EQ(read_.finish(), 0);
   }
+  ReadHeld(const ReadHeld&) = delete;
+  ReadHeld& operator=(const ReadHeld&) = delete;
 
  private:
   HeldRead read_;
-  bool held_ = true;
 };
 
 // The project's file, its journal and the journal's index as another program finds them (each by
