@@ -207,8 +207,33 @@ bool Connection::movedAway() {
     case PathLook::CannotTell:
       // No proof of a move: the step is refused, or its write-back put off, and nothing is sealed.
       return true;
+    case PathLook::IndexReplaced:
+      sealIndexReplaced();
+      return true;
   }
   return true;
+}
+
+bool Connection::indexNotItsOwn() {
+  if (indexReplaced) return true;
+  if (!db) return false;
+  switch (guard.whereIsTheIndex()) {
+    case PathLook::AtPath:
+    case PathLook::Moved:  // not an answer about the index
+      return false;
+    case PathLook::CannotTell:
+      return true;
+    case PathLook::IndexReplaced:
+      sealIndexReplaced();
+      return true;
+  }
+  return true;
+}
+
+void Connection::sealIndexReplaced() {
+  indexReplaced = rewritten = true;
+  wholeDue = false;
+  sealMainFile(db, Seal::Refused);
 }
 
 void Connection::sealMoved(const std::vector<PageWritten>* written) {
@@ -222,6 +247,15 @@ void Connection::sealMoved(const std::vector<PageWritten>* written) {
 
 void Connection::refuseReplaced() const {
   const std::string name = path.filename().string();
+  if (indexReplaced) {
+    // Named as the engine names them, after the file the path leads to.
+    std::string real = walPath.filename().string();
+    real.erase(real.size() - std::string_view("-wal").size());
+    throw Error(err::kFileReplaced,
+                "The journal's index '" + real + "-shm' beside '" + real +
+                    "' was removed or replaced while the project was open; nothing was saved. Open the "
+                    "project again: it goes on with every save that returned.");
+  }
   if (writtenInto)
     throw Error(err::kFileReplaced,
                 "'" + name +
@@ -813,6 +847,20 @@ struct BesideBeforeOpen {
   }
 };
 
+// An open whose engine mapped a journal's index that is no longer the one at its name is refused by
+// name, and whatever it read by that index proves nothing: an index another connection of this
+// program mapped before the one at its name was made anew (the engine shares one between them)
+// counts none of the frames the programs on that one save.
+[[noreturn]] void refuseForTheIndex(Connection& c, const BesideBeforeOpen* beside) {
+  c.indexReplaced = true;
+  c.close();  // not handed out: sealed
+  if (beside) beside->removeWhatTheOpenMade();
+  c.refuseReplaced();
+}
+bool indexReplacedAsOpened(const Connection& c) {
+  return c.db && c.guard.whereIsTheIndex() == detail::PathLook::IndexReplaced;
+}
+
 // What an open refused for a file moved over the path while it ran says.
 std::string replacedAsOpened(const std::string& name) {
   return "'" + name +
@@ -862,10 +910,11 @@ bool startConnection(const std::shared_ptr<Connection>& c, const std::optional<d
     page = detail::FirstPageLook::Unreadable;
   }
   const bool unproven = page == detail::FirstPageLook::Unproven;
-  const bool replaced = !c->guard.fileKnown() ||
-                        (before && !c->guard.isFile(before->device, before->inode)) ||
-                        c->guard.where() != detail::PathLook::AtPath ||
-                        page == detail::FirstPageLook::Rewritten || (unproven && lastTry);
+  const detail::PathLook where = c->guard.where();
+  if (where == detail::PathLook::IndexReplaced) refuseForTheIndex(*c, beside);
+  const bool replaced =
+      !c->guard.fileKnown() || (before && !c->guard.isFile(before->device, before->inode)) ||
+      where != detail::PathLook::AtPath || page == detail::FirstPageLook::Rewritten || (unproven && lastTry);
   if (replaced || unproven ||
       (page != detail::FirstPageLook::Known && page != detail::FirstPageLook::WrittenBack)) {
     c->close();  // not handed out: sealed
@@ -961,6 +1010,7 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
     probe.step();
     sqlite3_busy_timeout(c->db, detail::kBusyMs);
   } catch (const Error& e) {
+    if (indexReplacedAsOpened(*c)) refuseForTheIndex(*c, &beside);
     c->close();
     beside.removeWhatTheOpenMade();
     if (e.number() == err::kBadPassword) throw Error(err::kBadPassword, badPassword(name));
@@ -988,6 +1038,7 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
       startWriting(*c);
     }
   } catch (...) {
+    if (indexReplacedAsOpened(*c)) refuseForTheIndex(*c, &beside);
     c->close();
     beside.removeWhatTheOpenMade();
     throw;
@@ -1005,7 +1056,8 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
     if (checked.journalHoldsSaves) {
       c->makeWhole();
       if (c->rewritten || c->movedAway()) {
-        if (c->writtenInto || c->wroteIntoItsFile || c->movedAwayMayHold) c->refuseReplaced();
+        if (c->writtenInto || c->wroteIntoItsFile || c->movedAwayMayHold || c->indexReplaced)
+          c->refuseReplaced();
         throw Error(err::kFileReplaced, replacedAsOpened(name));
       }
     }
@@ -1384,6 +1436,9 @@ void detail::Connection::beginOutermost(bool giveMark) {
       guardWriteBacks(db, &guard);
       guard.transactionBegins();
       journalCouldNotTell(db);  // an answer of an earlier transaction's is not this one's
+      // The index the engine fixed the snapshot by must be the one at its name: another program on
+      // an index of its own would write the journal unseen (the commit's look asks again).
+      if (indexNotItsOwn()) refuseReplaced();
       LookDoubt doubt = LookDoubt::None;
       if (fileRewritten(&doubt)) refuseReplaced();
       refuseUnjudged(doubt);
@@ -1456,13 +1511,21 @@ void detail::Connection::commitOutermost() {
       sealMoved();
       refuseReplaced();
     }
+    // Or the journal's index at its name was not the one the engine counts the journal's frames by.
+    if (journalFoundIndexReplaced(db)) {
+      rollbackOutermost();
+      sealIndexReplaced();
+      refuseReplaced();
+    }
     // Or it could not tell what the path names: none of it is in the journal either, and nothing
     // is sealed.
     if (journalCouldNotTell(db)) refuseReplaced();
     if (movedAway()) refuseReplaced();
     throw;
   }
-  if (rewritten) refuseReplaced();
+  // A journal's index found replaced by the write-back after the commit was made from the journal as
+  // it stood, the commit among it: the commit stands (the steps after it are refused).
+  if (rewritten && !indexReplaced) refuseReplaced();
   // Outside a run of saves, the save has returned: it is never refused later.
   if (saveRuns == 0) guard.savesReturned();
 }
@@ -1580,7 +1643,9 @@ void SaveRun::end() {
   const std::shared_ptr<Connection> c = std::move(c_);  // a run ends once
   if (!c || !c->db) return;  // closed meanwhile: the close wrote everything into the file
   if (--c->saveRuns == 0 && c->wholeDue) c->makeWhole();
-  if (c->rewritten) c->refuseReplaced();
+  // Every save of the run is in the journal the index at its name was made from, where that index
+  // was found replaced: they stand.
+  if (c->rewritten && !c->indexReplaced) c->refuseReplaced();
   // The run's saves return with its end.
   if (c->saveRuns == 0) c->guard.savesReturned();
 }

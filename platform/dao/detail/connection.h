@@ -68,6 +68,11 @@ struct Connection {
   bool rewritten = false;
   bool moved = false;
   bool writtenInto = false;
+  // The journal's index at its name is no longer the one the connection's engine mapped (removed,
+  // or made anew by a program that opened since), which would count the journal's frames apart from
+  // the programs on it: sealed as `rewritten`, with no mark (the journal holds every save that
+  // returned, and the index at its name, or the next open's, is made from it).
+  bool indexReplaced = false;
   // A write-back of the connection wrote into the file it had open: to its end, or in part before
   // it found the file moved away or a copy put in place.
   bool wroteIntoItsFile = false;
@@ -138,8 +143,14 @@ struct Connection {
   // Whether the path no longer names the file the engine has open (it was moved, replaced or
   // deleted meanwhile): the connection is then sealed, leaving the journal to the file at the path.
   // Also true, sealing nothing, when a `stat` of the path failed otherwise: the step is refused, or
-  // its write-back put off.
+  // its write-back put off. And true where the journal's index at its name is not the one the
+  // engine mapped (sealIndexReplaced).
   bool movedAway();
+  // The same for the journal's index alone (the look as a transaction begins).
+  bool indexNotItsOwn();
+  // Seals the connection for the journal's index found removed or replaced: nothing more goes into
+  // the file, the journal or the index by it, and its close writes back and deletes nothing.
+  void sealIndexReplaced();
   // Seals the connection for a file no longer at its path: nothing more goes into it, and the
   // journal is left to the file now at the path. The saves of the step refused now are cut out of
   // the journal, or named in the refusal mark, and saves that returned are kept for the file moved
@@ -178,7 +189,8 @@ struct Connection {
   // kFileReplaced when the file was replaced under the read (see the rule in fileguard.h), so that
   // the read is named as what it met; returns when the file is damaged.
   void judgeDamagedRead();
-  // Throws kFileReplaced, naming the file (and saying what a write-back may have left in it).
+  // Throws kFileReplaced, naming the file (and saying what a write-back may have left in it), or the
+  // journal's index found removed or replaced.
   [[noreturn]] void refuseReplaced() const;
   // Throws kFileReplaced when the file was rewritten under the connection: for the start of a read
   // outside a transaction, which would otherwise mix pages the engine keeps in memory with the

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +17,12 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <sstream>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,6 +50,39 @@ int statPath(const char* path, struct stat* out) {
 sqlite3_syscall_ptr engineFstat = nullptr;
 thread_local SealableFile* beingOpened = nullptr;
 int fstatSeen(int fd, struct stat* out);
+
+// The engine maps its index of a journal through its own `mmap`, from the descriptor it opened the
+// index by (shared by every connection of the process on the file): the layer takes the identity of
+// the file behind each mapping at its start there, and looks it up by the address the engine hands
+// a connection. An index removed and made again at its name is another file; the mapping stays the
+// one the engine opened.
+sqlite3_syscall_ptr engineMmap = nullptr, engineMunmap = nullptr;
+struct MappedFile {
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+std::mutex mappedLock;
+std::unordered_map<const void*, MappedFile>& mappedFiles() {
+  static std::unordered_map<const void*, MappedFile> all;
+  return all;
+}
+void* mmapSeen(void* at, std::size_t size, int protection, int flags, int fd, off_t offset) {
+  void* const mapped = reinterpret_cast<void* (*)(void*, std::size_t, int, int, int, off_t)>(engineMmap)(
+      at, size, protection, flags, fd, offset);
+  struct stat st {};
+  if (mapped != MAP_FAILED && offset == 0 && (flags & MAP_SHARED) && ::fstat(fd, &st) == 0) {
+    const std::lock_guard<std::mutex> hold(mappedLock);
+    mappedFiles()[mapped] = {st.st_dev, st.st_ino};
+  }
+  return mapped;
+}
+int munmapSeen(void* at, std::size_t size) {
+  {
+    const std::lock_guard<std::mutex> hold(mappedLock);
+    mappedFiles().erase(at);
+  }
+  return reinterpret_cast<int (*)(void*, std::size_t)>(engineMunmap)(at, size);
+}
 
 // Whether `name` is a name before `end`, and ends with it.
 bool namedBefore(const char* name, std::string_view end) {
@@ -201,6 +237,8 @@ struct SealableFile {
   bool sealed = false;
   bool refused = false;             // sealed for a file no longer the connection's (Seal::Refused)
   bool foundMoved = false;          // a write into the journal found the path naming another file
+  // A write into the journal found the journal's index at its name not the one the engine mapped.
+  bool foundIndexReplaced = false;
   bool couldNotTell = false;        // a write into the journal could not tell what the path names
   bool writingBack = false;         // the engine holds the write-backs' lock
   bool writerHeld = false;          // the engine holds the writer's lock (a transaction, a write-back)
@@ -212,6 +250,11 @@ struct SealableFile {
   int fd = -1;
   dev_t device = 0;
   ino_t inode = 0;
+  // The identity of the journal's index the engine mapped (the file behind its first region), from
+  // its first map on; while the close has not deleted it.
+  bool indexKnown = false;
+  dev_t indexDevice = 0;
+  ino_t indexInode = 0;
   OwnJournal own;
   std::string journalName;  // the name of its write-ahead journal, as the engine names it
   sqlite3_file* inner();
@@ -499,6 +542,12 @@ void judgeWriteBackEnd(SealableFile* s) {
     w->last.pages = std::move(w->pages);
     return;
   }
+  // The journal's index at its name is another program's now, which may have started the journal
+  // again: nothing more goes by the one this write-back counts with (the next step's look refuses).
+  if (where == PathLook::IndexReplaced) {
+    w->putOff = true;
+    return;
+  }
   const FirstPage* expected = w->wroteFirst ? &w->written : w->judgedPageKnown ? &w->judgedPage : nullptr;
   if (!expected) return;
   FirstPage onDisk{};
@@ -613,7 +662,17 @@ int passUnfetch(sqlite3_file* f, sqlite3_int64 at, void* p) {
 
 int sealableShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
   const int rc = passShmMap(f, region, size, extend, out);
-  if (region == 0 && rc == SQLITE_OK && *out) sealable(f)->index = *out;
+  if (region != 0 || rc != SQLITE_OK || !*out) return rc;
+  SealableFile* s = sealable(f);
+  s->index = *out;
+  if (!s->indexKnown) {
+    const std::lock_guard<std::mutex> hold(mappedLock);
+    if (const auto it = mappedFiles().find(const_cast<const void*>(*out)); it != mappedFiles().end()) {
+      s->indexKnown = true;
+      s->indexDevice = it->second.device;
+      s->indexInode = it->second.inode;
+    }
+  }
   return rc;
 }
 int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
@@ -682,7 +741,10 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
 int sealableShmUnmap(sqlite3_file* f, int deleteFlag) {
   SealableFile* s = sealable(f);
   s->index = nullptr;
-  return passShmUnmap(f, deleteFlag && !s->refused && atPath(s) ? deleteFlag : 0);
+  const bool deletes = deleteFlag && !s->refused && atPath(s);
+  // The journal's delete after it is judged by the file's path alone: its index is gone.
+  if (deletes) s->indexKnown = false;
+  return passShmUnmap(f, deletes ? deleteFlag : 0);
 }
 
 // --- the journal ---------------------------------------------------------------------------------
@@ -700,6 +762,14 @@ constexpr int kNewRunHeader = static_cast<int>(kJournalHeaderSize),
 int journalFindsFileMoved(SealableFile* main, int rc) {
   sealRefused(main);
   main->foundMoved = true;
+  return rc;
+}
+
+// The journal's index at its name is not the one the engine mapped: the programs on it count the
+// journal's frames apart from this connection's engine, which writes nothing more into the journal.
+int journalFindsIndexReplaced(SealableFile* main, int rc) {
+  sealRefused(main);
+  main->foundIndexReplaced = true;
   return rc;
 }
 
@@ -738,6 +808,7 @@ int journalWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) 
   if (main && (newRun || commits)) {
     const PathLook where = whereIs(main);
     if (where == PathLook::Moved) return journalFindsFileMoved(main, SQLITE_IOERR_WRITE);
+    if (where == PathLook::IndexReplaced) return journalFindsIndexReplaced(main, SQLITE_IOERR_WRITE);
     if (where == PathLook::CannotTell) {
       main->couldNotTell = true;
       return SQLITE_IOERR_WRITE;
@@ -751,7 +822,9 @@ int journalWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) 
 // The sync after a commit's frames, before the engine shows the commit to any program: a file moved
 // over the path meanwhile leaves the commit refused, and its frame is made unreadable first, so that
 // no program takes it into the file now at the path, nor into this one once it is put back. A path
-// that cannot be told refuses the commit the same way, sealing nothing.
+// that cannot be told refuses the commit the same way, sealing nothing. A journal's index made
+// anew at its name since the frame went in was made from the journal as it stands, the commit among
+// it, by the program that opened on it: the commit stands (the next look refuses the steps after it).
 int journalSync(sqlite3_file* f, int flags) {
   JournalFile* j = journalFile(f);
   const int rc = passSync(f, flags);
@@ -759,7 +832,7 @@ int journalSync(sqlite3_file* f, int flags) {
   j->commitAt = -1;
   if (commitAt < 0 || rc != SQLITE_OK || !j->main) return rc;
   const PathLook where = whereIs(j->main);
-  if (where == PathLook::AtPath) {
+  if (where == PathLook::AtPath || where == PathLook::IndexReplaced) {
     noteOwnCommit(j->main->own, commitAt);
     return rc;
   }
@@ -906,6 +979,12 @@ const char* layerVfs() {
       engineFstat = engineVfs->xGetSystemCall(engineVfs, "fstat");
       if (engineFstat)
         engineVfs->xSetSystemCall(engineVfs, "fstat", reinterpret_cast<sqlite3_syscall_ptr>(fstatSeen));
+      engineMmap = engineVfs->xGetSystemCall(engineVfs, "mmap");
+      engineMunmap = engineVfs->xGetSystemCall(engineVfs, "munmap");
+      if (engineMmap && engineMunmap) {
+        engineVfs->xSetSystemCall(engineVfs, "mmap", reinterpret_cast<sqlite3_syscall_ptr>(mmapSeen));
+        engineVfs->xSetSystemCall(engineVfs, "munmap", reinterpret_cast<sqlite3_syscall_ptr>(munmapSeen));
+      }
     }
     return vfs.zName;
   }();
@@ -946,6 +1025,11 @@ void sealMainFile(sqlite3* db, Seal how) {
 bool journalFoundFileMoved(sqlite3* db) {
   const SealableFile* f = mainFileOf(db);
   return f && f->foundMoved;
+}
+
+bool journalFoundIndexReplaced(sqlite3* db) {
+  const SealableFile* f = mainFileOf(db);
+  return f && f->foundIndexReplaced;
 }
 
 bool journalCouldNotTell(sqlite3* db) {
@@ -1382,6 +1466,7 @@ void FileGuard::start(sqlite3* db, const fs::path& real, std::string key) {
   std::error_code ec;
   path_ = engineFile && *engineFile ? fs::path(engineFile) : fs::absolute(real, ec);
   wal_ = journalOf(path_);
+  index_ = path_.string() + "-shm";
   mark_ = refusalMarkOf(path_);
   keyText_ = std::move(key);
   guardWriteBacks(db, this);
@@ -1433,7 +1518,17 @@ PathLook FileGuard::where() const {
   struct stat st {};
   if (statPath(path_.c_str(), &st) != 0)
     return errno == ENOENT || errno == ENOTDIR ? PathLook::Moved : PathLook::CannotTell;
-  return st.st_dev == device_ && st.st_ino == inode_ ? PathLook::AtPath : PathLook::Moved;
+  if (st.st_dev != device_ || st.st_ino != inode_) return PathLook::Moved;
+  return whereIsTheIndex();
+}
+
+PathLook FileGuard::whereIsTheIndex() const {
+  if (!file_ || !file_->indexKnown) return PathLook::AtPath;
+  struct stat st {};
+  if (statPath(index_.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? PathLook::IndexReplaced : PathLook::CannotTell;
+  return st.st_dev == file_->indexDevice && st.st_ino == file_->indexInode ? PathLook::AtPath
+                                                                           : PathLook::IndexReplaced;
 }
 
 void FileGuard::transactionBegins() {
@@ -1830,6 +1925,7 @@ BeforeFirstWrite FileGuard::beforeFirstWrite(FileRead read, const FirstPage& onD
     case PathLook::Moved:
       return BeforeFirstWrite::Moved;
     case PathLook::CannotTell:
+    case PathLook::IndexReplaced:  // refused by the next step's look, the file being its own
       return BeforeFirstWrite::Wait;
   }
   // A read that failed proves nothing: nothing is written, and nothing sealed.

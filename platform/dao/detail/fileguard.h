@@ -41,6 +41,22 @@
 //   frames written back as it meets such a file, that count is taken back (see the look that guards
 //   the write, below). A file put there later whose first page differs is judged then. The open's own checks,
 //   and its judgement of a file that changed as it was opened, keep their words for it.
+// - The journal's index. The engine names the journal's index after the file's path, maps it as the
+//   connection first reads and keeps it (the connections of one program on the file share it).
+//   Removed (a tidy-up of files that look temporary) or replaced at its name, the next program that
+//   opens makes an index of its own from the journal, with its own writer's lock and count of the
+//   journal's frames: two programs would append their commits at the same place, and write the
+//   journal back and start it again unseen by each other. So the index's identity (device and
+//   inode) is taken where the engine first maps it (the file behind that mapping), and wherever the
+//   path is asked for the file (every look, a transaction's start, the journal's writes, a
+//   write-back as it starts and before its first write, the close and its deletes) the index's name
+//   must still name that index. Where it is gone or another file, the step is refused by name, the
+//   file is sealed and no mark is left: the journal holds every save that returned, and the program
+//   on the index at the name, or the next open, makes its index from it; the connection writes
+//   nothing more into the file, the journal or the index, and its close deletes neither. A commit
+//   whose frame is in the journal as the index is found replaced (at the journal's sync after it,
+//   or at the write-back after it) stands: the index at the name was made from the journal with it.
+//   A `stat` of the name that fails otherwise proves nothing, as for the file.
 // - The first page. Every transaction of the layer rewrites the file's first page (its count of
 //   transactions one on, and a fresh random IV), and a write-back copies the journal's pages into
 //   the file as they stand. So the first page on disk changes only through a write-back, to one of
@@ -300,7 +316,10 @@
 //
 // Accepted, not checked: a copy or a move landing in the microseconds between the read or `stat`
 // that judges the file and the write it guards (for a commit, from the check after the journal's
-// sync to the engine's update of the journal's index), which a busy machine can stretch; an engine
+// sync to the engine's update of the journal's index), which a busy machine can stretch; another
+// program opening on an index made anew and committing in the moment between a commit's look (just
+// before the engine commits) and the commit's frames going into the journal, as for a move (a commit
+// after that is refused at its frame); an engine
 // that began its read in the moment between a count taken back and the header moved on (it reads by
 // what it kept in memory until that read ends); a count a write-back took back while another
 // program's save held the writer's lock, when that save is given up (no commit moves the header
@@ -480,15 +499,22 @@ class MakingAFile {
 // Whether a write into the connection's journal found the path no longer naming its file (the
 // write was refused, and the file is sealed).
 bool journalFoundFileMoved(sqlite3* db);
+// Whether a write into the connection's journal found the journal's index at its name not the one
+// the engine mapped (the write was refused, and the file is sealed).
+bool journalFoundIndexReplaced(sqlite3* db);
 // Whether a write into the connection's journal could not tell where the path leads (its `stat`
 // failed): the write was refused, nothing is sealed. Asked once: the answer is cleared.
 bool journalCouldNotTell(sqlite3* db);
 
-// What the path of a connection's file names, as a `stat` of it answers.
+// What the path of a connection's file names, as a `stat` of it answers, and then the name of the
+// journal's index beside it.
 enum class PathLook {
-  AtPath,      // the connection's file
+  AtPath,      // the connection's file, and beside it the index its engine mapped
   Moved,       // another file, or none
-  CannotTell,  // the `stat` failed otherwise than with "no such file" (no proof of a move)
+  CannotTell,  // a `stat` failed otherwise than with "no such file" (no proof of a move)
+  // The connection's file, but the index beside it is gone or another file (removed, or made anew
+  // by a program that opened since): the programs on it count the journal's frames apart.
+  IndexReplaced,
 };
 
 // The `stat` by which the guard asks what a path names: the system's, unless a test puts its own in
@@ -552,8 +578,13 @@ class FileGuard {
   void knowFile();
   // Whether the identity of the file is known.
   bool fileKnown() const { return fileKnown_; }
-  // What the path names (the file, while it is not known).
+  // What the path names (the file, while it is not known), and then the name of the journal's index
+  // (whereIsTheIndex).
   PathLook where() const;
+  // Whether the journal's index at its name is the one the connection's engine mapped (AtPath; also
+  // while the engine has mapped none), or gone or another file (IndexReplaced), or its `stat` failed
+  // otherwise (CannotTell).
+  PathLook whereIsTheIndex() const;
   // Whether the file the engine has open is the one of this device and inode.
   bool isFile(dev_t device, ino_t inode) const;
 
@@ -776,7 +807,7 @@ class FileGuard {
 
   sqlite3* db_ = nullptr;
   SealableFile* file_ = nullptr;             // the engine's file, while it is open
-  std::filesystem::path path_, wal_, mark_;  // absolute, as the engine opened the file
+  std::filesystem::path path_, wal_, index_, mark_;  // absolute, as the engine opened the file
   std::string keyText_;
   std::unique_ptr<FileKey> key_;  // made from keyText_ when a changed first page is to be read
   bool fileKnown_ = false;
