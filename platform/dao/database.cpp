@@ -931,6 +931,33 @@ detail::CheckedFile checkBeforeEngine(const std::filesystem::path& file, const s
   return checked;
 }
 
+// Saves waiting in the journal that the open's checks take by the file's count alone (the file's
+// first page none of the run's own: a program killed with saves waiting, another program's saves held
+// in the journal by a read) go into the file only where it reads whole with them over it, by the
+// engine's full check: a copy of another state of the same count (a fork of the project saved on
+// elsewhere, copied over it) would otherwise get them, and be left with an index that disagrees with
+// its table, and the saves that returned on the file it replaced would be lost. Asked once, before
+// the open's own write-back; a file that does not is refused by name, the connection closed as one
+// whose file is not its own (nothing written, cut or deleted), and the copy stays as it was put.
+void refuseAJournalTheFileDoesNotReadWholeWith(Connection& c, const detail::CheckedFile& checked,
+                                               const std::filesystem::path& real,
+                                               const BesideBeforeOpen& beside) {
+  if (!checked.journalHoldsSaves || checked.pageOfTheRun) return;
+  const detail::FileGuard::ReadsWhole whole = c.guard.readsWholeWithTheJournal(detail::kBusyMs);
+  if (whole == detail::FileGuard::ReadsWhole::Yes) return;
+  const bool replaced = c.guard.where() != detail::PathLook::AtPath;
+  c.close();  // not handed out: sealed
+  beside.removeWhatTheOpenMade();
+  const std::string name = c.path.filename().string();
+  if (replaced) throw Error(err::kFileReplaced, replacedAsOpened(name));
+  if (whole == detail::FileGuard::ReadsWhole::CannotTell) throw Error(err::kFileInUse, inUseByAnother(name));
+  detail::CheckedFile refused = checked;
+  refused.verdict = detail::FileVerdict::OtherCopyJournal;
+  refused.journal = real;
+  refused.journal += "-wal";
+  throw Error(err::kDamaged, refusedJournal(refused, real));
+}
+
 // Opens `file` as Database::open does, once. `checkedBeforeEngine` is set once the checks before the
 // engine passed. Null when the open is to begin again (see startConnection; never on `lastTry`).
 std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, std::string_view password,
@@ -995,6 +1022,7 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
   // A file that took up the write-ahead journal just now had none beside it to take, and its first
   // page is this open's own.
   if (!startConnection(c, before, &beside, takesUpJournal ? nullptr : &checked, lastTry)) return nullptr;
+  if (!exclusive && !takesUpJournal) refuseAJournalTheFileDoesNotReadWholeWith(*c, checked, real, beside);
   // The saves a program ended in a write left in the journal go into the file at once; a mark of
   // refused saves that names nothing here any more goes (a look leaves it, as it writes nothing).
   if (!exclusive) {

@@ -2178,16 +2178,16 @@ bool FileGuard::journalContinuesTheFileInPlace(bool readsWholeToo) {
   // And, but for a copy of the state known (unless asked), it reads whole with the journal's saves
   // over it, as the engine would read it (not a copy taken while a write-back ran, some of its pages
   // older than others).
-  return (theStateKnown && !readsWholeToo) || readsWholeWithTheJournal();
+  return (theStateKnown && !readsWholeToo) || readsWholeWithTheJournal(kWriteBackWaitMs) == ReadsWhole::Yes;
 }
 
-bool FileGuard::readsWholeWithTheJournal() {
-  if (!db_ || !file_) return false;
+FileGuard::ReadsWhole FileGuard::readsWholeWithTheJournal(int waitMs) {
+  if (!db_ || !file_) return ReadsWhole::CannotTell;
   sqlite3* side = nullptr;
   if (sqlite3_open_v2(path_.c_str(), &side, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, layerVfs()) !=
       SQLITE_OK) {
     sqlite3_close_v2(side);
-    return false;
+    return ReadsWhole::CannotTell;
   }
   // It writes, cuts and deletes nothing, its close included: the file is sealed as one that is not
   // its own before anything is read. And it reads only the connection's own file (the engine's
@@ -2196,20 +2196,28 @@ bool FileGuard::readsWholeWithTheJournal() {
   const SealableFile* opened = mainFileOf(side);
   if (!opened || !opened->identityKnown || !isFile(opened->device, opened->inode)) {
     sqlite3_close_v2(side);
-    return false;
+    return ReadsWhole::CannotTell;
   }
-  sqlite3_busy_timeout(side, kWriteBackWaitMs);
+  sqlite3_busy_timeout(side, waitMs);
   usePageCipher();
   sqlite3_key(side, keyText_.data(), static_cast<int>(keyText_.size()));
-  bool whole = sqlite3_exec(side, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) == SQLITE_OK &&
-               sqlite3_exec(side, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr) == SQLITE_OK;
+  // The full check: a copy of another state of the file's count (a fork of the project saved on
+  // elsewhere) may pass every page's own check with the journal's pages over it, and yet hold an
+  // index that finds rows its table does not, or misses rows it holds.
+  int rc = sqlite3_exec(side, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(side, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
   sqlite3_stmt* check = nullptr;
-  if (whole && sqlite3_prepare_v2(side, "PRAGMA quick_check(1)", -1, &check, nullptr) == SQLITE_OK &&
-      sqlite3_step(check) == SQLITE_ROW) {
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(side, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(check);
+  ReadsWhole whole = ReadsWhole::No;
+  if (rc == SQLITE_ROW) {
     const auto* said = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    whole = said && std::string_view(said) == "ok";
-  } else {
-    whole = false;
+    whole = said && std::string_view(said) == "ok" ? ReadsWhole::Yes : ReadsWhole::No;
+  } else if (const int primary = rc & 0xff; primary == SQLITE_BUSY || primary == SQLITE_LOCKED ||
+                                            primary == SQLITE_IOERR || primary == SQLITE_NOMEM ||
+                                            primary == SQLITE_CANTOPEN) {
+    // Nothing proved of the file: another program held it, or a read of it failed.
+    whole = ReadsWhole::CannotTell;
   }
   sqlite3_finalize(check);
   sqlite3_close_v2(side);

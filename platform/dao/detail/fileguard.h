@@ -86,6 +86,15 @@
 //   program's write-back that empties the journal (its close, the end of its run of saves) is
 //   judged as a page a write-back of a run out of sight left. A look, which writes nothing (and has
 //   no shared index to give that proof), takes such a page at once: it is not begun again for it.
+//   Before its own write-back of the saves waiting, an open that takes a journal by the file's
+//   count alone (the file's first page none of the run's own: a program killed with saves waiting,
+//   another program's saves held in the journal by a read) asks, once, whether the file reads whole
+//   with the journal's saves over it (see below): a file that does not (a copy of another state of
+//   the same count put in place) is refused by name as one the journal does not continue, nothing
+//   is written, cut or deleted, and the copy stays as it was put; one it cannot tell (another
+//   program held the file past a write's wait) is refused as one of a file in use. An open with no
+//   journal, or beside a run whose committed first page is the file's own byte for byte, or a look,
+//   asks nothing.
 // - A file shorter than its first page describes. The engine's header in the first page gives the
 //   size of the database in pages (taken where the header says it is valid, as the engine takes
 //   it). A file shorter than that was cut (a copy stopped half-way, a file cut short by hand), or is
@@ -297,6 +306,13 @@
 //   the page on which the connection saw this very run begin (it held no frame yet), where the run
 //   follows on from that page, nor a run that holds no first page (a program outside the suite
 //   saved it): their journal is named refused.
+// - Reading whole. A file reads whole with a journal where, read with the journal's saves over it
+//   as the engine reads it, it passes the engine's full check: every page and its links, and every
+//   index against its table. A copy of another state of the same count (the project copied
+//   elsewhere and saved on there) may pass each page's own check, and the engine's quick check,
+//   with the journal's pages over its own, and yet hold an index that finds rows its table does not
+//   hold: it does not read whole, and the journal does not continue it. The looks ask it as above,
+//   and the open as it takes a journal by the file's count alone (see the file the open read).
 //
 // Accepted, not checked: a copy or a move landing in the microseconds between the read or `stat`
 // that judges the file and the write it guards (for a commit, from the check after the journal's
@@ -309,12 +325,16 @@
 // copy taken after a write-back of part of the run that wrote the first page): refused; a program
 // outside the suite that writes the file, its journal or the journal's index in place (the engine
 // shell's own write-back among them); a copy whose count is exactly that of the state the journal's
-// saves began on, put in place while saves wait, when no program found it before the next open, or
-// when only programs that did not see the run begin found it (they knew a later state, or the run
-// began out of their sight): they do not name the journal refused (a program that saw the run begin
-// on the page it knows does); a
-// copy taken while a write-back ran, put in place while saves wait, when no program found it
-// damaged before the next open (or before a write-back that judges only its first page writes into
+// saves began on, which reads whole with them over it (its own changes on the pages they rewrite are
+// lost), put in place while saves wait, when no program found it before the next open, or when only
+// programs that did not see the run begin found it (they knew a later state, or the run began out of
+// their sight): they do not name the journal refused (a program that saw the run begin on the page
+// it knows does); such a copy that does not read whole with them, when only programs that took its
+// first page for one a write-back of a run out of their sight left found it (they read it mixed with
+// the journal's pages, and may save on it); a copy taken while a write-back ran, put in place while
+// saves wait, when no program found it damaged before the next open, where its first page is one of
+// the run's own (the open's full check refuses one the run began on by the count), or before a
+// write-back that judges only its first page writes into
 // it); a copy still being written after the file stood still for the moment the mark waits; a file
 // a mark named, put back at the path after an open of another file there removed the mark; a file
 // moved over the project and opened by a program before any program of the file moved away found
@@ -686,9 +706,12 @@ class FileGuard {
   // it damaged).
   bool journalContinuesTheFileInPlace(bool readsWholeToo = false);
   // Whether the file in place reads whole with the journal's saves over it, as the engine reads it:
-  // its pages and their links pass the engine's own check. Read by a connection of its own, sealed
-  // from the start (it writes, cuts and deletes nothing); false when it cannot tell.
-  bool readsWholeWithTheJournal();
+  // its pages, their links and every index against its table pass the engine's full check. Read by
+  // a connection of its own, sealed from the start (it writes, cuts and deletes nothing), waiting up
+  // to `waitMs` for another program's locks. CannotTell: it could not be read (the locks were not
+  // had, a read failed, another file is at the path).
+  enum class ReadsWhole { Yes, No, CannotTell };
+  ReadsWhole readsWholeWithTheJournal(int waitMs);
 
  private:
   friend void guardWriteBacks(sqlite3* db, FileGuard* guard);
