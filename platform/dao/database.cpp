@@ -178,9 +178,9 @@ int Connection::writeBack(int mode) {
     else if (wrote.writtenInto)
       sealRewritten(&wrote.pages);
     else
-      // Found rewritten before it wrote anything: the journal is refused only where its run does not
-      // continue the file in place (see fileRewritten).
-      sealRewritten(nullptr, !guard.journalContinuesTheFileInPlace());
+      // Found rewritten before it wrote anything: the journal is named only where its run does not
+      // continue the file in place (see fileRewritten), and this write-back began on none of it.
+      sealRewritten(nullptr, guard.journalContinuesTheFileInPlace(), true);
     return rc;
   }
   guard.wroteFirstPage(wrote);
@@ -252,21 +252,24 @@ bool Connection::fileRewritten(LookDoubt* doubt) {
   // The user's own copy of the state the journal's run continues (a backup taken while saves
   // waited, put back) refuses no save of the run: the journal is left to the next open, whose
   // checks take it into the copy.
-  sealRewritten(nullptr, !guard.journalContinuesTheFileInPlace());
+  sealRewritten(nullptr, guard.journalContinuesTheFileInPlace());
   return true;
 }
 
-void Connection::sealRewritten(const std::vector<PageWritten>* written, bool journalRefused) {
+void Connection::sealRewritten(const std::vector<PageWritten>* written, bool runContinuesIt,
+                               bool ownWriteBackWroteNothing) {
   const bool before = rewritten;
   rewritten = true;
   wholeDue = false;
   sealMainFile(db, Seal::Refused);
-  // The journal it leaves beside the copy (and the copy, once it holds pages a write-back wrote)
-  // are never taken. An open's own write-back made no save: the saves waiting in the journal are
-  // another program's, which returned, and belong to the file moved aside or copied over.
+  // The copy, once it holds pages a write-back wrote, is never taken; nor are the saves of the step
+  // refused now, which the journal it leaves beside the copy holds (the saves that returned there
+  // are the earlier file's). An open's own write-back made no save: the saves waiting in the
+  // journal are another program's, which returned, and belong to the file moved aside or copied
+  // over, as the next open's checks judge them.
   if (!moved && (!before || written))
-    writtenInto |=
-        guard.leaveMark(written ? *written : std::vector<PageWritten>{}, handedOut && journalRefused);
+    writtenInto |= guard.leaveMark(written ? *written : std::vector<PageWritten>{},
+                                   handedOut && !runContinuesIt, ownWriteBackWroteNothing);
 }
 
 void Connection::refuseUnreadable() { fail(nullptr, SQLITE_IOERR_READ); }
@@ -306,7 +309,7 @@ void Connection::judgeDamagedRead() {
     // next open, whose checks take it into the copy. Not one that still reads damaged, standing
     // still, with the journal's saves over it (a backup taken while a write-back ran, some of its
     // pages older than others).
-    sealRewritten(nullptr, !guard.journalContinuesTheFileInPlace(true));
+    sealRewritten(nullptr, guard.journalContinuesTheFileInPlace(true));
     refuseReplaced();
   }
 }
@@ -923,11 +926,21 @@ detail::CheckedFile checkBeforeEngine(const std::filesystem::path& file, const s
   const detail::CheckedFile checked = detail::checkBeforeOpen(real, password);
   if (checked.verdict == detail::FileVerdict::WrongPassword)
     throw Error(err::kBadPassword, badPassword(name));
-  if (checked.verdict != detail::FileVerdict::Opens)
-    throw Error(err::kDamaged, refusedJournal(checked, real));
+  if (checked.verdict != detail::FileVerdict::Opens) {
+    // Judged against this file, a journal of the file a copy replaced says whose saves it holds.
+    const bool againstThisFile = checked.verdict == detail::FileVerdict::ForeignJournal ||
+                                 checked.verdict == detail::FileVerdict::StaleJournal ||
+                                 checked.verdict == detail::FileVerdict::LaterJournal ||
+                                 checked.verdict == detail::FileVerdict::OtherCopyJournal;
+    throw Error(err::kDamaged, refusedJournal(checked, real) +
+                                   (againstThisFile && detail::markNamesTheEarlierFilesJournal(real)
+                                        ? detail::earlierFilesJournalSentence(real)
+                                        : std::string()));
+  }
   // A journal left by a connection refused for a copy is never taken, even one that continues the
-  // file now in place (a backup taken just before the refused saves).
-  detail::refuseMarkedJournal(real, name);
+  // file now in place (a backup taken just before the refused saves); nor one of the file a copy
+  // replaced beside a file its run does not continue.
+  detail::refuseMarkedJournal(real, name, checked);
   return checked;
 }
 
@@ -951,6 +964,9 @@ void refuseAJournalTheFileDoesNotReadWholeWith(Connection& c, const detail::Chec
   const std::string name = c.path.filename().string();
   if (replaced) throw Error(err::kFileReplaced, replacedAsOpened(name));
   if (whole == detail::FileGuard::ReadsWhole::CannotTell) throw Error(err::kFileInUse, inUseByAnother(name));
+  // A journal a mark names as the file's a copy replaced belongs to that file's own bytes.
+  if (detail::markNamesTheEarlierFilesJournal(real))
+    throw Error(err::kDamaged, detail::earlierFilesJournalRefusal(real));
   detail::CheckedFile refused = checked;
   refused.verdict = detail::FileVerdict::OtherCopyJournal;
   refused.journal = real;
@@ -1468,7 +1484,7 @@ void detail::Connection::commitOutermost() {
   // the journal; the saves there that returned stay for the next open.
   if (guard.countTakenBackSinceBegin()) {
     guard.moveIndexHeaderOnUnderTheWritersLock();
-    sealRewritten(nullptr, !guard.journalContinuesTheFileInPlace());
+    sealRewritten(nullptr, guard.journalContinuesTheFileInPlace());
     refuseReplaced();
   }
   // Nothing of the transaction is in the journal yet: it is refused with what the look met.
