@@ -47,7 +47,9 @@ TEST(ACopyOfTheSameCountPutOverTheProjectWhileSavesWait, IsGivenThemOnlyWhereItR
   // The project is copied elsewhere (the fork). A program saves 00-020 at 222, written back; another
   // saves 00-060 at 400 while a read holds it in the journal, and is killed. The fork is saved on
   // elsewhere (so it is of the count the journal's saves continue, of the project's mark) and put
-  // over the project in place.
+  // over the project in place. A fork that would not read whole with them is refused by name, left as
+  // put, and the journal kept: the project's own bytes put back open with every save that returned.
+  // One that reads whole is taken.
   const MadeOnce project(makeProjectOfManyPages);
   for (const Fork fork : {Fork::AddsAReading, Fork::ChangesOneOnTheJournalsPage})
     for (const Program program : {Program::NoneOpen, Program::Reads, Program::Saves, Program::OnlyCloses}) {
@@ -98,16 +100,22 @@ TEST(ACopyOfTheSameCountPutOverTheProjectWhileSavesWait, IsGivenThemOnlyWhereItR
         opensWith(file, {"00-020|222", "00-040|100", "00-060|400"}, kProjectWideRows);
         continue;
       }
+      // Refused by the open's own words for a journal that does not continue the file; where this
+      // program found the copy, its mark names the journal as that of the file the copy replaced.
       const std::string refusal = nextOpensRefusal(file);
-      EXPECT_TRUE(refusal.starts_with("The journal 'Road.mdb-wal' beside 'Road.mdb' ")) << refusal;
       if (program == Program::NoneOpen) {
-        EXPECT_NE(refusal.find("holds saves of this file that do not continue it"), std::string::npos)
+        EXPECT_TRUE(
+            refusal.starts_with("The journal 'Road.mdb-wal' beside 'Road.mdb' holds saves of this file "
+                                "that do not continue it"))
             << refusal;
+      } else {
+        EXPECT_EQ(refusal, kJournalOfTheEarlierFile);
       }
       EXPECT_TRUE(contentSeenOutside(file) == copy) << "the copy stays as it was put";
       EXPECT_TRUE(contentSeenOutside(wal) == journal) << "the journal is kept";
-      if (program != Program::NoneOpen) continue;
       rewriteInPlace(file, own);
+      EXPECT_EQ(refusalOf([&] { Database::open(file, kPw).close(); }), "")
+          << "the project's own bytes put back";
       opensWith(file, {"00-020|222", "00-040|100", "00-060|400"}, kProjectWideRows);
     }
 }
