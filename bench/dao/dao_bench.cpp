@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +123,63 @@ void BM_OpenAndClose(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenAndClose)->Unit(benchmark::kMillisecond);
+
+// The project as a program killed with a section's save waiting in the journal leaves it (another
+// program's read held the save's write-back off): the file and the journal, byte for byte. Made once
+// from a copy of the benchmark's project.
+struct SavesWaiting {
+  std::string file, journal;
+};
+std::string bytesOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+const SavesWaiting& savesWaiting() {
+  static const SavesWaiting made = [] {
+    Project& p = project();
+    std::string pattern = (std::filesystem::temp_directory_path() / "daobench-XXXXXX").string();
+    const std::filesystem::path dir = mkdtemp(pattern.data()), file = dir / "Road.mdb";
+    std::filesystem::copy_file(p.dir / "Road.mdb", file);  // the benchmark's connection holds no read now
+    SavesWaiting out;
+    {
+      dao::Database saver = dao::Database::open(file, "TelaVor");
+      dao::Database reader = dao::Database::open(file, "TelaVor");
+      reader.forEachRow("SELECT Chn FROM LSect", {}, [&](const dao::QueryRow&) {
+        dao::Transaction t(saver);
+        saver.execute("UPDATE LSect SET Frl = 103 WHERE Chn = ?", {dao::Value(chainage(kSections / 2))});
+        saver.execute("UPDATE CSect SET Grl = Grl + 1 WHERE Chn = ?", {dao::Value(chainage(kSections / 2))});
+        t.commit();
+        out.file = bytesOf(file);
+        out.journal = bytesOf(file.string() + "-wal");
+        return false;
+      });
+    }
+    std::filesystem::remove_all(dir);
+    return out;
+  }();
+  return made;
+}
+
+// The open after a program killed with saves waiting: the password and the journal checked, the
+// journal taken up by the engine, the file with the journal over it checked whole by the engine's
+// full check, and the saves written into the file.
+void BM_OpenAfterAProgramKilledWithSavesWaiting(benchmark::State& state) {
+  const SavesWaiting& waiting = savesWaiting();
+  if (waiting.journal.empty()) state.SkipWithError("no save waits in the journal");
+  std::string pattern = (std::filesystem::temp_directory_path() / "daobench-XXXXXX").string();
+  const std::filesystem::path dir = mkdtemp(pattern.data()), file = dir / "Road.mdb";
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(file.string() + "-shm");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << waiting.file;
+    std::ofstream(file.string() + "-wal", std::ios::binary | std::ios::trunc) << waiting.journal;
+    state.ResumeTiming();
+    dao::Database db = dao::Database::open(file, "TelaVor");
+    db.close();
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_OpenAfterAProgramKilledWithSavesWaiting)->Unit(benchmark::kMillisecond);
 
 // Seek one chainage on CSO and read its 40 readings.
 void BM_SeekAndReadSection(benchmark::State& state) {

@@ -178,9 +178,9 @@ int Connection::writeBack(int mode) {
     else if (wrote.writtenInto)
       sealRewritten(&wrote.pages);
     else
-      // Found rewritten before it wrote anything: the journal is refused only where its run does not
-      // continue the file in place (see fileRewritten).
-      sealRewritten(nullptr, !guard.journalContinuesTheFileInPlace());
+      // Found rewritten before it wrote anything: the journal is named only where its run does not
+      // continue the file in place (see fileRewritten), and this write-back began on none of it.
+      sealRewritten(nullptr, guard.journalContinuesTheFileInPlace(), true);
     return rc;
   }
   guard.wroteFirstPage(wrote);
@@ -286,21 +286,24 @@ bool Connection::fileRewritten(LookDoubt* doubt) {
   // The user's own copy of the state the journal's run continues (a backup taken while saves
   // waited, put back) refuses no save of the run: the journal is left to the next open, whose
   // checks take it into the copy.
-  sealRewritten(nullptr, !guard.journalContinuesTheFileInPlace());
+  sealRewritten(nullptr, guard.journalContinuesTheFileInPlace());
   return true;
 }
 
-void Connection::sealRewritten(const std::vector<PageWritten>* written, bool journalRefused) {
+void Connection::sealRewritten(const std::vector<PageWritten>* written, bool runContinuesIt,
+                               bool ownWriteBackWroteNothing) {
   const bool before = rewritten;
   rewritten = true;
   wholeDue = false;
   sealMainFile(db, Seal::Refused);
-  // The journal it leaves beside the copy (and the copy, once it holds pages a write-back wrote)
-  // are never taken. An open's own write-back made no save: the saves waiting in the journal are
-  // another program's, which returned, and belong to the file moved aside or copied over.
+  // The copy, once it holds pages a write-back wrote, is never taken; nor are the saves of the step
+  // refused now, which the journal it leaves beside the copy holds (the saves that returned there
+  // are the earlier file's). An open's own write-back made no save: the saves waiting in the
+  // journal are another program's, which returned, and belong to the file moved aside or copied
+  // over, as the next open's checks judge them.
   if (!moved && (!before || written))
-    writtenInto |=
-        guard.leaveMark(written ? *written : std::vector<PageWritten>{}, handedOut && journalRefused);
+    writtenInto |= guard.leaveMark(written ? *written : std::vector<PageWritten>{},
+                                   handedOut && !runContinuesIt, ownWriteBackWroteNothing);
 }
 
 void Connection::refuseUnreadable() { fail(nullptr, SQLITE_IOERR_READ); }
@@ -340,7 +343,7 @@ void Connection::judgeDamagedRead() {
     // next open, whose checks take it into the copy. Not one that still reads damaged, standing
     // still, with the journal's saves over it (a backup taken while a write-back ran, some of its
     // pages older than others).
-    sealRewritten(nullptr, !guard.journalContinuesTheFileInPlace(true));
+    sealRewritten(nullptr, guard.journalContinuesTheFileInPlace(true));
     refuseReplaced();
   }
 }
@@ -972,12 +975,54 @@ detail::CheckedFile checkBeforeEngine(const std::filesystem::path& file, const s
   const detail::CheckedFile checked = detail::checkBeforeOpen(real, password);
   if (checked.verdict == detail::FileVerdict::WrongPassword)
     throw Error(err::kBadPassword, badPassword(name));
-  if (checked.verdict != detail::FileVerdict::Opens)
-    throw Error(err::kDamaged, refusedJournal(checked, real));
+  if (checked.verdict != detail::FileVerdict::Opens) {
+    // Judged against this file, a journal of the file a copy replaced says whose saves it holds.
+    const bool againstThisFile = checked.verdict == detail::FileVerdict::ForeignJournal ||
+                                 checked.verdict == detail::FileVerdict::StaleJournal ||
+                                 checked.verdict == detail::FileVerdict::LaterJournal ||
+                                 checked.verdict == detail::FileVerdict::OtherCopyJournal;
+    throw Error(err::kDamaged, refusedJournal(checked, real) +
+                                   (againstThisFile && detail::markNamesTheEarlierFilesJournal(real)
+                                        ? detail::earlierFilesJournalSentence(real)
+                                        : std::string()));
+  }
   // A journal left by a connection refused for a copy is never taken, even one that continues the
-  // file now in place (a backup taken just before the refused saves).
-  detail::refuseMarkedJournal(real, name);
+  // file now in place (a backup taken just before the refused saves); nor one of the file a copy
+  // replaced beside a file its run does not continue.
+  detail::refuseMarkedJournal(real, name, checked);
   return checked;
+}
+
+// Saves waiting in the journal that the open's checks take by the file's count alone (the file's
+// first page none of the run's own: a program killed with saves waiting, another program's saves held
+// in the journal by a read) go into the file only where it reads whole with them over it, by the
+// engine's full check: a copy of another state of the same count (a fork of the project saved on
+// elsewhere, copied over it) would otherwise get them, and be left with an index that disagrees with
+// its table, and the saves that returned on the file it replaced would be lost. Asked once, before
+// the open's own write-back; a file that does not is refused by name, the connection closed as one
+// whose file is not its own (nothing written, cut or deleted), and the copy stays as it was put.
+void refuseAJournalTheFileDoesNotReadWholeWith(Connection& c, const detail::CheckedFile& checked,
+                                               const std::filesystem::path& real,
+                                               const BesideBeforeOpen& beside) {
+  if (!checked.journalHoldsSaves || checked.pageOfTheRun) return;
+  const detail::FileGuard::ReadsWhole whole = c.guard.readsWholeWithTheJournal(detail::kBusyMs);
+  if (whole == detail::FileGuard::ReadsWhole::Yes) return;
+  const detail::PathLook where = c.guard.where();
+  if (where == detail::PathLook::IndexReplaced) refuseForTheIndex(c, &beside);
+  const bool replaced = where != detail::PathLook::AtPath;
+  c.close();  // not handed out: sealed
+  beside.removeWhatTheOpenMade();
+  const std::string name = c.path.filename().string();
+  if (replaced) throw Error(err::kFileReplaced, replacedAsOpened(name));
+  if (whole == detail::FileGuard::ReadsWhole::CannotTell) throw Error(err::kFileInUse, inUseByAnother(name));
+  // A journal a mark names as the file's a copy replaced belongs to that file's own bytes.
+  if (detail::markNamesTheEarlierFilesJournal(real))
+    throw Error(err::kDamaged, detail::earlierFilesJournalRefusal(real));
+  detail::CheckedFile refused = checked;
+  refused.verdict = detail::FileVerdict::OtherCopyJournal;
+  refused.journal = real;
+  refused.journal += "-wal";
+  throw Error(err::kDamaged, refusedJournal(refused, real));
 }
 
 // Opens `file` as Database::open does, once. `checkedBeforeEngine` is set once the checks before the
@@ -1046,6 +1091,7 @@ std::shared_ptr<Connection> openConnection(const std::filesystem::path& file, st
   // A file that took up the write-ahead journal just now had none beside it to take, and its first
   // page is this open's own.
   if (!startConnection(c, before, &beside, takesUpJournal ? nullptr : &checked, lastTry)) return nullptr;
+  if (!exclusive && !takesUpJournal) refuseAJournalTheFileDoesNotReadWholeWith(*c, checked, real, beside);
   // The saves a program ended in a write left in the journal go into the file at once; a mark of
   // refused saves that names nothing here any more goes (a look leaves it, as it writes nothing).
   if (!exclusive) {
@@ -1495,7 +1541,7 @@ void detail::Connection::commitOutermost() {
   // the journal; the saves there that returned stay for the next open.
   if (guard.countTakenBackSinceBegin()) {
     guard.moveIndexHeaderOnUnderTheWritersLock();
-    sealRewritten(nullptr, !guard.journalContinuesTheFileInPlace());
+    sealRewritten(nullptr, guard.journalContinuesTheFileInPlace());
     refuseReplaced();
   }
   // Nothing of the transaction is in the journal yet: it is refused with what the look met.

@@ -1,8 +1,8 @@
 // The mark a refused program leaves beside a project file (Road.mdb-refused): the input is put
 // beside a sound Road.mdb as its mark, and the file is opened as the programs open a project and
 // read. Whatever the mark holds (a journal's run, a file's content, the journal of a file moved
-// away or an earlier build's file state), the open either reads or refuses the file by name, and a
-// refused open leaves the file as it was.
+// away or of a file a copy replaced, or an earlier build's file state), the open either reads or
+// refuses the file by name, and a refused open leaves the file as it was.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -159,8 +159,11 @@ struct Connection {
   void sealMoved(const std::vector<PageWritten>* written = nullptr);
   // Seals the connection for a file rewritten in place, leaving the refusal mark beside it (see
   // FileGuard::leaveMark; `written`: the pages a write-back wrote as the copy was put in place; the
-  // journal named refused unless `journalRefused` is false): nothing more goes into the file.
-  void sealRewritten(const std::vector<PageWritten>* written = nullptr, bool journalRefused = true);
+  // journal's run named unless `runContinuesIt` (FileGuard::journalContinuesTheFileInPlace), or the
+  // connection is not handed out yet; `ownWriteBackWroteNothing`: its write-back found the copy
+  // before its first write): nothing more goes into the file.
+  void sealRewritten(const std::vector<PageWritten>* written = nullptr, bool runContinuesIt = false,
+                     bool ownWriteBackWroteNothing = false);
   // What a look at the file could not tell, besides a rewrite.
   enum class LookDoubt {
     None,

@@ -245,7 +245,7 @@ bool rollbackJournalWouldPlay(const fs::path& journal) {
 }
 
 CheckedFile checkOnce(const fs::path& file, FileKey& key, const std::vector<unsigned char>& first) {
-  CheckedFile out{FileVerdict::Opens, key.rawKeyText(), false, {}, {}, {}};
+  CheckedFile out{FileVerdict::Opens, key.rawKeyText(), false, false, {}, {}, {}};
   if (first.size() < kPage || !key.pageOk(first.data(), 1)) {
     out.verdict = FileVerdict::WrongPassword;
     return out;
@@ -267,6 +267,7 @@ CheckedFile checkOnce(const fs::path& file, FileKey& key, const std::vector<unsi
     return out;
   }
   out.journalHoldsSaves = look.holdsSaves;
+  out.pageOfTheRun = look.fileWrittenBack;
   out.first = first;
   if (look.standsBeside(stamp)) out.run = look.run;
   return out;
@@ -476,14 +477,14 @@ bool filePagesPass(const fs::path& file, std::string_view key) {
 }
 
 CheckedFile checkBeforeOpen(const fs::path& file, std::string_view password) {
-  if (!pageCipherAvailable()) return {FileVerdict::Opens, std::string(password), false, {}, {}, {}};
+  if (!pageCipherAvailable()) return {FileVerdict::Opens, std::string(password), false, false, {}, {}, {}};
   std::vector<unsigned char> first(kPage);
   auto readFirst = [&] {
     Reader in(file);
     if (!in || !in.read(0, first.data(), first.size())) first.clear();
   };
   readFirst();
-  if (first.size() < FileKey::kSaltSize) return {FileVerdict::WrongPassword, {}, false, {}, {}, {}};
+  if (first.size() < FileKey::kSaltSize) return {FileVerdict::WrongPassword, {}, false, false, {}, {}, {}};
   FileKey key(password, first.data());
   CheckedFile checked = checkOnce(file, key, first);
   // Another program at work on the file (it has a write-ahead journal beside it while it has the

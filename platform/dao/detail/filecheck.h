@@ -46,6 +46,10 @@ struct CheckedFile {
   // A write-ahead journal beside the file holds saves the file lacks (a program ended in a write,
   // or another program's long run of saves).
   bool journalHoldsSaves = false;
+  // The file's first page is, byte for byte, one of the journal's committed first pages: a write-back
+  // of the journal's run left it. Otherwise a journal holding saves is taken by the file's count (or,
+  // for a file without a mark or a run without a first page, for want of one).
+  bool pageOfTheRun = false;
   std::filesystem::path journal;  // the journal that failed
   // The file's first page and the run of the write-ahead journal beside it (its salts), as the
   // checks read them and judged the journal against them: the open ends by judging the file the

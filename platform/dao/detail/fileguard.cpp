@@ -1132,6 +1132,15 @@ std::optional<Digest> digestOf(std::int64_t size,
   return out;
 }
 
+// The digest of a page as read (a first page, whole).
+std::optional<Digest> digestOfPage(const unsigned char* page, std::size_t size) {
+  if (size != FileKey::kPageSize) return std::nullopt;
+  return digestOf(static_cast<std::int64_t>(size), [&](unsigned char* to, int n, std::int64_t at) {
+    std::memcpy(to, page + at, static_cast<std::size_t>(n));
+    return true;
+  });
+}
+
 // The digest of the plain file at `file` as it stands, read through a handle of its own: only
 // where no connection of this process has the file open (closing the handle would drop the
 // engine's locks on it), as before an open.
@@ -1170,10 +1179,14 @@ std::optional<FileContent> contentOfMainFile(SealableFile* f) {
 //
 // A few lines of text: a line for the reader, then "journal <salts in hex>" (a run of the journal
 // holding refused saves), "content <size> <digest in hex>" (a file that may hold part of refused
-// saves) and "owner <salts in hex> <size> <digest in hex>" (a run of the journal holding saves of
-// the file of that content, moved away), each when the mark names it, with "gone <salts in hex>"
-// after the owner line when that file had no name left as the move was found. An earlier build
-// named a file by "file <device> <inode> <change time: seconds> <nanoseconds>", which is still read.
+// saves), "owner <salts in hex> <size> <digest in hex>" (a run of the journal holding saves of the
+// file of that content, moved away) and "earlier <salts in hex> [<digest in hex>]" (a run of the
+// journal holding saves that returned, of the file a copy replaced in place; with the digest of the
+// first page the run was seen to begin on, where a program saw it begin), each when the mark names
+// it, with "whole <salts in hex>" after the journal line when the refused saves could not be cut
+// from the run (it stays refused whole), and "gone <salts in hex>" after the owner line when that
+// file had no name left as the move was found. An earlier build named a file by "file <device>
+// <inode> <change time: seconds> <nanoseconds>", which is still read.
 
 constexpr const char* kMarkEnd = "-refused";
 constexpr const char* kMarkNote =
@@ -1190,11 +1203,25 @@ struct JournalOwner {
   bool gone = false;
 };
 
+// A run of the journal holding saves that returned, left beside a copy put over the file in place:
+// it belongs to the file that was there before (the state the run continues), and goes into a file
+// the run continues (see refuseMarkedJournal). `runStart`: the digest of the first page a program
+// saw the run begin on (it held no frame yet), the only page of the run's first count it continues.
+struct EarlierFile {
+  JournalRun run{};
+  std::optional<Digest> runStart;
+};
+
 struct RefusalMark {
   std::optional<JournalRun> journal;
+  // The refused saves in the run `journal` could not be cut from it (another program saved after
+  // them, a write-back began on them, the writer's lock was held): the run stays refused whole, even
+  // where another program names it the journal of a file moved away or of the earlier file.
+  bool journalWhole = false;
   std::optional<FileContent> content;
   std::optional<FileState> state;  // as an earlier build named a file: device, inode and change time
   std::optional<JournalOwner> owner;
+  std::optional<EarlierFile> earlier;
 
   // Whether the mark names the file `now` (its state) whose digest `digest` gives, read only when
   // its size is the one named.
@@ -1210,6 +1237,8 @@ struct RefusalMark {
   bool namesJournal(const fs::path& wal) const { return journal && journalRunOf(wal) == journal; }
   // Whether the journal `wal` is still of the run the mark names as another file's.
   bool namesOwnedJournal(const fs::path& wal) const { return owner && journalRunOf(wal) == owner->run; }
+  // Whether the journal `wal` is still of the run the mark names as the earlier file's.
+  bool namesEarlierJournal(const fs::path& wal) const { return earlier && journalRunOf(wal) == earlier->run; }
 };
 
 template <std::size_t N>
@@ -1250,7 +1279,7 @@ std::optional<RefusalMark> readMark(const fs::path& mark) {
   ::close(fd);
   text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   RefusalMark out;
-  std::optional<JournalRun> gone;
+  std::optional<JournalRun> gone, whole;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
@@ -1280,10 +1309,19 @@ std::optional<RefusalMark> readMark(const fs::path& mark) {
           out.owner = o;
         }
       }
-    } else if (what == "gone") {
+    } else if (what == "gone" || what == "whole") {
       std::string run;
       words >> run;
-      gone = bytesOfHex<std::tuple_size_v<JournalRun>>(run);
+      (what == "gone" ? gone : whole) = bytesOfHex<std::tuple_size_v<JournalRun>>(run);
+    } else if (what == "earlier") {
+      std::string run, hex;
+      words >> run;
+      if (const std::optional<JournalRun> salts = bytesOfHex<std::tuple_size_v<JournalRun>>(run)) {
+        EarlierFile e{*salts, std::nullopt};
+        // A digest that does not read stands for none: the run is then judged by the count alone.
+        if (words >> hex) e.runStart = bytesOfHex<std::tuple_size_v<Digest>>(hex);
+        out.earlier = e;
+      }
     } else if (what == "file") {
       FileState f;
       unsigned long long device = 0, inode = 0;
@@ -1295,6 +1333,7 @@ std::optional<RefusalMark> readMark(const fs::path& mark) {
     }
   }
   if (out.owner) out.owner->gone = gone == out.owner->run;
+  out.journalWhole = out.journal && whole == out.journal;
   return out;
 }
 
@@ -1303,11 +1342,15 @@ std::optional<RefusalMark> readMark(const fs::path& mark) {
 void writeMark(const fs::path& mark, const RefusalMark& m) {
   std::string text = std::string(kMarkNote) + "\n";
   if (m.journal) text += "journal " + hexOf(*m.journal) + "\n";
+  if (m.journal && m.journalWhole) text += "whole " + hexOf(*m.journal) + "\n";
   if (m.content) text += "content " + std::to_string(m.content->size) + " " + hexOf(m.content->digest) + "\n";
   if (m.owner)
     text += "owner " + hexOf(m.owner->run) + " " + std::to_string(m.owner->content.size) + " " +
             hexOf(m.owner->content.digest) + "\n";
   if (m.owner && m.owner->gone) text += "gone " + hexOf(m.owner->run) + "\n";
+  if (m.earlier)
+    text += "earlier " + hexOf(m.earlier->run) +
+            (m.earlier->runStart ? " " + hexOf(*m.earlier->runStart) : "") + "\n";
   if (m.state)
     text += "file " + std::to_string(static_cast<unsigned long long>(m.state->device)) + " " +
             std::to_string(static_cast<unsigned long long>(m.state->inode)) + " " +
@@ -1333,27 +1376,48 @@ fs::path journalOf(const fs::path& file) {
   return wal;
 }
 
-// Writes `mark`, keeping what a mark already there still names. A run that holds saves of a file
-// moved away that returned is never named refused as a whole, nor that file refused.
+// Writes `mark`, keeping what a mark already there still names. A run whose refused saves were cut
+// from it (or whose refusal said the file moved away may hold them), and which also holds saves
+// that returned, is named by a program that finds those: as the journal of the file moved away, or
+// of the file a copy replaced; and that file is never named refused. A run whose refused saves could
+// not be cut stays refused whole, whatever another program names it, in either order.
 void writeMergedMark(const fs::path& markPath, const fs::path& file, RefusalMark mark) {
   const fs::path wal = journalOf(file);
   if (const std::optional<RefusalMark> before = readMark(markPath)) {
     if (!mark.content) mark.content = before->content;
     if (before->state && before->namesFile(fileStateOf(file), [] { return std::nullopt; }))
       mark.state = before->state;
-    if (!mark.journal && before->namesJournal(wal)) mark.journal = before->journal;
+    if (!mark.journal && before->namesJournal(wal)) {
+      mark.journal = before->journal;
+      mark.journalWhole = before->journalWhole;
+    } else if (mark.journal && before->journal == mark.journal) {
+      mark.journalWhole |= before->journalWhole;
+    }
     if (!mark.owner && before->namesOwnedJournal(wal)) mark.owner = before->owner;
+    if (!mark.earlier && before->namesEarlierJournal(wal)) mark.earlier = before->earlier;
+    // A program that saw the run begin knows the one page of its first count it continues.
+    if (mark.earlier && before->earlier && before->earlier->run == mark.earlier->run &&
+        !mark.earlier->runStart)
+      mark.earlier->runStart = before->earlier->runStart;
     // Once a program found that file with no name left, it has none for any program.
     if (mark.owner && before->owner && before->owner->run == mark.owner->run)
       mark.owner->gone |= before->owner->gone;
   }
+  if (mark.journal && mark.journalWhole) {
+    if (mark.owner && mark.owner->run == *mark.journal) mark.owner.reset();
+    if (mark.earlier && mark.earlier->run == *mark.journal) mark.earlier.reset();
+  } else if (mark.journal && ((mark.owner && mark.owner->run == *mark.journal) ||
+                              (mark.earlier && mark.earlier->run == *mark.journal))) {
+    mark.journal.reset();
+  }
   if (mark.owner) {
-    if (mark.journal == mark.owner->run) mark.journal.reset();
+    if (mark.earlier && mark.earlier->run == mark.owner->run) mark.earlier.reset();
     if (mark.content && mark.content->size == mark.owner->content.size &&
         mark.content->digest == mark.owner->content.digest)
       mark.content.reset();
   }
-  if (mark.journal || mark.content || mark.state || mark.owner) writeMark(markPath, mark);
+  if (!mark.journal) mark.journalWhole = false;
+  if (mark.journal || mark.content || mark.state || mark.owner || mark.earlier) writeMark(markPath, mark);
 }
 
 }  // namespace
@@ -1378,7 +1442,22 @@ void refuseMarkedFile(const fs::path& file, const std::string& name) {
                                  "Put the copy in place again, then open the project.");
 }
 
-void refuseMarkedJournal(const fs::path& file, const std::string&) {
+namespace {
+
+// Whether the journal's run the mark names as the earlier file's (`earlier`) may go into the file
+// the open's checks passed (`checked`), as a look asks it of the page on disk: a page a write-back of
+// the run left, or one of the file's mark that the run's first frame of the first page follows on
+// from by one count (the one page a program saw the run begin on, where one did). Whether the file
+// reads whole with it the open asks once its connection is made.
+bool earlierFilesJournalMayGoInto(const EarlierFile& earlier, const CheckedFile& checked) {
+  if (!checked.journalHoldsSaves || checked.pageOfTheRun) return true;
+  return checked.run.has_value() &&
+         (!earlier.runStart || digestOfPage(checked.first.data(), checked.first.size()) == earlier.runStart);
+}
+
+}  // namespace
+
+void refuseMarkedJournal(const fs::path& file, const std::string&, const CheckedFile& checked) {
   const std::optional<RefusalMark> mark = readMark(refusalMarkOf(file));
   if (!mark) return;
   const std::string real = file.filename().string();
@@ -1390,6 +1469,33 @@ void refuseMarkedJournal(const fs::path& file, const std::string&) {
                                    "' beside it says so): they do not belong to the file now in its "
                                    "place. The file was not opened, and nothing was changed. Without "
                                    "that journal beside it, the file opens as it is.");
+  if (mark->namesEarlierJournal(journalOf(file)) && !earlierFilesJournalMayGoInto(*mark->earlier, checked))
+    throw Error(err::kDamaged, earlierFilesJournalRefusal(file));
+}
+
+bool markNamesTheEarlierFilesJournal(const fs::path& file) {
+  const std::optional<RefusalMark> mark = readMark(refusalMarkOf(file));
+  return mark && mark->namesEarlierJournal(journalOf(file));
+}
+
+std::string earlierFilesJournalRefusal(const fs::path& file) {
+  const std::string real = file.filename().string();
+  return "The journal '" + real + "-wal' beside '" + real +
+         "' holds saves of the file that was in its place when it was replaced while a program had it "
+         "open ('" +
+         real + kMarkEnd +
+         "' beside it says so): they do not continue the file now in its place. The file was not "
+         "opened, and nothing was changed. That file opens with them once its own bytes are put back "
+         "in its place; where no copy of its bytes is left, moving '" +
+         real + "-wal' and '" + real +
+         "-shm' out of the folder lets the file now in its place open as it is, without those saves.";
+}
+
+std::string earlierFilesJournalSentence(const fs::path& file) {
+  const std::string real = file.filename().string();
+  return " The journal's saves are those of the file that was in its place when it was replaced while a "
+         "program had it open ('" +
+         real + kMarkEnd + "' beside it says so): that file opens with them once its own bytes are put back.";
 }
 
 void refuseJournalOfFileMovedAway(const fs::path& file, const std::string&) {
@@ -1434,10 +1540,12 @@ void removeStaleMark(const fs::path& file) {
   std::optional<RefusalMark> mark = readMark(markPath);
   if (!mark) return;
   // A journal of a file moved away has served once that file opened with it (the open's check found
-  // it the file named): from then on its programs write the journal into it, changing what it
-  // holds, and another open takes the journal as the file's own.
-  const bool ownerServed = mark->owner.has_value();
+  // it the file named), and so has one of the file a copy replaced once a file it continues opened
+  // with it (the open's checks found so): from then on its programs write the journal into it,
+  // changing what it holds, and another open takes the journal as the file's own.
+  const bool ownerServed = mark->owner.has_value() || mark->earlier.has_value();
   mark->owner.reset();
+  mark->earlier.reset();
   // Nothing the mark names is there any more: another file is in place (its content was found
   // another as the open began), and the journal is gone or started again.
   if (mark->namesFile(fileStateOf(file), [] { return std::nullopt; }) ||
@@ -2027,30 +2135,6 @@ bool FileGuard::markNames(const JournalIndex* index) {
   });
 }
 
-bool FileGuard::leaveMark(const std::vector<PageWritten>& written, bool nameJournal) {
-  if (!file_) return false;
-  RefusalMark mark;
-  JournalIndex index;
-  if (nameJournal && readJournalIndex(file_, index) && index.frames > index.finished)
-    mark.journal = index.salts;
-  // The copy put in place holds part of the refused saves only where a page the write-back wrote is
-  // in it as it stands, once it is no longer being written: a copy that landed after the
-  // write-back's last write holds none of them, and is no mixture.
-  if (!written.empty()) {
-    waitTillStill();
-    const bool holdsAny = std::any_of(written.begin(), written.end(), [&](const PageWritten& page) {
-      std::array<unsigned char, std::tuple_size_v<decltype(page.tail)>> onDisk{};
-      return readMainFile(file_, onDisk.data(), static_cast<int>(onDisk.size()), page.at) ==
-                 FileRead::Whole &&
-             onDisk == page.tail;
-    });
-    if (holdsAny) mark.content = contentOfMainFile(file_);
-  }
-  const bool namesFile = mark.content.has_value();
-  writeMergedMark(mark_, path_, std::move(mark));
-  return namesFile;
-}
-
 namespace {
 
 // How long the mark of a file moved away waits for a write-back of another program that began
@@ -2114,7 +2198,124 @@ bool cutRefusedSaves(SealableFile* f, JournalFile* j, const JournalRun& run, std
   return cut;
 }
 
+// Where a connection's refused saves (its commits since its last step that returned, `refused`) lie
+// in the journal's present run, as its index `index` describes it; `begun`: the frames a write-back
+// may have written into the file (those it finished, or those one began).
+struct RefusedSaves {
+  bool inRun = false;        // some lie in the run
+  bool inOtherRuns = false;  // some lie in a run before it (written back, whatever became of the file)
+  bool contiguous = true;    // those in the run follow one another, no other program's between
+  bool begun = false;        // a write-back may have written some of those in the run
+  bool waiting = false;      // some of those in the run are not written back
+  std::uint32_t first = 0, last = 0;  // the frames of those in the run
+  std::uint32_t waitingFrames = 0;    // how many of them are not written back
+  std::int64_t firstCommit = 0;       // where the header of the frame that commits the first lies
+};
+// The number of the journal's frame whose header lies at `at`, for pages of `pageSize` bytes.
+std::uint32_t frameOfHeaderAt(std::int64_t at, std::uint32_t pageSize) {
+  return static_cast<std::uint32_t>(
+      (at - kNewRunHeader) / (static_cast<std::int64_t>(kFrameHeaderBytes) + pageSize) + 1);
+}
+
+RefusedSaves refusedSavesIn(const std::vector<OwnCommit>& refused, const JournalIndex& index,
+                            std::uint32_t begun) {
+  RefusedSaves out;
+  for (const OwnCommit& c : refused) {
+    if (c.run != index.salts) {
+      out.inOtherRuns = true;
+      continue;
+    }
+    const std::uint32_t from = frameOfHeaderAt(c.first, index.pageSize),
+                        to = std::min(frameOfHeaderAt(c.commit, index.pageSize), index.frames);
+    if (!out.inRun) {
+      out.inRun = true;
+      out.first = from;
+      out.firstCommit = c.commit;
+    } else if (from != out.last + 1) {
+      out.contiguous = false;
+    }
+    out.last = to;
+    if (from <= begun) out.begun = true;
+    if (to > index.finished) {
+      out.waiting = true;
+      out.waitingFrames += to - std::max(from - 1, index.finished);
+    }
+  }
+  return out;
+}
+
+// Names the journal's present run in `mark` as found beside a copy put in place (see the rule in
+// fileguard.h) by the connection of file `f` and journal `j`: `index` as read (none: it could not be),
+// `runStart` the digest of the page the connection saw the run begin on (none where it did not see it begin).
+void nameTheRunAsFound(RefusalMark& mark, SealableFile* f, JournalFile* j, const JournalIndex* index,
+                       bool ownWriteBackWroteNothing, const std::optional<Digest>& runStart) {
+  const std::vector<OwnCommit>& refused = f->own.unreturned;
+  // Without the journal's index the run is told only by the connection's own commits: the run of its
+  // refused saves stays refused whole, and no other is named.
+  if (!index) {
+    if (!refused.empty()) {
+      mark.journal = refused.back().run;
+      mark.journalWhole = true;
+    }
+    return;
+  }
+  const RefusedSaves saves =
+      refusedSavesIn(refused, *index, ownWriteBackWroteNothing ? index->finished : index->writtenBack);
+  if (saves.inRun) {
+    // Where saves that returned wait before them, the refused saves are cut where they end the run
+    // and no write-back began on them, so that the saves that returned are the earlier file's and
+    // come back with its own bytes, never the refused ones. Otherwise the run stays refused whole
+    // (accepted: saves that returned before a refused save that cannot be cut, or after one, go
+    // with it).
+    const bool returnedWait = index->frames - index->finished > saves.waitingFrames;
+    if (!returnedWait || !saves.contiguous || saves.last != index->frames ||
+        !cutRefusedSaves(f, j, index->salts, saves.firstCommit, saves.first, saves.last,
+                         ownWriteBackWroteNothing)) {
+      mark.journal = index->salts;
+      mark.journalWhole = true;
+      return;
+    }
+  } else if (index->frames <= index->finished) {
+    return;  // nothing of the run waits
+  }
+  // The run holds saves that returned, and none refused: they are the file's that was in place as
+  // the copy came, whose own bytes put back open with them.
+  mark.earlier = EarlierFile{index->salts, runStart};
+}
+
 }  // namespace
+
+bool FileGuard::leaveMark(const std::vector<PageWritten>& written, bool nameTheRun,
+                          bool ownWriteBackWroteNothing) {
+  if (!file_) return false;
+  RefusalMark mark;
+  JournalIndex index;
+  const bool indexed = nameTheRun && readJournalIndex(file_, index) && index.pageSize != 0;
+  if (nameTheRun) {
+    // The one page of its first count the run continues, where the connection saw it begin there.
+    const std::optional<Digest> runStart = runStartKnown_ && indexed && runStartSeen_ == index.salts
+                                               ? digestOfPage(runStartPage_.data(), runStartPage_.size())
+                                               : std::nullopt;
+    nameTheRunAsFound(mark, file_, journalFileOf(db_), indexed ? &index : nullptr, ownWriteBackWroteNothing,
+                      runStart);
+  }
+  // The copy put in place holds part of the refused saves only where a page the write-back wrote is
+  // in it as it stands, once it is no longer being written: a copy that landed after the
+  // write-back's last write holds none of them, and is no mixture.
+  if (!written.empty()) {
+    waitTillStill();
+    const bool holdsAny = std::any_of(written.begin(), written.end(), [&](const PageWritten& page) {
+      std::array<unsigned char, std::tuple_size_v<decltype(page.tail)>> onDisk{};
+      return readMainFile(file_, onDisk.data(), static_cast<int>(onDisk.size()), page.at) ==
+                 FileRead::Whole &&
+             onDisk == page.tail;
+    });
+    if (holdsAny) mark.content = contentOfMainFile(file_);
+  }
+  const bool namesFile = mark.content.has_value();
+  writeMergedMark(mark_, path_, std::move(mark));
+  return namesFile;
+}
 
 bool FileGuard::leaveMarkForMove(const std::vector<PageWritten>* written) {
   const std::vector<PageWritten> none;
@@ -2125,10 +2326,6 @@ bool FileGuard::leaveMarkForMove(const std::vector<PageWritten>* written) {
   JournalIndex index;
   // Without the shared index (a look, which saves nothing) nothing of the journal can be told.
   if (!readJournalIndex(file_, index) || index.pageSize == 0) return !refused.empty();
-  const std::int64_t frameBytes = static_cast<std::int64_t>(kFrameHeaderBytes) + index.pageSize;
-  const auto frameOf = [&](std::int64_t at) {
-    return static_cast<std::uint32_t>((at - kNewRunHeader) / frameBytes + 1);
-  };
   const JournalRun& run = index.salts;
 
   // The frames a write-back may have written into the file: those it finished, and those one began.
@@ -2138,42 +2335,24 @@ bool FileGuard::leaveMarkForMove(const std::vector<PageWritten>* written) {
   // The refused saves: where they lie in the run, whether they are contiguous, and whether the file
   // moved away may hold any of them (a write-back began on them, or their run was written back whole
   // and started again).
-  bool inFile = !refused.empty() && !pages.empty();
-  bool contiguous = true, waiting = false;
-  std::uint32_t first = 0, last = 0, refusedWaiting = 0;
-  for (const OwnCommit& c : refused) {
-    if (c.run != run) {
-      inFile = true;
-      contiguous = false;
-      continue;
-    }
-    const std::uint32_t from = frameOf(c.first), to = std::min(frameOf(c.commit), index.frames);
-    if (first == 0)
-      first = from;
-    else if (from != last + 1)
-      contiguous = false;
-    last = to;
-    if (from <= begun) inFile = true;
-    if (to > index.finished) {
-      waiting = true;
-      refusedWaiting += to - std::max(from - 1, index.finished);
-    }
-  }
+  const RefusedSaves saves = refusedSavesIn(refused, index, begun);
+  const bool inFile = (!refused.empty() && !pages.empty()) || saves.inOtherRuns || saves.begun;
+  const bool waiting = saves.waiting;
   // The run is the file's own when this connection committed into it, or a write-back of it found it
   // at the path: then every committed frame in it is (no program on another file adds to a run
   // holding saves its file does not continue).
-  const bool ownRun =
-      (own.lastCommit && own.lastCommit->run == run && frameOf(own.lastCommit->commit) <= index.frames) ||
-      (own.seen && own.seen->first == run && own.seen->second > 0);
+  const bool ownRun = (own.lastCommit && own.lastCommit->run == run &&
+                       frameOfHeaderAt(own.lastCommit->commit, index.pageSize) <= index.frames) ||
+                      (own.seen && own.seen->first == run && own.seen->second > 0);
   const std::uint32_t unwritten = ownRun && index.frames > index.finished ? index.frames - index.finished : 0;
-  const bool returnedWait = unwritten > refusedWaiting;
+  const bool returnedWait = unwritten > saves.waitingFrames;
 
   // The refused saves are cut where they end the run and nothing of them went into the file moved
   // away, whatever waits before them: another program that finds the move takes every save of the
   // run not written back for one that returned (it cannot tell a run that has not ended), and gives
   // the run to that file. Where they cannot be cut, that file may hold them.
-  const bool cut = waiting && !inFile && contiguous && last == index.frames &&
-                   cutRefusedSaves(file_, journalFileOf(db_), run, refused.front().commit, first, last,
+  const bool cut = waiting && !inFile && saves.contiguous && saves.last == index.frames &&
+                   cutRefusedSaves(file_, journalFileOf(db_), run, saves.firstCommit, saves.first, saves.last,
                                    written != nullptr);
   const bool mayHold = inFile || (waiting && !cut);
   RefusalMark mark;
@@ -2192,8 +2371,9 @@ bool FileGuard::leaveMarkForMove(const std::vector<PageWritten>* written) {
     // Nothing of them went into the file moved away, and nothing that returned waits beside them:
     // the run is refused whole, and that file opens without it as it is (unless a program that
     // finds the move later gives it the run: the saves not cut are those the refusal says it may
-    // hold).
+    // hold). Saves not cut keep it refused whole, whatever another program names it.
     mark.journal = run;
+    mark.journalWhole = !cut;
   }
   writeMergedMark(mark_, path_, std::move(mark));
   return mayHold;
@@ -2274,16 +2454,16 @@ bool FileGuard::journalContinuesTheFileInPlace(bool readsWholeToo) {
   // And, but for a copy of the state known (unless asked), it reads whole with the journal's saves
   // over it, as the engine would read it (not a copy taken while a write-back ran, some of its pages
   // older than others).
-  return (theStateKnown && !readsWholeToo) || readsWholeWithTheJournal();
+  return (theStateKnown && !readsWholeToo) || readsWholeWithTheJournal(kWriteBackWaitMs) == ReadsWhole::Yes;
 }
 
-bool FileGuard::readsWholeWithTheJournal() {
-  if (!db_ || !file_) return false;
+FileGuard::ReadsWhole FileGuard::readsWholeWithTheJournal(int waitMs) {
+  if (!db_ || !file_) return ReadsWhole::CannotTell;
   sqlite3* side = nullptr;
   if (sqlite3_open_v2(path_.c_str(), &side, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, layerVfs()) !=
       SQLITE_OK) {
     sqlite3_close_v2(side);
-    return false;
+    return ReadsWhole::CannotTell;
   }
   // It writes, cuts and deletes nothing, its close included: the file is sealed as one that is not
   // its own before anything is read. And it reads only the connection's own file (the engine's
@@ -2292,20 +2472,28 @@ bool FileGuard::readsWholeWithTheJournal() {
   const SealableFile* opened = mainFileOf(side);
   if (!opened || !opened->identityKnown || !isFile(opened->device, opened->inode)) {
     sqlite3_close_v2(side);
-    return false;
+    return ReadsWhole::CannotTell;
   }
-  sqlite3_busy_timeout(side, kWriteBackWaitMs);
+  sqlite3_busy_timeout(side, waitMs);
   usePageCipher();
   sqlite3_key(side, keyText_.data(), static_cast<int>(keyText_.size()));
-  bool whole = sqlite3_exec(side, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) == SQLITE_OK &&
-               sqlite3_exec(side, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr) == SQLITE_OK;
+  // The full check: a copy of another state of the file's count (a fork of the project saved on
+  // elsewhere) may pass every page's own check with the journal's pages over it, and yet hold an
+  // index that finds rows its table does not, or misses rows it holds.
+  int rc = sqlite3_exec(side, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(side, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
   sqlite3_stmt* check = nullptr;
-  if (whole && sqlite3_prepare_v2(side, "PRAGMA quick_check(1)", -1, &check, nullptr) == SQLITE_OK &&
-      sqlite3_step(check) == SQLITE_ROW) {
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(side, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(check);
+  ReadsWhole whole = ReadsWhole::No;
+  if (rc == SQLITE_ROW) {
     const auto* said = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    whole = said && std::string_view(said) == "ok";
-  } else {
-    whole = false;
+    whole = said && std::string_view(said) == "ok" ? ReadsWhole::Yes : ReadsWhole::No;
+  } else if (const int primary = rc & 0xff; primary == SQLITE_BUSY || primary == SQLITE_LOCKED ||
+                                            primary == SQLITE_IOERR || primary == SQLITE_NOMEM ||
+                                            primary == SQLITE_CANTOPEN) {
+    // Nothing proved of the file: another program held it, or a read of it failed.
+    whole = ReadsWhole::CannotTell;
   }
   sqlite3_finalize(check);
   sqlite3_close_v2(side);

@@ -79,7 +79,8 @@
 //   the frames written back). Read from the journal once a run, the run is then the known page's.
 //   A file whose first page is neither (an older backup, whose first page the connection last knew,
 //   put back once the journal had started again) was rewritten: the step is refused by name, the
-//   journal kept beside it and named refused, and nothing is written into the file.
+//   journal kept beside it and named in the mark (see the refusal mark), and nothing is written into
+//   the file.
 // - The file the open read. An open ends by judging the file the engine read against the file its
 //   checks judged the journal on, before it writes anything or shows a row: the first page on disk
 //   must be the one the checks read or, read while no write-back can run, one a write-back left
@@ -102,6 +103,15 @@
 //   program's write-back that empties the journal (its close, the end of its run of saves) is
 //   judged as a page a write-back of a run out of sight left. A look, which writes nothing (and has
 //   no shared index to give that proof), takes such a page at once: it is not begun again for it.
+//   Before its own write-back of the saves waiting, an open that takes a journal by the file's
+//   count alone (the file's first page none of the run's own: a program killed with saves waiting,
+//   another program's saves held in the journal by a read) asks, once, whether the file reads whole
+//   with the journal's saves over it (see below): a file that does not (a copy of another state of
+//   the same count put in place) is refused by name as one the journal does not continue, nothing
+//   is written, cut or deleted, and the copy stays as it was put; one it cannot tell (another
+//   program held the file past a write's wait) is refused as one of a file in use. An open with no
+//   journal, or beside a run whose committed first page is the file's own byte for byte, or a look,
+//   asks nothing.
 // - A file shorter than its first page describes. The engine's header in the first page gives the
 //   size of the database in pages (taken where the header says it is valid, as the engine takes
 //   it). A file shorter than that was cut (a copy stopped half-way, a file cut short by hand), or is
@@ -201,8 +211,8 @@
 //   taken back after its snapshot was fixed, found at its commit (by its commit's look, or by
 //   another program, and perhaps counted again since by a write-back), may have read by it pages
 //   the file no longer holds: its commit is refused as a read of a copy of the run's start is,
-//   sealed and refused as one of a file replaced, nothing of it saved, and the journal named
-//   refused only where the file in place does not continue its run. Where the count went under its
+//   sealed and refused as one of a file replaced, nothing of it saved, and the journal named in the
+//   mark only where the file in place does not continue its run. Where the count went under its
 //   writer's lock, the transaction moves the index's header on before it begins again or is
 //   refused. A transaction begun again where no count was taken back (the number moved on between
 //   the note and the snapshot) reads nothing amiss.
@@ -230,11 +240,24 @@
 //   the copy) is kept, and the open refused.
 // - The refusal mark. A connection refused for a file rewritten in place leaves a small mark beside
 //   the path (`<file>-refused`, a few lines of text) naming the run of the journal it leaves when
-//   that run holds saves not written back, and, when pages its write-back wrote are in its file as
-//   it stands (a copy put in place, once it has stopped changing; their random IVs and MACs tell
-//   them from any copy's), that file by its content: its size and a digest of its bytes. A mode,
-//   owner, time, link or attribute changed leaves the content, and the file refused; a different
-//   file put in place opens.
+//   that run holds saves not written back and does not continue the file in place, and, when pages
+//   its write-back wrote are in its file as it stands (a copy put in place, once it has stopped
+//   changing; their random IVs and MACs tell them from any copy's), that file by its content: its
+//   size and a digest of its bytes. A mode, owner, time, link or attribute changed leaves the
+//   content, and the file refused; a different file put in place opens. The mark names the run
+//   refused only for the saves refused in it: the connection's own commits in it since its last
+//   step that returned (a save whose write-back after its commit met the copy, the saves of a run
+//   of saves whose later step or end is refused), named from its own commits where the journal's
+//   index cannot be read. Where saves that returned wait before them, the refused saves are cut
+//   from the run's end as for a move (below), where they end it and no write-back began on them;
+//   otherwise (another program saved after them, a write-back began on them, the connection holds
+//   the writer's lock for the step it refuses) the run stays refused whole, whatever another program
+//   names it. A run that holds no refused save (or none once they are cut) is named the journal of
+//   the file that was in place as the copy came, its saves those that returned on it (another
+//   program's, or this one's), with the first page the connection saw the run begin on where it saw
+//   it begin (it held no frame yet): the file a copy replaced in place is gone, and its own bytes
+//   put back (the user's copy of the state the run continues) open with them. An open's own
+//   write-back names no run.
 // - A file moved away. A save that returned to its program (a save in a run of saves returns with
 //   the run's end) is never refused later, nor lost by following a refusal's advice. So a connection
 //   that finds its file moved away names only the saves of its own step refused now (a save whose
@@ -247,7 +270,9 @@
 //   has not ended holds no save that returned, but another program that finds the move cannot tell
 //   its saves from those that did. Where that run holds no save that returned besides them, and
 //   nothing of them went into the file moved away, the mark names the run as refused, as for a
-//   copy: that file opens without it as it is. Where it also holds saves that returned (the
+//   copy: that file opens without it as it is (where they could not be cut, the run stays refused
+//   whole, whatever a program that finds the move later names it). Where it also holds saves that
+//   returned (the
 //   connection's own or another program's: a program on another file cannot add to a run holding
 //   saves its file does not continue, so every commit in the run is the file's), or a write-back
 //   began writing the refused saves into the file moved away (which holds every save that returned
@@ -273,8 +298,22 @@
 //   moving the journal and its index out of the folder lets the file in place open as it is,
 //   without those saves (said first where that file had no name left as the move was found). That
 //   file's open takes the journal, and from then on the line has served: the open drops it, as its
-//   programs change what the file holds. The open that finds nothing the mark names any longer
-//   (another file in place, the journal gone or started again) removes it.
+//   programs change what the file holds. A journal it names as the file's a copy replaced goes only
+//   into a file its run continues, asked as every look asks it of the page on disk: a page a
+//   write-back of the run left (the checks' own: one of the run's committed first pages, byte for
+//   byte), or a page of the file's mark that the run's first frame of the first page follows on from
+//   by one count (but the page the mark says a program saw the run begin on, where one did, byte for
+//   byte), the file reading whole with the journal (asked by the open, once, as above). Beside a file
+//   the open's checks refuse the journal for (an older backup, another copy or project), their
+//   refusal keeps its words and adds whose saves the journal holds, and that that file opens with
+//   them once its own bytes are put back; beside another file the checks pass (a backup taken while
+//   a write-back ran, which does not read whole with them; a run that holds no first page), the
+//   refusal says whose saves the journal holds, that the file's own bytes put back open with them,
+//   and that where no copy of them is left, moving the journal and its index out of the folder lets
+//   the file in place open as it is, without those saves. A file that is no project is refused as
+//   ever. The open that takes the journal has served the line, and drops it. The open that finds
+//   nothing the mark names any longer (another file in place, the journal gone or started again)
+//   removes it.
 // - A read the engine finds damaged. When its first page is no longer the known one (judged as
 //   above), the file was replaced. Otherwise the file is looked at once more when it has stopped
 //   changing (its size and change time the same a moment apart), and only then asked whether it was
@@ -289,7 +328,7 @@
 //   state's; the file's own bytes put back, as a backup taken while saves waited is) refuses no save
 //   of the run: the mark then names no journal, and the next open's checks take the journal into it,
 //   so the saves that returned come back (a connection with a save in the run that has not returned
-//   names the run as before). Where a write-back of the run finished in part, every program reads the
+//   names the run as any other). Where a write-back of the run finished in part, every program reads the
 //   pages it counted written back from the file, which a backup of the run's start lacks: the count
 //   is taken back for every program, as above, while no write-back can run, and every program reads
 //   the run whole from the journal over the copy (a backup taken after that write-back holds those
@@ -297,10 +336,10 @@
 //   run's start put back after a write-back of the run cut short or killed after its first write,
 //   whose first page the connection had taken for known). A copy a read still finds damaged once it
 //   stands still, with the run's frames over it, does not continue the run (a backup taken while a
-//   write-back ran, some of its pages older than others): its mark names the journal, as for any
+//   write-back ran, some of its pages older than others): its mark names the journal, as beside any
 //   other file. That read is made by a connection of its own, sealed from the start: it writes, cuts
 //   and deletes nothing.
-// - Whether the journal's run continues the file in place. Every place that names a journal refused
+// - Whether the journal's run continues the file in place. Every place that names a journal in a mark
 //   asks it of the page on disk, whatever page the connection knows (a later state the user's copy
 //   undid, a run that began out of its sight): a read's, a transaction's and a commit's look, the
 //   close, the idle write-back (one whose look before its first write found the file rewritten,
@@ -312,9 +351,20 @@
 //   journal's saves over it (read by a connection of its own, as above). Not so a file other than
 //   the page on which the connection saw this very run begin (it held no frame yet), where the run
 //   follows on from that page, nor a run that holds no first page (a program outside the suite
-//   saved it): their journal is named refused.
+//   saved it): their journal is named in the mark.
+// - Reading whole. A file reads whole with a journal where, read with the journal's saves over it
+//   as the engine reads it, it passes the engine's full check: every page and its links, and every
+//   index against its table. A copy of another state of the same count (the project copied
+//   elsewhere and saved on there) may pass each page's own check, and the engine's quick check,
+//   with the journal's pages over its own, and yet hold an index that finds rows its table does not
+//   hold: it does not read whole, and the journal does not continue it. The looks ask it as above,
+//   and the open as it takes a journal by the file's count alone (see the file the open read).
 //
-// Accepted, not checked: a copy or a move landing in the microseconds between the read or `stat`
+// Accepted, not checked: a save refused in a run of the journal that also holds saves that returned,
+// where it cannot be cut from the run's end (another program saved after it, a write-back began on
+// it, the connection holds the writer's lock for the step it refuses): the run stays refused whole,
+// and the saves that returned in it go with it, the refusal's words followed; a copy or a move
+// landing in the microseconds between the read or `stat`
 // that judges the file and the write it guards (for a commit, from the check after the journal's
 // sync to the engine's update of the journal's index), which a busy machine can stretch; another
 // program opening on an index made anew and committing in the moment between a commit's look (just
@@ -328,12 +378,16 @@
 // copy taken after a write-back of part of the run that wrote the first page): refused; a program
 // outside the suite that writes the file, its journal or the journal's index in place (the engine
 // shell's own write-back among them); a copy whose count is exactly that of the state the journal's
-// saves began on, put in place while saves wait, when no program found it before the next open, or
-// when only programs that did not see the run begin found it (they knew a later state, or the run
-// began out of their sight): they do not name the journal refused (a program that saw the run begin
-// on the page it knows does); a
-// copy taken while a write-back ran, put in place while saves wait, when no program found it
-// damaged before the next open (or before a write-back that judges only its first page writes into
+// saves began on, which reads whole with them over it (its own changes on the pages they rewrite are
+// lost), put in place while saves wait, when no program found it before the next open, or when only
+// programs that did not see the run begin found it (they knew a later state, or the run began out of
+// their sight): they do not name the journal refused (a program that saw the run begin on the page
+// it knows does); such a copy that does not read whole with them, when only programs that took its
+// first page for one a write-back of a run out of their sight left found it (they read it mixed with
+// the journal's pages, and may save on it); a copy taken while a write-back ran, put in place while
+// saves wait, when no program found it damaged before the next open, where its first page is one of
+// the run's own (the open's full check refuses one the run began on by the count), or before a
+// write-back that judges only its first page writes into
 // it); a copy still being written after the file stood still for the moment the mark waits; a file
 // a mark named, put back at the path after an open of another file there removed the mark; a file
 // moved over the project and opened by a program before any program of the file moved away found
@@ -361,6 +415,7 @@ namespace dao::detail {
 
 using FirstPage = std::array<unsigned char, FileKey::kPageSize>;
 struct FirstPagesInJournal;  // filecheck.h
+struct CheckedFile;          // filecheck.h
 
 // A run of the write-ahead journal: its two salts, which both change whenever the journal starts
 // again from its beginning, and which every frame of the run carries.
@@ -680,12 +735,16 @@ class FileGuard {
   // Whether a refusal mark beside the file names the journal's present run or the file itself.
   // While there is no mark, one look at its name.
   bool marked();
-  // Leaves (or completes) the refusal mark for a file found rewritten in place: the journal's run
-  // when it holds saves not written back (unless `nameJournal` is false: an open's own write-back
-  // refused, which made no save of its own), and the connection's file itself by its content when
+  // Leaves (or completes) the refusal mark for a file found rewritten in place: where `nameTheRun`,
+  // the journal's run when it holds saves not written back (see the rule above: the saves of the
+  // connection's step refused now as refused, cut from the run's end where saves that returned wait
+  // before them and they can be, the run otherwise refused whole; a run of saves that returned as
+  // the journal of the file the copy replaced); and the connection's file itself by its content when
   // some of the pages a write-back wrote, `written`, are in it (a copy put in place, once it has
-  // stopped changing). Whether it names the file.
-  bool leaveMark(const std::vector<PageWritten>& written, bool nameJournal = true);
+  // stopped changing). `ownWriteBackWroteNothing`: the write-back begun last is this connection's,
+  // refused before its first write. Whether it names the file.
+  bool leaveMark(const std::vector<PageWritten>& written, bool nameTheRun,
+                 bool ownWriteBackWroteNothing = false);
   // Leaves (or completes) the mark for the file found moved away (see the rule above), cutting the
   // refused saves out of the journal where it can; `written`: when this connection's write-back met
   // the move, the pages it wrote into the file (null when something else found the move). Whether
@@ -717,9 +776,12 @@ class FileGuard {
   // it damaged).
   bool journalContinuesTheFileInPlace(bool readsWholeToo = false);
   // Whether the file in place reads whole with the journal's saves over it, as the engine reads it:
-  // its pages and their links pass the engine's own check. Read by a connection of its own, sealed
-  // from the start (it writes, cuts and deletes nothing); false when it cannot tell.
-  bool readsWholeWithTheJournal();
+  // its pages, their links and every index against its table pass the engine's full check. Read by
+  // a connection of its own, sealed from the start (it writes, cuts and deletes nothing), waiting up
+  // to `waitMs` for another program's locks. CannotTell: it could not be read (the locks were not
+  // had, a read failed, another file is at the path).
+  enum class ReadsWhole { Yes, No, CannotTell };
+  ReadsWhole readsWholeWithTheJournal(int waitMs);
 
  private:
   friend void guardWriteBacks(sqlite3* db, FileGuard* guard);
@@ -872,13 +934,23 @@ std::filesystem::path refusalMarkOf(const std::filesystem::path& file);
 // messages, which name the mark and the journal where they are): it throws kDamaged when the mark
 // names the file as it stands (refuseMarkedFile, before the file is looked at), the journal beside
 // it as the journal of a file moved away while the file is another (refuseJournalOfFileMovedAway,
-// before the file's own checks judge that journal), or the journal beside it as refused
-// (refuseMarkedJournal, once the file's own checks have passed). An open that succeeded removes a
-// mark that names nothing there any more (removeStaleMark: the file's content was found not the one
-// named as the open began; it is not read again).
+// before the file's own checks judge that journal), or, once the file's own checks have passed
+// (`checked`), the journal beside it as refused, or as the journal of the file a copy replaced
+// beside a file the journal's run does not continue (refuseMarkedJournal; whether the file reads
+// whole with it the open asks once its connection is made). An open that succeeded removes a mark
+// that names nothing there any more (removeStaleMark: the file's content was found not the one named
+// as the open began; it is not read again), and the line of a journal that has served.
 void refuseMarkedFile(const std::filesystem::path& file, const std::string& name);
 void refuseJournalOfFileMovedAway(const std::filesystem::path& file, const std::string& name);
-void refuseMarkedJournal(const std::filesystem::path& file, const std::string& name);
+void refuseMarkedJournal(const std::filesystem::path& file, const std::string& name,
+                         const CheckedFile& checked);
 void removeStaleMark(const std::filesystem::path& file);
+// Whether the mark beside `file` names the journal beside it as the journal of the file a copy
+// replaced in place: its saves returned, and belong to that file.
+bool markNamesTheEarlierFilesJournal(const std::filesystem::path& file);
+// The refusal of that journal beside a file it does not continue (by the checks' page, or as the
+// file fails to read whole with it); and the sentence the checks' own refusal of it gains.
+std::string earlierFilesJournalRefusal(const std::filesystem::path& file);
+std::string earlierFilesJournalSentence(const std::filesystem::path& file);
 
 }  // namespace dao::detail

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,19 +68,6 @@ struct ALaterFileKnown {
         << "this program reads the later file";
   }
 };
-
-// `bytes` (a project's) with one save made on them in a folder of their own by `save`: the bytes
-// after it.
-std::string savedElsewhere(const std::string& bytes, const std::function<void(Database&)>& save) {
-  TempFolder elsewhere;
-  const fs::path copy = elsewhere / "Road.mdb";
-  std::ofstream(copy, std::ios::binary) << bytes;
-  {
-    Database db = Database::open(copy, kPw);
-    save(db);
-  }
-  return contentOf(copy);
-}
 
 // What this program's step does once the backup was put back and saved on.
 enum class Step { Reads, Saves, OnlyCloses, WritesBackIdle };

@@ -119,13 +119,13 @@ std::string sameStateOtherPages(const fs::path& file, const fs::path& folder) {
   return contentOf(aside);
 }
 
-// Whether `file` opens with the journal beside it as it stands, copied with it into `folder`
-// without any mark: what the open's own check of the journal makes of it.
-bool opensWithItsJournalWithoutAMark(const fs::path& file, const fs::path& folder) {
+// Whether `file`, copied with the journal beside it as it stands into `folder` without any mark, has
+// the journal refused as one that does not continue it: what the open's own checks make of it.
+bool journalRefusedWithoutAMark(const fs::path& file, const fs::path& folder) {
   fs::create_directories(folder);
   fs::copy_file(file, folder / file.filename());
   fs::copy_file(file.string() + "-wal", (folder / file.filename()).string() + "-wal");
-  return errorNumber([&] { Database::open(folder / file.filename(), kPw).close(); }) == 0;
+  return refusesTheJournalOfAnotherCopy(folder / file.filename());
 }
 
 // The guard's next `stat` of the project's path fails, with an I/O error as a network mount may
@@ -437,7 +437,7 @@ TEST(AFileMovedOverTheProjectAsASaveIsWrittenBack,
 TEST(ASaveThatReturnedBeforeAFileWasMovedOverTheProject,
      OpensWithTheOriginalMovedBackNeverWithTheFileMovedIn) {
   // The save returns while another program reads, and waits in the journal. A file is moved over
-  // the project (one the journal continues as far as the open's check can tell); the program finds
+  // the project (one of the journal's count, with other pages); the program finds
   // the move at its next step or as it quits, or its idle write-back of the save meets it half-way.
   // The file moved in never takes the journal; the original moved back opens with the save.
   struct Case {
@@ -475,8 +475,10 @@ TEST(ASaveThatReturnedBeforeAFileWasMovedOverTheProject,
     }
     db.close();
 
-    EXPECT_TRUE(opensWithItsJournalWithoutAMark(file, dir / "check"))
-        << "the open's check alone would take the journal into the file moved in";
+    // Of the journal's count, the file moved in passes the open's check of the count; with the
+    // journal's pages over its own it does not read whole, and the open's full check refuses it too.
+    EXPECT_TRUE(journalRefusedWithoutAMark(file, dir / "check"))
+        << "the open's full check refuses the journal beside the file moved in";
     int number = 0;
     const std::string refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
     EXPECT_EQ(number, err::kDamaged);

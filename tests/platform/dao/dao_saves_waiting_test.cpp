@@ -219,11 +219,12 @@ TEST(ABackupTakenWhileAWriteBackRan, PutBackWhileSavesWaitIsNeverGivenTheJournal
   // program's saves then return and wait in the journal; that program is killed. The backup is put
   // back in place, and this program's read (a query, which writes nothing back at its end) finds it
   // damaged, as it reads damaged with the journal's saves over it: the journal is never written
-  // into it, and the next open refuses it, naming the journal refused, and changes nothing. The
-  // same where a whole copy of the state the journal's run began on (which reads whole with the
-  // journal over it) is moved over the project just as the read's check of the backup opens the
-  // file: the check judges the backup alone, which it cannot read any more, and reads nothing of
-  // the file moved there.
+  // into it, and the next open refuses it, naming the journal as that of the file it replaced (no
+  // save of it was refused), and changes nothing. Where a whole copy of the state the journal's run
+  // began on (which reads whole with the journal over it) is moved over the project just as the
+  // read's check of the backup opens the file, the check judges the backup alone, which it cannot
+  // read any more, and reads nothing of the file moved there: the next open takes the journal into
+  // that copy, and has every save.
   for (const bool movedOver : {false, true}) {
     SCOPED_TRACE(movedOver ? "a whole copy moved over the project as the check opens it" : "the backup stays");
     OpenProject project(makeProjectWithATail);
@@ -256,9 +257,16 @@ TEST(ABackupTakenWhileAWriteBackRan, PutBackWhileSavesWaitIsNeverGivenTheJournal
       pausingvfs::pause().armed = false;
     }
     db.reset();
-    const std::string again = nextOpensRefusal(file);
-    EXPECT_NE(again.find("holds saves that were refused"), std::string::npos) << again;
-    EXPECT_TRUE(contentOf(file) == (movedOver ? runsStart : torn)) << "nothing was written into it";
+    if (movedOver) {
+      EXPECT_NE(contentOf(markOf(file)).find("\nearlier "), std::string::npos)
+          << "the mark names the journal as the earlier file's";
+      EXPECT_EQ(refusalOf([&] { Database::open(file, kPw).close(); }), "") << "the next open takes it";
+      opensWith(file, {"00-020|100", "00-040|100", "00-060|400"},
+                kProjectWideRows + kTailRows + AnotherProgram::kWideRows);
+      continue;
+    }
+    EXPECT_EQ(nextOpensRefusal(file), kJournalOfTheEarlierFile);
+    EXPECT_TRUE(contentOf(file) == torn) << "nothing was written into it";
   }
 }
 
@@ -268,8 +276,8 @@ TEST(ABackupOlderThanTheStateTheJournalsRunBeganOn, CopiedBackWhileSavesWaitLeav
   // program, open since before both saves, has not looked at the file since. The user's backup from
   // before them, whose first page is still the one this program knows, is copied back over the
   // project slowly while this program reads: the journal's run did not begin on that state, and the
-  // mark this program leaves names the journal refused; the next open refuses it, and nothing goes
-  // into the copy.
+  // mark this program leaves names the journal as that of the file the backup replaced (its save
+  // returned); the next open refuses it beside the backup, saying so, and nothing goes into the copy.
   OpenProject project(makeProjectOfManyPages);
   const fs::path& file = project.file;
   {
@@ -281,8 +289,14 @@ TEST(ABackupOlderThanTheStateTheJournalsRunBeganOn, CopiedBackWhileSavesWaitLeav
   }
   copiedBackAsThisProgramReads(file, project.asOpened, *project.db);
   project.db.reset();
-  EXPECT_NE(contentOf(markOf(file)).find("\njournal "), std::string::npos) << "the mark names the journal";
-  nextOpensRefusal(file);
+  const std::string mark = contentOf(markOf(file));
+  EXPECT_NE(mark.find("\nearlier "), std::string::npos) << "the mark names the journal as the earlier file's";
+  EXPECT_EQ(mark.find("\njournal "), std::string::npos) << "and not refused";
+  const std::string again = nextOpensRefusal(file);
+  EXPECT_TRUE(
+      again.starts_with("The journal 'Road.mdb-wal' beside 'Road.mdb' holds later saves of this file"))
+      << again;
+  EXPECT_TRUE(again.ends_with(kTheEarlierFilesSaves)) << again;
   EXPECT_TRUE(contentOf(file) == project.asOpened) << "nothing was written into the copy";
 }
 

@@ -63,6 +63,20 @@ inline const std::string kJournalOfAFileWithNoNameLeft =
     "another disk): moving 'Road.mdb-wal' and 'Road.mdb-shm' out of the folder lets the file now in its "
     "place open as it is, without those saves. The file that was moved away opens with them once it is "
     "put back in its place.";
+// The refusal of an open of a file the journal beside it does not continue, where the mark names the
+// journal as that of the file a copy replaced in place (its saves returned); and the sentence the
+// open's own checks' refusal of it gains.
+inline const std::string kJournalOfTheEarlierFile =
+    "The journal 'Road.mdb-wal' beside 'Road.mdb' holds saves of the file that was in its place when it "
+    "was replaced while a program had it open ('Road.mdb-refused' beside it says so): they do not continue "
+    "the file now in its place. The file was not opened, and nothing was changed. That file opens with "
+    "them once its own bytes are put back in its place; where no copy of its bytes is left, moving "
+    "'Road.mdb-wal' and 'Road.mdb-shm' out of the folder lets the file now in its place open as it is, "
+    "without those saves.";
+inline const std::string kTheEarlierFilesSaves =
+    " The journal's saves are those of the file that was in its place when it was replaced while a "
+    "program had it open ('Road.mdb-refused' beside it says so): that file opens with them once its own "
+    "bytes are put back.";
 // The refusal of an open that met a file moved over the project as it ran.
 inline const std::string kReplacedAsOpened =
     "'Road.mdb' was replaced or moved while it was being opened: it was not opened, and nothing was "

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -138,6 +139,19 @@ struct PartOfTheRunWrittenBack {
   PartOfTheRunWrittenBack(const PartOfTheRunWrittenBack&) = delete;
   PartOfTheRunWrittenBack& operator=(const PartOfTheRunWrittenBack&) = delete;
 };
+
+// `bytes` (a project's) with one save made on them in a folder of their own by `save`: the bytes
+// after it (a copy of the project saved on elsewhere).
+inline std::string savedElsewhere(const std::string& bytes, const std::function<void(Database&)>& save) {
+  TempFolder elsewhere;
+  const fs::path copy = elsewhere / "Road.mdb";
+  std::ofstream(copy, std::ios::binary) << bytes;
+  {
+    Database db = Database::open(copy, kPw);
+    save(db);
+  }
+  return journalfiles::contentOf(copy);
+}
 
 // What a step refused as one of a file in use says.
 inline const std::string kInUse =

@@ -1,0 +1,234 @@
+// The project's own bytes put back after a copy put over them in place was refused: the saves that
+// returned and wait in the journal are the file's the copy replaced, never named refused, and the
+// next open takes them into those bytes; the copy left in place is refused by name, and the refusal's
+// words, followed, open it as it is. A save refused in the same run as saves that returned is cut from
+// it, and never comes back; one that cannot be cut keeps the run refused whole, whatever another
+// program names it.
+//
+// In the program of the held write-backs: every connection in it goes through the pausing layer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dao_fixture.h"
+#include "held_steps.h"
+#include "journal_files.h"
+#include "pausing_vfs.h"
+#include "platform/dao/database.h"
+#include "rewrite_helpers.h"
+#include "saves_waiting.h"
+#include "temp_folder.h"
+
+using namespace dao;
+using namespace journalfiles;
+using namespace rewrite;
+using namespace heldsteps;
+using namespace saveswaiting;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A project open in this program; since the user's older backup of it (`older`), 00-020 saved at
+// 150 and written back, by this program (it then saw the journal's next run begin) or by another
+// connection (out of its sight); then another program's saves (00-060 at 400, and its large save)
+// waiting in the journal behind a read, that program killed. `kept`: the user's copy of the project
+// then, the state the journal's run begins on.
+struct SavesWaitingOverAKeptState {
+  TempFolder dir;
+  fs::path file;
+  std::optional<Database> db;
+  std::string older, kept;
+  SavesWaitingOverAKeptState(const MadeOnce& project, bool thisProgramSaved)
+      : file(project.placedIn(dir)), db(std::in_place, Database::open(file, kPw)) {
+    older = contentSeenOutside(file);
+    if (thisProgramSaved) {
+      saveOnce(*db, "00-020", 150);
+    } else {
+      Database saver = Database::open(file, kPw);
+      saveOnce(saver, "00-020", 150);
+    }
+    {
+      AnotherProgram other(file);
+      savesWaitBehindARead(other, file);
+      other.kill();
+    }
+    kept = contentSeenOutside(file);
+  }
+};
+
+// Every save that returned, as the project's own bytes put back open with them.
+const std::vector<std::string> kEverySave = {"00-020|150", "00-040|100", "00-060|400"};
+
+// What the user copies over the project: a file that is no project (of whole pages, none of them
+// this project's), or the older backup.
+enum class Copy { NotAProject, OlderBackup };
+const char* const kCopies[] = {"a file that is no project", "an older backup"};
+
+std::string bytesOf(Copy copy, const SavesWaitingOverAKeptState& at) {
+  if (copy == Copy::OlderBackup) return at.older;
+  std::string text;
+  while (text.size() < 16 * 1024) text += "Levels of the second survey, to be typed in on Monday.\n";
+  text.resize(16 * 1024);
+  return text;
+}
+
+// The next open takes the journal beside the file into it (the mark has served), and once every
+// program has closed, the project opens with every save that returned, whole, and no mark.
+void opensWithEverySaveThatReturned(const fs::path& file) {
+  EXPECT_EQ(refusalOf([&] { Database::open(file, kPw).close(); }), "") << "the next open";
+  opensWith(file, kEverySave);
+}
+
+const std::string kNotAProject =
+    "Not a valid password for 'Road.mdb', or the file is not a database of this kind.";
+
+}  // namespace
+
+TEST(TheProjectsOwnBytesPutBackAfterACopyOverThemWasRefused, OpenWithEverySaveThatReturned) {
+  // The user keeps the project's bytes as they are (the state the saves waiting continue) and copies a
+  // file that is no project, or an older backup, over the project in place. This program, which has
+  // the project open, reads (refused as one of a file replaced), saves (refused the same way) or only
+  // closes; the kept bytes are put back before its close or after. None of the saves waiting was
+  // refused: the next open has them all, whole, and no mark is left.
+  enum class Step { Reads, Saves, OnlyCloses };
+  const char* const steps[] = {"reads", "saves", "only closes"};
+  const MadeOnce project(makeProjectOfManyPages);
+  for (const Copy copy : {Copy::NotAProject, Copy::OlderBackup})
+    for (const Step step : {Step::Reads, Step::Saves, Step::OnlyCloses})
+      for (const bool backBeforeTheClose : {true, false}) {
+        SCOPED_TRACE(std::string(kCopies[static_cast<int>(copy)]) + ", this program " +
+                     steps[static_cast<int>(step)] +
+                     (backBeforeTheClose ? ", the kept bytes back before its close"
+                                         : ", the kept bytes back after its close"));
+        SavesWaitingOverAKeptState at(project, false);
+        rewriteInPlace(at.file, bytesOf(copy, at));
+        if (step == Step::Reads) {
+          EXPECT_EQ(refusalOf([&] { readingsOf(*at.db); }), kReplaced);
+        } else if (step == Step::Saves) {
+          EXPECT_EQ(refusalOf([&] { saveOnce(*at.db, "00-040", 160); }), kReplaced);
+        }
+        if (backBeforeTheClose) rewriteInPlace(at.file, at.kept);
+        at.db.reset();
+        if (!backBeforeTheClose) rewriteInPlace(at.file, at.kept);
+        opensWithEverySaveThatReturned(at.file);
+      }
+}
+
+TEST(ACopyOverTheProjectLeftInPlace, IsRefusedByNameAndTheWordsFollowedOpenItAsItIs) {
+  // As above, this program reads, and the copy stays. An older backup: the journal beside it is
+  // refused with the open's own words for a journal of later saves, and says whose saves it holds;
+  // followed (the journal moved out of the folder), the backup opens as it is, and the mark goes. A
+  // file that is no project is refused as it always was, with its journal beside it or without.
+  const MadeOnce project(makeProjectOfManyPages);
+  for (const Copy copy : {Copy::NotAProject, Copy::OlderBackup}) {
+    SCOPED_TRACE(kCopies[static_cast<int>(copy)]);
+    SavesWaitingOverAKeptState at(project, false);
+    const std::string bytes = bytesOf(copy, at);
+    rewriteInPlace(at.file, bytes);
+    EXPECT_EQ(refusalOf([&] { readingsOf(*at.db); }), kReplaced);
+    at.db.reset();
+    if (copy == Copy::NotAProject) {
+      int number = 0;
+      EXPECT_EQ(refusalOf([&] { Database::open(at.file, kPw); }, &number), kNotAProject);
+      EXPECT_EQ(number, err::kBadPassword);
+      moveItsJournalOutOfTheFolder(at.file, at.dir / "aside");
+      EXPECT_EQ(refusalOf([&] { Database::open(at.file, kPw); }), kNotAProject) << "without its journal";
+      EXPECT_TRUE(contentOf(at.file) == bytes) << "nothing was written into it";
+      continue;
+    }
+    const std::string refusal = nextOpensRefusal(at.file);
+    EXPECT_TRUE(refusal.starts_with(
+        "The journal 'Road.mdb-wal' beside 'Road.mdb' holds later saves of this file than the file continues "
+        "to: the file was put back from an older copy while the journal stayed beside it, and the journal's "
+        "pages would be mixed into the copy's. The file was not opened, and nothing was changed. Without "
+        "that journal beside it, the file opens as it is."))
+        << refusal;
+    EXPECT_TRUE(contentOf(at.file) == bytes) << "nothing was written into it";
+    moveItsJournalOutOfTheFolder(at.file, at.dir / "aside");
+    const std::vector<std::string> rows = readingsOf(at.file);
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(std::vector<std::string>(rows.begin() + 1, rows.begin() + 4),
+              (std::vector<std::string>{"00-020|100", "00-040|100", "00-060|100"}))
+        << "the backup as it is";
+    EXPECT_FALSE(fs::exists(markOf(at.file))) << "the mark goes once nothing it names is there";
+  }
+}
+
+TEST(ASaveRefusedAfterAnotherProgramsSavesReturnedInTheSameRun,
+     IsCutAndTheProjectsOwnBytesPutBackOpenWithTheSavesThatReturned) {
+  // This program saved (00-020 at 150) and saw the journal's next run begin; another program's saves
+  // returned and wait in it. The older backup is copied over the project in place as this program
+  // saves 00-040 at 160: as the save's write-back syncs the journal, before its first write; or
+  // before the end of a run of saves holding it. The save is refused, its frames in the journal after
+  // the other program's. The kept bytes put back open with the other program's saves, whole, and
+  // without the refused save.
+  const MadeOnce project(makeProjectOfManyPages);
+  for (const bool runOfSaves : {false, true}) {
+    SCOPED_TRACE(runOfSaves ? "the end of a run of saves is refused"
+                            : "the save's write-back meets the backup as it syncs the journal");
+    SavesWaitingOverAKeptState at(project, true);
+    if (runOfSaves) {
+      SaveRun run(*at.db);
+      EXPECT_EQ(refusalOf([&] { saveOnce(*at.db, "00-040", 160); }), "");
+      rewriteInPlace(at.file, at.older);
+      EXPECT_EQ(refusalOf([&] { run.end(); }), kReplaced);
+    } else {
+      holdAt(pausingvfs::At::WriteBackSyncsTheJournal, 0, [&] { rewriteInPlace(at.file, at.older); });
+      EXPECT_EQ(refusalOf([&] { saveOnce(*at.db, "00-040", 160); }), kReplaced);
+      EXPECT_TRUE(heldThere()) << "the moment came";
+    }
+    at.db.reset();
+    EXPECT_TRUE(contentOf(at.file) == at.older) << "nothing was written into the backup";
+    EXPECT_TRUE(nextOpensRefusal(at.file).ends_with(kTheEarlierFilesSaves)) << "the backup is refused";
+    rewriteInPlace(at.file, at.kept);
+    opensWithEverySaveThatReturned(at.file);
+  }
+}
+
+TEST(ARefusedSaveThatCannotBeCutFromTheRun, KeepsItRefusedWholeWhateverAnotherProgramNamesIt) {
+  // Another program's save returned and waits behind a read; this program's run of saves saves
+  // 00-040 at 160 after it, and the other program saves again after that (its save returns too). The
+  // older backup is copied over the project in place; the end of this program's run is refused, and
+  // the other program's read finds the backup, before or after. The refused save cannot be cut from
+  // the run's end: the run stays refused, beside the kept bytes put back too (accepted: the saves
+  // that returned in it go with it), and the refused save never comes back.
+  const MadeOnce project(makeProjectOfManyPages);
+  for (const bool otherFindsItFirst : {false, true}) {
+    SCOPED_TRACE(otherFindsItFirst ? "the other program finds the backup first"
+                                   : "this program's refusal comes first");
+    TempFolder dir;
+    const fs::path file = project.placedIn(dir);
+    std::optional<Database> db(std::in_place, Database::open(file, kPw));
+    const std::string older = contentSeenOutside(file);
+    saveOnce(*db, "00-020", 150);
+    AnotherProgram other(file);
+    HeldRead reader;
+    reader.file = file;
+    reader.start();
+    EXPECT_EQ(other.save(), "") << "00-060 at 400, waiting";
+    std::optional<SaveRun> run(std::in_place, *db);
+    EXPECT_EQ(refusalOf([&] { saveOnce(*db, "00-040", 160); }), "");
+    EXPECT_EQ(other.save(), "") << "00-060 at 401, after it";
+    const std::string kept = contentSeenOutside(file);
+    rewriteInPlace(file, older);
+    if (otherFindsItFirst) {
+      EXPECT_EQ(other.whatItReads(), kReplaced);
+    }
+    EXPECT_EQ(refusalOf([&] { run->end(); }), kReplaced);
+    if (!otherFindsItFirst) {
+      EXPECT_EQ(other.whatItReads(), kReplaced);
+    }
+    run.reset();
+    db.reset();
+    reader.endRead();
+    EXPECT_EQ(reader.finish(), 0);
+    EXPECT_EQ(other.finish(), 0);
+    rewriteInPlace(file, kept);
+    EXPECT_TRUE(nextOpensRefusal(file).starts_with(
+        "The journal 'Road.mdb-wal' beside 'Road.mdb' holds saves that were refused"));
+    EXPECT_EQ(readingsWithoutItsJournal(file).at(2), "00-040|100") << "the refused save never comes back";
+  }
+}
