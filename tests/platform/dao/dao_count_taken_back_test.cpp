@@ -7,7 +7,6 @@
 //
 // In the program of the held write-backs: every connection in it goes through the pausing layer.
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <chrono>
 #include <filesystem>
@@ -77,33 +76,6 @@ struct TheRunsStartPutBackOverAWholeWriteBack {
     saver.reset();
     db.reset();
   }
-};
-
-// This process, and the programs it starts from now on, on one core while it lives: the moment
-// between two programs' steps is then as a loaded machine makes it.
-class OnOneCore {
- public:
-  OnOneCore() {
-    CPU_ZERO(&before_);
-    if (sched_getaffinity(0, sizeof before_, &before_) != 0) return;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-      if (CPU_ISSET(cpu, &before_)) {
-        CPU_SET(cpu, &one);
-        break;
-      }
-    set_ = sched_setaffinity(0, sizeof one, &one) == 0;
-  }
-  ~OnOneCore() {
-    if (set_) sched_setaffinity(0, sizeof before_, &before_);
-  }
-  OnOneCore(const OnOneCore&) = delete;
-  OnOneCore& operator=(const OnOneCore&) = delete;
-
- private:
-  cpu_set_t before_;
-  bool set_ = false;
 };
 
 }  // namespace

@@ -255,17 +255,23 @@ inline void savesWaitBehindARead(AnotherProgram& other, const fs::path& file) {
   EXPECT_GT(journalfiles::sizeOrNone(file.string() + "-wal"), 0u) << "the saves wait in the journal";
 }
 
-// Another program's large save (AnotherProgram::kWideRows wide rows that grow the file) waits in the
-// journal behind a third program's read; that program's write-back then writes the first page, and
-// the program is killed there, before the pages that grow the file. Whether it got there.
-inline bool aWriteBackKilledAfterItsFirstWrite(const fs::path& file) {
-  AnotherProgram other(file);
+// `other`'s large save (AnotherProgram::kWideRows wide rows that grow the file) returns and waits in
+// the journal while a third program reads the project.
+inline void largeSaveWaitsBehindARead(AnotherProgram& other, const fs::path& file) {
   rewrite::HeldRead reader;
   reader.file = file;
   reader.start();
   EXPECT_EQ(other.saveWideRows(), "");
   reader.endRead();
   EXPECT_EQ(reader.finish(), 0);
+}
+
+// Another program's large save (AnotherProgram::kWideRows wide rows that grow the file) waits in the
+// journal behind a third program's read; that program's write-back then writes the first page, and
+// the program is killed there, before the pages that grow the file. Whether it got there.
+inline bool aWriteBackKilledAfterItsFirstWrite(const fs::path& file) {
+  AnotherProgram other(file);
+  largeSaveWaitsBehindARead(other, file);
   const bool held = other.beginHeldWriteBack();
   other.kill();
   return held;
