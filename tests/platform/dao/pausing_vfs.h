@@ -89,6 +89,10 @@ enum class At {
   // lock on the journal's index (a transaction begun, as its look reads the file): `then` runs
   // before it.
   FirstPageReadUnderTheWritersLock,
+  // A write-back of this process is about to write past the database file's end (a write that grows
+  // the file), once the database layer has looked at the file's size for it: `then` runs before the
+  // write.
+  WriteBackGrowsTheFile,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -156,6 +160,10 @@ inline int write(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) 
       stopHere(p);
   } else if (p.armed && fileOf(f)->journal && p.at == At::JournalWrite && ++p.pagesWritten > p.pagesBefore) {
     stopHere(p);
+  }
+  if (p.armed && p.at == At::WriteBackGrowsTheFile && fileOf(f)->mainFile && p.writeBackHeld) {
+    sqlite3_int64 size = 0;
+    if (real(f)->pMethods->xFileSize(real(f), &size) == SQLITE_OK && at >= size) stopHere(p);
   }
   // A frame's header is written apart from its page; the one that commits holds the file's size.
   const auto* bytes = static_cast<const unsigned char*>(in);
