@@ -249,8 +249,7 @@ void Connection::refuseReplaced() const {
   const std::string name = path.filename().string();
   if (indexReplaced) {
     // Named as the engine names them, after the file the path leads to.
-    std::string real = walPath.filename().string();
-    real.erase(real.size() - std::string_view("-wal").size());
+    const std::string real = file().filename().string();
     throw Error(err::kFileReplaced,
                 "The journal's index '" + real + "-shm' beside '" + real +
                     "' was removed or replaced while the project was open; nothing was saved. Open the "
@@ -304,6 +303,12 @@ void Connection::sealRewritten(const std::vector<PageWritten>* written, bool run
   if (!moved && (!before || written))
     writtenInto |= guard.leaveMark(written ? *written : std::vector<PageWritten>{},
                                    handedOut && !runContinuesIt, ownWriteBackWroteNothing);
+}
+
+std::filesystem::path Connection::file() const {
+  std::string real = walPath.string();
+  real.erase(real.size() - std::string_view("-wal").size());
+  return real;
 }
 
 void Connection::refuseUnreadable() { fail(nullptr, SQLITE_IOERR_READ); }
@@ -925,7 +930,13 @@ bool startConnection(const std::shared_ptr<Connection>& c, const std::optional<d
     if (!replaced && unproven) return false;
     const std::string name = c->path.filename().string();
     if (replaced) throw Error(err::kFileReplaced, replacedAsOpened(name));
-    if (page == detail::FirstPageLook::Cut) throw Error(err::kDamaged, detail::cutShortRefusal(name));
+    if (page == detail::FirstPageLook::Cut) {
+      // Saves a mark names as those of the file a copy replaced wait for that file's own bytes.
+      throw Error(err::kDamaged, detail::cutShortRefusal(name) +
+                                     (checked && detail::markNamesTheEarlierFilesJournal(c->file())
+                                          ? detail::earlierFilesJournalSentence(c->file())
+                                          : std::string()));
+    }
     if (page == detail::FirstPageLook::Unreadable) Connection::refuseUnreadable();
     throw Error(err::kFileInUse, inUseByAnother(name));
   }

@@ -34,6 +34,8 @@ struct Connection {
   sqlite3* db = nullptr;
   std::filesystem::path path;     // as the caller named it
   std::filesystem::path walPath;  // the journal beside the file the engine has open
+  // The file the engine has open, by the path it opened (symbolic links followed).
+  std::filesystem::path file() const;
   bool readOnly = false;
   bool verified = false;  // opened with the right password
   // The open (or the making of the file) has handed the connection to its caller. Until then it has

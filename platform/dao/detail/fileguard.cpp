@@ -206,6 +206,9 @@ struct WriteBackWatch {
   bool wroteAny = false;    // the running write-back wrote into the file
   bool wroteFirst = false;  // it wrote the first page (`written`)
   bool endChecked = false;  // and the file was looked at as it ended, after its last write
+  // and every page it wrote was read back, and the file asked for a hole, after its last write
+  bool pagesChecked = false;
+  std::int64_t cutTo = -1;  // the size its own cut to size left (-1: none made)
   FirstPage written{};
   std::vector<PageWritten> pages;  // what the running write-back wrote
   FirstPageWrittenBack last;       // what the last write-back that wrote the first page left
@@ -502,7 +505,7 @@ int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at)
   if (!w || rc != SQLITE_OK) return rc;
   w->atLeast = std::max<std::int64_t>(w->atLeast, at + amount);
   w->wroteAny = true;
-  w->endChecked = false;
+  w->endChecked = w->pagesChecked = false;
   const auto* bytes = static_cast<const unsigned char*>(in);
   if (amount >= static_cast<int>(PageWritten{}.tail.size())) {
     PageWritten page;
@@ -580,20 +583,88 @@ void checkWriteBackEnd(SealableFile* s) {
   judgeWriteBackEnd(s);
 }
 
+// Whether every page the running write-back wrote still holds what it wrote, read back through the
+// engine's own handle: the last bytes of the last write at each place (its random IV and MAC tell it
+// from any other state of the page), but where the write-back's own cut to size took the page. Runs
+// of pages close together are read at once. A read that fails or ends short answers no.
+bool stillHoldsWhatItWrote(SealableFile* s, const WriteBackWatch& w) {
+  constexpr auto kTail = static_cast<std::int64_t>(std::tuple_size_v<decltype(PageWritten::tail)>);
+  constexpr std::int64_t kGap = 4 * FileKey::kPageSize, kMostAtOnce = 64 * FileKey::kPageSize;
+  std::vector<PageWritten> last(w.pages);
+  std::stable_sort(last.begin(), last.end(),
+                   [](const PageWritten& a, const PageWritten& b) { return a.at < b.at; });
+  // The engine writes each page once in a write-back; were one written twice, its last write stands.
+  std::vector<PageWritten> asked;
+  asked.reserve(last.size());
+  for (std::size_t i = 0; i < last.size(); ++i)
+    if ((i + 1 == last.size() || last[i + 1].at != last[i].at) &&
+        (w.cutTo < 0 || last[i].at + kTail <= w.cutTo))
+      asked.push_back(last[i]);
+  std::vector<unsigned char> bytes;
+  for (std::size_t from = 0, to = 0; from < asked.size(); from = to) {
+    for (to = from + 1; to < asked.size() && asked[to].at - asked[to - 1].at <= kGap &&
+                        asked[to].at + kTail - asked[from].at <= kMostAtOnce;
+         ++to) {
+    }
+    const std::int64_t start = asked[from].at;
+    bytes.resize(static_cast<std::size_t>(asked[to - 1].at + kTail - start));
+    if (readMainFile(s, bytes.data(), static_cast<int>(bytes.size()), start) != FileRead::Whole) return false;
+    for (std::size_t k = from; k < to; ++k)
+      if (std::memcmp(bytes.data() + (asked[k].at - start), asked[k].tail.data(), asked[k].tail.size()) != 0)
+        return false;
+  }
+  return true;
+}
+
+// Whether the file has a hole among the pages of the database its first page `page` describes (all of
+// it, where the page does not say), as the file system tells it through the engine's own descriptor
+// (one that tells none, or cannot be asked, shows none). Every page of a project's database is
+// written, so only a cut that something wrote or grew the file past since leaves one there; past
+// the database's end the engine may leave one itself (its cut to size lengthens a file shorter than
+// its journal's index says, with bytes no program reads).
+bool holeInItsDatabase(SealableFile* s, const FirstPage* page) {
+  sqlite3_int64 size = 0;
+  sqlite3_file* inner = s->inner();
+  if (!s->identityKnown || s->fd < 0 || inner->pMethods->xFileSize(inner, &size) != SQLITE_OK) return false;
+  std::int64_t end = size;
+  if (page && s->guard)
+    if (const std::optional<std::int64_t> database = s->guard->databaseBytes(*page))
+      end = std::min(end, *database);
+  const off_t hole = ::lseek(s->fd, 0, SEEK_HOLE);
+  return hole >= 0 && hole < end;
+}
+
+// As a write-back that wrote ends, once the first page and the size have passed: every page it wrote
+// must still hold what it wrote, and the file have no hole among its database's pages. A file with
+// the first page it wrote or judged, and its size, but a page it wrote undone, is a copy of a state
+// since that first page was written (the state the journal's run began on, perhaps with pages of the
+// run's earlier write-backs: every frame written again makes it whole); one with a hole was cut under
+// it and grown again, by its own later writes or by something else, and lacks pages no frame
+// rewrites. Either is put off as a write-back that met a cut: the journal stays, and the next look
+// judges the file as it stands. So is one whose pages cannot be read back, which proves nothing.
+void checkPagesWritten(SealableFile* s) {
+  WriteBackWatch* w = s->watch;
+  if (!s->writingBack || !w || !w->wroteAny || w->pagesChecked || s->sealed || w->putOff) return;
+  w->pagesChecked = true;
+  const FirstPage* page = w->wroteFirst ? &w->written : w->judgedPageKnown ? &w->judgedPage : nullptr;
+  if (!stillHoldsWhatItWrote(s, *w) || holeInItsDatabase(s, page)) w->putOff = true;
+}
+
 int sealableTruncate(sqlite3_file* f, sqlite3_int64 size) {
   SealableFile* s = sealable(f);
   checkWriteBackEnd(s);
   WriteBackWatch* w = s->writingBack ? s->watch : nullptr;
   if (s->sealed || (w && w->putOff)) return SQLITE_IOERR_TRUNCATE;
   const int rc = innerMethods(f).xTruncate(innerOf(f), size);
-  if (w && rc == SQLITE_OK) w->atLeast = size;  // the write-back's own cut to size
+  if (w && rc == SQLITE_OK) w->atLeast = w->cutTo = size;  // the write-back's own cut to size
   return rc;
 }
 int passSync(sqlite3_file* f, int flags) { return innerMethods(f).xSync(innerOf(f), flags); }
 // A write-back that wrote every frame syncs the file once it has cut it to its size, and only then
 // marks the frames written back and starts the journal again. The sync takes a while (a large
 // file, a busy disk): a copy put in place meanwhile is looked for once more as it ends, and the
-// frames stay in the journal, which is not started again.
+// pages it wrote are read back there (see checkPagesWritten); the frames stay in the journal, which
+// is not started again, for a file that is not the one it wrote.
 int sealableSync(sqlite3_file* f, int flags) {
   SealableFile* s = sealable(f);
   WriteBackWatch* w = s->writingBack ? s->watch : nullptr;
@@ -601,6 +672,7 @@ int sealableSync(sqlite3_file* f, int flags) {
   const int rc = passSync(f, flags);
   if (rc != SQLITE_OK || !w || !w->wroteAny || s->sealed) return rc;
   judgeWriteBackEnd(s);
+  checkPagesWritten(s);
   return s->sealed || w->putOff ? SQLITE_IOERR_FSYNC : rc;
 }
 int passFileSize(sqlite3_file* f, sqlite3_int64* size) { return innerMethods(f).xFileSize(innerOf(f), size); }
@@ -682,11 +754,13 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
   // A write-back that wrote lets the readers in again once it has counted its frames written back
   // (the first reader's lock, which it held while it wrote): one that did not write every frame
   // (a reader's snapshot holds the latest back) has not been looked at since its last write, and is
-  // looked at there, before any program reads by the count. A file not the one it wrote, there or
-  // at the look as it starts the journal again (the last it makes), gets the count taken back.
+  // looked at there (its first page, its size and the pages it wrote), before any program reads by
+  // the count. A file not the one it wrote, there or at the look as it starts the journal again (the
+  // last it makes), gets the count taken back.
   if (wrote && offset == kFirstReaderLock && n == 1 && (flags & SQLITE_SHM_UNLOCK) &&
       (flags & SQLITE_SHM_EXCLUSIVE)) {
     checkWriteBackEnd(s);
+    checkPagesWritten(s);
     if (s->sealed || wrote->putOff) takeBackWrittenBack(s, TakeBack::Always, 0);
   }
   // A write-back that wrote every frame takes every reader's lock but the first, once it has marked
@@ -729,8 +803,10 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
     if (!s->watch) s->watch = new (std::nothrow) WriteBackWatch{};
     s->writingBack = true;
     if (WriteBackWatch* w = s->watch) {
-      w->judged = w->judgedPageKnown = w->wroteAny = w->wroteFirst = w->endChecked = w->putOff = false;
+      w->judged = w->judgedPageKnown = w->wroteAny = w->wroteFirst = w->endChecked = w->pagesChecked =
+          w->putOff = false;
       w->atLeast = 0;
+      w->cutTo = -1;
       w->pages.clear();
     }
   }
@@ -2086,15 +2162,21 @@ BeforeFirstWrite FileGuard::beforeFirstWrite(FileRead read, const FirstPage& onD
   return markNames(index) ? BeforeFirstWrite::Rewritten : BeforeFirstWrite::Write;
 }
 
-std::optional<std::pair<std::uint32_t, std::uint32_t>> FileGuard::missingPages(const FirstPage& page,
-                                                                               std::int64_t size) {
+std::optional<std::int64_t> FileGuard::databaseBytes(const FirstPage& page) {
   FileKey* fileKey = key();
   if (!fileKey || !fileKey->pageOk(page.data(), 1)) return std::nullopt;
   const std::optional<FileKey::FileStamp> stamp = fileKey->fileStamp(page.data());
+  if (!stamp || !stamp->pages) return std::nullopt;
+  return std::int64_t{*stamp->pages} * static_cast<std::int64_t>(FileKey::kPageSize);
+}
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> FileGuard::missingPages(const FirstPage& page,
+                                                                               std::int64_t size) {
+  const std::optional<std::int64_t> bytes = databaseBytes(page);
   constexpr auto kPage = static_cast<std::int64_t>(FileKey::kPageSize);
-  if (!stamp || !stamp->pages || size >= std::int64_t{*stamp->pages} * kPage) return std::nullopt;
+  if (!bytes || size >= *bytes) return std::nullopt;
   // A page cut through is missing too.
-  return std::pair{static_cast<std::uint32_t>(size / kPage) + 1, *stamp->pages};
+  return std::pair{static_cast<std::uint32_t>(size / kPage) + 1, static_cast<std::uint32_t>(*bytes / kPage)};
 }
 
 bool FileGuard::cutShort(const FirstPage& page, std::int64_t size, const JournalIndex* index) {

@@ -144,7 +144,17 @@
 //   write-back then writes, cuts and syncs nothing more, counts no frame written back (or has the
 //   count taken back, where the engine counted them), and is put off as one that finds such a file
 //   before its first write: the journal stays beside the file, the step it serves answered as that
-//   one's is, and the file's own bytes put back open with every save that returned.
+//   one's is, and the file's own bytes put back open with every save that returned. A cut that lands
+//   between that look and the write it guards, where the write grows the file, is hidden by the
+//   write itself, and a file cut and grown back by something else keeps its size: as a write-back
+//   that wrote ends (see the look that guards the write, below), once the first page and the size
+//   have passed, the file system is asked whether the file has a hole among the pages of the
+//   database that first page describes (`lseek` with SEEK_HOLE through the engine's own descriptor;
+//   past the database's end the engine may leave one itself, as its cut to size lengthens a file
+//   shorter than the journal's index says). Every page of a project's database is written, so only
+//   such a cut leaves one, where it took pages no frame rewrites: the write-back is put off as for a
+//   file found shorter. Where the file system tells no holes, a file cut and grown back between two
+//   writes of a write-back stays accepted (unless a page the write-back wrote went with the cut).
 // - The look guards the write itself. A write-back judges the first page on disk as it is about to
 //   make its first write into the file, whatever page that is (a write-back skips the first page
 //   when a reader's snapshot holds its latest frame back), in the file system layer and under the
@@ -161,13 +171,27 @@
 //   marks its frames written back, and a last time as it takes the readers' locks to start the
 //   journal again: a file put in place meanwhile leaves the frames in the journal. A write-back that
 //   does not write every frame (a reader's snapshot holds the latest back) is looked at as it lets
-//   the readers in again, once it has marked its frames written back. Once the engine has counted
-//   the write-back's frames written back (at those looks, and as the write-back ends), a file at the
-//   path that is not the one it wrote (cut, shorter than a page, being copied, rewritten, moved, or
-//   one the look could not tell; and, at those looks, one with the page it wrote or judged but
-//   shorter than the database that page describes: cut since, to its first pages, the write-back put
-//   off as for a file shorter than a page, as it is where the file's size cannot be read, which
-//   proves nothing) gets that count taken back for every program on the journal, before
+//   the readers in again, once it has marked its frames written back. The first page and the size
+//   say nothing of the other pages: a copy of the file's own bytes put back between two writes (the
+//   same size and first page) undoes the pages written before it. So, once they have passed, every
+//   page the write-back wrote must still hold what it wrote: the last bytes of the last write at each
+//   place (its random IV and MAC, which no other state of the page holds), read back through the
+//   engine's own handle, but for a page its own cut to size took; where it wrote every frame, as the
+//   sync of the file ends, before the engine counts them; otherwise as it lets the readers in again,
+//   where the engine has counted them. A file with that first page and size but a page the
+//   write-back wrote undone is a copy of a state since that first page was written (the state the
+//   journal's run began on, perhaps with pages of the run's earlier write-backs, which every frame
+//   written again makes whole), and one with a hole among its database's pages was cut (see above):
+//   the write-back is put off as one that met a cut, and the next look judges the file as it stands
+//   (the user's own bytes, which the journal continues). So is one whose pages cannot be read back,
+//   which proves nothing. Once the engine has counted the write-back's frames written back (at those
+//   looks, and as the write-back ends), a file at the path that is not the one it wrote (cut,
+//   shorter than a page, being copied, rewritten, moved, or one the look could not tell; and, at
+//   those looks, one with the page it wrote or judged but shorter than the database that page
+//   describes: cut since, to its first pages, the write-back put off as for a file shorter than a
+//   page, as it is where the file's size cannot be read, which proves nothing; or with a page it
+//   wrote undone, or a hole among its database's pages, the write-back put off as above) gets that
+//   count taken back for every program on the journal, before
 //   any can read or start the journal again by it, while the write-back still holds off every other
 //   one (the engine's own locks are neither taken nor let go for it): every program then reads the
 //   run's frames from the journal, never from the file, no close removes the journal as written
@@ -387,8 +411,10 @@
 // the journal's pages, and may save on it); a copy taken while a write-back ran, put in place while
 // saves wait, when no program found it damaged before the next open, where its first page is one of
 // the run's own (the open's full check refuses one the run began on by the count), or before a
-// write-back that judges only its first page writes into
-// it); a copy still being written after the file stood still for the moment the mark waits; a file
+// write-back that judges only its first page writes into it; a file cut and grown back between two
+// writes of a write-back, on a file system that tells no holes, when no page the write-back wrote
+// went with the cut; a copy still being written after the file stood still for the moment the mark
+// waits; a file
 // a mark named, put back at the path after an open of another file there removed the mark; a file
 // moved over the project and opened by a program before any program of the file moved away found
 // the move, when the journal's saves continue it (a copy of the same count); saves left in the
@@ -714,6 +740,9 @@ class FileGuard {
   bool shorterThanItsFirstPageSays(const FirstPage& page, std::int64_t size) {
     return missingPages(page, size).has_value();
   }
+  // The size in bytes of the database the first page `page` describes (a header the engine takes as
+  // valid); none where the page does not say (another file's, or a header not valid).
+  std::optional<std::int64_t> databaseBytes(const FirstPage& page);
   // After a write-back of this connection that wrote the first page: that page is the known one.
   void wroteFirstPage(const FirstPageWrittenBack& wrote);
   // Asked by the watch as a write-back of this connection is about to make its first write into

@@ -8,8 +8,6 @@
 //
 // In the program of the held write-backs: every connection in it goes through the pausing layer.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -36,58 +34,6 @@ using namespace widerows;
 using namespace heldsteps;
 using namespace saveswaiting;
 namespace fs = std::filesystem;
-
-namespace {
-
-// A program outside the suite (the engine's own shell, say) with the project open, which judges
-// nothing and reads by the journal's index alone: it keeps the pages it read in memory from one read
-// to the next, as any engine does while no save of another program shows in the index. It ends
-// without its engine's close.
-class ProgramOutsideTheSuite {
- public:
-  explicit ProgramOutsideTheSuite(const fs::path& file) {
-    EXPECT_EQ(pipe(ask_), 0);
-    EXPECT_EQ(pipe(answer_), 0);
-    pid_ = startProgram([this, file] {
-      sqlite3* raw = openRaw(file);
-      if (!raw) return 3;
-      for (char what = 0; read(ask_[0], &what, 1) == 1 && what == 'r';) {
-        sqlite3_stmt* s = nullptr;
-        std::string level = "(refused)";
-        if (sqlite3_prepare_v2(raw, "SELECT CAST(Grl AS INTEGER) FROM CSect WHERE Chn = '00-060'", -1, &s,
-                               nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-          level = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        sqlite3_finalize(s);
-        level += '\n';
-        if (write(answer_[1], level.data(), level.size()) != static_cast<ssize_t>(level.size())) return 4;
-      }
-      return 0;  // nothing of the engine's close runs
-    });
-  }
-  ~ProgramOutsideTheSuite() {
-    (void)!write(ask_[1], "q", 1);
-    waitFor(pid_);
-    for (int fd : {ask_[0], ask_[1], answer_[0], answer_[1]}) close(fd);
-  }
-  ProgramOutsideTheSuite(const ProgramOutsideTheSuite&) = delete;
-  ProgramOutsideTheSuite& operator=(const ProgramOutsideTheSuite&) = delete;
-
-  // The level of 00-060 it reads, in whole metres.
-  std::string levelOf00060() {
-    if (write(ask_[1], "r", 1) != 1) return "(not asked)";
-    std::string text;
-    char c = 0;
-    while (read(answer_[0], &c, 1) == 1 && c != '\n') text += c;
-    return text;
-  }
-
- private:
-  int ask_[2] = {-1, -1}, answer_[2] = {-1, -1};
-  pid_t pid_ = 0;
-};
-
-}  // namespace
 
 TEST(ABackupOfAStateTheJournalsRunDidNotBeginOn, PutBackWhileSavesWaitIsRefusedByNameAndGetsNothing) {
   // This program opens the project, reads it (00-060 at 100) and sits idle; the user copies the
@@ -311,14 +257,8 @@ TEST(AWriteBackKilledOnceItWroteEveryFramePastACount, LeavesAFileEveryProgramRea
   const fs::path& file = project.file;
   {
     AnotherProgram saver(file);
-    HeldRead first, snapshot;
-    first.file = snapshot.file = file;
-    first.start();
-    EXPECT_EQ(saver.save(), "") << "00-060 at 400";
-    snapshot.start();
-    EXPECT_EQ(saver.saveWideRows(), "");
-    first.endRead();
-    EXPECT_EQ(first.finish(), 0);
+    HeldRead snapshot;
+    largeSaveHeldBackByASnapshot(saver, snapshot, file);
     EXPECT_EQ(saver.look(), "") << "its idle write-back writes what the snapshot does not hold back";
     snapshot.endRead();
     EXPECT_EQ(snapshot.finish(), 0);

@@ -154,38 +154,48 @@ TEST(ABackupPutBackWhileNoSaveWaitsThenSavedOn,
   // This program knows a later file than the user's backup. The backup is put back and saved on: a
   // first save written back at once (its file, "saved on", is copied aside), then 00-060 at 401
   // waiting in the journal behind a read. The user then puts the later file back, and this program's
-  // idle write-back looks at it (the journal's run follows on from a state of its count) and begins;
-  // just before it writes, the user puts the file saved on back, and the read ends. The write-back
-  // finds that file rewritten before its first write and writes nothing, but names nothing refused:
-  // the saver goes on, and the project opens with every save that returned, whole.
+  // idle write-back looks at it (the journal's run follows on from a state of its count) and begins.
+  // As it is about to take the write-backs' lock, the read ends, and the user puts the file saved on
+  // back: then (its look takes that lock too, and finds the file rewritten), or just before the
+  // write-back writes, once it has taken the lock and synced the journal (its judgement before its
+  // first write finds the file rewritten). It writes nothing, but names nothing refused: the saver
+  // goes on, and the project opens with every save that returned, whole.
   const MadeOnce project(makeProjectOfManyPages);
-  ALaterFileKnown at(project);
-  const std::string later = contentSeenOutside(at.file);
-  rewriteInPlace(at.file, at.backup);
-  AnotherProgram saver(at.file);
-  EXPECT_EQ(saver.save(), "") << "00-060 at 400, written back at once";
-  const std::string savedOn = contentSeenOutside(at.file);
-  HeldRead holds;
-  holds.file = at.file;
-  holds.start();
-  EXPECT_EQ(saver.save(), "") << "00-060 at 401, waits in the journal";
-  rewriteInPlace(at.file, later);
-  holdAt(pausingvfs::At::WriteBackTakesItsLock, 0, [&] {
-    rewriteInPlace(at.file, savedOn);
-    holds.endRead();
-  });
-  EXPECT_EQ(refusalOf([&] { writeBackPending(); }), "");
-  EXPECT_TRUE(heldThere());
-  EXPECT_EQ(holds.finish(), 0);
-  EXPECT_EQ(contentSeenOutside(at.file), savedOn) << "nothing was written into it";
-  EXPECT_FALSE(fs::exists(markOf(at.file))) << "nothing named refused";
-  EXPECT_EQ(refusalOf([&] { readingsOf(*at.db); }), kReplaced);
-  EXPECT_EQ(saver.whatItReads(),
-            "read " + std::to_string(kProjectWideRows) + " 00-020|100 00-040|100 00-060|401");
-  EXPECT_EQ(saver.save(), "");
-  EXPECT_EQ(saver.finish(), 0);
-  at.db.reset();
-  opensWith(at.file, {"00-020|100", "00-040|100", "00-060|402"}, kProjectWideRows);
+  for (const bool beforeItsFirstWrite : {false, true}) {
+    SCOPED_TRACE(beforeItsFirstWrite ? "just before the write-back writes"
+                                     : "as the write-back takes its lock");
+    ALaterFileKnown at(project);
+    const std::string later = contentSeenOutside(at.file);
+    rewriteInPlace(at.file, at.backup);
+    AnotherProgram saver(at.file);
+    EXPECT_EQ(saver.save(), "") << "00-060 at 400, written back at once";
+    const std::string savedOn = contentSeenOutside(at.file);
+    HeldRead holds;
+    holds.file = at.file;
+    holds.start();
+    EXPECT_EQ(saver.save(), "") << "00-060 at 401, waits in the journal";
+    rewriteInPlace(at.file, later);
+    const auto putBack = [&] { rewriteInPlace(at.file, savedOn); };
+    holdAt(pausingvfs::At::WriteBackTakesItsLock, 0, [&] {
+      holds.endRead();
+      if (beforeItsFirstWrite)
+        holdAt(pausingvfs::At::WriteBackSyncsTheJournal, 0, putBack);
+      else
+        putBack();
+    });
+    EXPECT_EQ(refusalOf([&] { writeBackPending(); }), "");
+    EXPECT_TRUE(heldThere());
+    EXPECT_EQ(holds.finish(), 0);
+    EXPECT_EQ(contentSeenOutside(at.file), savedOn) << "nothing was written into it";
+    EXPECT_FALSE(fs::exists(markOf(at.file))) << "nothing named refused";
+    EXPECT_EQ(refusalOf([&] { readingsOf(*at.db); }), kReplaced);
+    EXPECT_EQ(saver.whatItReads(),
+              "read " + std::to_string(kProjectWideRows) + " 00-020|100 00-040|100 00-060|401");
+    EXPECT_EQ(saver.save(), "");
+    EXPECT_EQ(saver.finish(), 0);
+    at.db.reset();
+    opensWith(at.file, {"00-020|100", "00-040|100", "00-060|402"}, kProjectWideRows);
+  }
 }
 
 TEST(ACopyTheJournalsRunDoesNotContinue, PutBackOverSavesWaitingStillGetsTheJournalNamedRefused) {
@@ -267,5 +277,61 @@ TEST(ACopyTheJournalsRunDoesNotContinue, PutBackOverSavesWaitingStillGetsTheJour
     EXPECT_EQ(holds.finish(), 0);
     db.reset();
     theJournalIsNamedRefused(file);
+  }
+}
+
+TEST(ACopyOfTheCountTheJournalsRunBeganOnThatThisProgramNeverKnew,
+     IsNotTakenForOneTheRunContinuesWhereItLacksACountedPageOrReadsDamagedWithTheRun) {
+  // This program knows a later file than the user's backup. The backup is put back and another
+  // program, opened after it, saves on it; a copy whose first page is of the file's mark and one count
+  // below the journal's run's first frame of it, but not a page this program knows byte for byte, is
+  // then put in place:
+  //  - the backup once more, lacking a page a write-back of the run counted: the other program's saves
+  //    (00-060 at 400, then its large save) wait in the journal, a read holding the large save back
+  //    from its idle write-back, which writes 00-060's page (not the first page) and counts it;
+  //  - a copy taken while a write-back ran, which reads damaged with the run's saves over it: the
+  //    other program's large save is written back, held once it wrote the first page while the copy
+  //    is taken (that first page, and the backup's other pages, fewer than the page says); its next
+  //    save (00-060 at 400) then waits in the journal behind a read.
+  // The other program is killed. This program's read is refused as one of a file replaced, and the
+  // journal is not taken for one that continues the copy: no save of its run was refused, and the
+  // mark names it as the journal of the file the copy replaced. The next open judges it by the file
+  // alone: the backup, the state the run began on, reads whole with every frame of the run from the
+  // journal and opens with every save; the torn copy is refused, saying whose saves wait, and
+  // nothing is written into it.
+  const MadeOnce project(makeProjectOfManyPages);
+  for (const bool torn : {false, true}) {
+    SCOPED_TRACE(torn ? "a copy taken while a write-back ran"
+                      : "the backup, lacking a page the count stands for");
+    ALaterFileKnown at(project);
+    rewriteInPlace(at.file, at.backup);
+    std::string copy = at.backup;
+    if (!torn) {
+      PartOfTheRunWrittenBack part(at.file);
+      part.snapshot.endRead();
+    } else {
+      AnotherProgram saver(at.file);
+      largeSaveWaitsBehindARead(saver, at.file);
+      ASSERT_TRUE(saver.beginHeldWriteBack());
+      copy = contentSeenOutside(at.file);
+      EXPECT_EQ(saver.answer(), "") << "its write-back went on";
+      EXPECT_EQ(sizeOrNone(at.wal), 0u) << "written back";
+      saveWaitsBehindARead(saver, at.file);
+      saver.kill();
+    }
+    EXPECT_GT(sizeOrNone(at.wal), 0u) << "the saves wait in the journal";
+    rewriteInPlace(at.file, copy);
+    EXPECT_EQ(refusalOf([&] { readingsOf(*at.db); }), kReplaced);
+    at.db.reset();
+    const std::string mark = contentOf(markOf(at.file));
+    EXPECT_NE(mark.find("\nearlier "), std::string::npos) << "the mark names the journal as the earlier file's";
+    EXPECT_EQ(mark.find("\njournal "), std::string::npos) << "and not refused";
+    if (torn) {
+      EXPECT_TRUE(nextOpensRefusal(at.file).ends_with(kTheEarlierFilesSaves));
+      EXPECT_TRUE(contentOf(at.file) == copy) << "nothing was written into it";
+    } else {
+      EXPECT_EQ(refusalOf([&] { Database::open(at.file, kPw).close(); }), "") << "the next open takes it";
+      opensWith(at.file, {"00-020|100", "00-040|100", "00-060|400"}, kWithTheLargeSave);
+    }
   }
 }

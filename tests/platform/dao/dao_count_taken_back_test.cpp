@@ -7,7 +7,6 @@
 //
 // In the program of the held write-backs: every connection in it goes through the pausing layer.
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <chrono>
 #include <filesystem>
@@ -79,33 +78,6 @@ struct TheRunsStartPutBackOverAWholeWriteBack {
   }
 };
 
-// This process, and the programs it starts from now on, on one core while it lives: the moment
-// between two programs' steps is then as a loaded machine makes it.
-class OnOneCore {
- public:
-  OnOneCore() {
-    CPU_ZERO(&before_);
-    if (sched_getaffinity(0, sizeof before_, &before_) != 0) return;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-      if (CPU_ISSET(cpu, &before_)) {
-        CPU_SET(cpu, &one);
-        break;
-      }
-    set_ = sched_setaffinity(0, sizeof one, &one) == 0;
-  }
-  ~OnOneCore() {
-    if (set_) sched_setaffinity(0, sizeof before_, &before_);
-  }
-  OnOneCore(const OnOneCore&) = delete;
-  OnOneCore& operator=(const OnOneCore&) = delete;
-
- private:
-  cpu_set_t before_;
-  bool set_ = false;
-};
-
 }  // namespace
 
 TEST(ACountTakenBackByAnotherProgramAsASaveLooks, BeginsTheSaveAgainAndEverySaveThatReturnedComesBack) {
@@ -144,8 +116,11 @@ TEST(ACountTakenBackAndCountedAgainWhileASaveIsUnderWay,
   // (under this save's writer's lock) and is refused as one of a file replaced; a third program
   // then opens the project, and its write-back writes every frame into the backup and counts them
   // again. The count is as the save began, but it was taken back meanwhile: the commit is refused
-  // as one of a file replaced, nothing of it stored (it would put 00-060 back at 100). Once every
-  // program has closed, the project opens with every save that returned, whole, and no mark.
+  // as one of a file replaced, nothing of it stored (it would put 00-060 back at 100), and it moves
+  // the index's header on first (the take-back under its writer's lock left it as it was): a program
+  // outside the suite, which read 00-060 by the count from the backup (100) and kept the page in
+  // memory, then reads it as the file holds it again (400). Once every program has closed, the
+  // project opens with every save that returned, whole, and no mark.
   OpenProject project(makeProjectOfManyPages);
   const fs::path& file = project.file;
   Database& db = *project.db;
@@ -154,10 +129,13 @@ TEST(ACountTakenBackAndCountedAgainWhileASaveIsUnderWay,
     EXPECT_EQ(saver->saveWideRows(), "") << "its second large save waits past the count";
   });
   std::optional<AnotherProgram> third;
+  std::optional<ProgramOutsideTheSuite> outside;
   std::string otherProgramsRead = "(did not read)";
   EXPECT_EQ(refusalOf([&] {
               Transaction t(db);
               rewriteInPlace(file, project.asOpened);
+              outside.emplace(file);
+              EXPECT_EQ(outside->levelOf00060(), "100") << "by the count, from the backup";
               db.execute("UPDATE CSect SET Grl = ? WHERE Chn = ?", {150.0, "00-020"});
               otherProgramsRead = saver->whatItReads();
               third.emplace(file);  // its open writes the saves waiting back
@@ -165,6 +143,8 @@ TEST(ACountTakenBackAndCountedAgainWhileASaveIsUnderWay,
             }),
             kReplaced);
   EXPECT_EQ(otherProgramsRead, kReplaced);
+  EXPECT_EQ(outside->levelOf00060(), "400") << "the header moved on as the save was refused";
+  outside.reset();
   EXPECT_FALSE(fs::exists(markOf(file))) << "no mark";
   third.reset();
   saver.reset();
@@ -220,4 +200,76 @@ TEST(ALookThatMeetsAnotherProgramsWriteBackOrSaveForAMoment, WaitsForItAndReadsE
     project.db.reset();
     opensWith(file, {"00-020|100", "00-040|100", "00-060|400"});
   }
+}
+
+TEST(ACountTakenBackByAnotherProgramOnceThisProgramsSaveHoldsTheWritersLock,
+     BeginsTheSaveAgainAndNoEngineReadsByThatCountAgain) {
+  // The user's backup of the state the journal's run began on is put back over a write-back of the
+  // whole run, which the program that made the saves counted. A program outside the suite reads
+  // 00-060 by that count, from the backup (100), and keeps the page in memory. This program begins a
+  // save: its BEGIN IMMEDIATE fixes its snapshot by the count and takes the writer's lock; just then,
+  // before it returns, the other program reads, finds the backup in place of the page it knows and
+  // takes the count back whatever the lock (this save holds it: the index's header stays as it was),
+  // and is refused as one of a file replaced. The save's look finds the count as it now stands, but
+  // the number of take-backs it noted before its snapshot has moved on: it moves the header on under
+  // its writer's lock and begins again, reading every frame from the journal. The outside program,
+  // reading while the save is under way, drops the page it kept and reads 00-060 from the journal
+  // (400); the save (00-020 at 150) returns, and once every program has closed, the project opens
+  // with every save, whole, and no mark.
+  const MadeOnce project(makeProjectOfManyPages);
+  TheRunsStartPutBackOverAWholeWriteBack at(project);
+  ProgramOutsideTheSuite outside(at.file);
+  EXPECT_EQ(outside.levelOf00060(), "100") << "by the count, from the backup";
+  std::string otherProgramsRead = "(did not read)";
+  holdAt(pausingvfs::At::WritersLockTaken, 0, [&] { otherProgramsRead = at.saver->whatItReads(); });
+  EXPECT_EQ(refusalOf([&] {
+              Transaction t(*at.db);
+              EXPECT_TRUE(heldThere()) << "the moment came";
+              EXPECT_EQ(otherProgramsRead, kReplaced);
+              EXPECT_EQ(outside.levelOf00060(), "400") << "the header moved on before the save began again";
+              at.db->execute("UPDATE CSect SET Grl = ? WHERE Chn = ?", {150.0, "00-020"});
+              t.commit();
+            }),
+            "");
+  EXPECT_EQ(refusalOf([&] { EXPECT_EQ(whatIsRead(*at.db), everySaveWith("150", "400")); }), "");
+  EXPECT_FALSE(fs::exists(markOf(at.file))) << "no mark";
+  at.closeAll();
+  opensWith(at.file, {"00-020|150", "00-040|100", "00-060|400"});
+}
+
+TEST(ACountAnotherProgramsWriteBackTakesBackAtItsEnd, RefusesASaveWhoseSnapshotItFixedAtTheSavesCommit) {
+  // Another program's saves (00-060 at 400, then its large save) wait in the journal; a read holds
+  // the large save back, and a third program holds the writer's lock as the other program's idle
+  // write-back begins: it leaves that lock to others, writes 00-060's pages (not the first page) and
+  // counts them written back, and stands still just before it looks at the file's end. This program
+  // begins a save (00-020 at 150): its snapshot is fixed by that count, and its look finds the file
+  // holding what the count stands for. The user's backup of the state the run began on (the file's
+  // own bytes then: the same size and first page) is put back. The write-back's end finds the page
+  // it wrote undone and takes the count back under this save's writer's lock, moving the number of
+  // take-backs on. The save, which read 00-060's page by its snapshot from the backup, is refused at
+  // its commit as one of a file replaced, nothing of it stored (it would put 00-060 back at 100); once
+  // every program has closed, the project opens with every save that returned, whole, and no mark.
+  OpenProject project(makeProjectOfManyPages);
+  const fs::path& file = project.file;
+  AnotherProgram saver(file);
+  HeldRead snapshot;
+  largeSaveHeldBackByASnapshot(saver, snapshot, file);
+  {
+    const IndexLockHeld writers(file, IndexLock::Writers);
+    ASSERT_TRUE(saver.beginWriteBackHeldAtItsEnd());
+  }
+  EXPECT_EQ(refusalOf([&] {
+              Transaction t(*project.db);
+              rewriteInPlace(file, project.asOpened);
+              EXPECT_EQ(saver.letGoOfTheWriteBack(), "");
+              project.db->execute("UPDATE CSect SET Grl = ? WHERE Chn = ?", {150.0, "00-020"});
+              t.commit();
+            }),
+            kReplaced);
+  EXPECT_FALSE(fs::exists(markOf(file))) << "no mark";
+  snapshot.endRead();
+  EXPECT_EQ(snapshot.finish(), 0);
+  project.db.reset();
+  EXPECT_EQ(saver.finish(), 0);
+  opensWith(file, {"00-020|100", "00-040|100", "00-060|400"});
 }

@@ -110,6 +110,16 @@ class AnotherProgram {
               if (read(ask_[0], &goOn, 1) != 1 || goOn == 'q') _exit(0);
             });
             saveOnce(other, "00-060", 400 + saves++);
+          } else if (step == 'e') {
+            // The write-back at the end of a walk (its own connection's, and no other's) stands still
+            // as it reads the file's first page back at its end, once it has written its frames and
+            // counted them written back, until told to go on.
+            holdAt(pausingvfs::At::WriteBackReadsItsEnd, 0, [this] {
+              (void)!write(answer_[1], "held\n", 5);
+              char goOn = 0;
+              if (read(ask_[0], &goOn, 1) != 1 || goOn == 'q') _exit(0);
+            });
+            readingsOf(other);
           } else if (step == 'j') {
             // The journal's first write is its header when the save starts it again.
             holdAt(pausingvfs::At::JournalWrite, 1, [this] {
@@ -177,6 +187,14 @@ class AnotherProgram {
     return write(ask_[1], &what, 1) == 1 && answer() == "held";
   }
   std::string letGoOfTheSave() { return step('g'); }
+  // Its write-back of the saves waiting (at the end of a walk of its own), held as it reads the file's
+  // first page back at its end (once it has counted its frames written back, before it looks at the
+  // file): whether it got there. It goes on at letGoOfTheWriteBack, which gives its answer.
+  bool beginWriteBackHeldAtItsEnd() {
+    const char what = 'e';
+    return write(ask_[1], &what, 1) == 1 && answer() == "held";
+  }
+  std::string letGoOfTheWriteBack() { return step('g'); }
   // A save (as save) whose write-back stands still once it has written every frame into the file
   // and synced it, before it counts them written back: whether it got there. Kill it there.
   bool beginSaveWrittenBackUncounted() {
@@ -255,17 +273,23 @@ inline void savesWaitBehindARead(AnotherProgram& other, const fs::path& file) {
   EXPECT_GT(journalfiles::sizeOrNone(file.string() + "-wal"), 0u) << "the saves wait in the journal";
 }
 
-// Another program's large save (AnotherProgram::kWideRows wide rows that grow the file) waits in the
-// journal behind a third program's read; that program's write-back then writes the first page, and
-// the program is killed there, before the pages that grow the file. Whether it got there.
-inline bool aWriteBackKilledAfterItsFirstWrite(const fs::path& file) {
-  AnotherProgram other(file);
+// `other`'s large save (AnotherProgram::kWideRows wide rows that grow the file) returns and waits in
+// the journal while a third program reads the project.
+inline void largeSaveWaitsBehindARead(AnotherProgram& other, const fs::path& file) {
   rewrite::HeldRead reader;
   reader.file = file;
   reader.start();
   EXPECT_EQ(other.saveWideRows(), "");
   reader.endRead();
   EXPECT_EQ(reader.finish(), 0);
+}
+
+// Another program's large save (AnotherProgram::kWideRows wide rows that grow the file) waits in the
+// journal behind a third program's read; that program's write-back then writes the first page, and
+// the program is killed there, before the pages that grow the file. Whether it got there.
+inline bool aWriteBackKilledAfterItsFirstWrite(const fs::path& file) {
+  AnotherProgram other(file);
+  largeSaveWaitsBehindARead(other, file);
   const bool held = other.beginHeldWriteBack();
   other.kill();
   return held;

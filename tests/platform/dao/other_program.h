@@ -1,5 +1,6 @@
-// Other programs at work on the same files, as child processes, and a small disk that fills up:
-// for the tests of what the layer, and the programs on it, meet outside themselves.
+// Other programs at work on the same files, as child processes, on one core with this one where a
+// test asks, and a small disk that fills up: for the tests of what the layer, and the programs on it,
+// meet outside themselves.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -125,6 +126,33 @@ struct Signal {
     char c = 0;
     return read(fds[0], &c, 1) == 1;
   }
+};
+
+// This process, and the programs it starts from now on, on one core while it lives: the moment
+// between two programs' steps is then as a loaded machine makes it.
+class OnOneCore {
+ public:
+  OnOneCore() {
+    CPU_ZERO(&before_);
+    if (sched_getaffinity(0, sizeof before_, &before_) != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &before_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    set_ = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~OnOneCore() {
+    if (set_) sched_setaffinity(0, sizeof before_, &before_);
+  }
+  OnOneCore(const OnOneCore&) = delete;
+  OnOneCore& operator=(const OnOneCore&) = delete;
+
+ private:
+  cpu_set_t before_;
+  bool set_ = false;
 };
 
 // Runs `body` in a child process and gives back the text it returns, or nothing when it has not

@@ -89,6 +89,14 @@ enum class At {
   // lock on the journal's index (a transaction begun, as its look reads the file): `then` runs
   // before it.
   FirstPageReadUnderTheWritersLock,
+  // A transaction of this process has taken the writer's lock on the journal's index (its BEGIN
+  // IMMEDIATE, whose snapshot the engine has fixed just before, has not returned yet): `then` runs
+  // once it holds it.
+  WritersLockTaken,
+  // A write-back of this process is about to write past the database file's end (a write that grows
+  // the file), once the database layer has looked at the file's size for it: `then` runs before the
+  // write.
+  WriteBackGrowsTheFile,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -157,6 +165,10 @@ inline int write(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) 
   } else if (p.armed && fileOf(f)->journal && p.at == At::JournalWrite && ++p.pagesWritten > p.pagesBefore) {
     stopHere(p);
   }
+  if (p.armed && p.at == At::WriteBackGrowsTheFile && fileOf(f)->mainFile && p.writeBackHeld) {
+    sqlite3_int64 size = 0;
+    if (real(f)->pMethods->xFileSize(real(f), &size) == SQLITE_OK && at >= size) stopHere(p);
+  }
   // A frame's header is written apart from its page; the one that commits holds the file's size.
   const auto* bytes = static_cast<const unsigned char*>(in);
   if (p.armed && fileOf(f)->journal && amount == 24 && (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0)
@@ -220,8 +232,10 @@ inline int shmLock(sqlite3_file* f, int offset, int n, int flags) {
   if (p.armed && p.at == At::WriteBackTakesItsLock && taking) stopHere(p);
   const int rc = real(f)->pMethods->xShmLock(real(f), offset, n, flags);
   // The writer's lock is the index's first.
-  if (offset == 0 && n == 1 && (flags & SQLITE_SHM_EXCLUSIVE) && rc == SQLITE_OK)
+  if (offset == 0 && n == 1 && (flags & SQLITE_SHM_EXCLUSIVE) && rc == SQLITE_OK) {
     p.writerHeld = (flags & SQLITE_SHM_LOCK) != 0;
+    if (p.armed && p.at == At::WritersLockTaken && p.writerHeld && !p.writeBackHeld) stopHere(p);
+  }
   if (taking && rc == SQLITE_OK) {
     p.writeBackHeld = true;
     p.writeBackWrote = p.firstWriteDone = false;

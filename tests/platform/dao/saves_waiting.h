@@ -1,7 +1,8 @@
 // What the tests of saves waiting in the journal while the project file changes under them share:
-// what a program outside the suite reads, what opens once every program has closed the project,
-// a project open in this program with its bytes as opened, a write-back of part of the journal's
-// run, and another program holding one of the engine's locks on the journal's index.
+// what a program outside the suite reads (once, or with what it read kept in memory), what opens once
+// every program has closed the project, a project open in this program with its bytes as opened, a
+// write-back of part of the journal's run, and another program holding one of the engine's locks on
+// the journal's index.
 #pragma once
 
 #include <fcntl.h>
@@ -109,6 +110,20 @@ inline void copiedBackAsThisProgramReads(const fs::path& file, const std::string
   EXPECT_EQ(slow.finish(), 0);
 }
 
+// `saver`'s saves (00-060 at 400, or 401 and on after earlier saves, then its large save) return and
+// wait in the journal, a first read holding both there; `snapshot`, begun between them, holds the
+// large save back from every write-back once that read has ended.
+inline void largeSaveHeldBackByASnapshot(AnotherProgram& saver, HeldRead& snapshot, const fs::path& file) {
+  HeldRead first;
+  first.file = snapshot.file = file;
+  first.start();
+  EXPECT_EQ(saver.save(), "") << "00-060";
+  snapshot.start();
+  EXPECT_EQ(saver.saveWideRows(), "");
+  first.endRead();
+  EXPECT_EQ(first.finish(), 0);
+}
+
 // Another program's saves (00-060 at 400, or at 401 after `before`, then its large save) return and
 // wait in the journal; a third program's snapshot, taken between them, holds the large save back,
 // so that the other program's idle write-back writes back only the part of the run before it
@@ -121,14 +136,7 @@ struct PartOfTheRunWrittenBack {
                                    const std::function<void(AnotherProgram&)>& before = nullptr) {
     AnotherProgram saver(file);
     if (before) before(saver);
-    HeldRead first;
-    first.file = snapshot.file = file;
-    first.start();
-    EXPECT_EQ(saver.save(), "") << "00-060";
-    snapshot.start();
-    EXPECT_EQ(saver.saveWideRows(), "");
-    first.endRead();
-    EXPECT_EQ(first.finish(), 0);
+    largeSaveHeldBackByASnapshot(saver, snapshot, file);
     const std::string firstPage = rewrite::contentSeenOutside(file).substr(0, 1024);
     EXPECT_EQ(saver.look(), "") << "its idle write-back writes what the snapshot does not hold back";
     EXPECT_EQ(rewrite::contentSeenOutside(file).substr(0, 1024), firstPage)
@@ -214,6 +222,54 @@ class IndexLockHeld {
 
  private:
   otherprogram::Signal held_, letGo_;
+  pid_t pid_ = 0;
+};
+
+// A program outside the suite (the engine's own shell, say) with the project open, which judges
+// nothing and reads by the journal's index alone: it keeps the pages it read in memory from one read
+// to the next, as any engine does while no save of another program shows in the index. It ends
+// without its engine's close.
+class ProgramOutsideTheSuite {
+ public:
+  explicit ProgramOutsideTheSuite(const fs::path& file) {
+    EXPECT_EQ(pipe(ask_), 0);
+    EXPECT_EQ(pipe(answer_), 0);
+    pid_ = otherprogram::startProgram([this, file] {
+      sqlite3* raw = rewrite::openRaw(file);
+      if (!raw) return 3;
+      for (char what = 0; read(ask_[0], &what, 1) == 1 && what == 'r';) {
+        sqlite3_stmt* s = nullptr;
+        std::string level = "(refused)";
+        if (sqlite3_prepare_v2(raw, "SELECT CAST(Grl AS INTEGER) FROM CSect WHERE Chn = '00-060'", -1, &s,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+          level = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        level += '\n';
+        if (write(answer_[1], level.data(), level.size()) != static_cast<ssize_t>(level.size())) return 4;
+      }
+      return 0;  // nothing of the engine's close runs
+    });
+  }
+  ~ProgramOutsideTheSuite() {
+    (void)!write(ask_[1], "q", 1);
+    otherprogram::waitFor(pid_);
+    for (int fd : {ask_[0], ask_[1], answer_[0], answer_[1]}) close(fd);
+  }
+  ProgramOutsideTheSuite(const ProgramOutsideTheSuite&) = delete;
+  ProgramOutsideTheSuite& operator=(const ProgramOutsideTheSuite&) = delete;
+
+  // The level of 00-060 it reads, in whole metres.
+  std::string levelOf00060() {
+    if (write(ask_[1], "r", 1) != 1) return "(not asked)";
+    std::string text;
+    char c = 0;
+    while (read(answer_[0], &c, 1) == 1 && c != '\n') text += c;
+    return text;
+  }
+
+ private:
+  int ask_[2] = {-1, -1}, answer_[2] = {-1, -1};
   pid_t pid_ = 0;
 };
 
