@@ -324,7 +324,8 @@ TEST(ACopyOfTheCountTheJournalsRunBeganOnThatThisProgramNeverKnew,
     EXPECT_EQ(refusalOf([&] { readingsOf(*at.db); }), kReplaced);
     at.db.reset();
     const std::string mark = contentOf(markOf(at.file));
-    EXPECT_NE(mark.find("\nearlier "), std::string::npos) << "the mark names the journal as the earlier file's";
+    EXPECT_NE(mark.find("\nearlier "), std::string::npos)
+        << "the mark names the journal as the earlier file's";
     EXPECT_EQ(mark.find("\njournal "), std::string::npos) << "and not refused";
     if (torn) {
       EXPECT_TRUE(nextOpensRefusal(at.file).ends_with(kTheEarlierFilesSaves));
