@@ -89,7 +89,8 @@ void refuseChainagesOfNoRoad(dao::Recordset& lsect, const std::vector<Row>& rows
 }
 
 // Before anything is written: a reduced level the project would read as no level (0.000 on a
-// sea-level datum) is refused by its row, for each row whose level the run writes (`writes`).
+// sea-level datum, or an empty R.Level., which would go in as 0) is refused by its row, for each
+// row whose level the run writes (`writes`).
 template <class Writes>
 void refuseLevelsLost(const std::vector<Row>& rows, bool formation, Writes writes) {
   for (size_t i = 0; i < rows.size(); ++i) {

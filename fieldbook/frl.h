@@ -14,8 +14,9 @@
 // what reaches a project is what the field-book file would hold. Levels and offsets are then
 // read as numbers (an empty cell is 0); offsets are sought and stored as the field holds them,
 // in single precision. A reduced level the run would write that the project would read as no
-// level (levelLostToProject: 0.000 on a sea-level datum) is refused by its row before anything
-// is written; a blank R.Level. is no level to lose and goes as any other.
+// level (levelLostToProject: 0.000 on a sea-level datum, or an empty or blank R.Level., which
+// would go in as 0 over the level the project holds) is refused by its row before anything is
+// written.
 //
 // The "Send as a FRL" road (sendFormationLevels): the chainage is cleaned (ClnChn); the row's
 // reading is its centre (Center not empty and 0), else its Left, else its Right offset, and a
@@ -46,7 +47,8 @@
 namespace fieldbook {
 
 // A run refused before anything was written; the message names the grid row and its chainage,
-// the row and column of the cell refused, or the row whose reduced level would read as no level.
+// the row and column of the cell refused, or the row whose reduced level would read as no level
+// or whose R.Level. is empty.
 class LevelsRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

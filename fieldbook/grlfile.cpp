@@ -176,8 +176,12 @@ std::optional<std::string> unstorableCell(const std::vector<Row>& rows, std::str
 
 std::optional<std::string> levelLostToProject(const Row& row, int gridRow, std::string_view stopped) {
   const std::string& level = row[cRL];
+  // An empty cell would go in as 0: no level, written over the level the project holds.
+  if (!filledCell(level))
+    return road::rowCell(gridRow, kHeadings[cRL]) +
+           ": the cell is empty, and a road project would take it as no level. " + std::string(stopped);
   // The project's level fields are single precision.
-  if (!filledCell(level) || !road::readsAsNoLevel(static_cast<float>(cellNumber(level)))) return std::nullopt;
+  if (!road::readsAsNoLevel(static_cast<float>(cellNumber(level)))) return std::nullopt;
   return road::rowCell(gridRow, kHeadings[cRL]) + ": the reduced level " +
          std::string(sys::trimBlanks(level)) + " " + std::string(road::kReadsAsNoLevel) +
          "; a bench mark that keeps every level off 0.000 (such as 100.000) avoids it. " +

@@ -72,8 +72,10 @@ std::optional<std::string> unstorableCell(const std::vector<Row>& rows, std::str
 // a road project, would read there as no level (road::readsAsNoLevel: 0.000 on a sea-level
 // datum): "Row 2, R.Level.: the reduced level 0.000 reads as no level in a road project's files;
 // a bench mark that keeps every level off 0.000 (such as 100.000) avoids it." and `stopped`.
-// Nothing when the level is kept, and for a blank R.Level., which holds no level to lose. The
-// book itself keeps such a level: only a project cannot.
+// An empty or blank R.Level. would be written as 0, no level, over the level the project holds:
+// "Row 2, R.Level.: the cell is empty, and a road project would take it as no level." and
+// `stopped`. Nothing when the level is kept. The book itself keeps such a level: only a project
+// cannot.
 std::optional<std::string> levelLostToProject(const Row& row, int gridRow, std::string_view stopped);
 
 // Replaces the records of `file` by `rows`, all in one transaction: nothing changes on a

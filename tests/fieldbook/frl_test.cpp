@@ -126,10 +126,29 @@ TEST_F(FrlTest, AFailureHalfWayLeavesTheProjectAsItWas) {
                }),
                std::exception);
   EXPECT_EQ(dump(), before);
+  // An empty level no longer reaches the number field: it is refused by its row before the run
+  // writes anything.
   EXPECT_THROW(sendKeyRoad({reading("00-020", 'L', "3.5", "101.000"), reading("00-020", 'R', "9", "")}),
-               dao::Error)
-      << "an empty level is refused by the number field";
+               LevelsRefused);
   EXPECT_EQ(dump(), before);
+
+  // The project refusing a reading once earlier rows are written (as a full disk would): the
+  // whole run goes back, on both roads.
+  {
+    dao::Database db = road::openProjectDb(file);
+    db.execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON CSect WHEN NEW.Chn = '00-060' BEGIN SELECT RAISE(ABORT, "
+        "'refused'); END");
+    db.close();
+  }
+  const std::vector<Row> book = {reading("00-020", 'C', "0", "101.500"),
+                                 reading("00-020", 'L', "3.5", "101.000"),
+                                 reading("00-060", 'R', "2", "99.000")};
+  for (bool keyRoad : {false, true}) {
+    SCOPED_TRACE(keyRoad ? "on the Ctrl+Enter road" : "sent as a formation level");
+    EXPECT_THROW(keyRoad ? sendKeyRoad(book) : send(book), dao::Error);
+    EXPECT_EQ(dump(), before);
+  }
 }
 
 TEST_F(FrlTest, AProjectWithoutItsIndexesIsRefusedBeforeAnyWrite) {
@@ -238,7 +257,7 @@ TEST_F(FrlTest, ACellTheFieldBookCannotSaveSendsNothingOnEitherRoad) {
 
 // On a sea-level datum a reduced level can come out 0.000, which the project's files read as no
 // level: a row whose level a road writes is refused by its row before anything is written. A
-// level the road does not write is no such loss, nor is a blank R.Level., which holds none.
+// level the road does not write is no such loss.
 TEST_F(FrlTest, ALevelThatReadsAsNoLevelIsRefusedByRowWhereARoadWritesIt) {
   const std::vector<std::string> before = dump();
   auto refusal = [](int row, const std::string& level) {
@@ -277,7 +296,10 @@ TEST_F(FrlTest, ALevelThatReadsAsNoLevelIsRefusedByRowWhereARoadWritesIt) {
        true,
        {reading("00-020", 'C', "0.0", "0.000")},
        ""},
-      {"a blank level sent as a formation level", false, {reading("00-020", 'L', "3.5", "")}, ""},
+      {"a blank level sent as a formation level: refused as an empty cell, not as 0.000",
+       false,
+       {reading("00-020", 'L', "3.5", "")},
+       "Row 1, R.Level.: the cell is empty, and a road project would take it as no level. Nothing was sent."},
       {"levels either side of 0 m",
        false,
        {reading("00-020", 'C', "0", "-0.350"), reading("00-020", 'L', "3.5", "0.420"),
@@ -302,6 +324,144 @@ TEST_F(FrlTest, ALevelThatReadsAsNoLevelIsRefusedByRowWhereARoadWritesIt) {
   for (const char* line :
        {"00-020 101 -0.35", "00-020 L 3.5 100.5 0.42 1.25 False GF", "00-020 R 3.5 100.5 0.001 1.25 True GF"})
     EXPECT_NE(std::find(after.begin(), after.end(), line), after.end()) << line;
+}
+
+// An empty R.Level. would go in as 0, which the project reads as no level, over the level it
+// holds: a row whose level a road writes is refused by its row, on both roads, before anything
+// is written. With the level filled in, the same book sends as any other.
+TEST_F(FrlTest, AnEmptyLevelIsRefusedByRowWhereARoadWritesIt) {
+  auto refusal = [](int row) {
+    return "Row " + std::to_string(row) +
+           ", R.Level.: the cell is empty, and a road project would take it as no level. Nothing was sent.";
+  };
+  struct Case {
+    const char* what;
+    bool keyRoad;
+    std::vector<Row> rows;
+    int row;                        // the grid row refused, whose level is then filled in
+    std::string level;              // ... with this
+    std::vector<std::string> sent;  // lines of the project's dump once it is
+  };
+  const Case cases[] = {
+      {"a centre reading of a chainage the project has, sent as a formation level",
+       false,
+       {reading("00-000", 'C', "0", "100.250"), reading("00-020", 'C', "0", "")},
+       2,
+       "101.750",
+       {"00-000 100 100.25", "00-020 101 101.75", "00-020 C 0 100.5 101.75 1.25 False GF"}},
+      {"a blank centre level, sent as a formation level",
+       false,
+       {reading("00-020", 'C', "0", "   ")},
+       1,
+       "101.750",
+       {"00-020 101 101.75", "00-020 C 0 100.5 101.75 1.25 False GF"}},
+      {"a centre reading of a chainage the project lacks, which would open its LSect row",
+       false,
+       {reading("00-060", 'L', "3.5", "99.100"), reading("00-060", 'C', "0", "")},
+       2,
+       "99.500",
+       {"00-060 99.5 99.5", "00-060 C 0 - 99.5 - False FF", "00-060 L 3.5 - 99.1 - False FF"}},
+      {"a side reading sent as a formation level",
+       false,
+       {reading("00-020", 'R', "3.5", "")},
+       1,
+       "101.300",
+       {"00-020 101 100.315", "00-020 C 0 100.5 100.315 1.25 False GG",
+        "00-020 R 3.5 100.5 101.3 1.25 True GF"}},
+      {"a centre reading the Ctrl+Enter road finds",
+       true,
+       {reading("00-020", 'L', "3.5", "101.200"), reading("00-020", 'C', "0", "")},
+       2,
+       "101.750",
+       {"00-020 101 101.75", "00-020 C 0 100.5 101.75 1.25 False GG",
+        "00-020 L 3.5 100.5 101.2 1.25 False GG"}},
+      {"a side reading on the Ctrl+Enter road",
+       true,
+       {reading("00-020", 'R', "3.5", "")},
+       1,
+       "101.300",
+       {"00-020 R 3.5 100.5 101.3 1.25 False GG"}},
+      {"a blank side reading the Ctrl+Enter road would add",
+       true,
+       {reading("00-000", 'C', "0", "100.250"), reading("00-090", 'L', "2", "  ")},
+       2,
+       "98.100",
+       {"00-000 100 100.25", "00-090 L 2 - 98.1 - False -"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    file = FixtureProject::make(tmp / ("Empty" + std::to_string(++n)));
+    {
+      // 00-020 holds its formation level, which a 0 written in its place would lose.
+      dao::Database db = road::openProjectDb(file);
+      db.execute("Update LSect Set Frl = 100.315 Where Chn = '00-020'");
+      db.execute("Update CSect Set Frl = 100.315 Where Chn = '00-020' And Side = 'C'");
+      db.close();
+    }
+    const std::vector<std::string> before = dump();
+    std::vector<Row> rows = c.rows;
+    try {
+      c.keyRoad ? sendKeyRoad(rows) : send(rows);
+      ADD_FAILURE() << "sent";
+    } catch (const LevelsRefused& e) {
+      EXPECT_EQ(e.what(), refusal(c.row));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "refused in other words: " << e.what();
+    }
+    EXPECT_EQ(dump(), before);
+
+    rows[c.row - 1][cRL] = c.level;
+    EXPECT_NO_THROW(c.keyRoad ? sendKeyRoad(rows) : send(rows));
+    const std::vector<std::string> after = dump();
+    for (const std::string& line : c.sent)
+      EXPECT_NE(std::find(after.begin(), after.end(), line), after.end()) << line;
+  }
+}
+
+// Rows a road does not write leave their R.Level. to the book: empty there, they stop nothing,
+// and the sound row beside them is sent alone.
+TEST_F(FrlTest, RowsARoadSkipsMayHaveAnEmptyLevel) {
+  Row noOffset;
+  noOffset[cChn] = "00-040";
+  const std::vector<Row> skipped = {
+      reading("CP", 'L', "3.5", ""),               // a change point
+      reading("00-040", 'C', "0", "", "TBM"),      // the bench mark
+      reading("00-040", 'R', "3.5", "  ", "TBM"),  // ... on a side
+      noOffset,                                    // no offset filled
+      reading("", 'C', "0", ""),                   // no chainage
+      reading("  ", 'R', "2", ""),
+  };
+  struct Case {
+    const char* what;
+    bool keyRoad;
+    std::vector<Row> more;  // rows only this road skips
+    std::vector<std::string> changed;
+  };
+  const Case cases[] = {
+      {"sent as a formation level",
+       false,
+       {reading("00-040", 'C', "1.5", "")},  // a centre that is not 0 and no side
+       {"00-020 101 101.5", "00-020 C 0 100.5 101.5 1.25 False GF"}},
+      {"on the Ctrl+Enter road",
+       true,
+       {reading("00-090", 'C', "0", ""),     // a centre of a chainage the project lacks
+        reading("00-040", 'C', "0.0", "")},  // not "0": no centre reading on this road
+       {"00-020 101 101.5", "00-020 C 0 100.5 101.5 1.25 False GG"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    file = FixtureProject::make(tmp / ("Skips" + std::to_string(++n)));
+    std::vector<std::string> expected = dump();
+    expected[1] = c.changed[0];  // 00-020's LSect row
+    expected[6] = c.changed[1];  // its centre reading
+    std::vector<Row> rows = skipped;
+    rows.insert(rows.begin() + 2, reading("00-020", 'C', "0", "101.500"));
+    rows.insert(rows.end(), c.more.begin(), c.more.end());
+    EXPECT_NO_THROW(c.keyRoad ? sendKeyRoad(rows) : send(rows));
+    EXPECT_EQ(dump(), expected);
+  }
 }
 
 // A chainage the project lacks is added only as a chainage text of the road; the refusal names

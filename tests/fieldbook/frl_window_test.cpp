@@ -38,6 +38,27 @@ class FrlWindowTest : public ::testing::Test, public FieldBookFolders {
   static bool has(const std::vector<std::string>& d, const std::string& line) {
     return std::find(d.begin(), d.end(), line) != d.end();
   }
+
+  // From the open export frame: "Send as a FRL" Transfer into the project, then Ctrl+Enter on
+  // Transfer, each showing `refusal` and leaving the project as it was; the frame is left open.
+  void bothRoadsRefuse(forms::ScriptedUi& s, frmGrl& w, const std::string& refusal) {
+    w.chkFRL->setValue(1);
+    s.answerOpenFile(project);
+    w.cmdSel->press();
+    s.expect(refusal);
+    w.cmdTr->press();
+    EXPECT_EQ(dump(), before);
+    EXPECT_FALSE(w.fExport->visibleFlag());
+
+    w.cmdExport->press();
+    w.chkFRL->setValue(0);
+    s.answerOpenFile(project);
+    s.expect(refusal);
+    forms::sim::pressKey(w.cmdTr, forms::key::Return, forms::CtrlMask);
+    EXPECT_EQ(dump(), before);
+    EXPECT_TRUE(w.fExport->visibleFlag());
+    EXPECT_TRUE(s.scriptDone());
+  }
 };
 
 TEST_F(FrlWindowTest, SendAsFrlWritesIntoTheChosenProjectAndClosesTheFrame) {
@@ -123,24 +144,26 @@ TEST_F(FrlWindowTest, BothRoadsRefuseAReadingTheFieldBookCannotSave) {
         std::string("Row 3, column I.S.: \"") + text +
         "\" is not a number; it must be a depth or height (from -10,000 to 10,000 m). Nothing was sent.";
 
-    w.chkFRL->setValue(1);
-    s.answerOpenFile(project);
-    w.cmdSel->press();
-    s.expect(refusal);
-    w.cmdTr->press();
-    EXPECT_EQ(dump(), before);
-    EXPECT_FALSE(w.fExport->visibleFlag());
-
-    w.cmdExport->press();
-    w.chkFRL->setValue(0);
-    s.answerOpenFile(project);
-    s.expect(refusal);
-    forms::sim::pressKey(w.cmdTr, forms::key::Return, forms::CtrlMask);
-    EXPECT_EQ(dump(), before);
-    EXPECT_TRUE(w.fExport->visibleFlag());
-    EXPECT_TRUE(s.scriptDone());
+    bothRoadsRefuse(s, w, refusal);
     w.cmdCancel->press();
   }
+}
+
+// A centre reading without a sight keeps the R.Level. the user emptied through the reduction:
+// both roads refuse it by its row, and the project stays as it was.
+TEST_F(FrlWindowTest, BothRoadsRefuseAReadingWhoseLevelIsEmpty) {
+  forms::ScriptedUi s;
+  frmGrl& w = frame();
+  w.cmdCancel->press();
+  w.MSFG->setTextMatrix(2, cIS, "");
+  w.MSFG->setTextMatrix(2, cRL, "");
+  w.cmdExport->press();
+  ASSERT_TRUE(w.fExport->visibleFlag());
+  ASSERT_TRUE(w.MSFG->textMatrix(2, cRL).empty());
+  const std::string refusal =
+      "Row 2, R.Level.: the cell is empty, and a road project would take it as no level. Nothing was sent.";
+
+  bothRoadsRefuse(s, w, refusal);
 }
 
 }  // namespace
