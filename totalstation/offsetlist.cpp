@@ -1,6 +1,7 @@
 #include "totalstation/offsetlist.h"
 
 #include <algorithm>
+#include <cfloat>
 
 #include "platform/sys/text.h"
 #include "shared/conv/fieldrange.h"
@@ -32,6 +33,16 @@ std::string twoDecimals(double v) { return vb::Format(v, "#0.00"); }
 constexpr const char* kOffsetBox = "Offset";
 constexpr const char* kCountBox = "Number of offsets";
 
+// The count box read by the field check, then held to kMostOffsetsASide; a count of 0 or below
+// passes (it adds nothing).
+road::Checked offsetCountOfBox(std::string_view count) {
+  const road::Checked n = road::checkNumber(count, road::Field::Single, kCountBox);
+  if (!n.ok()) return n;
+  static constexpr road::FieldRange kOffsetCountRange{-FLT_MAX, kMostOffsetsASide, true,
+                                                      "a count of offsets (at most 10,000 a side)"};
+  return road::checkValue(n.value, count, kOffsetCountRange, kCountBox);
+}
+
 }  // namespace
 
 OffsetAdd addOffsets(std::vector<std::string>& list, std::string_view offset, std::string_view count,
@@ -49,7 +60,7 @@ OffsetAdd addOffsets(std::vector<std::string>& list, std::string_view offset, st
   if (!intervalMode) {
     addSides(list, twoDecimals(value.value), sides);
   } else {
-    const road::Checked n = road::checkNumber(count, road::Field::Single, kCountBox);
+    const road::Checked n = offsetCountOfBox(count);
     if (!n.ok()) {
       r.refusal = n.refusal + " Nothing was added.";
       return r;
@@ -75,7 +86,7 @@ bool removeOffset(std::vector<std::string>& list, int index) {
 
 bool refillOffsets(std::vector<std::string>& list, std::string_view count) {
   if (list.size() != 1 || list[0].empty()) return false;
-  const road::Checked checked = road::checkNumber(count, road::Field::Single, kCountBox);
+  const road::Checked checked = offsetCountOfBox(count);
   const double n = checked.value;
   if (!checked.ok() || n < 1) return false;
   std::string side = list[0].substr(0, 1);

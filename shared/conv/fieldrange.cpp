@@ -175,9 +175,13 @@ const FieldRange& rangeOf(Field f) { return kRanges[static_cast<int>(f)]; }
 
 bool inRange(double value, Field f) { return inRange(value, rangeOf(f)); }
 
+Checked checkValue(double value, std::string_view shown, const FieldRange& range, std::string_view where) {
+  if (inRange(value, range)) return {value, {}};
+  return {0, refusalOf(shown, range, where)};
+}
+
 Checked checkValue(double value, std::string_view shown, Field f, std::string_view where) {
-  if (inRange(value, f)) return {value, {}};
-  return {0, refusalOf(shown, f, where)};
+  return checkValue(value, shown, rangeOf(f), where);
 }
 
 Checked checkSingle(double value, Field f, std::string_view where) {

@@ -78,6 +78,9 @@ std::string rowCell(int row, std::string_view column);
 
 // A value worked out from others (a level from a grade), shown by `shown`, against the range.
 Checked checkValue(double value, std::string_view shown, Field f, std::string_view where);
+// The same against a range of the caller's own (a number already read, held to a bound of the
+// box's own).
+Checked checkValue(double value, std::string_view shown, const FieldRange& range, std::string_view where);
 
 // A value worked out in single precision (a level from a grade, one read back from a table)
 // against the range, shown as a single is written ("beyond every number" for one no single

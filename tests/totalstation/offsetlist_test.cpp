@@ -2,10 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "tests/platform/dao/other_program.h"
+
 using tostavi::OffsetSides;
 using List = std::vector<std::string>;
 
 namespace {
+
+// What a list became, in a line: its size, its first and its last entry.
+std::string offsetListSummary(const List& l) {
+  return std::to_string(l.size()) + " " + (l.empty() ? "-" : l.front()) + " " + (l.empty() ? "-" : l.back());
+}
+
+// Runs `body` in a child process, so that a count that holds the list for hours fails the test
+// once the (generous) limit is up instead of holding the suite.
+std::string withinOffsetLimit(const std::function<std::string()>& body) {
+  const std::optional<std::string> said = otherprogram::textWithin(std::chrono::seconds(60), body);
+  return said.value_or("(still running after 60 s)");
+}
 
 TEST(OffsetList, AddingKeepsTheListSortedAndFreeOfRepeats) {
   List l;
@@ -56,6 +75,54 @@ TEST(OffsetList, ABoxThatIsNoNumberIsRefusedByName) {
     EXPECT_TRUE(r.refusal.ends_with(" Nothing was added.")) << r.refusal;
     EXPECT_FALSE(r.clearText);
     EXPECT_EQ(l, List{"L2.00"}) << c.offset << " " << c.count;
+  }
+}
+
+// A count of offsets above 10,000 a side (a slip or a paste) is refused by its box, naming the
+// bound, and the list stays as it was; 10,000 itself is taken.
+TEST(OffsetList, ACountAboveTheBoundIsRefusedAndTheListStays) {
+  const struct {
+    std::string count;
+    bool refused;
+    const char* list;  // the list after the add: its size, first and last entry
+  } cases[] = {
+      {"10001", true, "2 L2.00 R2.00"},
+      {"5569271", true, "2 L2.00 R2.00"},
+      {"1e20", true, "2 L2.00 R2.00"},
+      {"10000", false, "20000 L10.00 R9998.00"},
+  };
+  for (const auto& c : cases) {
+    const std::string said = withinOffsetLimit([&] {
+      List l{"L2.00", "R2.00"};
+      const tostavi::OffsetAdd r = tostavi::addOffsets(l, "2", c.count, true, OffsetSides::Both);
+      return r.refusal + " | " + offsetListSummary(l);
+    });
+    const std::string refusal =
+        c.refused ? "Number of offsets: \"" + c.count +
+                        "\" is not a count of offsets (at most 10,000 a side). Nothing was added."
+                  : "";
+    EXPECT_EQ(said, refusal + " | " + c.list) << c.count;
+  }
+}
+
+// The refill of the one entry takes the same bound and says nothing: the box is being typed into.
+TEST(OffsetList, TheRefillLeavesTheListForACountAboveTheBound) {
+  const struct {
+    const char* count;
+    const char* said;  // refilled or not, then the list: its size, first and last entry
+  } cases[] = {
+      {"10001", "kept 1 L2.00 L2.00"},
+      {"5569271", "kept 1 L2.00 L2.00"},
+      {"1e20", "kept 1 L2.00 L2.00"},
+      {"10000", "refilled 10000 L10.00 L9998.00"},
+  };
+  for (const auto& c : cases) {
+    const std::string said = withinOffsetLimit([&] {
+      List l{"L2.00"};
+      const bool refilled = tostavi::refillOffsets(l, c.count);
+      return std::string(refilled ? "refilled " : "kept ") + offsetListSummary(l);
+    });
+    EXPECT_EQ(said, c.said) << c.count;
   }
 }
 

@@ -61,6 +61,40 @@ TEST_F(OffsetWindow, OneEntryKeepsTheBoxAndRefillsFromTheCount) {
   EXPECT_TRUE(w->offsets().empty());
 }
 
+// A count above the bound is refused by ">>" with its box and bound, leaving the list and both
+// boxes as they were; pasted into the box over a list of one entry, it leaves the list unchanged
+// and says nothing.
+TEST_F(OffsetWindow, ACountAboveTheBoundIsRefusedAndChangesNothing) {
+  forms::ScriptedUi s;
+  w->btnAdd->press();
+  const List six{"L2.00", "L4.00", "L6.00", "R2.00", "R4.00", "R6.00"};
+  ASSERT_EQ(w->offsets(), six);
+  w->txtp->setText("2");
+  w->txtNp->setText("10001");
+  s.expect(
+      "Number of offsets: \"10001\" is not a count of offsets (at most 10,000 a side). Nothing was added.");
+  w->btnAdd->press();
+  EXPECT_EQ(w->offsets(), six);
+  EXPECT_EQ(w->txtp->text(), "2");
+  EXPECT_EQ(w->txtNp->text(), "10001");
+
+  w->cmdCL->press();
+  w->optOff[0].setValue(true);
+  w->optSd[2].setValue(true);
+  w->btnAdd->press();
+  ASSERT_EQ(w->offsets(), List{"L2.00"});
+  w->optOff[1].setValue(true);
+  w->txtNp->setText("10002");
+  EXPECT_EQ(w->offsets(), List{"L2.00"});
+  EXPECT_EQ(s.shown().size(), 1u);  // the refill says nothing
+  s.expect(
+      "Number of offsets: \"10002\" is not a count of offsets (at most 10,000 a side). Nothing was added.");
+  w->btnAdd->press();
+  EXPECT_EQ(w->offsets(), List{"L2.00"});
+  w->txtNp->setText("3");
+  EXPECT_EQ(w->offsets(), (List{"L2.00", "L4.00", "L6.00"}));
+}
+
 TEST_F(OffsetWindow, RemovingEntries) {
   forms::ScriptedUi s;
   w->btnAdd->press();
