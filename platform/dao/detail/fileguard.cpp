@@ -209,6 +209,10 @@ struct WriteBackWatch {
   // and every page it wrote was read back, and the file asked for a hole, after its last write
   bool pagesChecked = false;
   std::int64_t cutTo = -1;  // the size its own cut to size left (-1: none made)
+  // The engine's own handle of the journal, and the run the write-back began on (the index's, as
+  // judged before the first write); null where either is not known.
+  sqlite3_file* journal = nullptr;
+  JournalRun run{};
   FirstPage written{};
   std::vector<PageWritten> pages;  // what the running write-back wrote
   FirstPageWrittenBack last;       // what the last write-back that wrote the first page left
@@ -247,6 +251,7 @@ struct SealableFile {
   bool writerHeld = false;          // the engine holds the writer's lock (a transaction, a write-back)
   WriteBackWatch* watch = nullptr;  // made as the first write-back begins
   FileGuard* guard = nullptr;       // asked before a write-back writes into the file
+  sqlite3* db = nullptr;            // the connection, once its guard is set (guardWriteBacks)
   // The engine's descriptor of the file and the file's identity, as the engine took them by `fstat`
   // as it opened the file.
   bool identityKnown = false;
@@ -431,6 +436,7 @@ int passRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
 // and any wait for a reader): the guard judges the first page on disk, with the journal's index as
 // it stands while this write-back holds off every other one. A file no longer the connection's is
 // sealed before anything goes into it.
+JournalFile* journalFileOf(sqlite3* db);
 int judgeBeforeFirstWrite(SealableFile* s, std::int64_t at) {
   WriteBackWatch* w = s->watch;
   FirstPage onDisk{};
@@ -456,6 +462,9 @@ int judgeBeforeFirstWrite(SealableFile* s, std::int64_t at) {
       const std::uint32_t before = own.seen && own.seen->first == index.salts ? own.seen->second : 0;
       own.seen = {index.salts, std::max(before, index.frames)};
     }
+    JournalFile* journal = indexed ? journalFileOf(s->db) : nullptr;
+    w->journal = journal ? innerOf(&journal->base) : nullptr;
+    w->run = index.salts;
     return SQLITE_OK;
   }
   if (verdict != BeforeFirstWrite::Wait) {
@@ -489,6 +498,29 @@ bool foundCutWhileWritten(SealableFile* s) {
   return cutWhileWritten(s, size, read);
 }
 
+// Whether, while the running write-back writes, the journal's index at its name is no longer the one
+// the engine mapped (removed, or made anew by another program's open), or a `stat` of it cannot tell;
+// or the journal's header, read through the engine's own handle, no longer holds the run the
+// write-back began on. The engine lists the pages to write from the index it mapped, and reads each
+// page's frame from the journal just before its write: once another program on an index of its own
+// has started the journal again, the frames at those places are its new run's pages, and would go
+// into the file in the places of this run's. Nothing more is written, and the write-back is put off
+// as one that met a replaced index (no frame counted, the journal kept, no mark): the next step's
+// look refuses by the index's words.
+bool foundIndexReplacedWhileWritten(SealableFile* s) {
+  WriteBackWatch* w = s->watch;
+  bool replaced = s->guard->whereIsTheIndex() != PathLook::AtPath;
+  if (!replaced && w->journal) {
+    std::array<unsigned char, kJournalHeaderSize> header{};
+    constexpr std::size_t kRunAt = 16;
+    replaced = w->journal->pMethods->xRead(w->journal, header.data(), static_cast<int>(header.size()), 0) !=
+                   SQLITE_OK ||
+               std::memcmp(header.data() + kRunAt, w->run.data(), w->run.size()) != 0;
+  }
+  if (replaced) w->putOff = true;
+  return replaced;
+}
+
 int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) {
   SealableFile* s = sealable(f);
   if (s->sealed) return SQLITE_IOERR_WRITE;
@@ -497,7 +529,7 @@ int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at)
     if (w->putOff) return SQLITE_IOERR_WRITE;
     if (!w->judged) {
       if (const int rc = judgeBeforeFirstWrite(s, at); rc != SQLITE_OK) return rc;
-    } else if (foundCutWhileWritten(s)) {
+    } else if (foundCutWhileWritten(s) || foundIndexReplacedWhileWritten(s)) {
       return SQLITE_IOERR_WRITE;
     }
   }
@@ -807,6 +839,7 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
           w->putOff = false;
       w->atLeast = 0;
       w->cutTo = -1;
+      w->journal = nullptr;
       w->pages.clear();
     }
   }
@@ -1635,7 +1668,10 @@ void removeStaleMark(const fs::path& file) {
 
 void guardWriteBacks(sqlite3* db, FileGuard* guard) {
   SealableFile* f = mainFileOf(db);
-  if (f) f->guard = guard;
+  if (f) {
+    f->guard = guard;
+    f->db = db;
+  }
   if (guard) guard->file_ = f;
   if (JournalFile* journal = journalFileOf(db)) journal->main = f;
 }

@@ -56,7 +56,17 @@
 //   nothing more into the file, the journal or the index, and its close deletes neither. A commit
 //   whose frame is in the journal as the index is found replaced (at the journal's sync after it,
 //   or at the write-back after it) stands: the index at the name was made from the journal with it.
-//   A `stat` of the name that fails otherwise proves nothing, as for the file.
+//   A `stat` of the name that fails otherwise proves nothing, as for the file. A write-back lists the
+//   pages it writes from the index its engine mapped, and reads each page's frame from the journal
+//   just before it writes the page: once another program on an index of its own has written the
+//   journal back and started it again, the frames at those places are that program's new run's
+//   pages, which would go into the file in the places of this run's. So before each of its page
+//   writes after the first (after the engine read that page's frame), a write-back makes sure that
+//   the index's name still names the index its engine mapped, and that the journal's header, read
+//   through the engine's own handle of the journal, still holds the run the write-back began on.
+//   Where either is not so, or the `stat` cannot tell, it writes nothing more and is put off (no
+//   frame counted written back, the journal kept, no mark), and the next step's look refuses by the
+//   index's words.
 // - The first page. Every transaction of the layer rewrites the file's first page (its count of
 //   transactions one on, and a fresh random IV), and a write-back copies the journal's pages into
 //   the file as they stand. So the first page on disk changes only through a write-back, to one of
@@ -393,7 +403,9 @@
 // sync to the engine's update of the journal's index), which a busy machine can stretch; another
 // program opening on an index made anew and committing in the moment between a commit's look (just
 // before the engine commits) and the commit's frames going into the journal, as for a move (a commit
-// after that is refused at its frame); an engine
+// after that is refused at its frame); another program opening on an index made anew, and writing the
+// journal back over a write-back of this program, in the moment between that write-back's look at
+// the index and the journal's header before a page write and that write, as for a cut; an engine
 // that began its read in the moment between a count taken back and the header moved on (it reads by
 // what it kept in memory until that read ends); a count a write-back took back while another
 // program's save held the writer's lock, when that save is given up (no commit moves the header
