@@ -43,6 +43,12 @@ int statPath(const char* path, struct stat* out) {
   return pathStatInUse ? pathStatInUse(path, out) : ::stat(path, out);
 }
 
+// The guard's `lseek` for a file's holes and data (useHoleSeek).
+HoleSeek holeSeekInUse = nullptr;
+off_t seekHoleOrData(int fd, off_t from, int whence) {
+  return holeSeekInUse ? holeSeekInUse(fd, from, whence) : ::lseek(fd, from, whence);
+}
+
 // The engine takes a database file's device and inode by `fstat` of the descriptor it opened (or
 // took again from an earlier connection of the process) as it opens the file: the layer takes the
 // descriptor and the identity from that very call, while its own open of a database file runs on
@@ -651,9 +657,12 @@ bool stillHoldsWhatItWrote(SealableFile* s, const WriteBackWatch& w) {
 // Whether the file has a hole among the pages of the database its first page `page` describes (all of
 // it, where the page does not say), as the file system tells it through the engine's own descriptor
 // (one that tells none, or cannot be asked, shows none). Every page of a project's database is
-// written, so only a cut that something wrote or grew the file past since leaves one there; past
-// the database's end the engine may leave one itself (its cut to size lengthens a file shorter than
-// its journal's index says, with bytes no program reads).
+// written but the engine's lock page, so only a cut that something wrote or grew the file past since
+// leaves one there; past the database's end the engine may leave one itself (its cut to size
+// lengthens a file shorter than its journal's index says, with bytes no program reads). A hole of
+// exactly the lock page, in a database larger than it, is the file system's answer for a page never
+// written, where its blocks are no larger than a page: the file system is asked again past it. One
+// that begins before it, or runs on past it, is a cut.
 bool holeInItsDatabase(SealableFile* s, const FirstPage* page) {
   sqlite3_int64 size = 0;
   sqlite3_file* inner = s->inner();
@@ -662,8 +671,17 @@ bool holeInItsDatabase(SealableFile* s, const FirstPage* page) {
   if (page && s->guard)
     if (const std::optional<std::int64_t> database = s->guard->databaseBytes(*page))
       end = std::min(end, *database);
-  const off_t hole = ::lseek(s->fd, 0, SEEK_HOLE);
-  return hole >= 0 && hole < end;
+  const off_t hole = seekHoleOrData(s->fd, 0, SEEK_HOLE);
+  if (hole < 0 || hole >= end) return false;
+  constexpr auto kPage = static_cast<off_t>(FileKey::kPageSize);
+  const off_t lockPage = static_cast<off_t>(enginesLockPage() - 1) * kPage, past = lockPage + kPage;
+  if (hole != lockPage || past >= end) return true;
+  // No data after it at all: the hole runs on to the file's end.
+  const off_t data = seekHoleOrData(s->fd, lockPage, SEEK_DATA);
+  if (data < 0) return errno == ENXIO;
+  if (data != past) return true;
+  const off_t next = seekHoleOrData(s->fd, past, SEEK_HOLE);
+  return next >= 0 && next < end;
 }
 
 // As a write-back that wrote ends, once the first page and the size have passed: every page it wrote
@@ -1149,6 +1167,7 @@ bool journalCouldNotTell(sqlite3* db) {
 }
 
 void usePathStat(PathStat stat) { pathStatInUse = stat; }
+void useHoleSeek(HoleSeek seek) { holeSeekInUse = seek; }
 
 MakingAFile::MakingAFile() : before_(makingAFile) { makingAFile = true; }
 MakingAFile::~MakingAFile() { makingAFile = before_; }
@@ -2635,6 +2654,9 @@ bool FileGuard::pagesWhole() {
   // damaged, whatever its pages, and no proof of a copy put in place.
   if (cutShort(first, size, indexed ? &index : nullptr)) return false;
   const std::uint64_t pages = static_cast<std::uint64_t>(size) / kPage;
+  // The engine never writes its lock page: it holds whatever the file system gives a place never
+  // written.
+  const std::uint64_t lockPage = enginesLockPage();
   std::vector<unsigned char> run(kRun * kPage);
   for (std::uint64_t from = 0; from < pages; from += kRun) {
     const std::uint64_t count = std::min<std::uint64_t>(kRun, pages - from);
@@ -2642,7 +2664,9 @@ bool FileGuard::pagesWhole() {
                      static_cast<std::int64_t>(from * kPage)) != FileRead::Whole)
       return false;
     for (std::uint64_t k = 0; k < count; ++k)
-      if (!fileKey->pageOk(run.data() + k * kPage, static_cast<std::uint32_t>(from + k + 1))) return false;
+      if (from + k + 1 != lockPage &&
+          !fileKey->pageOk(run.data() + k * kPage, static_cast<std::uint32_t>(from + k + 1)))
+        return false;
   }
   if (!indexed) return true;
   return framesPass(wal_, *fileKey, index.salts, index.pageSize, index.finished, index.frames);

@@ -131,10 +131,11 @@
 //   make its first write, and is put off, the journal and its index staying beside the file. The
 //   one exception is the file a write-back cut short after its first write leaves (it writes the
 //   first page first, from the journal, then the pages that grow the file): every page the file
-//   lacks is then a frame of the journal's present run not yet written back, and the next
-//   write-back completes it. Such a file is told by the first page the journal wrote: its first page
-//   is, byte for byte, the page of a frame of the present run not yet written back (any frame of the
-//   run where there is no shared index), which no copy made elsewhere holds; a copy of the file's
+//   lacks (but the engine's lock page, which no frame holds) is then a frame of the journal's
+//   present run not yet written back, and the next write-back completes it. Such a file is told by
+//   the first page the journal wrote: its first page is, byte for byte, the page of a frame of the
+//   present run not yet written back (any frame of the run where there is no shared index), which
+//   no copy made elsewhere holds; a copy of the file's
 //   own bytes under way, or one that stopped half-way, has the first page the file had before, and
 //   is cut or being written, even where every page it has not written yet is in the journal. A file
 //   a write-back cut short keeps passing whatever runs after it: a write-back that would skip the
@@ -161,10 +162,15 @@
 //   have passed, the file system is asked whether the file has a hole among the pages of the
 //   database that first page describes (`lseek` with SEEK_HOLE through the engine's own descriptor;
 //   past the database's end the engine may leave one itself, as its cut to size lengthens a file
-//   shorter than the journal's index says). Every page of a project's database is written, so only
-//   such a cut leaves one, where it took pages no frame rewrites: the write-back is put off as for a
-//   file found shorter. Where the file system tells no holes, a file cut and grown back between two
-//   writes of a write-back stays accepted (unless a page the write-back wrote went with the cut).
+//   shorter than the journal's index says). Every page of a project's database is written but the
+//   engine's lock page (the page that holds the engine's lock bytes, at 1 GiB, taken from the engine
+//   itself), which the engine never writes: on a file system whose blocks are no larger than a page,
+//   a database past it has a hole of exactly that page, which is no cut, and the file system is
+//   asked again past it. So only such a cut leaves one (a hole that begins before the lock page, or
+//   runs on past it, among them), where it took pages no frame rewrites: the write-back is put off
+//   as for a file found shorter. Where the file system tells no holes, a file cut and grown back
+//   between two writes of a write-back stays accepted (unless a page the write-back wrote went with
+//   the cut).
 // - The look guards the write itself. A write-back judges the first page on disk as it is about to
 //   make its first write into the file, whatever page that is (a write-back skips the first page
 //   when a reader's snapshot holds its latest frame back), in the file system layer and under the
@@ -615,6 +621,12 @@ enum class PathLook {
 using PathStat = int (*)(const char* path, struct stat* out);
 void usePathStat(PathStat stat);
 
+// The `lseek` by which the guard asks the file system where a file's holes and data lie (SEEK_HOLE,
+// SEEK_DATA): the system's, unless a test puts its own in its place (null: the system's again), to
+// answer as a file system of small blocks does.
+using HoleSeek = off_t (*)(int fd, off_t from, int whence);
+void useHoleSeek(HoleSeek seek);
+
 class FileGuard;
 // Every write-back of the connection `db` asks `guard` before it writes into the file, and every
 // commit before its frame goes into the journal, as long as the guard lives (null: nothing is
@@ -799,8 +811,9 @@ class FileGuard {
   // moment apart (a copy being written moves them on with every write), a few seconds at most.
   // Whether it changed meanwhile.
   bool waitTillStill() const;
-  // Whether every page of the file, and of the journal's frames not yet written back, passes the
-  // file's check now, looked at while no write-back runs.
+  // Whether every page of the file (but the engine's lock page, which the engine never writes), and
+  // of the journal's frames not yet written back, passes the file's check now, looked at while no
+  // write-back runs.
   bool pagesWhole();
   // Whether the journal's present run continues the file in place (the connection having no save in
   // the run that has not returned), looked at while no write-back runs. The file holds the very state
