@@ -435,8 +435,14 @@ int sealableClose(sqlite3_file* f) {
   sealable(f)->~SealableFile();
   return rc;
 }
+// Reads of the layer's files on this thread that failed (the engine's I/O error, not a read past a
+// file's end): the engine's full check answers one of a page with a finding, as it would a damaged
+// page, and a check that met one proves nothing either way.
+thread_local std::uint64_t readsFailedOnThisThread = 0;
 int passRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
-  return innerMethods(f).xRead(innerOf(f), out, amount, at);
+  const int rc = innerMethods(f).xRead(innerOf(f), out, amount, at);
+  if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) ++readsFailedOnThisThread;
+  return rc;
 }
 // As a write-back is about to make its first write into the file, at `at` (after the journal's sync
 // and any wait for a reader): the guard judges the first page on disk, with the journal's index as
@@ -2620,10 +2626,14 @@ FileGuard::ReadsWhole FileGuard::readsWholeWithTheJournal(int waitMs) {
   int rc = sqlite3_exec(side, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(side, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
   sqlite3_stmt* check = nullptr;
+  const std::uint64_t failedBefore = readsFailedOnThisThread;
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(side, "PRAGMA integrity_check(1)", -1, &check, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(check);
   ReadsWhole whole = ReadsWhole::No;
-  if (rc == SQLITE_ROW) {
+  if (readsFailedOnThisThread != failedBefore) {
+    // A page it could not read, which it reports as a finding: nothing proved of the file.
+    whole = ReadsWhole::CannotTell;
+  } else if (rc == SQLITE_ROW) {
     const auto* said = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
     whole = said && std::string_view(said) == "ok" ? ReadsWhole::Yes : ReadsWhole::No;
   } else if (const int primary = rc & 0xff; primary == SQLITE_BUSY || primary == SQLITE_LOCKED ||

@@ -119,7 +119,9 @@
 //   with the journal's saves over it (see below): a file that does not (a copy of another state of
 //   the same count put in place) is refused by name as one the journal does not continue, nothing
 //   is written, cut or deleted, and the copy stays as it was put; one it cannot tell (another
-//   program held the file past a write's wait) is refused as one of a file in use. An open with no
+//   program held the file past a write's wait, or a read of a page or of the journal failed as the
+//   check ran, which the engine's check reports as it would a damaged page) is refused as one of a
+//   file in use. An open with no
 //   journal, or beside a run whose committed first page is the file's own byte for byte, or a look,
 //   asks nothing.
 // - A file shorter than its first page describes. The engine's header in the first page gives the
