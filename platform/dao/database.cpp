@@ -831,12 +831,12 @@ struct BesideBeforeOpen {
 
   // Only while no other program has the file open: every program at work on the file maps the
   // index, and holds the engine's locks on the file and on the index (a shared lock on the file's
-  // bytes from 2^30, and on the index's bytes from 120) as long as it has the file open. Nor
+  // lock bytes, and on the index's bytes from 120) as long as it has the file open. Nor
   // while another connection of this process has it.
   void removeWhatTheOpenMade() const {
     if ((walThere && shmThere) || anotherConnectionOn(file)) return;
-    constexpr off_t kFileLocks = 0x40000000, kFileLockBytes = 512, kIndexLocks = 120, kIndexLockBytes = 9;
-    if (lockedByAnotherProgram(file, kFileLocks, kFileLockBytes) ||
+    constexpr off_t kFileLockBytes = 512, kIndexLocks = 120, kIndexLockBytes = 9;
+    if (lockedByAnotherProgram(file, static_cast<off_t>(detail::enginesLockByte()), kFileLockBytes) ||
         lockedByAnotherProgram(shm, kIndexLocks, kIndexLockBytes))
       return;
     struct stat st {};

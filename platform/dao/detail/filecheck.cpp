@@ -1,6 +1,7 @@
 #include "platform/dao/detail/filecheck.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -314,6 +315,20 @@ FirstPagesInJournal firstPagesInJournal(const fs::path& wal, const unsigned char
   return out;
 }
 
+std::int64_t enginesLockByte() {
+  // Asked with 0, the engine's test control tells where its lock bytes begin and leaves them there
+  // (a test may have moved them, for every file of the process, before anything opened). A build of
+  // the engine without test controls answers 0: its lock bytes are then where the file format puts
+  // them, at 1 GiB, and nothing can move them.
+  const int byte = sqlite3_test_control(SQLITE_TESTCTRL_PENDING_BYTE, 0);
+  constexpr std::int64_t kWhereTheFormatPutsThem = std::int64_t{1} << 30;
+  return byte > 0 ? byte : kWhereTheFormatPutsThem;
+}
+
+std::uint32_t enginesLockPage() {
+  return static_cast<std::uint32_t>(enginesLockByte() / static_cast<std::int64_t>(kPage) + 1);
+}
+
 bool writeBackCutItShort(const fs::path& wal, const std::array<unsigned char, 8>& salts,
                          std::uint32_t pageSize, std::uint32_t after, std::uint32_t frames,
                          const unsigned char* first, std::uint32_t from, std::uint32_t to) {
@@ -321,6 +336,12 @@ bool writeBackCutItShort(const fs::path& wal, const std::array<unsigned char, 8>
   if (!in || pageSize < kPage || after >= frames || to < from) return false;
   std::vector<bool> held(std::size_t{to - from} + 1);
   std::size_t missing = held.size();
+  // The lock page is in no frame: the file a write-back grows past it lacks it until its later pages
+  // are written, and then holds it never written.
+  if (const std::uint32_t lock = enginesLockPage(); lock >= from && lock <= to) {
+    held[lock - from] = true;
+    --missing;
+  }
   bool firstWritten = false;
   const std::uint64_t frameSize = kFrameHeader + pageSize;
   std::array<unsigned char, kFrameHeader> header{};

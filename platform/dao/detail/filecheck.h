@@ -25,6 +25,13 @@ namespace dao::detail {
 // bytes), every other frame's zero.
 inline constexpr std::size_t kJournalHeaderSize = 32, kFrameHeaderSize = 24;
 
+// The engine's lock bytes in every database file: the byte at which they begin (the engine's own,
+// as it tells it), and the page of the layer's page size that holds them, counted from 1. The engine
+// never writes that page, nor puts it in a journal: a file that grows past it has there whatever
+// the file system gives a place never written (a hole, where its blocks are no larger than a page).
+std::int64_t enginesLockByte();
+std::uint32_t enginesLockPage();
+
 enum class FileVerdict {
   Opens,             // the password is the file's, and every journal beside it is the file's own
   WrongPassword,     // the file's first page fails the check under this password
@@ -100,9 +107,9 @@ FirstPagesInJournal firstPagesInJournal(const std::filesystem::path& wal, const 
 // short after its first write leaves it, among the committed frames `after` + 1 to `frames` of the
 // run of journal `wal` whose salts are `salts`, frames of `pageSize` bytes: such a write-back writes
 // the first page first, from one of those frames, and leaves every page it did not write yet in
-// them. A copy of the file's own bytes under way, or one that stopped half-way, has the first page
-// the file had before, which no frame of the run holds. Reads the frames' headers, and the pages of
-// the first page's frames.
+// them (but the engine's lock page, which no frame holds). A copy of the file's own bytes under way,
+// or one that stopped half-way, has the first page the file had before, which no frame of the run
+// holds. Reads the frames' headers, and the pages of the first page's frames.
 bool writeBackCutItShort(const std::filesystem::path& wal, const std::array<unsigned char, 8>& salts,
                          std::uint32_t pageSize, std::uint32_t after, std::uint32_t frames,
                          const unsigned char* first, std::uint32_t from, std::uint32_t to);

@@ -43,6 +43,12 @@ int statPath(const char* path, struct stat* out) {
   return pathStatInUse ? pathStatInUse(path, out) : ::stat(path, out);
 }
 
+// The guard's `lseek` for a file's holes and data (useHoleSeek).
+HoleSeek holeSeekInUse = nullptr;
+off_t seekHoleOrData(int fd, off_t from, int whence) {
+  return holeSeekInUse ? holeSeekInUse(fd, from, whence) : ::lseek(fd, from, whence);
+}
+
 // The engine takes a database file's device and inode by `fstat` of the descriptor it opened (or
 // took again from an earlier connection of the process) as it opens the file: the layer takes the
 // descriptor and the identity from that very call, while its own open of a database file runs on
@@ -209,6 +215,10 @@ struct WriteBackWatch {
   // and every page it wrote was read back, and the file asked for a hole, after its last write
   bool pagesChecked = false;
   std::int64_t cutTo = -1;  // the size its own cut to size left (-1: none made)
+  // The engine's own handle of the journal, and the run the write-back began on (the index's, as
+  // judged before the first write); null where either is not known.
+  sqlite3_file* journal = nullptr;
+  JournalRun run{};
   FirstPage written{};
   std::vector<PageWritten> pages;  // what the running write-back wrote
   FirstPageWrittenBack last;       // what the last write-back that wrote the first page left
@@ -247,6 +257,7 @@ struct SealableFile {
   bool writerHeld = false;          // the engine holds the writer's lock (a transaction, a write-back)
   WriteBackWatch* watch = nullptr;  // made as the first write-back begins
   FileGuard* guard = nullptr;       // asked before a write-back writes into the file
+  sqlite3* db = nullptr;            // the connection, once its guard is set (guardWriteBacks)
   // The engine's descriptor of the file and the file's identity, as the engine took them by `fstat`
   // as it opened the file.
   bool identityKnown = false;
@@ -424,13 +435,20 @@ int sealableClose(sqlite3_file* f) {
   sealable(f)->~SealableFile();
   return rc;
 }
+// Reads of the layer's files on this thread that failed (the engine's I/O error, not a read past a
+// file's end): the engine's full check answers one of a page with a finding, as it would a damaged
+// page, and a check that met one proves nothing either way.
+thread_local std::uint64_t readsFailedOnThisThread = 0;
 int passRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
-  return innerMethods(f).xRead(innerOf(f), out, amount, at);
+  const int rc = innerMethods(f).xRead(innerOf(f), out, amount, at);
+  if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) ++readsFailedOnThisThread;
+  return rc;
 }
 // As a write-back is about to make its first write into the file, at `at` (after the journal's sync
 // and any wait for a reader): the guard judges the first page on disk, with the journal's index as
 // it stands while this write-back holds off every other one. A file no longer the connection's is
 // sealed before anything goes into it.
+JournalFile* journalFileOf(sqlite3* db);
 int judgeBeforeFirstWrite(SealableFile* s, std::int64_t at) {
   WriteBackWatch* w = s->watch;
   FirstPage onDisk{};
@@ -456,6 +474,9 @@ int judgeBeforeFirstWrite(SealableFile* s, std::int64_t at) {
       const std::uint32_t before = own.seen && own.seen->first == index.salts ? own.seen->second : 0;
       own.seen = {index.salts, std::max(before, index.frames)};
     }
+    JournalFile* journal = indexed ? journalFileOf(s->db) : nullptr;
+    w->journal = journal ? innerOf(&journal->base) : nullptr;
+    w->run = index.salts;
     return SQLITE_OK;
   }
   if (verdict != BeforeFirstWrite::Wait) {
@@ -489,6 +510,29 @@ bool foundCutWhileWritten(SealableFile* s) {
   return cutWhileWritten(s, size, read);
 }
 
+// Whether, while the running write-back writes, the journal's index at its name is no longer the one
+// the engine mapped (removed, or made anew by another program's open), or a `stat` of it cannot tell;
+// or the journal's header, read through the engine's own handle, no longer holds the run the
+// write-back began on. The engine lists the pages to write from the index it mapped, and reads each
+// page's frame from the journal just before its write: once another program on an index of its own
+// has started the journal again, the frames at those places are its new run's pages, and would go
+// into the file in the places of this run's. Nothing more is written, and the write-back is put off
+// as one that met a replaced index (no frame counted, the journal kept, no mark): the next step's
+// look refuses by the index's words.
+bool foundIndexReplacedWhileWritten(SealableFile* s) {
+  WriteBackWatch* w = s->watch;
+  bool replaced = s->guard->whereIsTheIndex() != PathLook::AtPath;
+  if (!replaced && w->journal) {
+    std::array<unsigned char, kJournalHeaderSize> header{};
+    constexpr std::size_t kRunAt = 16;
+    replaced = w->journal->pMethods->xRead(w->journal, header.data(), static_cast<int>(header.size()), 0) !=
+                   SQLITE_OK ||
+               std::memcmp(header.data() + kRunAt, w->run.data(), w->run.size()) != 0;
+  }
+  if (replaced) w->putOff = true;
+  return replaced;
+}
+
 int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) {
   SealableFile* s = sealable(f);
   if (s->sealed) return SQLITE_IOERR_WRITE;
@@ -497,7 +541,7 @@ int sealableWrite(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at)
     if (w->putOff) return SQLITE_IOERR_WRITE;
     if (!w->judged) {
       if (const int rc = judgeBeforeFirstWrite(s, at); rc != SQLITE_OK) return rc;
-    } else if (foundCutWhileWritten(s)) {
+    } else if (foundCutWhileWritten(s) || foundIndexReplacedWhileWritten(s)) {
       return SQLITE_IOERR_WRITE;
     }
   }
@@ -619,9 +663,12 @@ bool stillHoldsWhatItWrote(SealableFile* s, const WriteBackWatch& w) {
 // Whether the file has a hole among the pages of the database its first page `page` describes (all of
 // it, where the page does not say), as the file system tells it through the engine's own descriptor
 // (one that tells none, or cannot be asked, shows none). Every page of a project's database is
-// written, so only a cut that something wrote or grew the file past since leaves one there; past
-// the database's end the engine may leave one itself (its cut to size lengthens a file shorter than
-// its journal's index says, with bytes no program reads).
+// written but the engine's lock page, so only a cut that something wrote or grew the file past since
+// leaves one there; past the database's end the engine may leave one itself (its cut to size
+// lengthens a file shorter than its journal's index says, with bytes no program reads). A hole of
+// exactly the lock page, in a database larger than it, is the file system's answer for a page never
+// written, where its blocks are no larger than a page: the file system is asked again past it. One
+// that begins before it, or runs on past it, is a cut.
 bool holeInItsDatabase(SealableFile* s, const FirstPage* page) {
   sqlite3_int64 size = 0;
   sqlite3_file* inner = s->inner();
@@ -630,8 +677,17 @@ bool holeInItsDatabase(SealableFile* s, const FirstPage* page) {
   if (page && s->guard)
     if (const std::optional<std::int64_t> database = s->guard->databaseBytes(*page))
       end = std::min(end, *database);
-  const off_t hole = ::lseek(s->fd, 0, SEEK_HOLE);
-  return hole >= 0 && hole < end;
+  const off_t hole = seekHoleOrData(s->fd, 0, SEEK_HOLE);
+  if (hole < 0 || hole >= end) return false;
+  constexpr auto kPage = static_cast<off_t>(FileKey::kPageSize);
+  const off_t lockPage = static_cast<off_t>(enginesLockPage() - 1) * kPage, past = lockPage + kPage;
+  if (hole != lockPage || past >= end) return true;
+  // No data after it at all: the hole runs on to the file's end.
+  const off_t data = seekHoleOrData(s->fd, lockPage, SEEK_DATA);
+  if (data < 0) return errno == ENXIO;
+  if (data != past) return true;
+  const off_t next = seekHoleOrData(s->fd, past, SEEK_HOLE);
+  return next >= 0 && next < end;
 }
 
 // As a write-back that wrote ends, once the first page and the size have passed: every page it wrote
@@ -807,6 +863,7 @@ int sealableShmLock(sqlite3_file* f, int offset, int n, int flags) {
           w->putOff = false;
       w->atLeast = 0;
       w->cutTo = -1;
+      w->journal = nullptr;
       w->pages.clear();
     }
   }
@@ -1116,6 +1173,7 @@ bool journalCouldNotTell(sqlite3* db) {
 }
 
 void usePathStat(PathStat stat) { pathStatInUse = stat; }
+void useHoleSeek(HoleSeek seek) { holeSeekInUse = seek; }
 
 MakingAFile::MakingAFile() : before_(makingAFile) { makingAFile = true; }
 MakingAFile::~MakingAFile() { makingAFile = before_; }
@@ -1635,7 +1693,10 @@ void removeStaleMark(const fs::path& file) {
 
 void guardWriteBacks(sqlite3* db, FileGuard* guard) {
   SealableFile* f = mainFileOf(db);
-  if (f) f->guard = guard;
+  if (f) {
+    f->guard = guard;
+    f->db = db;
+  }
   if (guard) guard->file_ = f;
   if (JournalFile* journal = journalFileOf(db)) journal->main = f;
 }
@@ -2565,10 +2626,14 @@ FileGuard::ReadsWhole FileGuard::readsWholeWithTheJournal(int waitMs) {
   int rc = sqlite3_exec(side, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(side, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
   sqlite3_stmt* check = nullptr;
+  const std::uint64_t failedBefore = readsFailedOnThisThread;
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(side, "PRAGMA integrity_check(1)", -1, &check, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(check);
   ReadsWhole whole = ReadsWhole::No;
-  if (rc == SQLITE_ROW) {
+  if (readsFailedOnThisThread != failedBefore) {
+    // A page it could not read, which it reports as a finding: nothing proved of the file.
+    whole = ReadsWhole::CannotTell;
+  } else if (rc == SQLITE_ROW) {
     const auto* said = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
     whole = said && std::string_view(said) == "ok" ? ReadsWhole::Yes : ReadsWhole::No;
   } else if (const int primary = rc & 0xff; primary == SQLITE_BUSY || primary == SQLITE_LOCKED ||
@@ -2599,6 +2664,9 @@ bool FileGuard::pagesWhole() {
   // damaged, whatever its pages, and no proof of a copy put in place.
   if (cutShort(first, size, indexed ? &index : nullptr)) return false;
   const std::uint64_t pages = static_cast<std::uint64_t>(size) / kPage;
+  // The engine never writes its lock page: it holds whatever the file system gives a place never
+  // written.
+  const std::uint64_t lockPage = enginesLockPage();
   std::vector<unsigned char> run(kRun * kPage);
   for (std::uint64_t from = 0; from < pages; from += kRun) {
     const std::uint64_t count = std::min<std::uint64_t>(kRun, pages - from);
@@ -2606,7 +2674,9 @@ bool FileGuard::pagesWhole() {
                      static_cast<std::int64_t>(from * kPage)) != FileRead::Whole)
       return false;
     for (std::uint64_t k = 0; k < count; ++k)
-      if (!fileKey->pageOk(run.data() + k * kPage, static_cast<std::uint32_t>(from + k + 1))) return false;
+      if (from + k + 1 != lockPage &&
+          !fileKey->pageOk(run.data() + k * kPage, static_cast<std::uint32_t>(from + k + 1)))
+        return false;
   }
   if (!indexed) return true;
   return framesPass(wal_, *fileKey, index.salts, index.pageSize, index.finished, index.frames);

@@ -56,7 +56,17 @@
 //   nothing more into the file, the journal or the index, and its close deletes neither. A commit
 //   whose frame is in the journal as the index is found replaced (at the journal's sync after it,
 //   or at the write-back after it) stands: the index at the name was made from the journal with it.
-//   A `stat` of the name that fails otherwise proves nothing, as for the file.
+//   A `stat` of the name that fails otherwise proves nothing, as for the file. A write-back lists the
+//   pages it writes from the index its engine mapped, and reads each page's frame from the journal
+//   just before it writes the page: once another program on an index of its own has written the
+//   journal back and started it again, the frames at those places are that program's new run's
+//   pages, which would go into the file in the places of this run's. So before each of its page
+//   writes after the first (after the engine read that page's frame), a write-back makes sure that
+//   the index's name still names the index its engine mapped, and that the journal's header, read
+//   through the engine's own handle of the journal, still holds the run the write-back began on.
+//   Where either is not so, or the `stat` cannot tell, it writes nothing more and is put off (no
+//   frame counted written back, the journal kept, no mark), and the next step's look refuses by the
+//   index's words.
 // - The first page. Every transaction of the layer rewrites the file's first page (its count of
 //   transactions one on, and a fresh random IV), and a write-back copies the journal's pages into
 //   the file as they stand. So the first page on disk changes only through a write-back, to one of
@@ -109,7 +119,9 @@
 //   with the journal's saves over it (see below): a file that does not (a copy of another state of
 //   the same count put in place) is refused by name as one the journal does not continue, nothing
 //   is written, cut or deleted, and the copy stays as it was put; one it cannot tell (another
-//   program held the file past a write's wait) is refused as one of a file in use. An open with no
+//   program held the file past a write's wait, or a read of a page or of the journal failed as the
+//   check ran, which the engine's check reports as it would a damaged page) is refused as one of a
+//   file in use. An open with no
 //   journal, or beside a run whose committed first page is the file's own byte for byte, or a look,
 //   asks nothing.
 // - A file shorter than its first page describes. The engine's header in the first page gives the
@@ -121,10 +133,11 @@
 //   make its first write, and is put off, the journal and its index staying beside the file. The
 //   one exception is the file a write-back cut short after its first write leaves (it writes the
 //   first page first, from the journal, then the pages that grow the file): every page the file
-//   lacks is then a frame of the journal's present run not yet written back, and the next
-//   write-back completes it. Such a file is told by the first page the journal wrote: its first page
-//   is, byte for byte, the page of a frame of the present run not yet written back (any frame of the
-//   run where there is no shared index), which no copy made elsewhere holds; a copy of the file's
+//   lacks (but the engine's lock page, which no frame holds) is then a frame of the journal's
+//   present run not yet written back, and the next write-back completes it. Such a file is told by
+//   the first page the journal wrote: its first page is, byte for byte, the page of a frame of the
+//   present run not yet written back (any frame of the run where there is no shared index), which
+//   no copy made elsewhere holds; a copy of the file's
 //   own bytes under way, or one that stopped half-way, has the first page the file had before, and
 //   is cut or being written, even where every page it has not written yet is in the journal. A file
 //   a write-back cut short keeps passing whatever runs after it: a write-back that would skip the
@@ -151,10 +164,15 @@
 //   have passed, the file system is asked whether the file has a hole among the pages of the
 //   database that first page describes (`lseek` with SEEK_HOLE through the engine's own descriptor;
 //   past the database's end the engine may leave one itself, as its cut to size lengthens a file
-//   shorter than the journal's index says). Every page of a project's database is written, so only
-//   such a cut leaves one, where it took pages no frame rewrites: the write-back is put off as for a
-//   file found shorter. Where the file system tells no holes, a file cut and grown back between two
-//   writes of a write-back stays accepted (unless a page the write-back wrote went with the cut).
+//   shorter than the journal's index says). Every page of a project's database is written but the
+//   engine's lock page (the page that holds the engine's lock bytes, at 1 GiB, taken from the engine
+//   itself), which the engine never writes: on a file system whose blocks are no larger than a page,
+//   a database past it has a hole of exactly that page, which is no cut, and the file system is
+//   asked again past it. So only such a cut leaves one (a hole that begins before the lock page, or
+//   runs on past it, among them), where it took pages no frame rewrites: the write-back is put off
+//   as for a file found shorter. Where the file system tells no holes, a file cut and grown back
+//   between two writes of a write-back stays accepted (unless a page the write-back wrote went with
+//   the cut).
 // - The look guards the write itself. A write-back judges the first page on disk as it is about to
 //   make its first write into the file, whatever page that is (a write-back skips the first page
 //   when a reader's snapshot holds its latest frame back), in the file system layer and under the
@@ -393,7 +411,9 @@
 // sync to the engine's update of the journal's index), which a busy machine can stretch; another
 // program opening on an index made anew and committing in the moment between a commit's look (just
 // before the engine commits) and the commit's frames going into the journal, as for a move (a commit
-// after that is refused at its frame); an engine
+// after that is refused at its frame); another program opening on an index made anew, and writing the
+// journal back over a write-back of this program, in the moment between that write-back's look at
+// the index and the journal's header before a page write and that write, as for a cut; an engine
 // that began its read in the moment between a count taken back and the header moved on (it reads by
 // what it kept in memory until that read ends); a count a write-back took back while another
 // program's save held the writer's lock, when that save is given up (no commit moves the header
@@ -603,6 +623,12 @@ enum class PathLook {
 using PathStat = int (*)(const char* path, struct stat* out);
 void usePathStat(PathStat stat);
 
+// The `lseek` by which the guard asks the file system where a file's holes and data lie (SEEK_HOLE,
+// SEEK_DATA): the system's, unless a test puts its own in its place (null: the system's again), to
+// answer as a file system of small blocks does.
+using HoleSeek = off_t (*)(int fd, off_t from, int whence);
+void useHoleSeek(HoleSeek seek);
+
 class FileGuard;
 // Every write-back of the connection `db` asks `guard` before it writes into the file, and every
 // commit before its frame goes into the journal, as long as the guard lives (null: nothing is
@@ -787,8 +813,9 @@ class FileGuard {
   // moment apart (a copy being written moves them on with every write), a few seconds at most.
   // Whether it changed meanwhile.
   bool waitTillStill() const;
-  // Whether every page of the file, and of the journal's frames not yet written back, passes the
-  // file's check now, looked at while no write-back runs.
+  // Whether every page of the file (but the engine's lock page, which the engine never writes), and
+  // of the journal's frames not yet written back, passes the file's check now, looked at while no
+  // write-back runs.
   bool pagesWhole();
   // Whether the journal's present run continues the file in place (the connection having no save in
   // the run that has not returned), looked at while no write-back runs. The file holds the very state

@@ -4,7 +4,8 @@
 // pages over it is refused by name, at a look and at the open, and keeps the journal for the
 // project's own bytes; a fork that reads whole is taken, as before (its own change, on a page the
 // journal rewrites, is lost: the accepted loss of a fork). An open after a program killed with saves
-// waiting, on the file as the journal's run began, opens with every save.
+// waiting, on the file as the journal's run began, opens with every save; one whose check cannot read
+// the file is refused as one of a file in use, writing nothing.
 //
 // In the program of the held write-backs: every connection in it goes through the pausing layer.
 #include <gtest/gtest.h>
@@ -149,5 +150,44 @@ TEST(AnOpenBesideSavesWaitingOnTheFileTheirRunBeganOn, OpensWithEverySaveWhole) 
     EXPECT_EQ(reader.finish(), 0);
     EXPECT_EQ(other.finish(), 0);
     opensWith(file, {"00-020|100", "00-040|100", "00-060|400"}, kProjectWideRows);
+  }
+}
+
+TEST(AnOpensFullCheckThatCannotTell, RefusesTheOpenAsOneOfAFileInUseWritingNothing) {
+  // A program was killed with its saves waiting: the open takes the journal by the file's count
+  // alone, and asks first whether the file reads whole with the journal's saves over it. A read of a
+  // page past the first, or of the journal, fails while that check runs (a flaky disk, a network
+  // mount): nothing is proved either way. The open is refused as one of a file in use, neither the
+  // file nor the journal is written and no mark is left; the next open, whose reads answer, opens
+  // with every save.
+  struct Case {
+    const char* name;
+    pausingvfs::At fails;
+  };
+  const Case cases[] = {
+      {"a read of a page past the first fails", pausingvfs::At::PageReadFails},
+      {"a read of the journal fails", pausingvfs::At::JournalReadFails},
+  };
+  const MadeOnce project(makeProjectOfManyPages);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const SavesOfAKilledProgram killed = savesOfAKilledProgram(project, dir);
+    bool checkBegun = false;
+    // The check reads by a connection of its own, beside the open's.
+    holdAt(pausingvfs::At::MainFileOpensBesideAnother, 0, [&] {
+      checkBegun = true;
+      holdAt(c.fails, 0, nullptr);
+    });
+    int number = 0;
+    EXPECT_EQ(refusalOf([&] { Database::open(killed.file, kPw); }, &number),
+              "The database 'Road.mdb' is in use by another program.");
+    EXPECT_EQ(number, err::kFileInUse);
+    EXPECT_TRUE(checkBegun) << "the check was reached";
+    EXPECT_TRUE(heldThere()) << "and its read failed";
+    EXPECT_TRUE(contentOf(killed.file) == killed.whole) << "nothing was written into the file";
+    EXPECT_TRUE(contentOf(killed.file.string() + "-wal") == killed.journal) << "nor into the journal";
+    EXPECT_FALSE(fs::exists(markOf(killed.file))) << "no mark";
+    opensWith(killed.file, {"00-020|100", "00-040|100", "00-060|400"});
   }
 }

@@ -4,7 +4,8 @@
 // with its own count of the journal's frames and its own writer's lock. This program then reads,
 // saves, writes back and deletes nothing by the index it mapped: its step is refused by name, no
 // mark is left, and the journal keeps every save that returned for the program on the index at the
-// path, and for the next open.
+// path, and for the next open. A write-back of this program met by it between two of its page writes
+// writes nothing more.
 //
 // In the program of the held write-backs: every connection in it goes through the pausing layer.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -337,5 +339,63 @@ TEST(AStatOfTheJournalsIndexThatFails, RefusesTheStepItMeetsAndSealsNothing) {
     EXPECT_FALSE(fs::exists(markOf(file))) << "no mark";
     db.reset();
     opensWithReadings(file, {"00-020|150", "00-040|160", "00-060|100", "00-080|100"});
+  }
+}
+
+TEST(TheJournalsIndexReplacedBetweenTwoPageWritesOfAWriteBack, WritesNothingMoreAndEverySaveComesBackWhole) {
+  // Another program's saves (00-060 at 400, then its large save) wait in the journal behind a read;
+  // that program is killed. This program saves 00-020 at 150, and its write-back writes the journal's
+  // pages into the file. After 1, 2, 20 or 200 page writes, or as it is about to read the frame of the
+  // page after 60, the index is removed; another program opens, making an index of its own from the
+  // journal (its open writes the journal back, this program's save among it), and saves wide rows of
+  // its own while a read on its index holds them in the journal, which has started again: the frames
+  // where this program's write-back would read on are that program's new pages. This program's
+  // write-back writes nothing more: its save returns, its next step is refused by name, and no mark is
+  // left; the other program reads every save, whole, and once every program has closed the project
+  // opens with every save that returned, whole.
+  struct Case {
+    const char* name;
+    pausingvfs::At at;
+    int pagesBefore;
+  };
+  const Case cases[] = {
+      {"after 1 page write", pausingvfs::At::WriteBackWrotePages, 1},
+      {"after 2 page writes", pausingvfs::At::WriteBackWrotePages, 2},
+      {"after 20 page writes", pausingvfs::At::WriteBackWrotePages, 20},
+      {"after 200 page writes", pausingvfs::At::WriteBackWrotePages, 200},
+      {"just before the frame's read after 60 page writes", pausingvfs::At::WriteBackReadsAFrame, 60},
+  };
+  constexpr std::int64_t kEveryWideRow = kWithTheLargeSave + AnotherProgram::kWideRows;
+  const MadeOnce project(makeProjectOfManyPages);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("the index removed ") + c.name);
+    TempFolder dir;
+    const fs::path file = project.placedIn(dir);
+    std::optional<Database> db(std::in_place, Database::open(file, kPw));
+    {
+      AnotherProgram saver(file);
+      savesWaitBehindARead(saver, file);
+      saver.kill();
+    }
+    std::optional<AnotherProgram> other;
+    std::optional<ReadHeld> onTheNewIndex;
+    holdAt(c.at, c.pagesBefore, [&] {
+      removeTheIndex(file);
+      other.emplace(file);
+      onTheNewIndex.emplace(file);
+      EXPECT_EQ(other->saveWideRows(), "") << "held in the journal, started again";
+    });
+    EXPECT_EQ(refusalOf([&] { saveOnce(*db, "00-020", 150); }), "") << "the save returns";
+    ASSERT_TRUE(heldThere()) << "the moment came";
+    ASSERT_TRUE(other);
+    EXPECT_EQ(aRead(*db, file), kIndexGone) << "the step after it";
+    EXPECT_FALSE(fs::exists(markOf(file))) << "no mark";
+    EXPECT_EQ(other->whatItReads(),
+              "read " + std::to_string(kEveryWideRow) + " 00-020|150 00-040|100 00-060|400");
+    onTheNewIndex.reset();
+    EXPECT_EQ(other->finish(), 0);
+    other.reset();
+    db.reset();
+    opensWith(file, {"00-020|150", "00-040|100", "00-060|400"}, kEveryWideRow);
   }
 }

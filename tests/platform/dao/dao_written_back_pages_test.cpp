@@ -42,26 +42,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A project open in this program, another program's saves (00-060 at 400, then its large save)
-// waiting in the journal behind a read (that program killed), and the user's copy of the file as it
-// stands then: the state the journal's run continues.
-struct SavesWaitingAndTheFileKept {
-  TempFolder dir;
-  fs::path file, wal;
-  std::optional<Database> db;
-  std::string kept;
-  explicit SavesWaitingAndTheFileKept(const MadeOnce& project)
-      : file(project.placedIn(dir)), wal(file.string() + "-wal") {
-    db.emplace(Database::open(file, kPw));
-    {
-      AnotherProgram saver(file);
-      savesWaitBehindARead(saver, file);
-      saver.kill();
-    }
-    kept = contentSeenOutside(file);
-  }
-};
-
 // This program saves 00-020 at 150 while a read holds that save back: its write-back writes the other
 // program's pages into the file, but not the first page (every save writes it anew). Its refusal.
 std::string savesBehindARead(Database& db, const fs::path& file) {
@@ -86,19 +66,6 @@ bool fileSystemTellsHoles() {
       ::pwrite(fd, "x", 1, 0) == 1 && ::ftruncate(fd, kSize) == 0 && ::lseek(fd, 0, SEEK_HOLE) < kSize;
   ::close(fd);
   return told;
-}
-
-// Cuts the file, in another program, to `bytes` (as `truncate -s` does), and then, where `growBack`,
-// grows it back to the size it had with zeros (the file system leaves a hole there).
-void cutTo(const fs::path& file, std::uintmax_t bytes, bool growBack = false) {
-  const std::uintmax_t size = fs::file_size(file);
-  ASSERT_EQ(inProgram([&] {
-              return ::truncate(file.c_str(), static_cast<off_t>(bytes)) == 0 &&
-                             (!growBack || ::truncate(file.c_str(), static_cast<off_t>(size)) == 0)
-                         ? 0
-                         : 3;
-            }),
-            0);
 }
 
 }  // namespace
@@ -153,7 +120,7 @@ TEST(AProjectFileCutAndGrownAgainUnderAWriteBack,
       constexpr std::uintmax_t kPage = 1024;
       holdAt(grownBack ? pausingvfs::At::WriteBackWrotePages : pausingvfs::At::WriteBackGrowsTheFile,
              grownBack ? 1 : 0,
-             [&] { cutTo(at.file, fs::file_size(at.file) / 2 / kPage * kPage, grownBack); });
+             [&] { cutInPlace(at.file, fs::file_size(at.file) / 2 / kPage * kPage, grownBack); });
       const std::string refusal = behindARead ? savesBehindARead(*at.db, at.file)
                                               : refusalOf([&] { saveOnce(*at.db, "00-020", 150); });
       EXPECT_EQ(refusal, "") << "the save returns";

@@ -97,6 +97,19 @@ enum class At {
   // the file), once the database layer has looked at the file's size for it: `then` runs before the
   // write.
   WriteBackGrowsTheFile,
+  // A write-back of this process that has written `pagesBefore` pages into the database file, the
+  // first among them, is about to read the next page's frame from the journal: `then` runs before the
+  // read.
+  WriteBackReadsAFrame,
+  // The engine opens a database file while another one of this process is open (a second connection,
+  // as the full check of an open's file makes): `then` runs before it.
+  MainFileOpensBesideAnother,
+  // The read of the database file past its first page after `pagesBefore` such reads fails with the
+  // engine's I/O error, as a read of a flaky disk may; nothing waits, and the reads after it answer.
+  PageReadFails,
+  // The read of the write-ahead journal after `pagesBefore` reads of it fails with the engine's I/O
+  // error; nothing waits, and the reads after it answer.
+  JournalReadFails,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -109,6 +122,7 @@ struct Pause {
   bool commitFrameWritten = false;
   int pagesWritten = 0;
   int firstPageReads = 0;
+  int reads = 0;  // reads counted towards a read that fails
   const otherprogram::Signal* reached = nullptr;
   const otherprogram::Signal* goOn = nullptr;
   At at = At::WriteBack;
@@ -122,6 +136,12 @@ struct Pause {
 inline Pause& pause() {
   static Pause p;
   return p;
+}
+
+// How many database files of this process are open.
+inline int& mainFilesOpen() {
+  static int n = 0;
+  return n;
 }
 
 inline sqlite3_vfs*& engineVfs() {
@@ -177,6 +197,9 @@ inline int write(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) 
   if (p.armed && p.at == At::WriteBackWrotePages && fileOf(f)->mainFile && p.writeBackHeld &&
       rc == SQLITE_OK && ++p.pagesWritten == p.pagesBefore)
     stopHere(p);
+  if (p.armed && p.at == At::WriteBackReadsAFrame && fileOf(f)->mainFile && p.writeBackHeld &&
+      rc == SQLITE_OK)
+    ++p.pagesWritten;
   return rc;
 }
 
@@ -187,6 +210,17 @@ inline int read(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
     p.armed = false;
     return SQLITE_IOERR_READ;
   }
+  if (p.armed &&
+      ((p.at == At::PageReadFails && fileOf(f)->mainFile && at > 0) ||
+       (p.at == At::JournalReadFails && fileOf(f)->journal)) &&
+      ++p.reads > p.pagesBefore) {
+    p.armed = false;
+    return SQLITE_IOERR_READ;
+  }
+  // A frame's page is read apart from its header.
+  if (p.armed && p.at == At::WriteBackReadsAFrame && p.writeBackHeld && p.writeBackWrote &&
+      fileOf(f)->journal && amount == 1024 && p.pagesWritten >= p.pagesBefore)
+    stopHere(p);
   if (p.armed && p.at == At::LookAfterWriteBack && p.writeBackEnded && fileOf(f)->mainFile && at == 0)
     stopHere(p);
   if (p.armed && p.at == At::FirstPageRead && fileOf(f)->mainFile && at == 0 && amount >= 1024) stopHere(p);
@@ -271,6 +305,7 @@ inline const sqlite3_io_methods* methodsLike(const sqlite3_io_methods* inner) {
   m.xClose = [](sqlite3_file* f) {
     Pause& p = pause();
     if (p.armed && p.at == At::MainFileCloses && fileOf(f)->mainFile) stopHere(p);
+    if (fileOf(f)->mainFile) --mainFilesOpen();
     return real(f)->pMethods->xClose(real(f));
   };
   m.xRead = read;
@@ -319,6 +354,9 @@ inline const sqlite3_io_methods* methodsLike(const sqlite3_io_methods* inner) {
 inline int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
   Pause& p = pause();
   if (p.armed && p.at == At::MainFileOpens && (flags & SQLITE_OPEN_MAIN_DB)) stopHere(p);
+  if (p.armed && p.at == At::MainFileOpensBesideAnother && (flags & SQLITE_OPEN_MAIN_DB) &&
+      mainFilesOpen() > 0)
+    stopHere(p);
   File* file = new (f) File{};
   file->mainFile = (flags & SQLITE_OPEN_MAIN_DB) != 0;
   file->journal = (flags & SQLITE_OPEN_WAL) != 0;
@@ -326,6 +364,7 @@ inline int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int*
   inner->pMethods = nullptr;
   const int rc = engineVfs()->xOpen(engineVfs(), name, inner, flags, outFlags);
   file->base.pMethods = inner->pMethods ? methodsLike(inner->pMethods) : nullptr;
+  if (file->mainFile && file->base.pMethods) ++mainFilesOpen();
   return rc;
 }
 

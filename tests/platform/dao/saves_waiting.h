@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -159,6 +160,39 @@ inline std::string savedElsewhere(const std::string& bytes, const std::function<
     save(db);
   }
   return journalfiles::contentOf(copy);
+}
+
+// A project open in this program, another program's saves (00-060 at 400, then its large save)
+// waiting in the journal behind a read (that program killed), and the user's copy of the file as it
+// stands then: the state the journal's run continues.
+struct SavesWaitingAndTheFileKept {
+  TempFolder dir;
+  fs::path file, wal;
+  std::optional<Database> db;
+  std::string kept;
+  explicit SavesWaitingAndTheFileKept(const heldsteps::MadeOnce& project)
+      : file(project.placedIn(dir)), wal(file.string() + "-wal") {
+    db.emplace(Database::open(file, kPw));
+    {
+      AnotherProgram saver(file);
+      heldsteps::savesWaitBehindARead(saver, file);
+      saver.kill();
+    }
+    kept = rewrite::contentSeenOutside(file);
+  }
+};
+
+// Cuts the file, in another program, to `bytes` (as `truncate -s` does), and then, where `growBack`,
+// grows it back to the size it had with zeros (the file system leaves a hole there).
+inline void cutInPlace(const fs::path& file, std::uintmax_t bytes, bool growBack = false) {
+  const std::uintmax_t size = fs::file_size(file);
+  ASSERT_EQ(otherprogram::inProgram([&] {
+              return ::truncate(file.c_str(), static_cast<off_t>(bytes)) == 0 &&
+                             (!growBack || ::truncate(file.c_str(), static_cast<off_t>(size)) == 0)
+                         ? 0
+                         : 3;
+            }),
+            0);
 }
 
 // What a step refused as one of a file in use says.
