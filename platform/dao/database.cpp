@@ -245,7 +245,13 @@ void Connection::sealMoved(const std::vector<PageWritten>* written) {
   movedAwayMayHold |= guard.leaveMarkForMove(written);
 }
 
-void Connection::refuseReplaced() const {
+void Connection::refuseReplaced() {
+  if (db && !sqlite3_get_autocommit(db)) {
+    try {
+      rollbackOutermost();
+    } catch (...) {
+    }
+  }
   const std::string name = path.filename().string();
   if (indexReplaced) {
     // Named as the engine names them, after the file the path leads to.
@@ -1517,7 +1523,7 @@ void detail::Connection::beginOutermost(bool giveMark) {
         detail::exec(db, "PRAGMA user_version = " + std::to_string(static_cast<std::int32_t>(count + 1)));
       }
     } catch (...) {
-      run("ROLLBACK");
+      rollbackOutermost();  // (a refusal may have ended it already)
       throw;
     }
     if (!again) return;
@@ -1680,7 +1686,8 @@ void Database::rollback() {
   c.changedAll();
   if (c.txDepth == 1) {
     c.rollbackOutermost();
-  } else {
+  } else if (!sqlite3_get_autocommit(c.db)) {
+    // (A savepoint of a transaction a refusal ended went with it.)
     std::string sp = "dao_t" + std::to_string(c.txDepth - 1);
     c.run("ROLLBACK TO " + sp);
     c.run("RELEASE " + sp);

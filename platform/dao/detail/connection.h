@@ -195,8 +195,11 @@ struct Connection {
   // the read is named as what it met; returns when the file is damaged.
   void judgeDamagedRead();
   // Throws kFileReplaced, naming the file (and saying what a write-back may have left in it), or the
-  // journal's index found removed or replaced.
-  [[noreturn]] void refuseReplaced() const;
+  // journal's index found removed or replaced. A transaction the refusal comes in is ended first,
+  // wherever in it the refusal came: its engine lets the writer's lock go, and takes the journal's
+  // index as every other connection does (the refused saves cut from the journal clear its header);
+  // the caller's rollback then finds it ended.
+  [[noreturn]] void refuseReplaced();
   // Throws kFileReplaced when the file was rewritten under the connection: for the start of a read
   // outside a transaction, which would otherwise mix pages the engine keeps in memory with the
   // rewritten ones.

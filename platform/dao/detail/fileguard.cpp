@@ -2300,7 +2300,9 @@ bool noNameLeft(const SealableFile* f) {
 // write it back (the writer's and the write-backs' locks on the index), and only while the run still
 // ends with them (its last committed frame `last`) and no write-back has begun on them (the first of
 // them, `first`; `ownWriteBackBegunLast`: the write-back begun last is this connection's, which wrote
-// nothing). Whether they were cut.
+// nothing). The writer's lock this connection's engine holds (the refused step is a transaction of
+// it) is not taken again, nor let go here: the engine answers busy to its own holder as to any
+// other, and lets it go as its transaction ends. Whether they were cut.
 bool cutRefusedSaves(SealableFile* f, JournalFile* j, const JournalRun& run, std::int64_t commitAt,
                      std::uint32_t first, std::uint32_t last, bool ownWriteBackBegunLast) {
   if (!f || !j || !f->index || innerMethods(&f->base).iVersion < 2) return false;
@@ -2313,7 +2315,8 @@ bool cutRefusedSaves(SealableFile* f, JournalFile* j, const JournalRun& run, std
   const auto unlock = [&](int which) {
     inner->pMethods->xShmLock(inner, which, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
   };
-  if (!lock(kWriterLock)) return false;
+  const bool writerTaken = !f->writerHeld;
+  if (writerTaken && !lock(kWriterLock)) return false;
   bool cut = false;
   if (lock(kWriteBackLock)) {
     JournalIndex index;
@@ -2337,7 +2340,7 @@ bool cutRefusedSaves(SealableFile* f, JournalFile* j, const JournalRun& run, std
     }
     unlock(kWriteBackLock);
   }
-  unlock(kWriterLock);
+  if (writerTaken) unlock(kWriterLock);
   return cut;
 }
 

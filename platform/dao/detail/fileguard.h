@@ -292,14 +292,13 @@
 //   of saves whose later step or end is refused), named from its own commits where the journal's
 //   index cannot be read. Where saves that returned wait before them, the refused saves are cut
 //   from the run's end as for a move (below), where they end it and no write-back began on them;
-//   otherwise (another program saved after them, a write-back began on them, the connection holds
-//   the writer's lock for the step it refuses) the run stays refused whole, whatever another program
-//   names it. A run that holds no refused save (or none once they are cut) is named the journal of
-//   the file that was in place as the copy came, its saves those that returned on it (another
-//   program's, or this one's), with the first page the connection saw the run begin on where it saw
-//   it begin (it held no frame yet): the file a copy replaced in place is gone, and its own bytes
-//   put back (the user's copy of the state the run continues) open with them. An open's own
-//   write-back names no run.
+//   otherwise (another program saved after them, a write-back began on them) the run stays refused
+//   whole, whatever another program names it. A run that holds no refused save (or none once they
+//   are cut) is named the journal of the file that was in place as the copy came, its saves those
+//   that returned on it (another program's, or this one's), with the first page the connection saw
+//   the run begin on where it saw it begin (it held no frame yet): the file a copy replaced in place
+//   is gone, and its own bytes put back (the user's copy of the state the run continues) open with
+//   them. An open's own write-back names no run.
 // - A file moved away. A save that returned to its program (a save in a run of saves returns with
 //   the run's end) is never refused later, nor lost by following a refusal's advice. So a connection
 //   that finds its file moved away names only the saves of its own step refused now (a save whose
@@ -310,7 +309,13 @@
 //   file moved away (their commit frames made unreadable, and the index's header cleared, so that
 //   every program reads the run again from the journal), whatever waits before them: a run that
 //   has not ended holds no save that returned, but another program that finds the move cannot tell
-//   its saves from those that did. Where that run holds no save that returned besides them, and
+//   its saves from those that did. The cut is made under the writer's and the write-backs' locks,
+//   taking only those the connection's engine does not hold (a refused step that is a transaction
+//   holds the writer's: the transaction is ended as soon as the mark is written, wherever in it the
+//   refusal came, so that its engine lets the lock go and takes the cleared header as every other
+//   program does). A read begun before the cut (the engine's own shell) holds off every program's
+//   rebuild of the index until it ends: their steps wait for it, and are refused as for a file in
+//   use. Where that run holds no save that returned besides them, and
 //   nothing of them went into the file moved away, the mark names the run as refused, as for a
 //   copy: that file opens without it as it is (where they could not be cut, the run stays refused
 //   whole, whatever a program that finds the move later names it). Where it also holds saves that
@@ -325,7 +330,7 @@
 //   it, and any other file at the path is refused by name while it lies beside it. So a move gives
 //   that file the saves that returned, and of a refused step's only those its refusal says it may
 //   hold: those a write-back wrote into it, and those that could not be cut (another program
-//   committed after them, or the connection holds the writer's lock for the step it refuses). A
+//   committed after them). A
 //   move found while the connection's own run holds no save not written back leaves no mark.
 // - What the mark holds off. The next open refuses a file the mark names, with or without its
 //   journal beside it, and a journal of the run it names as refused, even one that continues the
@@ -404,7 +409,7 @@
 //
 // Accepted, not checked: a save refused in a run of the journal that also holds saves that returned,
 // where it cannot be cut from the run's end (another program saved after it, a write-back began on
-// it, the connection holds the writer's lock for the step it refuses): the run stays refused whole,
+// it): the run stays refused whole,
 // and the saves that returned in it go with it, the refusal's words followed; a copy or a move
 // landing in the microseconds between the read or `stat`
 // that judges the file and the write it guards (for a commit, from the check after the journal's
@@ -428,13 +433,19 @@
 // their sight): they do not name the journal refused (a program that saw the run begin on the page
 // it knows does); such a copy that does not read whole with them, when only programs that took its
 // first page for one a write-back of a run out of their sight left found it (they read it mixed with
-// the journal's pages, and may save on it); a copy taken while a write-back ran, put in place while
+// the journal's pages, and their save, idle write-back or close writes the journal's saves into it,
+// which then fails the engine's full check: asking that check at such a look would cost up to half
+// a second on 10,000 chainages at every first look after another program's write-back while saves
+// wait); a copy taken while a write-back ran, put in place while
 // saves wait, when no program found it damaged before the next open, where its first page is one of
 // the run's own (the open's full check refuses one the run began on by the count), or before a
 // write-back that judges only its first page writes into it; a file cut and grown back between two
 // writes of a write-back, on a file system that tells no holes, when no page the write-back wrote
-// went with the cut; a copy still being written after the file stood still for the moment the mark
-// waits; a file
+// went with the cut; a file cut inside its last block and grown back at once (no hole to find); a
+// copy of a shorter state written over the project in place without cutting it first (`dd
+// conv=notrunc`) after a write-back grew the file and counted its frames (the one counted page the
+// look checks lies past the copy's end: saves that returned were lost in 6 of 80 unforced tries); a
+// copy still being written after the file stood still for the moment the mark waits; a file
 // a mark named, put back at the path after an open of another file there removed the mark; a file
 // moved over the project and opened by a program before any program of the file moved away found
 // the move, when the journal's saves continue it (a copy of the same count); saves left in the

@@ -176,6 +176,10 @@ void fail(sqlite3* db, int rc, std::string_view context) {
       throw Error(err::kConversion, ctx + msg);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
+    // The engine's own retries at the journal's index ran out: another program holds a lock its
+    // rebuild needs (a read begun before refused saves were cut from the journal, which clears the
+    // index's header).
+    case SQLITE_PROTOCOL:
       throw Error(err::kFileInUse,
                   ctx + fileName(db) +
                       " is in use by another program; nothing was changed. Try again when that "

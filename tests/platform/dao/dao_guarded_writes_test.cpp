@@ -730,9 +730,9 @@ TEST(ARunOfSavesRefusedForAFileMovedOverTheProject, NeverComesBackWithTheOrigina
   };
   const Case cases[] = {
       {"the other program finds the move first, the run at its end", false, true, kReplaced},
-      {"the other program finds the move first, the run at its next save", false, false, kMovedAwayMayHold},
+      {"the other program finds the move first, the run at its next save", false, false, kReplaced},
       {"the run finds the move first, at its end", true, true, kReplaced},
-      {"the run finds the move first, at its next save", true, false, kMovedAwayMayHold},
+      {"the run finds the move first, at its next save", true, false, kReplaced},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

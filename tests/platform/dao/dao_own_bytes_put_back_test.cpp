@@ -8,6 +8,7 @@
 // In the program of the held write-backs: every connection in it goes through the pausing layer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "dao_fixture.h"
 #include "held_steps.h"
 #include "journal_files.h"
+#include "other_program.h"
 #include "pausing_vfs.h"
 #include "platform/dao/database.h"
 #include "rewrite_helpers.h"
@@ -59,6 +61,22 @@ struct SavesWaitingOverAKeptState {
   }
 };
 
+// A project open in this program, its bytes as opened kept (`older`: the user's older backup); since
+// then 00-020 saved at 150 and written back, and another program opened on it.
+struct OpenBesideAnotherProgram {
+  TempFolder dir;
+  fs::path file;
+  std::optional<Database> db;
+  std::string older;
+  std::optional<AnotherProgram> other;
+  explicit OpenBesideAnotherProgram(const MadeOnce& project)
+      : file(project.placedIn(dir)), db(std::in_place, Database::open(file, kPw)) {
+    older = contentSeenOutside(file);
+    saveOnce(*db, "00-020", 150);
+    other.emplace(file);
+  }
+};
+
 // Every save that returned, as the project's own bytes put back open with them.
 const std::vector<std::string> kEverySave = {"00-020|150", "00-040|100", "00-060|400"};
 
@@ -75,6 +93,11 @@ std::string bytesOf(Copy copy, const SavesWaitingOverAKeptState& at) {
   return text;
 }
 
+// When the kept bytes go back, as a case names it.
+const char* keptBytesBack(bool beforeTheClose) {
+  return beforeTheClose ? ", the kept bytes back before its close" : ", the kept bytes back after its close";
+}
+
 // The next open takes the journal beside the file into it (the mark has served), and once every
 // program has closed, the project opens with every save that returned, whole, and no mark.
 void opensWithEverySaveThatReturned(const fs::path& file) {
@@ -84,6 +107,39 @@ void opensWithEverySaveThatReturned(const fs::path& file) {
 
 const std::string kNotAProject =
     "Not a valid password for 'Road.mdb', or the file is not a database of this kind.";
+
+// The step of this program's run of saves that meets the copy put over the project: its next save, as
+// the save begins (the copy put in place before it) or inside it (after its start, before its
+// commit); a read; or the run's end.
+enum class Meets { NextSavesStart, InsideTheNextSave, ARead, ItsEnd };
+const char* const kMeets[] = {"at its next save's start", "inside its next save", "at a read", "at its end"};
+
+// This program's run of saves, `run`, meets `bytes` copied over the project in place, at `meets`; what
+// the step says. The next save's transaction, refused inside, is left to the caller in `next`, as an
+// error trap may hold it while it shows the refusal.
+std::string runMeetsTheCopy(SavesWaitingOverAKeptState& at, std::optional<SaveRun>& run,
+                            const std::string& bytes, Meets meets, std::optional<Transaction>& next) {
+  if (meets != Meets::InsideTheNextSave) rewriteInPlace(at.file, bytes);
+  return refusalOf([&] {
+    switch (meets) {
+      case Meets::NextSavesStart:
+        saveOnce(*at.db, "00-020", 170);
+        break;
+      case Meets::InsideTheNextSave:
+        next.emplace(*at.db);
+        at.db->execute("UPDATE CSect SET Grl = ? WHERE Chn = ?", {170.0, std::string("00-020")});
+        rewriteInPlace(at.file, bytes);
+        next->commit();
+        break;
+      case Meets::ARead:
+        readingsOf(*at.db);
+        break;
+      case Meets::ItsEnd:
+        run->end();
+        break;
+    }
+  });
+}
 
 }  // namespace
 
@@ -100,9 +156,7 @@ TEST(TheProjectsOwnBytesPutBackAfterACopyOverThemWasRefused, OpenWithEverySaveTh
     for (const Step step : {Step::Reads, Step::Saves, Step::OnlyCloses})
       for (const bool backBeforeTheClose : {true, false}) {
         SCOPED_TRACE(std::string(kCopies[static_cast<int>(copy)]) + ", this program " +
-                     steps[static_cast<int>(step)] +
-                     (backBeforeTheClose ? ", the kept bytes back before its close"
-                                         : ", the kept bytes back after its close"));
+                     steps[static_cast<int>(step)] + keptBytesBack(backBeforeTheClose));
         SavesWaitingOverAKeptState at(project, false);
         rewriteInPlace(at.file, bytesOf(copy, at));
         if (step == Step::Reads) {
@@ -191,20 +245,27 @@ TEST(ASaveRefusedAfterAnotherProgramsSavesReturnedInTheSameRun,
 TEST(ARefusedSaveThatCannotBeCutFromTheRun, KeepsItRefusedWholeWhateverAnotherProgramNamesIt) {
   // Another program's save returned and waits behind a read; this program's run of saves saves
   // 00-040 at 160 after it, and the other program saves again after that (its save returns too). The
-  // older backup is copied over the project in place; the end of this program's run is refused, and
-  // the other program's read finds the backup, before or after. The refused save cannot be cut from
-  // the run's end: the run stays refused, beside the kept bytes put back too (accepted: the saves
-  // that returned in it go with it), and the refused save never comes back.
+  // older backup is copied over the project in place; this program's run is refused at its end, or
+  // at its next save, and the other program's read finds the backup, before or after. The refused
+  // save cannot be cut from the run's end: the run stays refused, beside the kept bytes put back too
+  // (accepted: the saves that returned in it go with it), and the refused save never comes back.
+  struct Case {
+    const char* name;
+    bool otherFindsItFirst;
+    bool atItsNextSave;  // the run is refused at its next save, not at its end
+  };
+  const Case cases[] = {
+      {"this program's refusal comes first, at the run's end", false, false},
+      {"the other program finds the backup first, then the run's end", true, false},
+      {"this program's refusal comes first, at the run's next save", false, true},
+  };
   const MadeOnce project(makeProjectOfManyPages);
-  for (const bool otherFindsItFirst : {false, true}) {
-    SCOPED_TRACE(otherFindsItFirst ? "the other program finds the backup first"
-                                   : "this program's refusal comes first");
-    TempFolder dir;
-    const fs::path file = project.placedIn(dir);
-    std::optional<Database> db(std::in_place, Database::open(file, kPw));
-    const std::string older = contentSeenOutside(file);
-    saveOnce(*db, "00-020", 150);
-    AnotherProgram other(file);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenBesideAnotherProgram at(project);
+    const fs::path& file = at.file;
+    std::optional<Database>& db = at.db;
+    AnotherProgram& other = *at.other;
     HeldRead reader;
     reader.file = file;
     reader.start();
@@ -213,12 +274,15 @@ TEST(ARefusedSaveThatCannotBeCutFromTheRun, KeepsItRefusedWholeWhateverAnotherPr
     EXPECT_EQ(refusalOf([&] { saveOnce(*db, "00-040", 160); }), "");
     EXPECT_EQ(other.save(), "") << "00-060 at 401, after it";
     const std::string kept = contentSeenOutside(file);
-    rewriteInPlace(file, older);
-    if (otherFindsItFirst) {
+    rewriteInPlace(file, at.older);
+    if (c.otherFindsItFirst) {
       EXPECT_EQ(other.whatItReads(), kReplaced);
     }
+    if (c.atItsNextSave) {
+      EXPECT_EQ(refusalOf([&] { saveOnce(*db, "00-080", 180); }), kReplaced);
+    }
     EXPECT_EQ(refusalOf([&] { run->end(); }), kReplaced);
-    if (!otherFindsItFirst) {
+    if (!c.otherFindsItFirst) {
       EXPECT_EQ(other.whatItReads(), kReplaced);
     }
     run.reset();
@@ -231,4 +295,114 @@ TEST(ARefusedSaveThatCannotBeCutFromTheRun, KeepsItRefusedWholeWhateverAnotherPr
         "The journal 'Road.mdb-wal' beside 'Road.mdb' holds saves that were refused"));
     EXPECT_EQ(readingsWithoutItsJournal(file).at(2), "00-040|100") << "the refused save never comes back";
   }
+}
+
+TEST(ARunOfSavesRefusedAfterSavesThatReturned, IsCutAtWhicheverStepMeetsTheCopyAndNeverTakesThemAlong) {
+  // This program saved (00-020 at 150, written back); another program's saves returned and wait
+  // behind a read, that program killed. This program begins a run of saves and saves two sections
+  // in it (00-040 at 160, 00-060 at 460). The user keeps the file's bytes as they are and copies a
+  // file that is no project, or the older backup, over the project in place; the run meets the copy
+  // at its next save's start, inside its next save, at a read or at its end, and is refused (its end
+  // too). The kept bytes go back before this program closes, or after: the project opens with every
+  // save that returned before the run, whole, and none of the run's.
+  const MadeOnce project(makeProjectOfManyPages);
+  for (const Copy copy : {Copy::NotAProject, Copy::OlderBackup})
+    for (const Meets meets : {Meets::NextSavesStart, Meets::InsideTheNextSave, Meets::ARead, Meets::ItsEnd})
+      for (const bool backBeforeTheClose : {true, false}) {
+        SCOPED_TRACE(std::string(kCopies[static_cast<int>(copy)]) + ", the run meets it " +
+                     kMeets[static_cast<int>(meets)] + keptBytesBack(backBeforeTheClose));
+        SavesWaitingOverAKeptState at(project, true);
+        std::optional<SaveRun> run(std::in_place, *at.db);
+        EXPECT_EQ(refusalOf([&] {
+                    saveOnce(*at.db, "00-040", 160);
+                    saveOnce(*at.db, "00-060", 460);
+                  }),
+                  "");
+        const std::string kept = contentSeenOutside(at.file);
+        std::optional<Transaction> next;
+        EXPECT_EQ(runMeetsTheCopy(at, run, bytesOf(copy, at), meets, next), kReplaced);
+        next.reset();
+        EXPECT_EQ(refusalOf([&] { run->end(); }), meets == Meets::ItsEnd ? "" : kReplaced) << "the run's end";
+        run.reset();
+        if (backBeforeTheClose) rewriteInPlace(at.file, kept);
+        at.db.reset();
+        if (!backBeforeTheClose) {
+          if (copy == Copy::OlderBackup) {
+            EXPECT_TRUE(nextOpensRefusal(at.file).ends_with(kTheEarlierFilesSaves))
+                << "the backup is refused, the journal named the replaced file's";
+          }
+          rewriteInPlace(at.file, kept);
+        }
+        opensWithEverySaveThatReturned(at.file);
+      }
+}
+
+TEST(AProgramWhoseRunOfSavesWasRefused, LeavesNoLockHeldForAProgramThatSavesOnTheKeptBytesPutBack) {
+  // As above, the run meets the older backup at its next save's start or inside its next save (whose
+  // transaction its caller still holds), and the kept bytes go back while this program is still
+  // open. Another program then opens the project and saves twice (00-060 at 400, then 401): both
+  // return, and once every program has closed, the project has them, every save that returned
+  // before the run, and none of the run's.
+  const MadeOnce project(makeProjectOfManyPages);
+  for (const Meets meets : {Meets::NextSavesStart, Meets::InsideTheNextSave}) {
+    SCOPED_TRACE(std::string("the run meets the backup ") + kMeets[static_cast<int>(meets)]);
+    SavesWaitingOverAKeptState at(project, true);
+    std::optional<SaveRun> run(std::in_place, *at.db);
+    EXPECT_EQ(refusalOf([&] { saveOnce(*at.db, "00-040", 160); }), "");
+    const std::string kept = contentSeenOutside(at.file);
+    std::optional<Transaction> next;
+    EXPECT_EQ(runMeetsTheCopy(at, run, at.older, meets, next), kReplaced);
+    rewriteInPlace(at.file, kept);
+    EXPECT_EQ(otherprogram::textWithin(std::chrono::seconds(60),
+                                       [&] {
+                                         return refusalOf([&] {
+                                           Database other = Database::open(at.file, kPw);
+                                           saveOnce(other, "00-060", 400);
+                                           saveOnce(other, "00-060", 401);
+                                         });
+                                       }),
+              std::optional<std::string>(""))
+        << "another program opens the project and saves twice";
+    next.reset();
+    EXPECT_EQ(refusalOf([&] { run->end(); }), kReplaced) << "the run's end";
+    run.reset();
+    at.db.reset();
+    opensWith(at.file, {"00-020|150", "00-040|100", "00-060|401"});
+  }
+}
+
+TEST(AReadBegunBeforeARunsRefusedSavesWereCut, HoldsOtherProgramsOffAsAFileInUseUntilItEnds) {
+  // This program saved (00-020 at 150, written back); another program's save returned and waits in
+  // the journal behind a read (00-060 at 400), and that program stays open. This program saves
+  // 00-040 at 160 in a run of saves. A raw engine's read (the engine's own shell) begins and holds;
+  // the user keeps the file's bytes and copies the older backup over the project in place; the run's
+  // next save is refused as it begins, its saves cut from the journal, and the kept bytes go back.
+  // While the read holds, the other program's next save waits for it and is refused as one of a file
+  // in use, never with the engine's own words; once it ends, the other program saves on, and the
+  // project has every save that returned, and none of the run's.
+  const MadeOnce project(makeProjectOfManyPages);
+  OpenBesideAnotherProgram at(project);
+  const fs::path& file = at.file;
+  std::optional<Database>& db = at.db;
+  AnotherProgram& other = *at.other;
+  saveWaitsBehindARead(other, file);
+  std::optional<SaveRun> run(std::in_place, *db);
+  EXPECT_EQ(refusalOf([&] { saveOnce(*db, "00-040", 160); }), "");
+  const std::string kept = contentSeenOutside(file);
+  HeldRead shell;
+  shell.file = file;
+  shell.start();
+  rewriteInPlace(file, at.older);
+  EXPECT_EQ(refusalOf([&] { saveOnce(*db, "00-020", 170); }), kReplaced);
+  rewriteInPlace(file, kept);
+  EXPECT_EQ(other.save(), kInUse) << "00-060 at 401, while the read holds";
+  shell.endRead();
+  EXPECT_EQ(shell.finish(), 0);
+  EXPECT_EQ(other.save(), "") << "00-060 at 402, once it has ended";
+  EXPECT_EQ(other.finish(), 0);
+  EXPECT_EQ(refusalOf([&] { run->end(); }), kReplaced) << "the run's end";
+  run.reset();
+  db.reset();
+  EXPECT_EQ(refusalOf([&] { Database::open(file, kPw).close(); }), "") << "the next open";
+  opensWith(file, {"00-020|150", "00-040|100", "00-060|402"}, kProjectWideRows);
 }
