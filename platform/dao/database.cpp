@@ -1540,11 +1540,12 @@ void detail::Connection::beginOutermost(bool giveMark) {
   }
 }
 
-// A commit that fails (the file was moved or rewritten meanwhile, the disk is full) leaves the
-// transaction for the caller to roll back, as the engine does. The engine takes the pages it
-// keeps in memory for what the file holds while no other program of the suite has written (its
-// journal's index says so); a file rewritten in place (a backup copied over it) would get the
-// transaction's pages mixed into the copy's, so the commit is refused, and nothing more is written.
+// A commit that fails leaves the transaction for the caller to roll back, as the engine does (the
+// disk is full); one refused for a file moved or rewritten meanwhile ends it first (refuseReplaced).
+// The engine takes the pages it keeps in memory for what the file holds while no other program of
+// the suite has written (its journal's index says so); a file rewritten in place (a backup copied
+// over it) would get the transaction's pages mixed into the copy's, so the commit is refused, and
+// nothing more is written.
 // A file found rewritten by the write-back after the commit (before it wrote, or as it ended)
 // refuses the commit too: its saves lie only in a journal that no longer continues the file, which
 // the next open refuses.

@@ -199,7 +199,7 @@ JournalLook lookAtWal(const fs::path& wal, FileKey& key, const unsigned char* fi
   Checksum sum = *taken;
   const std::uint32_t pageSize = bigEndian32(header.data() + 8);
   const bool bigEndian = bigEndian32(header.data()) & 1;
-  const unsigned char* salts = header.data() + 16;
+  const unsigned char* salts = header.data() + kJournalRunAt;
   look.run.emplace();
   std::memcpy(look.run->data(), salts, look.run->size());
   const std::size_t frameSize = kFrameHeader + pageSize;
@@ -422,7 +422,7 @@ std::optional<JournalOnDisk> journalOnDisk(const fs::path& wal) {
       bigEndian32(header.data() + 8) != kPage)
     return std::nullopt;
   JournalOnDisk out;
-  std::memcpy(out.run.data(), header.data() + 16, out.run.size());
+  std::memcpy(out.run.data(), header.data() + kJournalRunAt, out.run.size());
   out.frames = static_cast<std::uint32_t>((size - kWalHeader) / (kFrameHeader + kPage));
   return out;
 }
@@ -432,7 +432,7 @@ std::optional<std::array<unsigned char, 8>> journalRunOf(const fs::path& wal) {
   std::array<unsigned char, kWalHeader> header{};
   if (!in || !in.read(0, header.data(), header.size()) || !headerTaken(header)) return std::nullopt;
   std::array<unsigned char, 8> run{};
-  std::memcpy(run.data(), header.data() + 16, run.size());
+  std::memcpy(run.data(), header.data() + kJournalRunAt, run.size());
   return run;
 }
 

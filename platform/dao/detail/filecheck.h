@@ -24,6 +24,8 @@ namespace dao::detail {
 // of the frame that commits a transaction holds the file's size in pages after it (at its 4th to 8th
 // bytes), every other frame's zero.
 inline constexpr std::size_t kJournalHeaderSize = 32, kFrameHeaderSize = 24;
+// Where the journal's header holds its run (its two salts, 8 bytes), which every frame repeats.
+inline constexpr std::size_t kJournalRunAt = 16;
 
 // The engine's lock bytes in every database file: the byte at which they begin (the engine's own,
 // as it tells it), and the page of the layer's page size that holds them, counted from 1. The engine

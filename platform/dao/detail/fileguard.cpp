@@ -524,10 +524,9 @@ bool foundIndexReplacedWhileWritten(SealableFile* s) {
   bool replaced = s->guard->whereIsTheIndex() != PathLook::AtPath;
   if (!replaced && w->journal) {
     std::array<unsigned char, kJournalHeaderSize> header{};
-    constexpr std::size_t kRunAt = 16;
     replaced = w->journal->pMethods->xRead(w->journal, header.data(), static_cast<int>(header.size()), 0) !=
                    SQLITE_OK ||
-               std::memcmp(header.data() + kRunAt, w->run.data(), w->run.size()) != 0;
+               std::memcmp(header.data() + kJournalRunAt, w->run.data(), w->run.size()) != 0;
   }
   if (replaced) w->putOff = true;
   return replaced;
@@ -2306,7 +2305,6 @@ bool noNameLeft(const SealableFile* f) {
 bool cutRefusedSaves(SealableFile* f, JournalFile* j, const JournalRun& run, std::int64_t commitAt,
                      std::uint32_t first, std::uint32_t last, bool ownWriteBackBegunLast) {
   if (!f || !j || !f->index || innerMethods(&f->base).iVersion < 2) return false;
-  constexpr int kWriterLock = 0;
   sqlite3_file* inner = f->inner();
   sqlite3_file* journal = innerOf(&j->base);
   const auto lock = [&](int which) {
@@ -2326,7 +2324,7 @@ bool cutRefusedSaves(SealableFile* f, JournalFile* j, const JournalRun& run, std
         readIndexAt(f->index, index) && index.salts == run && index.frames == last &&
         (ownWriteBackBegunLast ? index.finished : index.writtenBack) < first &&
         journal->pMethods->xRead(journal, head.data(), kNewRunHeader, 0) == SQLITE_OK &&
-        std::equal(run.begin(), run.end(), head.begin() + 16) &&
+        std::equal(run.begin(), run.end(), head.begin() + kJournalRunAt) &&
         journal->pMethods->xRead(journal, frame.data(), kFrameHeaderBytes, commitAt) == SQLITE_OK &&
         std::equal(run.begin(), run.end(), frame.begin() + 8) && bigEndianWord(frame.data() + 4) != 0;
     const std::array<unsigned char, kFrameHeaderBytes> unreadable{};
