@@ -909,6 +909,21 @@ std::string inUseByAnother(const std::string& name) {
   return "The database '" + name + "' is in use by another program.";
 }
 
+// What an open refused for a read of the file, or of the journal beside it, that failed as its full
+// check ran says: the journal where it is, beside the file the path leads to.
+std::string readFailedAsOpened(const std::filesystem::path& real, bool ofTheJournal) {
+  const std::string name = real.filename().string(), journal = name + "-wal";
+  const std::string what = ofTheJournal
+                               ? "the journal '" + journal + "' beside the project file '" + name + "'"
+                               : "the project file '" + name + "'";
+  const std::string waiting = ofTheJournal ? "The saves waiting in the journal are kept."
+                                           : "The saves waiting beside it in '" + journal + "' are kept.";
+  return "A read of " + what +
+         " failed as the project was being opened (the disk, or the network it lies on, did not give "
+         "its bytes back): the file was not opened, and nothing was changed. " +
+         waiting + " Copy the project's folder to another disk, then open the project there.";
+}
+
 // The first page the open's checks read, when they read one whole.
 std::optional<detail::FirstPage> checkedFirstPage(const detail::CheckedFile& checked) {
   detail::FirstPage first{};
@@ -1039,7 +1054,12 @@ detail::CheckedFile checkBeforeEngine(const std::filesystem::path& file, const s
 // elsewhere, copied over it) would otherwise get them, and be left with an index that disagrees with
 // its table, and the saves that returned on the file it replaced would be lost. Asked once, before
 // the open's own write-back; a file that does not is refused by name, the connection closed as one
-// whose file is not its own (nothing written, cut or deleted), and the copy stays as it was put.
+// whose file is not its own (nothing written, cut or deleted), and the copy stays as it was put. A
+// check in which a read of the file or of the journal failed proves nothing either way, and is refused
+// with words of its own, neither another program's nor a damaged file's: a page only the check reads
+// that fails at every read (a bad sector) would otherwise keep the user out for ever, sent to look
+// for a program that is not there. A check held past its wait by another program's locks is refused
+// as one of a file in use.
 void refuseAJournalTheFileDoesNotReadWholeWith(Connection& c, const detail::CheckedFile& checked,
                                                const std::filesystem::path& real,
                                                const BesideBeforeOpen& beside) {
@@ -1054,6 +1074,10 @@ void refuseAJournalTheFileDoesNotReadWholeWith(Connection& c, const detail::Chec
   const std::string name = c.path.filename().string();
   if (replaced) throw Error(err::kFileReplaced, replacedAsOpened(name));
   if (whole == detail::FileGuard::ReadsWhole::CannotTell) throw Error(err::kFileInUse, inUseByAnother(name));
+  if (whole == detail::FileGuard::ReadsWhole::FileReadFailed ||
+      whole == detail::FileGuard::ReadsWhole::JournalReadFailed)
+    throw Error(err::kEngine,
+                readFailedAsOpened(real, whole == detail::FileGuard::ReadsWhole::JournalReadFailed));
   // A journal a mark names as the file's a copy replaced belongs to that file's own bytes.
   if (detail::markNamesTheEarlierFilesJournal(real))
     throw Error(err::kDamaged, detail::earlierFilesJournalRefusal(real));

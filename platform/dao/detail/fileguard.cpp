@@ -435,14 +435,20 @@ int sealableClose(sqlite3_file* f) {
   sealable(f)->~SealableFile();
   return rc;
 }
-// Reads of the layer's files on this thread that failed (the engine's I/O error, not a read past a
-// file's end): the engine's full check answers one of a page with a finding, as it would a damaged
-// page, and a check that met one proves nothing either way.
-thread_local std::uint64_t readsFailedOnThisThread = 0;
-int passRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
+// Reads of the layer's database files, and of their journals, on this thread that failed (the
+// engine's I/O error, not a read past a file's end): the engine's full check answers one of a page
+// with a finding, as it would a damaged page, and a check that met one proves nothing either way.
+thread_local std::uint64_t fileReadsFailedOnThisThread = 0, journalReadsFailedOnThisThread = 0;
+int readCounting(sqlite3_file* f, void* out, int amount, sqlite3_int64 at, std::uint64_t& failed) {
   const int rc = innerMethods(f).xRead(innerOf(f), out, amount, at);
-  if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) ++readsFailedOnThisThread;
+  if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) ++failed;
   return rc;
+}
+int sealableRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
+  return readCounting(f, out, amount, at, fileReadsFailedOnThisThread);
+}
+int journalRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
+  return readCounting(f, out, amount, at, journalReadsFailedOnThisThread);
 }
 // As a write-back is about to make its first write into the file, at `at` (after the journal's sync
 // and any wait for a reader): the guard judges the first page on disk, with the journal's index as
@@ -987,6 +993,7 @@ int journalTruncate(sqlite3_file* f, sqlite3_int64 size) {
 // 3); a wrapper answers to the version of the object it wraps.
 struct Watched {
   int (*close)(sqlite3_file*);
+  int (*read)(sqlite3_file*, void*, int, sqlite3_int64);
   int (*write)(sqlite3_file*, const void*, int, sqlite3_int64);
   int (*truncate)(sqlite3_file*, sqlite3_int64);
   int (*sync)(sqlite3_file*, int);
@@ -1003,7 +1010,7 @@ std::array<sqlite3_io_methods, 3> methodTables(const Watched& w) {
     sqlite3_io_methods& x = m[static_cast<std::size_t>(v - 1)];
     x.iVersion = v;
     x.xClose = w.close;
-    x.xRead = passRead;
+    x.xRead = w.read;
     x.xWrite = w.write;
     x.xTruncate = w.truncate;
     x.xSync = w.sync;
@@ -1034,15 +1041,15 @@ const sqlite3_io_methods* pickVersion(const std::array<sqlite3_io_methods, 3>& a
 
 const sqlite3_io_methods* sealableMethods(int version) {
   static const std::array<sqlite3_io_methods, 3> all =
-      methodTables({sealableClose, sealableWrite, sealableTruncate, sealableSync, sealableLock,
+      methodTables({sealableClose, sealableRead, sealableWrite, sealableTruncate, sealableSync, sealableLock,
                     sealableFileControl, sealableShmMap, sealableShmLock, sealableShmUnmap});
   return pickVersion(all, version);
 }
 
 const sqlite3_io_methods* journalMethods(int version) {
   static const std::array<sqlite3_io_methods, 3> all =
-      methodTables({journalClose, journalWrite, journalTruncate, journalSync, passLock, passFileControl,
-                    passShmMap, passShmLock, passShmUnmap});
+      methodTables({journalClose, journalRead, journalWrite, journalTruncate, journalSync, passLock,
+                    passFileControl, passShmMap, passShmLock, passShmUnmap});
   return pickVersion(all, version);
 }
 
@@ -2627,20 +2634,25 @@ FileGuard::ReadsWhole FileGuard::readsWholeWithTheJournal(int waitMs) {
   int rc = sqlite3_exec(side, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(side, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
   sqlite3_stmt* check = nullptr;
-  const std::uint64_t failedBefore = readsFailedOnThisThread;
+  const std::uint64_t fileFailedBefore = fileReadsFailedOnThisThread,
+                      journalFailedBefore = journalReadsFailedOnThisThread;
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(side, "PRAGMA integrity_check(1)", -1, &check, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(check);
   ReadsWhole whole = ReadsWhole::No;
-  if (readsFailedOnThisThread != failedBefore) {
+  if (fileReadsFailedOnThisThread != fileFailedBefore) {
     // A page it could not read, which it reports as a finding: nothing proved of the file.
-    whole = ReadsWhole::CannotTell;
+    whole = ReadsWhole::FileReadFailed;
+  } else if (journalReadsFailedOnThisThread != journalFailedBefore) {
+    whole = ReadsWhole::JournalReadFailed;
   } else if (rc == SQLITE_ROW) {
     const auto* said = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
     whole = said && std::string_view(said) == "ok" ? ReadsWhole::Yes : ReadsWhole::No;
   } else if (const int primary = rc & 0xff; primary == SQLITE_BUSY || primary == SQLITE_LOCKED ||
-                                            primary == SQLITE_IOERR || primary == SQLITE_NOMEM ||
-                                            primary == SQLITE_CANTOPEN) {
-    // Nothing proved of the file: another program held it, or a read of it failed.
+                                            primary == SQLITE_PROTOCOL || primary == SQLITE_IOERR ||
+                                            primary == SQLITE_NOMEM || primary == SQLITE_CANTOPEN) {
+    // Nothing proved of the file: another program held it (its locks past the wait, or the engine's
+    // own retries at the journal's index running out as it waits for a lock a rebuild of the index
+    // needs), or the check could not run.
     whole = ReadsWhole::CannotTell;
   }
   sqlite3_finalize(check);

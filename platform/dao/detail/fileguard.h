@@ -118,10 +118,16 @@
 //   another program's saves held in the journal by a read) asks, once, whether the file reads whole
 //   with the journal's saves over it (see below): a file that does not (a copy of another state of
 //   the same count put in place) is refused by name as one the journal does not continue, nothing
-//   is written, cut or deleted, and the copy stays as it was put; one it cannot tell (another
-//   program held the file past a write's wait, or a read of a page or of the journal failed as the
-//   check ran, which the engine's check reports as it would a damaged page) is refused as one of a
-//   file in use. An open with no
+//   is written, cut or deleted, and the copy stays as it was put. One whose read of a page of the
+//   file or of the journal failed as the check ran (which the engine's check reports as it would a
+//   damaged page: a bad sector, a flaky network mount) proves nothing either way, and is refused with
+//   words of its own, writing nothing: a read of the project file (or of its journal) failed, the
+//   saves waiting beside it are kept, and the project's folder is best copied to another disk; the
+//   next open whose reads answer takes the saves. Its words name no other program, nor a damaged
+//   file: a read that fails at every open (a bad sector only the check reads) would otherwise lock
+//   the user out for ever with words that send them to look for one. One the check cannot tell for
+//   another program's locks (held past a write's wait, or the engine's own retries at the journal's
+//   index running out) is refused as one of a file in use. An open with no
 //   journal, or beside a run whose committed first page is the file's own byte for byte, or a look,
 //   asks nothing.
 // - A file shorter than its first page describes. The engine's header in the first page gives the
@@ -845,9 +851,11 @@ class FileGuard {
   // Whether the file in place reads whole with the journal's saves over it, as the engine reads it:
   // its pages, their links and every index against its table pass the engine's full check. Read by
   // a connection of its own, sealed from the start (it writes, cuts and deletes nothing), waiting up
-  // to `waitMs` for another program's locks. CannotTell: it could not be read (the locks were not
-  // had, a read failed, another file is at the path).
-  enum class ReadsWhole { Yes, No, CannotTell };
+  // to `waitMs` for another program's locks. FileReadFailed, JournalReadFailed: a read of the file, or
+  // of its journal, failed as the check ran (the engine reports a page it could not read as it would
+  // a damaged one): nothing is proved of either. CannotTell: it could not be read otherwise (another
+  // program's locks were not had, another file is at the path).
+  enum class ReadsWhole { Yes, No, CannotTell, FileReadFailed, JournalReadFailed };
   ReadsWhole readsWholeWithTheJournal(int waitMs);
 
  private:

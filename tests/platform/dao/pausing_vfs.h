@@ -110,6 +110,10 @@ enum class At {
   // The read of the write-ahead journal after `pagesBefore` reads of it fails with the engine's I/O
   // error; nothing waits, and the reads after it answer.
   JournalReadFails,
+  // As PageReadFails and JournalReadFails, but every such read fails while the pause stays armed (a
+  // bad sector, or a disk that has stopped answering): it is never disarmed by them.
+  EveryPageReadFails,
+  EveryJournalReadFails,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -215,6 +219,11 @@ inline int read(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
        (p.at == At::JournalReadFails && fileOf(f)->journal)) &&
       ++p.reads > p.pagesBefore) {
     p.armed = false;
+    return SQLITE_IOERR_READ;
+  }
+  if (p.armed && ((p.at == At::EveryPageReadFails && fileOf(f)->mainFile && at > 0) ||
+                  (p.at == At::EveryJournalReadFails && fileOf(f)->journal))) {
+    ++p.reads;
     return SQLITE_IOERR_READ;
   }
   // A frame's page is read apart from its header.
