@@ -2299,16 +2299,31 @@ bool noNameLeft(const SealableFile* f) {
 }
 
 // Makes the refused saves at the end of the journal's run `run` unreadable for every program's
-// recovery of the journal: the header of the frame that commits the first of them, at `commitAt`
-// in the journal, is overwritten with zeros (the run then ends, as read, with the commit before it),
-// and the shared index's header is cleared, so that the next program to read the journal reads its
-// frames again from the journal itself. Done only while no program can write into the journal or
-// write it back (the writer's and the write-backs' locks on the index), and only while the run still
-// ends with them (its last committed frame `last`) and no write-back has begun on them (the first of
-// them, `first`; `ownWriteBackBegunLast`: the write-back begun last is this connection's, which wrote
-// nothing). The writer's lock this connection's engine holds (the refused step is a transaction of
-// it) is not taken again, nor let go here: the engine answers busy to its own holder as to any
-// other, and lets it go as its transaction ends. Whether they were cut.
+// recovery of the journal: the shared index's header is cleared, so that the next program to read the
+// journal reads its frames again from the journal itself, and then the header of the frame that
+// commits the first of them, at `commitAt` in the journal, is overwritten with zeros and the journal
+// synced (the run then ends, as read, with the commit before it). Done only while no program can write
+// into the journal or write it back (the writer's and the write-backs' locks on the index), and only
+// while the run still ends with them (its last committed frame `last`) and no write-back has begun on
+// them (the first of them, `first`; `ownWriteBackBegunLast`: the write-back begun last is this
+// connection's, which wrote nothing). The writer's lock this connection's engine holds (the refused
+// step is a transaction of it) is not taken again, nor let go here: the engine answers busy to its own
+// holder as to any other, and lets it go as its transaction ends.
+//
+// The header goes first. While these locks are held no engine reads, writes or writes back by the
+// index, nor rebuilds it (a read begun meanwhile waits for them, one already under way keeps its
+// snapshot), so the journal as a rebuild reads it and the index agree at every moment at which this
+// program may die: killed before the frame's write, every program rebuilds the index from a journal
+// that holds the refused saves whole (a killed program's committed saves); killed after it, from one
+// that ends before them. Were the frame written first, a program killed before the header went would
+// leave an index counting frames past a journal that, read again, ends at the frame: the other
+// programs would go on saving after the refused saves, and a rebuild would lose those saves without a
+// word. A write or sync of the frame that fails leaves the header cleared (every program reads the
+// journal as it stands, with the frame as far as it was written) and answers not cut; the old header
+// is never put back, as another program may have read the journal again meanwhile. Either way the
+// connection's commits since its last step that returned no longer name frames of the run: the
+// programs that rebuild the index may write theirs in their places, so they are never cut again.
+// Whether they were cut.
 bool cutRefusedSaves(SealableFile* f, JournalFile* j, const JournalRun& run, std::int64_t commitAt,
                      std::uint32_t first, std::uint32_t last, bool ownWriteBackBegunLast) {
   if (!f || !j || !f->index || innerMethods(&f->base).iVersion < 2) return false;
@@ -2334,14 +2349,14 @@ bool cutRefusedSaves(SealableFile* f, JournalFile* j, const JournalRun& run, std
         std::equal(run.begin(), run.end(), head.begin() + kJournalRunAt) &&
         journal->pMethods->xRead(journal, frame.data(), kFrameHeaderBytes, commitAt) == SQLITE_OK &&
         std::equal(run.begin(), run.end(), frame.begin() + 8) && bigEndianWord(frame.data() + 4) != 0;
-    const std::array<unsigned char, kFrameHeaderBytes> unreadable{};
-    if (still &&
-        journal->pMethods->xWrite(journal, unreadable.data(), kFrameHeaderBytes, commitAt) == SQLITE_OK &&
-        journal->pMethods->xSync(journal, SQLITE_SYNC_FULL) == SQLITE_OK) {
+    if (still) {
       auto* header = static_cast<volatile unsigned char*>(f->index);
       for (std::size_t i = 0; i < 2 * kIndexHeader; ++i) header[i] = 0;
       inner->pMethods->xShmBarrier(inner);
-      cut = true;
+      f->own.unreturned.clear();
+      const std::array<unsigned char, kFrameHeaderBytes> unreadable{};
+      cut = journal->pMethods->xWrite(journal, unreadable.data(), kFrameHeaderBytes, commitAt) == SQLITE_OK &&
+            journal->pMethods->xSync(journal, SQLITE_SYNC_FULL) == SQLITE_OK;
     }
     unlock(kWriteBackLock);
   }

@@ -312,14 +312,34 @@
 //   is refused), and only in its own run of the journal: a run it committed into (known from its own
 //   writes) or one its write-back found at the path, never a run the programs on the file now at the
 //   path began. Its refused saves are cut where they end the run and nothing of them went into the
-//   file moved away (their commit frames made unreadable, and the index's header cleared, so that
-//   every program reads the run again from the journal), whatever waits before them: a run that
-//   has not ended holds no save that returned, but another program that finds the move cannot tell
-//   its saves from those that did. The cut is made under the writer's and the write-backs' locks,
-//   taking only those the connection's engine does not hold (a refused step that is a transaction
-//   holds the writer's: the transaction is ended as soon as the mark is written, wherever in it the
-//   refusal came, so that its engine lets the lock go and takes the cleared header as every other
-//   program does). A read begun before the cut (the engine's own shell) holds off every program's
+//   file moved away (the index's header cleared, so that every program reads the run again from the
+//   journal, and then their first commit frame made unreadable), whatever waits before them: a run
+//   that has not ended holds no save that returned, but another program that finds the move cannot
+//   tell its saves from those that did. The cut is made under the writer's and the write-backs'
+//   locks, taking only those the connection's engine does not hold (a refused step that is a
+//   transaction holds the writer's: the transaction is ended as soon as the mark is written,
+//   wherever in it the refusal came, so that its engine lets the lock go and takes the cleared
+//   header as every other program does). It writes twice, and its program may die between the two
+//   (a kill, a crash, the machine's killer of a program short of memory: the journal's sync takes
+//   milliseconds), so its order keeps the journal, as every program rebuilds the index from it, and
+//   the index agreeing at every moment: both copies of the index's header are cleared first, and
+//   only then is the header of the frame that commits the first refused save written as zeros and
+//   the journal synced. While the cut's locks are held no engine (the suite's or the engine's
+//   shell) reads, writes or writes back by the index, or rebuilds it: a read begun meanwhile waits
+//   (and is refused as for a file in use where the engine's retries run out), a write-back is busy,
+//   and a read already under way keeps its snapshot until it ends. So a program killed before the
+//   frame's write leaves the refused saves whole in the journal every program rebuilds from (a
+//   killed program's committed saves, as for one killed before the cut), and one killed after it
+//   leaves them cut for every program. The other order would leave, for a program killed between
+//   the two, an index that counts every frame after the zeroed one while the journal, as a rebuild
+//   reads it, ends there: the other programs would go on saving after the refused saves, and the
+//   next rebuild would lose those saves without a word. Where the frame's write or the sync fails,
+//   the header stays cleared (every program reads the journal as it stands), the cut answers not
+//   cut, and the run is named refused whole, as one that cannot be cut; the old header is never put
+//   back, as a program may have read the journal again since. Once the header is cleared, the
+//   connection's commits since its last step that returned no longer name frames of the run (the
+//   programs that rebuild the index write theirs in those places), and it never cuts them again.
+//   A read begun before the cut (the engine's own shell) holds off every program's
 //   rebuild of the index until it ends: their steps wait for it, and are refused as for a file in
 //   use. Where that run holds no save that returned besides them, and
 //   nothing of them went into the file moved away, the mark names the run as refused, as for a
