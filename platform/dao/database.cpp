@@ -36,6 +36,7 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 
 void Connection::check() const {
   if (!db) throw Error(err::kObjectClosed, "The database is closed.");
+  refuseInARefusedTransaction();
 }
 
 void Connection::poll() {
@@ -63,6 +64,10 @@ Stmt& Connection::cached(std::string_view sql) {
 
 void Connection::run(std::string_view sql) {
   check();
+  runControl(sql);
+}
+
+void Connection::runControl(std::string_view sql) {
   auto it = control.find(std::string(sql));
   if (it == control.end()) it = control.emplace(std::string(sql), Stmt(db, sql)).first;
   Stmt& s = it->second;
@@ -252,30 +257,46 @@ void Connection::refuseReplaced() {
     } catch (...) {
     }
   }
+  const Error refusal = replacedRefusal();
+  // The engine's transaction is over, whatever depth of the caller's the refusal came at: the
+  // caller's later steps in it are refused with the same words until it has rolled every level back.
+  if (txDepth > 0) refusedTransaction = refusal;
+  throw refusal;
+}
+
+Error Connection::replacedRefusal() const {
   const std::string name = path.filename().string();
   if (indexReplaced) {
     // Named as the engine names them, after the file the path leads to.
     const std::string real = file().filename().string();
-    throw Error(err::kFileReplaced,
-                "The journal's index '" + real + "-shm' beside '" + real +
-                    "' was removed or replaced while the project was open; nothing was saved. Open the "
-                    "project again: it goes on with every save that returned.");
+    return Error(err::kFileReplaced,
+                 "The journal's index '" + real + "-shm' beside '" + real +
+                     "' was removed or replaced while the project was open; nothing was saved. Open the "
+                     "project again: it goes on with every save that returned.");
   }
   if (writtenInto)
-    throw Error(err::kFileReplaced,
-                "'" + name +
-                    "' was replaced while the project was open, as saves were being written into it: the "
-                    "file put in its place may now hold part of those saves, and nothing was saved. Copy "
-                    "the same file in place again, then open the project.");
+    return Error(err::kFileReplaced,
+                 "'" + name +
+                     "' was replaced while the project was open, as saves were being written into it: the "
+                     "file put in its place may now hold part of those saves, and nothing was saved. Copy "
+                     "the same file in place again, then open the project.");
   if (movedAwayMayHold)
-    throw Error(err::kFileReplaced,
-                "'" + name +
-                    "' was replaced or moved while the project was open: the file now in its place holds "
-                    "none of these saves, but the file moved away may hold them. Open the project again.");
-  throw Error(err::kFileReplaced,
-              "'" + name +
-                  "' was replaced or moved while the project was open; nothing was saved. "
-                  "Open the project again.");
+    return Error(err::kFileReplaced,
+                 "'" + name +
+                     "' was replaced or moved while the project was open: the file now in its place holds "
+                     "none of these saves, but the file moved away may hold them. Open the project again.");
+  return Error(err::kFileReplaced,
+               "'" + name +
+                   "' was replaced or moved while the project was open; nothing was saved. "
+                   "Open the project again.");
+}
+
+void Connection::refuseInARefusedTransaction() const {
+  if (refusedTransaction && txDepth > 0) throw *refusedTransaction;
+}
+
+void Connection::transactionLevelEnds() {
+  if (txDepth > 0 && --txDepth == 0) refusedTransaction.reset();
 }
 
 bool Connection::fileRewritten(LookDoubt* doubt) {
@@ -395,6 +416,7 @@ void Connection::close() {
   sqlite3_close_v2(db);
   db = nullptr;
   txDepth = 0;
+  refusedTransaction.reset();
   guard.stop();
 }
 
@@ -887,6 +909,21 @@ std::string inUseByAnother(const std::string& name) {
   return "The database '" + name + "' is in use by another program.";
 }
 
+// What an open refused for a read of the file, or of the journal beside it, that failed as its full
+// check ran says: the journal where it is, beside the file the path leads to.
+std::string readFailedAsOpened(const std::filesystem::path& real, bool ofTheJournal) {
+  const std::string name = real.filename().string(), journal = name + "-wal";
+  const std::string what = ofTheJournal
+                               ? "the journal '" + journal + "' beside the project file '" + name + "'"
+                               : "the project file '" + name + "'";
+  const std::string waiting = ofTheJournal ? "The saves waiting in the journal are kept."
+                                           : "The saves waiting beside it in '" + journal + "' are kept.";
+  return "A read of " + what +
+         " failed as the project was being opened (the disk, or the network it lies on, did not give "
+         "its bytes back): the file was not opened, and nothing was changed. " +
+         waiting + " Copy the project's folder to another disk, then open the project there.";
+}
+
 // The first page the open's checks read, when they read one whole.
 std::optional<detail::FirstPage> checkedFirstPage(const detail::CheckedFile& checked) {
   detail::FirstPage first{};
@@ -1017,7 +1054,12 @@ detail::CheckedFile checkBeforeEngine(const std::filesystem::path& file, const s
 // elsewhere, copied over it) would otherwise get them, and be left with an index that disagrees with
 // its table, and the saves that returned on the file it replaced would be lost. Asked once, before
 // the open's own write-back; a file that does not is refused by name, the connection closed as one
-// whose file is not its own (nothing written, cut or deleted), and the copy stays as it was put.
+// whose file is not its own (nothing written, cut or deleted), and the copy stays as it was put. A
+// check in which a read of the file or of the journal failed proves nothing either way, and is refused
+// with words of its own, neither another program's nor a damaged file's: a page only the check reads
+// that fails at every read (a bad sector) would otherwise keep the user out for ever, sent to look
+// for a program that is not there. A check held past its wait by another program's locks is refused
+// as one of a file in use.
 void refuseAJournalTheFileDoesNotReadWholeWith(Connection& c, const detail::CheckedFile& checked,
                                                const std::filesystem::path& real,
                                                const BesideBeforeOpen& beside) {
@@ -1032,6 +1074,10 @@ void refuseAJournalTheFileDoesNotReadWholeWith(Connection& c, const detail::Chec
   const std::string name = c.path.filename().string();
   if (replaced) throw Error(err::kFileReplaced, replacedAsOpened(name));
   if (whole == detail::FileGuard::ReadsWhole::CannotTell) throw Error(err::kFileInUse, inUseByAnother(name));
+  if (whole == detail::FileGuard::ReadsWhole::FileReadFailed ||
+      whole == detail::FileGuard::ReadsWhole::JournalReadFailed)
+    throw Error(err::kEngine,
+                readFailedAsOpened(real, whole == detail::FileGuard::ReadsWhole::JournalReadFailed));
   // A journal a mark names as the file's a copy replaced belongs to that file's own bytes.
   if (detail::markNamesTheEarlierFilesJournal(real))
     throw Error(err::kDamaged, detail::earlierFilesJournalRefusal(real));
@@ -1600,13 +1646,17 @@ void detail::Connection::rollbackOutermost() {
   changedAll();
   if (sqlite3_get_autocommit(db)) return;
   try {
-    run("ROLLBACK");
+    // (Not refused for a refusal that ended the caller's transaction: a rollback is what ends it.)
+    runControl("ROLLBACK");
   } catch (const Error&) {
     if (!sqlite3_get_autocommit(db)) throw;
   }
 }
 
 detail::OwnTransaction::OwnTransaction(Connection& c) : c_(c) {
+  // Inside the caller's transaction a write runs in it: none once a refusal ended it in the engine,
+  // where it would run on its own, outside every look of the layer.
+  c.refuseInARefusedTransaction();
   if (c.txDepth > 0 || c.readOnly || !sqlite3_get_autocommit(c.db)) return;
   c.beginOutermost(false);
   ++c.txDepth;
@@ -1615,7 +1665,7 @@ detail::OwnTransaction::OwnTransaction(Connection& c) : c_(c) {
 
 detail::OwnTransaction::~OwnTransaction() {
   if (!own_ || !c_.db) return;
-  --c_.txDepth;
+  c_.transactionLevelEnds();
   try {
     c_.rollbackOutermost();
   } catch (...) {
@@ -1626,7 +1676,7 @@ void detail::OwnTransaction::commit() {
   if (!own_) return;
   c_.commitOutermost();  // when it fails, the destructor rolls back
   own_ = false;
-  --c_.txDepth;
+  c_.transactionLevelEnds();
 }
 
 void detail::writeThrough(Connection& c, Stmt& s) {
@@ -1671,29 +1721,34 @@ void Database::markAsNewFile() {
   t.commit();
 }
 
+// A commit in a transaction a refusal ended is refused with the refusal's words, at any depth, before
+// anything looks at the file: the engine has nothing of it left to commit, and a commit never returns
+// without saving.
 void Database::commitTrans() {
   Connection& c = conn();
   if (c.txDepth == 0) throw Error(3034, "Commit without a transaction begun.");
+  c.refuseInARefusedTransaction();
   if (c.txDepth == 1)
     c.commitOutermost();
   else
     c.run("RELEASE dao_t" + std::to_string(c.txDepth - 1));
-  --c.txDepth;
+  c.transactionLevelEnds();
 }
 
+// A rollback in a transaction a refusal ended only brings the depth down: the engine's transaction,
+// and its savepoints, went with the refusal.
 void Database::rollback() {
   Connection& c = conn();
   if (c.txDepth == 0) throw Error(3034, "Rollback without a transaction begun.");
   c.changedAll();
   if (c.txDepth == 1) {
     c.rollbackOutermost();
-  } else if (!sqlite3_get_autocommit(c.db)) {
-    // (A savepoint of a transaction a refusal ended went with it.)
+  } else if (!c.refusedTransaction && !sqlite3_get_autocommit(c.db)) {
     std::string sp = "dao_t" + std::to_string(c.txDepth - 1);
-    c.run("ROLLBACK TO " + sp);
-    c.run("RELEASE " + sp);
+    c.runControl("ROLLBACK TO " + sp);
+    c.runControl("RELEASE " + sp);
   }
-  --c.txDepth;
+  c.transactionLevelEnds();
 }
 
 int Database::transactionDepth() const { return c_ ? c_->txDepth : 0; }

@@ -15,6 +15,7 @@
 #include "platform/dao/detail/fileguard.h"
 #include "platform/dao/detail/pagecipher.h"
 #include "platform/dao/detail/sqlite.h"
+#include "platform/dao/error.h"
 
 namespace dao::detail {
 
@@ -55,6 +56,9 @@ struct Connection {
   std::int64_t dataVersion = -1;
   Stmt dataVersionStmt;
   int txDepth = 0;
+  // A refusal that ended the engine's transaction inside the caller's, at any depth (refuseReplaced):
+  // until the caller has rolled every level back, each of its later steps is refused with it.
+  std::optional<Error> refusedTransaction;
   int saveRuns = 0;       // SaveRun scopes open on the connection
   bool wholeDue = false;  // the file lacks saves of this connection that lie in the journal
   // What the connection knows of its file, and how it judges what it finds there.
@@ -103,12 +107,23 @@ struct Connection {
   Stmt& cached(std::string_view sql);
   // Runs a statement of the transaction control (a few texts, kept apart from the cache).
   void run(std::string_view sql);
+  // The same, even in a transaction a refusal ended (a rollback).
+  void runControl(std::string_view sql);
   // The file's mark and its count of transactions, as the engine reads them.
   std::uint32_t fileMark();
   std::uint32_t fileCount();
 
   ~Connection() { close(); }
+  // Throws when the connection is closed, or (refuseInARefusedTransaction) when a refusal ended the
+  // caller's transaction.
   void check() const;
+  // Throws the refusal that ended the caller's transaction in the engine (refusedTransaction) while
+  // its depth is above 0: a write would otherwise run on its own, in the engine's autocommit outside
+  // every look of the layer, a read outside any transaction, and a commit find nothing to commit.
+  void refuseInARefusedTransaction() const;
+  // One level of the caller's transaction (or of OwnTransaction) ends, committed or rolled back; at
+  // depth 0 a refusal that ended it is forgotten.
+  void transactionLevelEnds();
   void poll();  // notices commits of other connections
   std::uint64_t gen(const std::string& lowerTable) const {
     auto it = tableGen.find(lowerTable);
@@ -198,8 +213,11 @@ struct Connection {
   // journal's index found removed or replaced. A transaction the refusal comes in is ended first,
   // wherever in it the refusal came: its engine lets the writer's lock go, and takes the journal's
   // index as every other connection does (the refused saves cut from the journal clear its header);
-  // the caller's rollback then finds it ended.
+  // the caller's rollback then finds it ended, and until it has rolled every level back its other
+  // steps are refused with the same words (refusedTransaction).
   [[noreturn]] void refuseReplaced();
+  // What refuseReplaced throws.
+  Error replacedRefusal() const;
   // Throws kFileReplaced when the file was rewritten under the connection: for the start of a read
   // outside a transaction, which would otherwise mix pages the engine keeps in memory with the
   // rewritten ones.

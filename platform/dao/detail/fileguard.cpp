@@ -435,14 +435,20 @@ int sealableClose(sqlite3_file* f) {
   sealable(f)->~SealableFile();
   return rc;
 }
-// Reads of the layer's files on this thread that failed (the engine's I/O error, not a read past a
-// file's end): the engine's full check answers one of a page with a finding, as it would a damaged
-// page, and a check that met one proves nothing either way.
-thread_local std::uint64_t readsFailedOnThisThread = 0;
-int passRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
+// Reads of the layer's database files, and of their journals, on this thread that failed (the
+// engine's I/O error, not a read past a file's end): the engine's full check answers one of a page
+// with a finding, as it would a damaged page, and a check that met one proves nothing either way.
+thread_local std::uint64_t fileReadsFailedOnThisThread = 0, journalReadsFailedOnThisThread = 0;
+int readCounting(sqlite3_file* f, void* out, int amount, sqlite3_int64 at, std::uint64_t& failed) {
   const int rc = innerMethods(f).xRead(innerOf(f), out, amount, at);
-  if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) ++readsFailedOnThisThread;
+  if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) ++failed;
   return rc;
+}
+int sealableRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
+  return readCounting(f, out, amount, at, fileReadsFailedOnThisThread);
+}
+int journalRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
+  return readCounting(f, out, amount, at, journalReadsFailedOnThisThread);
 }
 // As a write-back is about to make its first write into the file, at `at` (after the journal's sync
 // and any wait for a reader): the guard judges the first page on disk, with the journal's index as
@@ -987,6 +993,7 @@ int journalTruncate(sqlite3_file* f, sqlite3_int64 size) {
 // 3); a wrapper answers to the version of the object it wraps.
 struct Watched {
   int (*close)(sqlite3_file*);
+  int (*read)(sqlite3_file*, void*, int, sqlite3_int64);
   int (*write)(sqlite3_file*, const void*, int, sqlite3_int64);
   int (*truncate)(sqlite3_file*, sqlite3_int64);
   int (*sync)(sqlite3_file*, int);
@@ -1003,7 +1010,7 @@ std::array<sqlite3_io_methods, 3> methodTables(const Watched& w) {
     sqlite3_io_methods& x = m[static_cast<std::size_t>(v - 1)];
     x.iVersion = v;
     x.xClose = w.close;
-    x.xRead = passRead;
+    x.xRead = w.read;
     x.xWrite = w.write;
     x.xTruncate = w.truncate;
     x.xSync = w.sync;
@@ -1034,15 +1041,15 @@ const sqlite3_io_methods* pickVersion(const std::array<sqlite3_io_methods, 3>& a
 
 const sqlite3_io_methods* sealableMethods(int version) {
   static const std::array<sqlite3_io_methods, 3> all =
-      methodTables({sealableClose, sealableWrite, sealableTruncate, sealableSync, sealableLock,
+      methodTables({sealableClose, sealableRead, sealableWrite, sealableTruncate, sealableSync, sealableLock,
                     sealableFileControl, sealableShmMap, sealableShmLock, sealableShmUnmap});
   return pickVersion(all, version);
 }
 
 const sqlite3_io_methods* journalMethods(int version) {
   static const std::array<sqlite3_io_methods, 3> all =
-      methodTables({journalClose, journalWrite, journalTruncate, journalSync, passLock, passFileControl,
-                    passShmMap, passShmLock, passShmUnmap});
+      methodTables({journalClose, journalRead, journalWrite, journalTruncate, journalSync, passLock,
+                    passFileControl, passShmMap, passShmLock, passShmUnmap});
   return pickVersion(all, version);
 }
 
@@ -2292,16 +2299,31 @@ bool noNameLeft(const SealableFile* f) {
 }
 
 // Makes the refused saves at the end of the journal's run `run` unreadable for every program's
-// recovery of the journal: the header of the frame that commits the first of them, at `commitAt`
-// in the journal, is overwritten with zeros (the run then ends, as read, with the commit before it),
-// and the shared index's header is cleared, so that the next program to read the journal reads its
-// frames again from the journal itself. Done only while no program can write into the journal or
-// write it back (the writer's and the write-backs' locks on the index), and only while the run still
-// ends with them (its last committed frame `last`) and no write-back has begun on them (the first of
-// them, `first`; `ownWriteBackBegunLast`: the write-back begun last is this connection's, which wrote
-// nothing). The writer's lock this connection's engine holds (the refused step is a transaction of
-// it) is not taken again, nor let go here: the engine answers busy to its own holder as to any
-// other, and lets it go as its transaction ends. Whether they were cut.
+// recovery of the journal: the shared index's header is cleared, so that the next program to read the
+// journal reads its frames again from the journal itself, and then the header of the frame that
+// commits the first of them, at `commitAt` in the journal, is overwritten with zeros and the journal
+// synced (the run then ends, as read, with the commit before it). Done only while no program can write
+// into the journal or write it back (the writer's and the write-backs' locks on the index), and only
+// while the run still ends with them (its last committed frame `last`) and no write-back has begun on
+// them (the first of them, `first`; `ownWriteBackBegunLast`: the write-back begun last is this
+// connection's, which wrote nothing). The writer's lock this connection's engine holds (the refused
+// step is a transaction of it) is not taken again, nor let go here: the engine answers busy to its own
+// holder as to any other, and lets it go as its transaction ends.
+//
+// The header goes first. While these locks are held no engine reads, writes or writes back by the
+// index, nor rebuilds it (a read begun meanwhile waits for them, one already under way keeps its
+// snapshot), so the journal as a rebuild reads it and the index agree at every moment at which this
+// program may die: killed before the frame's write, every program rebuilds the index from a journal
+// that holds the refused saves whole (a killed program's committed saves); killed after it, from one
+// that ends before them. Were the frame written first, a program killed before the header went would
+// leave an index counting frames past a journal that, read again, ends at the frame: the other
+// programs would go on saving after the refused saves, and a rebuild would lose those saves without a
+// word. A write or sync of the frame that fails leaves the header cleared (every program reads the
+// journal as it stands, with the frame as far as it was written) and answers not cut; the old header
+// is never put back, as another program may have read the journal again meanwhile. Either way the
+// connection's commits since its last step that returned no longer name frames of the run: the
+// programs that rebuild the index may write theirs in their places, so they are never cut again.
+// Whether they were cut.
 bool cutRefusedSaves(SealableFile* f, JournalFile* j, const JournalRun& run, std::int64_t commitAt,
                      std::uint32_t first, std::uint32_t last, bool ownWriteBackBegunLast) {
   if (!f || !j || !f->index || innerMethods(&f->base).iVersion < 2) return false;
@@ -2327,14 +2349,14 @@ bool cutRefusedSaves(SealableFile* f, JournalFile* j, const JournalRun& run, std
         std::equal(run.begin(), run.end(), head.begin() + kJournalRunAt) &&
         journal->pMethods->xRead(journal, frame.data(), kFrameHeaderBytes, commitAt) == SQLITE_OK &&
         std::equal(run.begin(), run.end(), frame.begin() + 8) && bigEndianWord(frame.data() + 4) != 0;
-    const std::array<unsigned char, kFrameHeaderBytes> unreadable{};
-    if (still &&
-        journal->pMethods->xWrite(journal, unreadable.data(), kFrameHeaderBytes, commitAt) == SQLITE_OK &&
-        journal->pMethods->xSync(journal, SQLITE_SYNC_FULL) == SQLITE_OK) {
+    if (still) {
       auto* header = static_cast<volatile unsigned char*>(f->index);
       for (std::size_t i = 0; i < 2 * kIndexHeader; ++i) header[i] = 0;
       inner->pMethods->xShmBarrier(inner);
-      cut = true;
+      f->own.unreturned.clear();
+      const std::array<unsigned char, kFrameHeaderBytes> unreadable{};
+      cut = journal->pMethods->xWrite(journal, unreadable.data(), kFrameHeaderBytes, commitAt) == SQLITE_OK &&
+            journal->pMethods->xSync(journal, SQLITE_SYNC_FULL) == SQLITE_OK;
     }
     unlock(kWriteBackLock);
   }
@@ -2627,20 +2649,25 @@ FileGuard::ReadsWhole FileGuard::readsWholeWithTheJournal(int waitMs) {
   int rc = sqlite3_exec(side, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(side, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
   sqlite3_stmt* check = nullptr;
-  const std::uint64_t failedBefore = readsFailedOnThisThread;
+  const std::uint64_t fileFailedBefore = fileReadsFailedOnThisThread,
+                      journalFailedBefore = journalReadsFailedOnThisThread;
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(side, "PRAGMA integrity_check(1)", -1, &check, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(check);
   ReadsWhole whole = ReadsWhole::No;
-  if (readsFailedOnThisThread != failedBefore) {
+  if (fileReadsFailedOnThisThread != fileFailedBefore) {
     // A page it could not read, which it reports as a finding: nothing proved of the file.
-    whole = ReadsWhole::CannotTell;
+    whole = ReadsWhole::FileReadFailed;
+  } else if (journalReadsFailedOnThisThread != journalFailedBefore) {
+    whole = ReadsWhole::JournalReadFailed;
   } else if (rc == SQLITE_ROW) {
     const auto* said = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
     whole = said && std::string_view(said) == "ok" ? ReadsWhole::Yes : ReadsWhole::No;
   } else if (const int primary = rc & 0xff; primary == SQLITE_BUSY || primary == SQLITE_LOCKED ||
-                                            primary == SQLITE_IOERR || primary == SQLITE_NOMEM ||
-                                            primary == SQLITE_CANTOPEN) {
-    // Nothing proved of the file: another program held it, or a read of it failed.
+                                            primary == SQLITE_PROTOCOL || primary == SQLITE_IOERR ||
+                                            primary == SQLITE_NOMEM || primary == SQLITE_CANTOPEN) {
+    // Nothing proved of the file: another program held it (its locks past the wait, or the engine's
+    // own retries at the journal's index running out as it waits for a lock a rebuild of the index
+    // needs), or the check could not run.
     whole = ReadsWhole::CannotTell;
   }
   sqlite3_finalize(check);

@@ -118,10 +118,16 @@
 //   another program's saves held in the journal by a read) asks, once, whether the file reads whole
 //   with the journal's saves over it (see below): a file that does not (a copy of another state of
 //   the same count put in place) is refused by name as one the journal does not continue, nothing
-//   is written, cut or deleted, and the copy stays as it was put; one it cannot tell (another
-//   program held the file past a write's wait, or a read of a page or of the journal failed as the
-//   check ran, which the engine's check reports as it would a damaged page) is refused as one of a
-//   file in use. An open with no
+//   is written, cut or deleted, and the copy stays as it was put. One whose read of a page of the
+//   file or of the journal failed as the check ran (which the engine's check reports as it would a
+//   damaged page: a bad sector, a flaky network mount) proves nothing either way, and is refused with
+//   words of its own, writing nothing: a read of the project file (or of its journal) failed, the
+//   saves waiting beside it are kept, and the project's folder is best copied to another disk; the
+//   next open whose reads answer takes the saves. Its words name no other program, nor a damaged
+//   file: a read that fails at every open (a bad sector only the check reads) would otherwise lock
+//   the user out for ever with words that send them to look for one. One the check cannot tell for
+//   another program's locks (held past a write's wait, or the engine's own retries at the journal's
+//   index running out) is refused as one of a file in use. An open with no
 //   journal, or beside a run whose committed first page is the file's own byte for byte, or a look,
 //   asks nothing.
 // - A file shorter than its first page describes. The engine's header in the first page gives the
@@ -306,14 +312,34 @@
 //   is refused), and only in its own run of the journal: a run it committed into (known from its own
 //   writes) or one its write-back found at the path, never a run the programs on the file now at the
 //   path began. Its refused saves are cut where they end the run and nothing of them went into the
-//   file moved away (their commit frames made unreadable, and the index's header cleared, so that
-//   every program reads the run again from the journal), whatever waits before them: a run that
-//   has not ended holds no save that returned, but another program that finds the move cannot tell
-//   its saves from those that did. The cut is made under the writer's and the write-backs' locks,
-//   taking only those the connection's engine does not hold (a refused step that is a transaction
-//   holds the writer's: the transaction is ended as soon as the mark is written, wherever in it the
-//   refusal came, so that its engine lets the lock go and takes the cleared header as every other
-//   program does). A read begun before the cut (the engine's own shell) holds off every program's
+//   file moved away (the index's header cleared, so that every program reads the run again from the
+//   journal, and then their first commit frame made unreadable), whatever waits before them: a run
+//   that has not ended holds no save that returned, but another program that finds the move cannot
+//   tell its saves from those that did. The cut is made under the writer's and the write-backs'
+//   locks, taking only those the connection's engine does not hold (a refused step that is a
+//   transaction holds the writer's: the transaction is ended as soon as the mark is written,
+//   wherever in it the refusal came, so that its engine lets the lock go and takes the cleared
+//   header as every other program does). It writes twice, and its program may die between the two
+//   (a kill, a crash, the machine's killer of a program short of memory: the journal's sync takes
+//   milliseconds), so its order keeps the journal, as every program rebuilds the index from it, and
+//   the index agreeing at every moment: both copies of the index's header are cleared first, and
+//   only then is the header of the frame that commits the first refused save written as zeros and
+//   the journal synced. While the cut's locks are held no engine (the suite's or the engine's
+//   shell) reads, writes or writes back by the index, or rebuilds it: a read begun meanwhile waits
+//   (and is refused as for a file in use where the engine's retries run out), a write-back is busy,
+//   and a read already under way keeps its snapshot until it ends. So a program killed before the
+//   frame's write leaves the refused saves whole in the journal every program rebuilds from (a
+//   killed program's committed saves, as for one killed before the cut), and one killed after it
+//   leaves them cut for every program. The other order would leave, for a program killed between
+//   the two, an index that counts every frame after the zeroed one while the journal, as a rebuild
+//   reads it, ends there: the other programs would go on saving after the refused saves, and the
+//   next rebuild would lose those saves without a word. Where the frame's write or the sync fails,
+//   the header stays cleared (every program reads the journal as it stands), the cut answers not
+//   cut, and the run is named refused whole, as one that cannot be cut; the old header is never put
+//   back, as a program may have read the journal again since. Once the header is cleared, the
+//   connection's commits since its last step that returned no longer name frames of the run (the
+//   programs that rebuild the index write theirs in those places), and it never cuts them again.
+//   A read begun before the cut (the engine's own shell) holds off every program's
 //   rebuild of the index until it ends: their steps wait for it, and are refused as for a file in
 //   use. Where that run holds no save that returned besides them, and
 //   nothing of them went into the file moved away, the mark names the run as refused, as for a
@@ -845,9 +871,11 @@ class FileGuard {
   // Whether the file in place reads whole with the journal's saves over it, as the engine reads it:
   // its pages, their links and every index against its table pass the engine's full check. Read by
   // a connection of its own, sealed from the start (it writes, cuts and deletes nothing), waiting up
-  // to `waitMs` for another program's locks. CannotTell: it could not be read (the locks were not
-  // had, a read failed, another file is at the path).
-  enum class ReadsWhole { Yes, No, CannotTell };
+  // to `waitMs` for another program's locks. FileReadFailed, JournalReadFailed: a read of the file, or
+  // of its journal, failed as the check ran (the engine reports a page it could not read as it would
+  // a damaged one): nothing is proved of either. CannotTell: it could not be read otherwise (another
+  // program's locks were not had, another file is at the path).
+  enum class ReadsWhole { Yes, No, CannotTell, FileReadFailed, JournalReadFailed };
   ReadsWhole readsWholeWithTheJournal(int waitMs);
 
  private:

@@ -4,8 +4,9 @@
 // pages over it is refused by name, at a look and at the open, and keeps the journal for the
 // project's own bytes; a fork that reads whole is taken, as before (its own change, on a page the
 // journal rewrites, is lost: the accepted loss of a fork). An open after a program killed with saves
-// waiting, on the file as the journal's run began, opens with every save; one whose check cannot read
-// the file is refused as one of a file in use, writing nothing.
+// waiting, on the file as the journal's run began, opens with every save; one whose check meets a
+// read of the file or of the journal that fails is refused with words that say so, and one whose
+// check another program's locks hold past its wait as one of a file in use, writing nothing.
 //
 // In the program of the held write-backs: every connection in it goes through the pausing layer.
 #include <gtest/gtest.h>
@@ -153,41 +154,91 @@ TEST(AnOpenBesideSavesWaitingOnTheFileTheirRunBeganOn, OpensWithEverySaveWhole) 
   }
 }
 
-TEST(AnOpensFullCheckThatCannotTell, RefusesTheOpenAsOneOfAFileInUseWritingNothing) {
+namespace {
+
+// What an open says whose full check met a read of the project file, or of its journal, that failed.
+const std::string kFileReadFailed =
+    "A read of the project file 'Road.mdb' failed as the project was being opened (the disk, or the "
+    "network it lies on, did not give its bytes back): the file was not opened, and nothing was changed. "
+    "The saves waiting beside it in 'Road.mdb-wal' are kept. Copy the project's folder to another disk, "
+    "then open the project there.";
+const std::string kJournalReadFailed =
+    "A read of the journal 'Road.mdb-wal' beside the project file 'Road.mdb' failed as the project was "
+    "being opened (the disk, or the network it lies on, did not give its bytes back): the file was not "
+    "opened, and nothing was changed. The saves waiting in the journal are kept. Copy the project's folder "
+    "to another disk, then open the project there.";
+
+}  // namespace
+
+TEST(AnOpensFullCheckThatCannotTell, RefusesTheOpenSayingWhichReadFailedAndWritesNothing) {
   // A program was killed with its saves waiting: the open takes the journal by the file's count
   // alone, and asks first whether the file reads whole with the journal's saves over it. A read of a
   // page past the first, or of the journal, fails while that check runs (a flaky disk, a network
-  // mount): nothing is proved either way. The open is refused as one of a file in use, neither the
-  // file nor the journal is written and no mark is left; the next open, whose reads answer, opens
-  // with every save.
+  // mount): once, or at every read of it at every open (a bad sector that only the check reads).
+  // Nothing is proved either way: each open is refused with words that say which read failed, that
+  // the saves waiting are kept and that the folder is best copied to another disk (never those of a
+  // file in use, nor of a damaged one), neither the file nor the journal is written and no mark is
+  // left; the next open, whose reads answer, opens with every save.
   struct Case {
     const char* name;
     pausingvfs::At fails;
+    int opens;  // refused in a row
+    const std::string& refusal;
   };
   const Case cases[] = {
-      {"a read of a page past the first fails", pausingvfs::At::PageReadFails},
-      {"a read of the journal fails", pausingvfs::At::JournalReadFails},
+      {"a read of a page past the first fails once", pausingvfs::At::PageReadFails, 1, kFileReadFailed},
+      {"a read of the journal fails once", pausingvfs::At::JournalReadFails, 1, kJournalReadFailed},
+      {"every read of the pages past the first fails, at every open", pausingvfs::At::EveryPageReadFails, 3,
+       kFileReadFailed},
+      {"every read of the journal fails, at every open", pausingvfs::At::EveryJournalReadFails, 3,
+       kJournalReadFailed},
   };
   const MadeOnce project(makeProjectOfManyPages);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder dir;
     const SavesOfAKilledProgram killed = savesOfAKilledProgram(project, dir);
-    bool checkBegun = false;
-    // The check reads by a connection of its own, beside the open's.
-    holdAt(pausingvfs::At::MainFileOpensBesideAnother, 0, [&] {
-      checkBegun = true;
-      holdAt(c.fails, 0, nullptr);
-    });
-    int number = 0;
-    EXPECT_EQ(refusalOf([&] { Database::open(killed.file, kPw); }, &number),
-              "The database 'Road.mdb' is in use by another program.");
-    EXPECT_EQ(number, err::kFileInUse);
-    EXPECT_TRUE(checkBegun) << "the check was reached";
-    EXPECT_TRUE(heldThere()) << "and its read failed";
-    EXPECT_TRUE(contentOf(killed.file) == killed.whole) << "nothing was written into the file";
-    EXPECT_TRUE(contentOf(killed.file.string() + "-wal") == killed.journal) << "nor into the journal";
-    EXPECT_FALSE(fs::exists(markOf(killed.file))) << "no mark";
+    for (int open = 0; open < c.opens; ++open) {
+      bool checkBegun = false;
+      // The check reads by a connection of its own, beside the open's.
+      holdAt(pausingvfs::At::MainFileOpensBesideAnother, 0, [&] {
+        checkBegun = true;
+        holdAt(c.fails, 0, nullptr);
+      });
+      int number = 0;
+      EXPECT_EQ(refusalOf([&] { Database::open(killed.file, kPw); }, &number), c.refusal);
+      EXPECT_EQ(number, err::kEngine);
+      EXPECT_TRUE(checkBegun) << "the check was reached";
+      EXPECT_GT(pausingvfs::pause().reads, 0) << "and its read failed";
+      pausingvfs::pause().armed = false;
+      EXPECT_TRUE(contentOf(killed.file) == killed.whole) << "nothing was written into the file";
+      EXPECT_TRUE(contentOf(killed.file.string() + "-wal") == killed.journal) << "nor into the journal";
+      EXPECT_FALSE(fs::exists(markOf(killed.file))) << "no mark";
+    }
     opensWith(killed.file, {"00-020|100", "00-040|100", "00-060|400"});
   }
+}
+
+TEST(AnOpensFullCheckHeldPastItsWaitByAnotherProgramsLocks, RefusesTheOpenAsOneOfAFileInUseWritingNothing) {
+  // As above, but no read fails: another program holds every reader's lock of the journal's index as
+  // the check begins (as a rebuild of the index holds them), and lets go only once the engine's own
+  // retries at the index have run out. The open is refused as one of a file in use, never as one
+  // beside a journal that does not continue the file; nothing is written, and the next open opens
+  // with every save.
+  const MadeOnce project(makeProjectOfManyPages);
+  TempFolder dir;
+  const SavesOfAKilledProgram killed = savesOfAKilledProgram(project, dir);
+  std::optional<IndexLockHeld> readers;
+  holdAt(pausingvfs::At::MainFileOpensBesideAnother, 0,
+         [&] { readers.emplace(killed.file, IndexLock::Readers); });
+  int number = 0;
+  EXPECT_EQ(refusalOf([&] { Database::open(killed.file, kPw); }, &number),
+            "The database 'Road.mdb' is in use by another program.");
+  EXPECT_EQ(number, err::kFileInUse);
+  EXPECT_TRUE(heldThere()) << "the check was reached";
+  readers.reset();
+  EXPECT_TRUE(contentOf(killed.file) == killed.whole) << "nothing was written into the file";
+  EXPECT_TRUE(contentOf(killed.file.string() + "-wal") == killed.journal) << "nor into the journal";
+  EXPECT_FALSE(fs::exists(markOf(killed.file))) << "no mark";
+  opensWith(killed.file, {"00-020|100", "00-040|100", "00-060|400"});
 }

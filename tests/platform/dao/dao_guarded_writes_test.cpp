@@ -1333,3 +1333,68 @@ TEST(ACopyBeingWrittenOverTheFile, IsNamedReplacedWhenAStepReadsOrOpensTheProjec
     EXPECT_EQ(number, err::kBadPassword) << "as it always was";
   }
 }
+
+TEST(ARefusalInsideANestedTransaction, RefusesEveryLaterStepOfItWithItsWordsAndWritesNothingMore) {
+  // This program's transaction saves 00-020 at 150 and, in a transaction nested in it, reads the wide
+  // rows: the read meets a damaged page. Judged, it is refused as one of a file replaced: a copy was
+  // being written under it (the file is sealed), or the path's `stat` fails as it is judged (nothing
+  // is sealed). The refusal ended the engine's transaction. The caller then writes (00-080 at 180)
+  // and commits at either depth, or rolls back: every step but the rollbacks is refused with the
+  // refusal's words, never the engine's, and once the caller has rolled every level back nothing
+  // written after the refusal, nor before it in the transaction, is in the file or the journal.
+  enum class Refusal { SealsTheFile, SealsNothing };
+  const char* const kRefusals[] = {"a copy being written under the read",
+                                   "the path's stat failing as the damaged read is judged"};
+  const MadeOnce project([](const fs::path& file) {
+    makeProject(file);
+    Database made = Database::open(file, kPw);
+    addWideRows(made, 0, 2000);
+  });
+  for (const Refusal refusal : {Refusal::SealsTheFile, Refusal::SealsNothing})
+    for (const bool writesAndCommits : {true, false}) {
+      SCOPED_TRACE(std::string(kRefusals[static_cast<int>(refusal)]) + ", then " +
+                   (writesAndCommits ? "a write and the commits" : "the rollbacks"));
+      const PathStatRestored restored;
+      TempFolder dir;
+      const fs::path file = project.placedIn(dir);
+      const std::string asOpened = contentOf(file);
+      Database db = Database::open(file, kPw);
+      db.beginTrans();
+      db.execute("UPDATE CSect SET Grl = ? WHERE Chn = ?", {150.0, std::string("00-020")});
+      db.beginTrans();
+      holdAt(pausingvfs::At::ReadOfACopyBeingWritten, 0, [&] {
+        if (refusal == Refusal::SealsTheFile)
+          rewriteInPlace(file, asOpened);
+        else
+          failAPathStat();
+      });
+      EXPECT_EQ(refusalOf([&] { countOf(db, "Wide"); }), kReplaced);
+      EXPECT_TRUE(heldThere());
+      if (writesAndCommits) {
+        int number = 0;
+        EXPECT_EQ(refusalOf([&] {
+                    db.execute("UPDATE CSect SET Grl = ? WHERE Chn = ?", {180.0, std::string("00-080")});
+                  }),
+                  kReplaced)
+            << "the write";
+        EXPECT_EQ(refusalOf([&] { db.commitTrans(); }, &number), kReplaced) << "the nested commit";
+        EXPECT_EQ(number, err::kFileReplaced);
+        EXPECT_EQ(db.transactionDepth(), 2);
+        EXPECT_EQ(refusalOf([&] { db.beginTrans(); }), kReplaced) << "a savepoint";
+        EXPECT_EQ(refusalOf([&] { readingsOf(db); }), kReplaced) << "a read";
+      }
+      EXPECT_EQ(refusalOf([&] { db.rollback(); }), "");
+      if (writesAndCommits) {
+        EXPECT_EQ(refusalOf([&] { db.commitTrans(); }), kReplaced) << "the outer commit";
+      }
+      EXPECT_EQ(refusalOf([&] { db.rollback(); }), "");
+      EXPECT_EQ(db.transactionDepth(), 0);
+      db.close();
+      EXPECT_TRUE(contentOf(file) == asOpened) << "nothing was written into the file";
+      EXPECT_EQ(sizeOrNone(file.string() + "-wal"), 0u) << "nor into the journal";
+      const std::vector<std::string> rows = storedAlone(file).second;
+      ASSERT_EQ(rows.size(), 30u);
+      EXPECT_EQ(rows[1], "00-020|100");
+      EXPECT_EQ(rows[4], "00-080|100");
+    }
+}

@@ -5,7 +5,8 @@
 // saves, writes back and deletes nothing by the index it mapped: its step is refused by name, no
 // mark is left, and the journal keeps every save that returned for the program on the index at the
 // path, and for the next open. A write-back of this program met by it between two of its page writes
-// writes nothing more.
+// writes nothing more, as it does when the index is moved back in the meantime and only the journal's
+// header tells it that the journal started again.
 //
 // In the program of the held write-backs: every connection in it goes through the pausing layer.
 #include <gtest/gtest.h>
@@ -352,25 +353,33 @@ TEST(TheJournalsIndexReplacedBetweenTwoPageWritesOfAWriteBack, WritesNothingMore
   // where this program's write-back would read on are that program's new pages. This program's
   // write-back writes nothing more: its save returns, its next step is refused by name, and no mark is
   // left; the other program reads every save, whole, and once every program has closed the project
-  // opens with every save that returned, whole.
+  // opens with every save that returned, whole. Where the index was moved aside instead, and moved
+  // back once the other program's save is held, the index at its name is again the one this program's
+  // engine mapped, and only the journal's header, no longer of the run the write-back began on, tells
+  // it: it writes nothing more all the same, and the other program's next step is refused by name.
   struct Case {
     const char* name;
     pausingvfs::At at;
     int pagesBefore;
+    bool movedBack;  // the index moved aside, and back, rather than removed
   };
   const Case cases[] = {
-      {"after 1 page write", pausingvfs::At::WriteBackWrotePages, 1},
-      {"after 2 page writes", pausingvfs::At::WriteBackWrotePages, 2},
-      {"after 20 page writes", pausingvfs::At::WriteBackWrotePages, 20},
-      {"after 200 page writes", pausingvfs::At::WriteBackWrotePages, 200},
-      {"just before the frame's read after 60 page writes", pausingvfs::At::WriteBackReadsAFrame, 60},
+      {"removed after 1 page write", pausingvfs::At::WriteBackWrotePages, 1, false},
+      {"removed after 2 page writes", pausingvfs::At::WriteBackWrotePages, 2, false},
+      {"removed after 20 page writes", pausingvfs::At::WriteBackWrotePages, 20, false},
+      {"removed after 200 page writes", pausingvfs::At::WriteBackWrotePages, 200, false},
+      {"removed just before the frame's read after 60 page writes", pausingvfs::At::WriteBackReadsAFrame, 60,
+       false},
+      {"moved aside and back after 2 page writes", pausingvfs::At::WriteBackWrotePages, 2, true},
+      {"moved aside and back just before the frame's read after 60 page writes",
+       pausingvfs::At::WriteBackReadsAFrame, 60, true},
   };
   constexpr std::int64_t kEveryWideRow = kWithTheLargeSave + AnotherProgram::kWideRows;
   const MadeOnce project(makeProjectOfManyPages);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("the index removed ") + c.name);
+    SCOPED_TRACE(std::string("the index ") + c.name);
     TempFolder dir;
-    const fs::path file = project.placedIn(dir);
+    const fs::path file = project.placedIn(dir), aside = dir / "aside-shm";
     std::optional<Database> db(std::in_place, Database::open(file, kPw));
     {
       AnotherProgram saver(file);
@@ -380,18 +389,25 @@ TEST(TheJournalsIndexReplacedBetweenTwoPageWritesOfAWriteBack, WritesNothingMore
     std::optional<AnotherProgram> other;
     std::optional<ReadHeld> onTheNewIndex;
     holdAt(c.at, c.pagesBefore, [&] {
-      removeTheIndex(file);
+      if (c.movedBack)
+        fs::rename(indexBeside(file), aside);
+      else
+        removeTheIndex(file);
       other.emplace(file);
       onTheNewIndex.emplace(file);
       EXPECT_EQ(other->saveWideRows(), "") << "held in the journal, started again";
+      if (c.movedBack) fs::rename(aside, indexBeside(file));
     });
     EXPECT_EQ(refusalOf([&] { saveOnce(*db, "00-020", 150); }), "") << "the save returns";
     ASSERT_TRUE(heldThere()) << "the moment came";
     ASSERT_TRUE(other);
-    EXPECT_EQ(aRead(*db, file), kIndexGone) << "the step after it";
+    if (!c.movedBack) {
+      EXPECT_EQ(aRead(*db, file), kIndexGone) << "the step after it";
+    }
     EXPECT_FALSE(fs::exists(markOf(file))) << "no mark";
-    EXPECT_EQ(other->whatItReads(),
-              "read " + std::to_string(kEveryWideRow) + " 00-020|150 00-040|100 00-060|400");
+    EXPECT_EQ(other->whatItReads(), c.movedBack ? kIndexGone
+                                                : "read " + std::to_string(kEveryWideRow) +
+                                                      " 00-020|150 00-040|100 00-060|400");
     onTheNewIndex.reset();
     EXPECT_EQ(other->finish(), 0);
     other.reset();

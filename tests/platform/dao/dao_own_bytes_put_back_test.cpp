@@ -3,7 +3,8 @@
 // next open takes them into those bytes; the copy left in place is refused by name, and the refusal's
 // words, followed, open it as it is. A save refused in the same run as saves that returned is cut from
 // it, and never comes back; one that cannot be cut keeps the run refused whole, whatever another
-// program names it.
+// program names it, as does one whose cut fails to write or sync, every program then reading the
+// journal as it stands.
 //
 // In the program of the held write-backs: every connection in it goes through the pausing layer.
 #include <gtest/gtest.h>
@@ -405,4 +406,65 @@ TEST(AReadBegunBeforeARunsRefusedSavesWereCut, HoldsOtherProgramsOffAsAFileInUse
   db.reset();
   EXPECT_EQ(refusalOf([&] { Database::open(file, kPw).close(); }), "") << "the next open";
   opensWith(file, {"00-020|150", "00-040|100", "00-060|402"}, kProjectWideRows);
+}
+
+TEST(ARunsRefusedSavesWhoseCutFailsToWriteOrSync, StayRefusedByNameAndEveryProgramReadsTheJournalAsItStands) {
+  // This program saved (00-020 at 150, written back); a read holds the journal, and another
+  // program's save returned and waits in it (00-060 at 400). This program saves 00-040 at 160 in a
+  // run of saves; the user keeps the file's bytes and copies the older backup over the project in
+  // place; the run's next save is refused as it begins, and the cut of its refused saves fails: the
+  // journal's sync after the frame's write fails, or the write of the frame's header stops part way
+  // and fails. The kept bytes go back, and the read ends and another begins at once (write-backs
+  // stay off). Every program reads the journal as it stands, as its next rebuild will, without the
+  // refused save (a program outside the suite, which reads by the journal's index alone, reads so);
+  // the other program's save (00-060 at 401) is refused, the run being refused whole.
+  // The next open is refused by name, the journal kept; the file with its journal, copied to another
+  // folder without the mark, opens with every save that returned, whole.
+  enum class Fails { TheSync, TheFramesWritePartWay };
+  const MadeOnce project(makeProjectOfManyPages);
+  for (const Fails fails : {Fails::TheSync, Fails::TheFramesWritePartWay}) {
+    SCOPED_TRACE(fails == Fails::TheSync ? "the journal's sync after the frame's write fails"
+                                         : "the frame's write stops part way and fails");
+    OpenBesideAnotherProgram at(project);
+    const fs::path& file = at.file;
+    std::optional<Database>& db = at.db;
+    AnotherProgram& other = *at.other;
+    HeldRead first, second;
+    first.file = second.file = file;
+    first.start();
+    EXPECT_EQ(other.save(), "") << "00-060 at 400, waiting";
+    std::optional<SaveRun> run(std::in_place, *db);
+    EXPECT_EQ(refusalOf([&] { saveOnce(*db, "00-040", 160); }), "");
+    const std::string kept = contentSeenOutside(file);
+    rewriteInPlace(file, at.older);
+    if (fails == Fails::TheSync)
+      holdAt(pausingvfs::At::ZeroedHeaderSyncFails, 0, nullptr);
+    else
+      pausingvfs::atZeroedHeaderWrite(pausingvfs::ZeroedHeaderWrite::StopsPartWayAndFails);
+    EXPECT_EQ(refusalOf([&] { saveOnce(*db, "00-020", 170); }), kReplaced);
+    EXPECT_TRUE(fails == Fails::TheSync ? heldThere() : pausingvfs::zeroedHeaderWriteReached())
+        << "the cut's write or sync failed";
+    rewriteInPlace(file, kept);
+    first.endRead();
+    second.start();
+    EXPECT_EQ(first.finish(), 0);
+    EXPECT_EQ(whatTheEngineAloneReads(file), std::to_string(kProjectWideRows) + " 150 100 400")
+        << "the journal as it stands, by the index every program reads by";
+    EXPECT_EQ(other.save(), kReplaced) << "00-060 at 401, in the run refused whole";
+    EXPECT_EQ(refusalOf([&] { run->end(); }), kReplaced) << "the run's end";
+    run.reset();
+    db.reset();
+    second.endRead();
+    EXPECT_EQ(second.finish(), 0);
+    EXPECT_EQ(other.finish(), 0);
+    const std::string journal = contentOf(file.string() + "-wal");
+    EXPECT_TRUE(nextOpensRefusal(file).starts_with(
+        "The journal 'Road.mdb-wal' beside 'Road.mdb' holds saves that were refused"));
+    EXPECT_TRUE(contentOf(file.string() + "-wal") == journal) << "the journal is kept";
+    const fs::path elsewhere = at.dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    for (const char* end : {"", "-wal"})
+      fs::copy_file(file.string() + end, (elsewhere / "Road.mdb").string() + end);
+    opensWith(elsewhere / "Road.mdb", {"00-020|150", "00-040|100", "00-060|400"}, kProjectWideRows);
+  }
 }

@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,20 +67,24 @@ constexpr auto kHeldWriteBack = std::chrono::milliseconds(400);
 // half-way, or a save held after its first write into the journal. Each answer is
 // the refusal the step met, empty when none. A save or a held write-back may be asked for and its
 // answer taken later, as this program goes on meanwhile (beginSave or beginHeldWriteBack, then
-// answer; beginSaveHeldAfterTheJournalsFirstWrite, then letGoOfTheSave).
+// answer; beginSaveHeldAfterTheJournalsFirstWrite, then letGoOfTheSave). Steps of its maker's own
+// (`ownSteps`) run in it by number (ownStep), as its other steps do.
 class AnotherProgram {
  public:
-  explicit AnotherProgram(const fs::path& file) {
+  using OwnStep = std::function<void(Database&)>;
+  explicit AnotherProgram(const fs::path& file, std::vector<OwnStep> ownSteps = {}) {
     EXPECT_EQ(pipe(ask_), 0);
     EXPECT_EQ(pipe(answer_), 0);
-    pid_ = startProgram([this, file] {
+    pid_ = startProgram([this, file, ownSteps = std::move(ownSteps)] {
       Database other = Database::open(file, kPw);
       if (write(answer_[1], "\n", 1) != 1) return 4;  // opened
       char step = 0;
       for (int saves = 0; read(ask_[0], &step, 1) == 1 && step != 'q';) {
         std::string seen;
         std::string refusal = refusalOf([&] {
-          if (step == 'l') {
+          if (step >= '0' && step <= '9' && static_cast<std::size_t>(step - '0') < ownSteps.size()) {
+            ownSteps[static_cast<std::size_t>(step - '0')](other);
+          } else if (step == 'l') {
             readingsOf(other);
             dao::writeBackPending();
             readingsOf(other);
@@ -201,6 +207,24 @@ class AnotherProgram {
     const char what = 'f';
     return write(ask_[1], &what, 1) == 1 && answer() == "held";
   }
+  // Its maker's own step `i` (see ownSteps): its refusal, as a save's.
+  std::string ownStep(std::size_t i) { return step(static_cast<char>('0' + i)); }
+  // The same step, asked for: its answer is taken later (answer), or the program killed meanwhile.
+  void beginOwnStep(std::size_t i) {
+    const char what = static_cast<char>('0' + i);
+    EXPECT_EQ(write(ask_[1], &what, 1), 1);
+  }
+  // Its own step `i`, in which it dies as a kill ends it (nothing of its close runs): whether it was
+  // killed, before it answered.
+  bool diesIn(std::size_t i) {
+    beginOwnStep(i);
+    int status = 0;
+    const bool killed =
+        waitpid(pid_, &status, 0) == pid_ && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    pid_ = 0;
+    return killed;
+  }
+  pid_t pid() const { return pid_; }
   // Ends it as a kill does: nothing of its close runs.
   void kill() {
     ::kill(pid_, SIGKILL);

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -110,6 +113,18 @@ enum class At {
   // The read of the write-ahead journal after `pagesBefore` reads of it fails with the engine's I/O
   // error; nothing waits, and the reads after it answer.
   JournalReadFails,
+  // As PageReadFails and JournalReadFails, but every such read fails while the pause stays armed (a
+  // bad sector, or a disk that has stopped answering): it is never disarmed by them.
+  EveryPageReadFails,
+  EveryJournalReadFails,
+  // A frame's header read from the journal on its own (the cut of a run's refused saves reads the
+  // frame that commits the first of them so, just before its writes): `then` runs once it is read.
+  JournalFrameHeaderRead,
+  // The sync of the journal after a frame's header was written into it as zeros (the cut of a run's
+  // refused saves): `then` runs once the sync is done.
+  ZeroedHeaderSynced,
+  // That sync fails with the engine's I/O error, syncing nothing, as the sync of a failing disk may.
+  ZeroedHeaderSyncFails,
 };
 
 // Once armed, the write or read named by `at` gives `reached` and waits for `goOn`, or runs `then`
@@ -131,6 +146,7 @@ struct Pause {
   bool writeBackHeld = false;   // a write-back of this process holds the write-backs' lock
   bool writeBackWrote = false;  // and it wrote into the database file
   bool writerHeld = false;      // a transaction of this process holds the writer's lock
+  bool zeroedHeaderWritten = false;  // a frame's header was written into the journal as zeros
 };
 
 inline Pause& pause() {
@@ -193,6 +209,9 @@ inline int write(sqlite3_file* f, const void* in, int amount, sqlite3_int64 at) 
   const auto* bytes = static_cast<const unsigned char*>(in);
   if (p.armed && fileOf(f)->journal && amount == 24 && (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0)
     p.commitFrameWritten = true;
+  if (p.armed && fileOf(f)->journal && amount == 24 &&
+      std::all_of(bytes, bytes + 24, [](unsigned char b) { return b == 0; }))
+    p.zeroedHeaderWritten = true;
   const int rc = real(f)->pMethods->xWrite(real(f), in, amount, at);
   if (p.armed && p.at == At::WriteBackWrotePages && fileOf(f)->mainFile && p.writeBackHeld &&
       rc == SQLITE_OK && ++p.pagesWritten == p.pagesBefore)
@@ -216,6 +235,16 @@ inline int read(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
       ++p.reads > p.pagesBefore) {
     p.armed = false;
     return SQLITE_IOERR_READ;
+  }
+  if (p.armed && ((p.at == At::EveryPageReadFails && fileOf(f)->mainFile && at > 0) ||
+                  (p.at == At::EveryJournalReadFails && fileOf(f)->journal))) {
+    ++p.reads;
+    return SQLITE_IOERR_READ;
+  }
+  if (p.armed && p.at == At::JournalFrameHeaderRead && fileOf(f)->journal && amount == 24) {
+    const int rc = real(f)->pMethods->xRead(real(f), out, amount, at);
+    stopHere(p);
+    return rc;
   }
   // A frame's page is read apart from its header.
   if (p.armed && p.at == At::WriteBackReadsAFrame && p.writeBackHeld && p.writeBackWrote &&
@@ -290,6 +319,15 @@ inline int sync(sqlite3_file* f, int flags) {
     return rc;
   }
   if (p.armed && p.at == At::WriteBackSyncsTheJournal && p.writeBackHeld && fileOf(f)->journal) stopHere(p);
+  if (p.armed && p.at == At::ZeroedHeaderSynced && p.zeroedHeaderWritten && fileOf(f)->journal) {
+    const int rc = real(f)->pMethods->xSync(real(f), flags);
+    stopHere(p);
+    return rc;
+  }
+  if (p.armed && p.at == At::ZeroedHeaderSyncFails && p.zeroedHeaderWritten && fileOf(f)->journal) {
+    p.armed = false;
+    return SQLITE_IOERR_FSYNC;
+  }
   if (p.armed && p.at == At::CommitFrameSynced && p.commitFrameWritten && fileOf(f)->journal) {
     const int rc = real(f)->pMethods->xSync(real(f), flags);
     stopHere(p);
@@ -380,5 +418,69 @@ inline void registerAs(const char* name, bool asDefault = false) {
   vfs.xOpen = open;
   sqlite3_vfs_register(&vfs, asDefault ? 1 : 0);
 }
+
+// The engine's own `pwrite64`, through its system-call seam (under every file system layer, in this
+// process and the programs it starts from then on): the write of a frame's header into the journal as
+// zeros (the cut of a run's refused saves) runs `then` before the call or after it, or stops part way
+// (the first bytes written) and fails with an I/O error of the disk, as a write of a failing disk may.
+enum class ZeroedHeaderWrite { BeforeTheCall, AfterTheCall, StopsPartWayAndFails };
+
+struct ZeroedHeaderStop {
+  bool armed = false;
+  bool failNext = false;  // the engine's write of the rest, after a write that stopped part way
+  ZeroedHeaderWrite how = ZeroedHeaderWrite::BeforeTheCall;
+  std::function<void()> then;
+  sqlite3_syscall_ptr engines = nullptr;
+};
+inline ZeroedHeaderStop& zeroedHeaderStop() {
+  static ZeroedHeaderStop s;
+  return s;
+}
+
+inline ssize_t pwrite64Seen(int fd, const void* in, size_t amount, off_t at) {
+  ZeroedHeaderStop& s = zeroedHeaderStop();
+  const auto engines = reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(s.engines);
+  if (s.failNext) {
+    s.failNext = false;
+    errno = EIO;
+    return -1;
+  }
+  const auto* bytes = static_cast<const unsigned char*>(in);
+  if (!s.armed || amount != 24 || !std::all_of(bytes, bytes + amount, [](unsigned char b) { return b == 0; }))
+    return engines(fd, in, amount, at);
+  s.armed = false;
+  const std::function<void()> then = std::move(s.then);
+  s.then = nullptr;
+  switch (s.how) {
+    case ZeroedHeaderWrite::BeforeTheCall:
+      if (then) then();
+      return engines(fd, in, amount, at);
+    case ZeroedHeaderWrite::AfterTheCall: {
+      const ssize_t written = engines(fd, in, amount, at);
+      if (then) then();
+      return written;
+    }
+    case ZeroedHeaderWrite::StopsPartWayAndFails:
+      s.failNext = true;
+      return engines(fd, in, 8, at);
+  }
+  return engines(fd, in, amount, at);
+}
+
+// Arms the stop at the next write of a frame's header as zeros into the journal.
+inline void atZeroedHeaderWrite(ZeroedHeaderWrite how, std::function<void()> then = nullptr) {
+  ZeroedHeaderStop& s = zeroedHeaderStop();
+  if (!s.engines) {
+    sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+    s.engines = unix->xGetSystemCall(unix, "pwrite64");
+    unix->xSetSystemCall(unix, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(pwrite64Seen));
+  }
+  s.how = how;
+  s.then = std::move(then);
+  s.failNext = false;
+  s.armed = true;
+}
+
+inline bool zeroedHeaderWriteReached() { return !zeroedHeaderStop().armed; }
 
 }  // namespace pausingvfs

@@ -217,9 +217,10 @@ struct ProjectWithPartOfTheRunCounted : OpenProject {
 
 // Another program holds one of the engine's locks on the project's journal index, as the engine
 // takes it, while it lives or for `forAWhile` (when given) from when it was taken: the writer's (a
-// save of its own under way) or the write-backs' (a write-back of its own running on: every
-// write-back of the journal into the file, by any program, is held off).
-enum class IndexLock { Writers = 0, WriteBacks = 1 };
+// save of its own under way), the write-backs' (a write-back of its own running on: every
+// write-back of the journal into the file, by any program, is held off), or every reader's, as a
+// rebuild of the index holds them (no program begins a read until it lets go).
+enum class IndexLock { Writers = 0, WriteBacks = 1, Readers = 3 };
 class IndexLockHeld {
  public:
   IndexLockHeld(const fs::path& file, IndexLock which,
@@ -232,7 +233,7 @@ class IndexLockHeld {
       lock.l_type = F_WRLCK;
       lock.l_whence = SEEK_SET;
       lock.l_start = 120 + static_cast<int>(which);
-      lock.l_len = 1;
+      lock.l_len = which == IndexLock::Readers ? 5 : 1;
       if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0) return 3;
       held_.give();
       if (forAWhile.count() > 0) {
