@@ -122,11 +122,15 @@ void frmGrl::cmdIns_Click() {
 
 void frmGrl::cmdInss_Click() {
   gridHandler([&] {
-    int n = wholeNumber(
+    const road::Checked n = rowsToInsert(
         forms::ui().inputBox("Enter Number of Rows that you want to Insert", "Rows Inserting", "1"));
-    if (n < 1) return;
+    if (!n.ok()) {
+      forms::ui().msgBox(n.refusal + " Nothing was added.");
+      return;
+    }
+    if (n.value < 1) return;
     WholeGrid busy(*this);
-    insertRows(*MSFG, n);
+    insertRows(*MSFG, static_cast<int>(n.value));
     Changed = true;
   });
 }

@@ -1,6 +1,7 @@
 #include "fieldbook/gridkeys.h"
 
 #include <cctype>
+#include <cmath>
 
 #include "fieldbook/grlfile.h"
 #include "platform/forms/error.h"
@@ -209,11 +210,20 @@ void paste(forms::FlexGrid& g, std::string_view text) {
   g.setRedraw(true);
 }
 
+road::Checked rowsToInsert(const std::optional<std::string>& answer) {
+  const std::string text = answer.value_or("");
+  const double v = vb::Val(text);
+  if (!(v >= 1)) return {};
+  static constexpr road::FieldRange kRowsInsertedRange{1, kMostRowsInserted, true,
+                                                       "a count of rows to insert (at most 100,000 at once)"};
+  return road::checkValue(std::floor(v), text, kRowsInsertedRange, "Rows Inserting");
+}
+
 void insertRows(forms::FlexGrid& g, int n) {
   if (n < 1) return;
   const int r = g.row(), c = g.col();
   g.setRedraw(false);
-  for (int k = 0; k < n; ++k) g.addItem("", r);
+  g.addRows(r, n);
   g.select(r, c, r, c);
   g.setRedraw(true);
 }
@@ -232,7 +242,7 @@ void deleteRows(forms::FlexGrid& g, int n) {
   if (g.rows() == 2) {
     for (int col = 0; col < g.cols(); ++col) g.setTextMatrix(1, col, "");
   } else {
-    for (int k = 0; k < n; ++k) g.removeItem(r);
+    g.removeRows(r, n);
     if (g.rows() < 2) g.setRows(2);  // the grid always keeps one reading row
   }
   int row = std::min(r, g.rows() - 1);

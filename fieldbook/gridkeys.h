@@ -13,6 +13,7 @@
 
 #include "fieldbook/levels.h"
 #include "platform/forms/flexgrid.h"
+#include "shared/conv/fieldrange.h"
 
 namespace fieldbook {
 
@@ -64,11 +65,21 @@ std::string copyBlock(forms::FlexGrid& g);
 // column changes nothing and throws forms::Error (invalid column).
 void paste(forms::FlexGrid& g, std::string_view text);
 
-// Inserts n empty rows above the current row (the rows below move down with their colours).
+// The most rows "Rows Inserting" adds at once: 100,000 empty rows take about 50 MB and a fraction
+// of a second, while a slipped or pasted count of millions (5569271) would take gigabytes.
+inline constexpr int kMostRowsInserted = 100'000;
+
+// The rows an answer of "Rows Inserting" asks for: its whole number; 0 (nothing to insert) for a
+// cancel, a count below 1 or an answer that is no number. A count above kMostRowsInserted is
+// refused, naming the box and its bound.
+road::Checked rowsToInsert(const std::optional<std::string>& answer);
+
+// Inserts n empty, uncoloured rows above the current row in one block (the rows below move down
+// with their colours).
 void insertRows(forms::FlexGrid& g, int n);
-// Deletes n rows from the current row down (at most those there are); a single reading row is
-// emptied instead, and the grid always keeps one reading row. The cursor keeps its column and
-// row number, or goes to the last row.
+// Deletes n rows from the current row down (at most those there are) in one block, the rows below
+// moving up with their colours; a single reading row is emptied instead, and the grid always keeps
+// one reading row. The cursor keeps its column and row number, or goes to the last row.
 void deleteRows(forms::FlexGrid& g, int n);
 // The rows deleteRows(g, n) would delete.
 int rowsToDelete(const forms::FlexGrid& g, int n);

@@ -1,6 +1,7 @@
 #include "totalstation/centreline.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -155,6 +156,16 @@ std::string centreLineQuestion(const std::vector<CenVertex>& cen, const std::vec
   if (doubts.empty()) return {};
   return "The centre line may hold a mistyped coordinate: " + doubts + ". The road would be " +
          metresText(length) + " long. Make it all the same?";
+}
+
+road::Checked chainageIntervalOfBox(std::string_view text) {
+  static constexpr const char* kIntervalBox = "Chainage Interval";
+  const road::Checked read = road::checkNumber(text, road::Field::Single, kIntervalBox);
+  if (!read.ok() || read.value <= 0) return read;
+  static constexpr road::FieldRange kIntervalRange{
+      kLeastChainageInterval, FLT_MAX, true,
+      "an interval of 0.01 m or more (a chainage's name keeps two decimals)"};
+  return road::checkValue(read.value, text, kIntervalRange, kIntervalBox);
 }
 
 std::vector<MidPoint> pointsAlong(const std::vector<CenVertex>& cen, double interval, bool withVertices,

@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "shared/conv/fieldrange.h"
 #include "totalstation/pointfile.h"
 
 namespace tostavi {
@@ -63,9 +65,19 @@ inline constexpr double kLongLeg = 1000, kOutOfProportion = 100, kNearSurvey = 1
 std::string centreLineQuestion(const std::vector<CenVertex>& measured,
                                const std::vector<SurveyPoint>& surveyed);
 
-// The most points along a centre line: a road of 1,000 km at one point a metre. More comes from
-// a mistyped coordinate or interval, and would fill the memory before anything is stored.
-inline constexpr std::size_t kMostPointsAlong = 1'000'000;
+// The most points along a centre line: no more than a run takes with their offsets
+// (kMostOffsetPoints, 500,000). More comes from a mistyped coordinate or interval, and would hold
+// the window for minutes and fill the memory before anything is stored.
+inline constexpr std::size_t kMostPointsAlong = 500'000;
+
+// The least Chainage Interval, in metres: a chainage's name keeps two decimals (00-012.35), so
+// points closer than 0.01 m would share names, and all but the last of each name be lost.
+inline constexpr double kLeastChainageInterval = 0.01;
+
+// The Chainage Interval box read for a run, in metres: refused by the field check as any number
+// box is, and below kLeastChainageInterval, naming the box and its bound. An interval of 0 or below
+// passes as read: the window asks for one above 0 in its own words.
+road::Checked chainageIntervalOfBox(std::string_view text);
 
 // Points every `interval` metres along the line, from the first vertex (interval > 0). With
 // `withVertices` each later vertex is a point too, carrying the bearing of the segment that

@@ -11,6 +11,7 @@
 #include "shared/project/layout.h"
 #include "shared/project/newproject.h"
 #include "shared/project/root.h"
+#include "totalstation/centreline.h"
 #include "totalstation/frmfront.h"
 #include "totalstation/frmtostn.h"
 #include "totalstation/levels.h"
@@ -59,7 +60,7 @@ void frmTostn::cmdCreate_Click() {
     txtFName->setFocus();
     return;
   }
-  const road::Checked checked = road::checkNumber(txtChIn->text(), road::Field::Single, "Chainage Interval");
+  const road::Checked checked = chainageIntervalOfBox(txtChIn->text());
   if (!checked.ok()) {
     forms::ui().msgBox(checked.refusal + " Nothing was made.");
     txtChIn->setFocus();

@@ -26,9 +26,11 @@ struct OffsetPoint {
 void LeftRight(std::vector<OffsetPoint>& out, double dst, double x0, double y0, float a,
                const std::vector<std::string>& offsets);
 
-// The most output points of a run: ten million take over half a gigabyte before their levels are
-// worked out and stored.
-inline constexpr std::size_t kMostOffsetPoints = 10'000'000;
+// The most output points of a run, along the line and with their offsets: a run through the
+// window takes about 16 us a point here (280,000 points in 4.8 s, 1,400,000 in 21 s and 0.8 GB),
+// so 500,000 end within about ten seconds. A road of 100 km at 10 m with 20 offsets a side is
+// 410,000.
+inline constexpr std::size_t kMostOffsetPoints = 500'000;
 
 // Every point along the centre line gives its centre point, then its offset points laid with the
 // bearing of the point that follows it (the last point's own; 0 for a single point). More than

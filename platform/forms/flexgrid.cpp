@@ -1,6 +1,7 @@
 #include "platform/forms/flexgrid.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/forms/error.h"
 #include "platform/sys/sys.h"
@@ -33,13 +34,17 @@ FlexGrid::FlexGrid(int rows, int cols, int fixedRows, int fixedCols) {
 
 FlexGrid::~FlexGrid() = default;
 
-void FlexGrid::resizeCells(std::vector<Cell>& cells, size_t count) {
+void FlexGrid::reserveCells(std::vector<Cell>& cells, size_t count) {
   if (count > cells.capacity()) {
     // The growth a plain resize would make, with a large block asked for large pages before
     // its cells are first written: a million rows fill several times faster.
     cells.reserve(std::max(count, 2 * cells.size()));
     sys::preferLargePages(cells.data(), cells.capacity() * sizeof(Cell));
   }
+}
+
+void FlexGrid::resizeCells(std::vector<Cell>& cells, size_t count) {
+  reserveCells(cells, count);
   cells.resize(count);
 }
 
@@ -356,34 +361,50 @@ CellRange FlexGrid::mergedRange(int r, int c) const {
 
 void FlexGrid::addItem(std::string_view text, int index) {
   if (index < 0) index = rows_;
-  if (index > rows_) throw Error(kErrInvalidRow, "Invalid Row value");
-  std::vector<Cell> fresh(cols_);
+  addRows(index, 1);
   int c = 0;
   size_t start = 0;
   while (c < cols_) {
     size_t tab = text.find('\t', start);
-    fresh[c].text.assign(
+    at(index, c).text.assign(
         text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
     ++c;
     if (tab == std::string_view::npos) break;
     start = tab + 1;
   }
-  auto pos = cells_.begin() + static_cast<std::ptrdiff_t>(index) * cols_;
-  cells_.insert(pos, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-  rowHeight_.insert(rowHeight_.begin() + index, kDefaultRowHeight);
-  mergeRow_.insert(mergeRow_.begin() + index, 0);
-  ++rows_;
-  notify(FlexGridListener::Structure);
 }
 
 void FlexGrid::removeItem(int index) {
   checkRow(index);
-  if (index < fixedRows_) throw Error(kErrInvalidRow, "Invalid Row value");
+  removeRows(index, 1);
+}
+
+// Rows move as one block of cells: a row at a time, inserting or removing many rows above many
+// others would take time that grows with the square of the count.
+void FlexGrid::addRows(int index, int count) {
+  if (index < 0 || index > rows_) throw Error(kErrInvalidRow, "Invalid Row value");
+  if (count < 0 || count > std::numeric_limits<int>::max() - rows_)
+    throw Error(kErrInvalidValue, "Invalid Row value");
+  if (count == 0) return;
+  const size_t cells = static_cast<size_t>(count) * cols_;
+  reserveCells(cells_, cells_.size() + cells);
+  cells_.insert(cells_.begin() + static_cast<std::ptrdiff_t>(index) * cols_, cells, Cell{});
+  rowHeight_.insert(rowHeight_.begin() + index, count, kDefaultRowHeight);
+  mergeRow_.insert(mergeRow_.begin() + index, count, 0);
+  rows_ += count;
+  notify(FlexGridListener::Structure);
+}
+
+void FlexGrid::removeRows(int index, int count) {
+  if (index < fixedRows_ || index > rows_) throw Error(kErrInvalidRow, "Invalid Row value");
+  if (count < 0) throw Error(kErrInvalidValue, "Invalid Row value");
+  if (count > rows_ - index) throw Error(kErrInvalidRow, "Invalid Row value");
+  if (count == 0) return;
   auto pos = cells_.begin() + static_cast<std::ptrdiff_t>(index) * cols_;
-  cells_.erase(pos, pos + cols_);
-  rowHeight_.erase(rowHeight_.begin() + index);
-  mergeRow_.erase(mergeRow_.begin() + index);
-  --rows_;
+  cells_.erase(pos, pos + static_cast<std::ptrdiff_t>(count) * cols_);
+  rowHeight_.erase(rowHeight_.begin() + index, rowHeight_.begin() + index + count);
+  mergeRow_.erase(mergeRow_.begin() + index, mergeRow_.begin() + index + count);
+  rows_ -= count;
   int last = std::max(rows_ - 1, 0);
   topRow_ = std::min(topRow_, last);
   notify(FlexGridListener::Structure);

@@ -211,6 +211,14 @@ class FlexGrid {
   void addItem(std::string_view text, int index = -1);
   // Removes row index; rows below move up with their formats. index must be a non-fixed row.
   void removeItem(int index);
+  // Inserts `count` empty, unformatted rows at index (0 to rows()) in one step, however many:
+  // the rows from index on move down with their formats, heights and merging. The current cell
+  // and the selection keep their row numbers.
+  void addRows(int index, int count);
+  // Removes `count` rows from index on in one step; the rows below move up with their formats.
+  // The rows must be non-fixed rows of the grid. The current cell and the selection are kept
+  // inside the grid.
+  void removeRows(int index, int count);
   // Empties every cell and resets every cell format; the shape, widths and current cell stay.
   void clear();
 
@@ -246,6 +254,7 @@ class FlexGrid {
 
   Cell& at(int r, int c) { return cells_[static_cast<size_t>(r) * cols_ + c]; }
   const Cell& at(int r, int c) const { return cells_[static_cast<size_t>(r) * cols_ + c]; }
+  static void reserveCells(std::vector<Cell>& cells, size_t count);
   static void resizeCells(std::vector<Cell>& cells, size_t count);
   // Inline: a check and a batch read and write cells many thousands of times.
   void checkRow(int r) const {

@@ -53,3 +53,18 @@ struct EntryGrid {
   std::string clipboard, sequence;
   int clipboardWrites = 0;
 };
+
+// A book of `n` readings whose every row tells itself apart: its chainage, offset, staff reading
+// and remark all carry its number.
+inline std::vector<fieldbook::Row> numberedBook(int n) {
+  std::vector<fieldbook::Row> rows(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const std::string k = std::to_string(i + 1);
+    fieldbook::Row& r = rows[static_cast<size_t>(i)];
+    r[fieldbook::cChn] = "00-" + k;
+    r[fieldbook::cLeft] = k + ".5";
+    r[fieldbook::cIS] = "1." + k;
+    r[fieldbook::cRem] = "R" + k;
+  }
+  return rows;
+}

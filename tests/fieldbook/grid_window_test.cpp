@@ -2,11 +2,16 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include "fieldbook/frmgrl.h"
+#include <chrono>
+#include <optional>
+#include <string>
 
+#include "fieldbook/frmgrl.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/testing/scripted_ui.h"
 #include "tests/fieldbook/fixture.h"
+#include "tests/fieldbook/grid_fixture.h"
+#include "tests/platform/dao/other_program.h"
 
 using namespace fieldbook;
 
@@ -94,6 +99,48 @@ TEST_F(GridWindowTest, RowCommandsAskAndMarkTheBook) {
   EXPECT_TRUE(w.MSFG->visibleFlag());
   EXPECT_FALSE(w.pbr1->visibleFlag());
   EXPECT_TRUE(s.scriptDone());
+}
+
+// A count typed or pasted into "Rows Inserting" beyond the most it takes at once is refused by the
+// box and its bound: nothing is added, the book is as it was and not marked changed. The bound
+// itself goes in at once. Taken whole, such counts held the window for minutes (100001) or days
+// (5569271): the presses run in a child process, so that a count taken whole fails the test once
+// the (generous) limit is up instead of holding the suite.
+TEST_F(GridWindowTest, RowsInsertingRefusesACountBeyondItsBoundAndTakesTheBoundAtOnce) {
+  const std::vector<Row> book = numberedBook(40);
+  frmGrl& w = window(book);
+  const std::optional<std::string> said = otherprogram::textWithin(std::chrono::seconds(60), [&] {
+    std::string out;
+    for (std::string count : {"5569271", "100001", "1e9", "100000"}) {
+      forms::ScriptedUi s;
+      w.MSFG->select(2, cIS, 2, cIS);
+      s.answerInput("Enter Number of Rows that you want to Insert", count);
+      if (count != "100000")
+        s.expect("Rows Inserting: \"" + count +
+                 "\" is not a count of rows to insert (at most 100,000 at once). Nothing was added.");
+      w.cmdInss->press();
+      out += count + ": ";
+      for (const std::string& m : s.shown()) out += m + " ";
+      out += "| " + std::to_string(w.MSFG->rows()) + " rows";
+      if (w.gridRows() == book) out += ", the book as it was";
+      if (w.MSFG->rows() > 100'002)
+        out += ", row 100002 holds " + w.MSFG->textMatrix(100'002, cChn) + ", row 100001 holds \"" +
+               w.MSFG->textMatrix(100'001, cChn) + "\"";
+      out += w.Changed ? ", marked changed" : ", not marked";
+      out += w.MSFG->visibleFlag() ? "" : ", grid hidden";
+      out += "\n";
+    }
+    return out;
+  });
+  EXPECT_EQ(
+      said.value_or("(still inserting after 60 s)"),
+      "5569271: Rows Inserting: \"5569271\" is not a count of rows to insert (at most 100,000 at once). "
+      "Nothing was added. | 41 rows, the book as it was, not marked\n"
+      "100001: Rows Inserting: \"100001\" is not a count of rows to insert (at most 100,000 at once). "
+      "Nothing was added. | 41 rows, the book as it was, not marked\n"
+      "1e9: Rows Inserting: \"1e9\" is not a count of rows to insert (at most 100,000 at once). "
+      "Nothing was added. | 41 rows, the book as it was, not marked\n"
+      "100000: | 100041 rows, row 100002 holds 00-2, row 100001 holds \"\", marked changed\n");
 }
 
 TEST_F(GridWindowTest, APasteThatDoesNotFitIsRefusedWithTheGridsMessage) {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "fieldbook/gridkeys.h"
 #include "platform/forms/error.h"
 #include "platform/forms/keys.h"
 #include "tests/fieldbook/grid_fixture.h"
+#include "tests/platform/dao/other_program.h"
 
 using namespace fieldbook;
 
@@ -409,6 +415,118 @@ TEST(GridRows, InsertAndDelete) {
   deleteRows(all.g, 9);
   EXPECT_EQ(all.g.rows(), 2) << "one empty reading row stays";
   EXPECT_EQ(all.cell(1, cChn), "");
+}
+
+// "Rows Inserting" takes the whole number of its answer up to its bound, and nothing for no count;
+// a slipped or pasted count beyond the bound is refused by the box and its bound.
+TEST(GridRows, RowsInsertingTakesAWholeCountUpToItsBound) {
+  auto beyond = [](const char* text) {
+    return "Rows Inserting: \"" + std::string(text) +
+           "\" is not a count of rows to insert (at most 100,000 at once).";
+  };
+  const struct {
+    std::optional<std::string> answer;
+    double rows;
+    std::string refusal;
+  } cases[] = {
+      {"1", 1, ""},
+      {" 2.7 ", 2, ""},
+      {"100000", 100'000, ""},
+      {"100000.9", 100'000, ""},
+      {std::nullopt, 0, ""},
+      {"", 0, ""},
+      {"none", 0, ""},
+      {"0.5", 0, ""},
+      {"-3", 0, ""},
+      {"100001", 0, beyond("100001")},
+      {"5569271", 0, beyond("5569271")},
+      {"999999999", 0, beyond("999999999")},
+      {"1e12", 0, beyond("1e12")},
+  };
+  for (const auto& c : cases) {
+    const road::Checked n = rowsToInsert(c.answer);
+    EXPECT_EQ(n.value, c.rows) << c.answer.value_or("(cancelled)");
+    EXPECT_EQ(n.refusal, c.refusal) << c.answer.value_or("(cancelled)");
+  }
+}
+
+// The colours the entry gives a book: a flagged chainage every 7th row, a failed reading every 5th.
+void colourBook(forms::FlexGrid& g) {
+  for (int r = 1; r < g.rows(); ++r) {
+    if (r % 7 == 0) g.setCellBackColor(r, cChn, kFlaggedChainage);
+    if (r % 5 == 0) g.setCellBackColor(r, cIS, kFailedReading);
+  }
+}
+
+// The first cell, texts and back colours, where `count` rows of `g` from `from` differ from those
+// of `ref` from `refFrom`; empty when they are the same.
+std::string firstDifference(const forms::FlexGrid& g, int from, const forms::FlexGrid& ref, int refFrom,
+                            int count) {
+  for (int k = 0; k < count; ++k)
+    for (int c = 0; c < kCols; ++c) {
+      const int r = from + k, rr = refFrom + k;
+      if (g.textMatrix(r, c) != ref.textMatrix(rr, c) || g.cellBackColor(r, c) != ref.cellBackColor(rr, c) ||
+          g.cellBackColorSet(r, c) != ref.cellBackColorSet(rr, c))
+        return "row " + std::to_string(r) + ", column " + std::to_string(c) + " holds \"" +
+               g.textMatrix(r, c) + "\" where row " + std::to_string(rr) + " held \"" +
+               ref.textMatrix(rr, c) + "\" (or its colour); ";
+    }
+  return {};
+}
+
+// The first of `count` rows from `from` that is not empty and uncoloured; empty when none.
+std::string firstNotEmpty(const forms::FlexGrid& g, int from, int count) {
+  for (int r = from; r < from + count; ++r)
+    for (int c = 0; c < kCols; ++c)
+      if (!g.textMatrix(r, c).empty() || g.cellBackColorSet(r, c))
+        return "row " + std::to_string(r) + ", column " + std::to_string(c) +
+               " is not empty and uncoloured; ";
+  return {};
+}
+
+// The most rows "Rows Inserting" takes at once, and "Rows Deleting" of 100,000 rows of a book a
+// little larger, move the rest of the book in one block, texts and colours unchanged. Moved a row
+// at a time, each took minutes (the time grows with the square of the count): each runs in a child
+// process, so that such a move fails the test once the (generous) limit is up instead of holding
+// the suite.
+TEST(GridRows, TheMostRowsAtOnceMoveTheRestOfTheBookWhole) {
+  const struct Case {
+    const char* what;
+    int bookRows, row;  // the book's readings and the current row
+    bool insert;
+    int n;
+    std::string said;
+  } cases[] = {
+      {"100,000 rows inserted at row 2 of 1,000", 1000, 2, true, 100'000,
+       "101001 rows, cursor at row 2, column 5; the rest of the book moved whole"},
+      {"100,000 rows deleted from row 200 of 100,500", 100'500, 200, false, 100'000,
+       "501 rows, cursor at row 200, column 5; the rest of the book moved whole"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EntryGrid book(numberedBook(c.bookRows));
+    colourBook(book.g);
+    const std::optional<std::string> said = otherprogram::textWithin(std::chrono::seconds(60), [&] {
+      EntryGrid before(numberedBook(c.bookRows));
+      colourBook(before.g);
+      book.at(c.row, cIS);
+      if (c.insert)
+        insertRows(book.g, c.n);
+      else
+        deleteRows(book.g, c.n);
+      const forms::FlexGrid& g = book.g;
+      std::string wrong = firstDifference(g, 0, before.g, 0, c.row);  // the heading and the rows above
+      if (c.insert) {
+        wrong += firstNotEmpty(g, c.row, c.n);
+        wrong += firstDifference(g, c.row + c.n, before.g, c.row, before.g.rows() - c.row);
+      } else {
+        wrong += firstDifference(g, c.row, before.g, c.row + c.n, before.g.rows() - c.row - c.n);
+      }
+      return std::to_string(g.rows()) + " rows, cursor at row " + std::to_string(g.row()) + ", column " +
+             std::to_string(g.col()) + "; " + (wrong.empty() ? "the rest of the book moved whole" : wrong);
+    });
+    EXPECT_EQ(said.value_or("(still moving rows after 60 s)"), c.said);
+  }
 }
 
 }  // namespace

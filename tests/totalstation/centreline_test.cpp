@@ -148,9 +148,9 @@ TEST(CentreLine, MorePointsThanARoadCanHaveAreRefusedBeforeAnyIsMade) {
   } cases[] = {
       {line({{0, 0, 0}, {0, 9e7, 0}}), 5,
        "The centre line is 90,000.000 km long: at 5 m intervals it would make about 18,000,002 points along "
-       "it, more than the 1,000,000 a road can have."},
+       "it, more than the 500,000 a road can have."},
       {line({{0, 0, 0}, {0, 100, 0}}), 1e-12, "about 100,000,000,000,002 points"},
-      {line({{0, 0, 0}, {0, 100, 0}}), 1e-320, "it would make more points along it than the 1,000,000"},
+      {line({{0, 0, 0}, {0, 100, 0}}), 1e-320, "it would make more points along it than the 500,000"},
   };
   for (const auto& c : cases) {
     try {
@@ -167,6 +167,20 @@ TEST(CentreLine, MorePointsThanARoadCanHaveAreRefusedBeforeAnyIsMade) {
   const std::vector<MidPoint> mid(4);
   EXPECT_EQ(offsetPoints(mid, {"L1.00", "R1.00", "X1.00"}, 12).size(), 12u);
   EXPECT_THROW(offsetPoints(mid, {"L1.00", "R1.00", "X1.00"}, 11), std::runtime_error);
+
+  // A run's own bound: 500,000 points, along the line and with their offsets.
+  EXPECT_NO_THROW(pointsAlong(line({{0, 0, 0}, {0, 499'998, 0}}), 1, false));
+  EXPECT_THROW(pointsAlong(line({{0, 0, 0}, {0, 499'999, 0}}), 1, false), std::runtime_error);
+  const std::vector<std::string> twoASide{"L5.00", "L10.00", "R5.00", "R10.00"};
+  EXPECT_EQ(offsetPoints(std::vector<MidPoint>(100'000), twoASide).size(), 500'000u);
+  try {
+    offsetPoints(std::vector<MidPoint>(100'001), twoASide);
+    ADD_FAILURE() << "500,005 points made";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "100,001 points along the centre line with 4 offsets each would make 500,005 points, more than "
+              "the 500,000 a run can take. Enter a larger Chainage Interval or fewer offsets...");
+  }
 }
 
 // A centre line that a mistyped coordinate may have made is put as a question before anything

@@ -32,6 +32,18 @@ std::string survey(const std::function<std::string(int n, int x, int y)>& number
   return s;
 }
 
+// A straight road of `metres` running north along x = 100, its centre-line points (remark "CL")
+// every 500 m with a ground point 20 m each side of every one.
+std::string longRoad(int metres) {
+  std::string s;
+  int n = 1;
+  for (int y = 0; y <= metres; y += 500)
+    for (int x : {80, 100, 120})
+      s += std::to_string(n++) + "," + std::to_string(x) + "," + std::to_string(y) + ",100," +
+           (x == 100 ? "CL" : "GL") + "\r\n";
+  return s;
+}
+
 class CreateWindow : public ::testing::Test, public StationFolders {
  protected:
   void SetUp() override {
@@ -166,21 +178,64 @@ TEST_F(CreateWindow, AnIntervalThatIsNoNumberIsRefusedByNameAndMakesNothing) {
 }
 
 // A run its engines refuse stops with their message: nothing stored, no folder, the windows back.
-// Here an interval mistyped far too small would make millions of points along 60 m.
+// Here a road of 20 km at the least interval, 0.01 m, would make two million points along it.
 TEST_F(CreateWindow, ARefusedRunStopsWithNoFolderAndTheWindowsBack) {
   forms::ScriptedUi s;
+  s.answerOpenFile(file("long.csv", longRoad(20'000)));
+  w->btnFlselect->press();
   w->cboRem->setText("CL");
   w->txtFName->setText("NH4");
-  w->txtChIn->setText("0.00001");
+  w->txtChIn->setText("0.01");
   w->chkZ->setValue(0);
   const auto lsect = column(prog.path() / "Rd.mdb", "LSect", "Chn");
-  s.expect("The centre line is 0.060 km long: at 1E-05 m intervals it would make about 6,000,013 points *");
+  s.expect(
+      "The centre line is 20.000 km long: at 0.01 m intervals it would make about 2,000,041 points along it, "
+      "more than the 500,000 a road can have. *");
   w->cmdCreate->press();
+  EXPECT_EQ(s.modeless(), std::vector<std::string>{"frmFront"}) << "refused after Please Wait";
   EXPECT_FALSE(fs::exists(home.path() / "Road" / "NH4"));
   EXPECT_TRUE(w->isVisible());
   EXPECT_FALSE(forms::get<tostavi::frmFront>().isVisible());
   EXPECT_EQ(rows("Offset"), 0);
   EXPECT_EQ(column(prog.path() / "Rd.mdb", "LSect", "Chn"), lsect);
+}
+
+// A chainage is named to two decimals, so points closer than 0.01 m would share names and all but
+// the last of them be lost: such an interval is refused by its box and bound at once, before the
+// Please Wait window, and nothing is made. The bound itself makes a point, and a section, every
+// 0.01 m.
+TEST_F(CreateWindow, AnIntervalBelowTheLeastIsRefusedAtOnceAndTheLeastMakesEveryPoint) {
+  w->cboRem->setText("CL");
+  w->txtFName->setText("NH4");
+  w->chkZ->setValue(0);
+  const auto lsect = column(prog.path() / "Rd.mdb", "LSect", "Chn");
+  const long cen = rows("Cen");
+  for (const char* interval : {"0.001", "0.0099", " 5e-3 "}) {
+    SCOPED_TRACE(interval);
+    forms::ScriptedUi s;
+    w->txtChIn->setText(interval);
+    s.expect(
+        "Chainage Interval: \"" + std::string(interval) +
+        "\" is not an interval of 0.01 m or more (a chainage's name keeps two decimals). Nothing was made.");
+    w->cmdCreate->press();
+    EXPECT_TRUE(s.scriptDone());
+    EXPECT_TRUE(s.modeless().empty()) << "no Please Wait window";
+    EXPECT_FALSE(fs::exists(home.path() / "Road" / "NH4"));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->txtChIn->text(), interval);
+    EXPECT_EQ(rows("Cen"), cen);
+    EXPECT_EQ(rows("Offset"), 0);
+    EXPECT_EQ(column(prog.path() / "Rd.mdb", "LSect", "Chn"), lsect);
+  }
+  forms::ScriptedUi s;
+  w->txtChIn->setText("0.01");
+  s.expect((home.path() / "Road" / "NH4").string() + " Folder is Created");
+  w->cmdCreate->press();
+  const auto made = column(home.path() / "Road" / "NH4" / "Road.mdb", "LSect", "Chn");
+  ASSERT_EQ(made.size(), 6001u) << "one section every 0.01 m over 60 m, none lost to a shared name";
+  EXPECT_EQ(made[1], "00-000.01");
+  EXPECT_EQ(made[2], "00-000.02");
+  EXPECT_EQ(made.back(), "00-060");
 }
 
 // The centre line of a remark runs in the order of its points' numbers. A point whose number is

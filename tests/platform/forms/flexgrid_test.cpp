@@ -206,6 +206,95 @@ TEST_F(ReadingsGrid, InsertedRowPushesRowsDownWithTheirColoursAndRemovalPullsThe
   EXPECT_EQ(g.row(), 2);
 }
 
+// A block of rows goes in or out in one step: the rows below move with every format a cell and a
+// row have, the new rows are empty and unformatted, and the block taken out again leaves the grid
+// as it was.
+TEST_F(ReadingsGrid, ABlockOfRowsMovesTheRowsBelowWithAllTheirFormats) {
+  // Row 2 (Left 5) and row 3 (Right 7.5) formatted every way a row can be.
+  g.setCellBackColor(2, 1, 13158650);
+  g.setCellForeColor(2, 2, forms::rgb(0, 0, 255));
+  g.setCellAlignment(2, 3, forms::AlignCenterCenter);
+  g.setCellFontBold(3, 0, true);
+  g.setRowHeight(3, 400);
+  g.setMergeRow(3, true);
+  auto rowLooks = [&](int r) {
+    std::string s;
+    for (int c = 0; c < g.cols(); ++c)
+      s += g.textMatrix(r, c) + "/" + std::to_string(g.cellBackColor(r, c)) + "/" +
+           std::to_string(g.cellForeColor(r, c)) + "/" + std::to_string(g.cellAlignment(r, c)) + "/" +
+           (g.cellFontBold(r, c) ? "b" : "") + (g.cellBackColorSet(r, c) ? "s" : "") + " ";
+    return s + std::to_string(g.rowHeight(r)) + (g.mergeRow(r) ? " merged" : "");
+  };
+  std::vector<std::string> before;
+  for (int r = 0; r < g.rows(); ++r) before.push_back(rowLooks(r));
+  g.select(2, 1, 2, 1);
+
+  g.addRows(2, 3);
+  ASSERT_EQ(g.rows(), 7);
+  EXPECT_EQ(rowLooks(1), before[1]);
+  for (int r = 2; r <= 4; ++r) {
+    EXPECT_EQ(column(0)[r], "") << r;
+    for (int c = 0; c < g.cols(); ++c) {
+      EXPECT_FALSE(g.cellBackColorSet(r, c)) << r << "," << c;
+      EXPECT_EQ(g.cellForeColor(r, c), g.foreColor());
+      EXPECT_EQ(g.cellAlignment(r, c), forms::AlignGeneral);
+      EXPECT_FALSE(g.cellFontBold(r, c));
+    }
+    EXPECT_EQ(g.rowHeight(r), FlexGrid::kDefaultRowHeight);
+    EXPECT_FALSE(g.mergeRow(r));
+  }
+  EXPECT_EQ(rowLooks(5), before[2]);
+  EXPECT_EQ(rowLooks(6), before[3]);
+  EXPECT_EQ(g.row(), 2) << "the current cell keeps its row number";
+  EXPECT_EQ(g.col(), 1);
+
+  g.removeRows(2, 3);
+  ASSERT_EQ(g.rows(), 4);
+  for (int r = 0; r < g.rows(); ++r) EXPECT_EQ(rowLooks(r), before[r]) << r;
+
+  // A block at the end, and one taken from under the current cell at the end: the cursor goes to
+  // the new last row.
+  g.addRows(4, 2);
+  EXPECT_EQ(column(0), (std::vector<std::string>{"Side", "Center", "Left", "Right", "", ""}));
+  g.select(5, 2, 5, 2);
+  g.removeRows(3, 3);
+  EXPECT_EQ(g.rows(), 3);
+  EXPECT_EQ(g.row(), 2);
+  EXPECT_EQ(g.col(), 2);
+  EXPECT_EQ(rowLooks(2), before[2]);
+}
+
+// A block that does not fit the grid is refused whole with the grid's error, changing nothing.
+TEST_F(ReadingsGrid, ABlockOfRowsOutsideTheGridIsRefusedWhole) {
+  const struct {
+    const char* what;
+    bool add;
+    int index, count, number;
+  } cases[] = {
+      {"added before the first row", true, -1, 1, forms::kErrInvalidRow},
+      {"added past the end", true, 5, 1, forms::kErrInvalidRow},
+      {"a count below 0 added", true, 1, -1, forms::kErrInvalidValue},
+      {"the heading removed", false, 0, 2, forms::kErrInvalidRow},
+      {"removed past the end", false, 2, 3, forms::kErrInvalidRow},
+      {"a count below 0 removed", false, 2, -1, forms::kErrInvalidValue},
+  };
+  for (const auto& c : cases) {
+    try {
+      if (c.add)
+        g.addRows(c.index, c.count);
+      else
+        g.removeRows(c.index, c.count);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const forms::Error& e) {
+      EXPECT_EQ(e.number(), c.number) << c.what;
+    }
+    EXPECT_EQ(column(1), (std::vector<std::string>{"Offset", "", "5", "7.5"})) << c.what;
+  }
+  g.addRows(2, 0);
+  g.removeRows(2, 0);
+  EXPECT_EQ(g.rows(), 4);
+}
+
 TEST(FlexGridRows, AddItemSplitsOnTabsAndIgnoresPartsBeyondTheLastColumn) {
   FlexGrid g(1, 3, 1, 0);
   g.addItem("a\t\tc\td");
