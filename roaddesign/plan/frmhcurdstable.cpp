@@ -230,6 +230,12 @@ void frmHCurDsTable::cmdDesign_Click() {
       forms::ui().msgBox(refusal);
       return;
     }
+    // An interval that would make millions of rows (a slip of a few decimal places) leaves the
+    // tables as they stand.
+    if (const std::string refusal = plan::intervalRefusal(in); !refusal.empty()) {
+      forms::ui().msgBox(refusal);
+      return;
+    }
     const plan::OffsetTables t = plan::offsetTables(in);
     fill(*MSFG, t.transition);
     fill(*MSFG1, t.arc);

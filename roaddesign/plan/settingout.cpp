@@ -6,6 +6,7 @@
 
 #include "platform/cad/document.h"
 #include "roaddesign/plan/plandraw.h"
+#include "shared/conv/fieldrange.h"
 #include "shared/conv/varnok.h"
 #include "shared/csv/csv.h"
 #include "shared/numbers/vb.h"
@@ -63,9 +64,43 @@ std::string settingOutRefusal(const SettingOutInput& in) {
   return {};
 }
 
+namespace {
+
+// The interval and the rows of each table as the tables are made: the interval and the chord in
+// single precision, the transition length in double.
+struct TableRows {
+  float interval = 0;
+  double transition = 0, arc = 0;
+};
+TableRows tableRows(const SettingOutInput& in) {
+  TableRows t;
+  t.interval = vb::CSng(vb::Val(usableInterval(in.interval)));
+  t.transition = vb::Int(vb::Val(in.transition) / t.interval);
+  t.arc = vb::Int(vb::CSng(vb::Val(in.chord)) / t.interval);
+  return t;
+}
+
+}  // namespace
+
+std::string intervalRefusal(const SettingOutInput& in) {
+  const TableRows t = tableRows(in);
+  const auto refused = [&](double rows, const char* along, const std::string& length) {
+    // An interval too small for a single (1e-50) reads 0: its rows are past counting.
+    const std::string count = std::isfinite(rows) ? vb::Format(rows, "#,##0") : std::string("countless");
+    return "Offset Interval: " + road::quoteForRefusal(usableInterval(in.interval)) + " would make " + count +
+           " rows along the " + along + " of " + vb::Trim(length) + " m, more than the " +
+           vb::Format(kMostSettingOutRows, "#,##0") + " a table can have. Nothing was made.";
+  };
+  if (!(t.transition <= kMostSettingOutRows)) return refused(t.transition, "transition", in.transition);
+  if (!(t.arc <= kMostSettingOutRows)) return refused(t.arc, "chord", in.chord);
+  return {};
+}
+
 OffsetTables offsetTables(const SettingOutInput& in) {
   if (std::string refusal = settingOutRefusal(in); !refusal.empty()) throw std::invalid_argument(refusal);
-  const float I = vb::CSng(vb::Val(usableInterval(in.interval)));
+  if (std::string refusal = intervalRefusal(in); !refusal.empty()) throw std::invalid_argument(refusal);
+  const TableRows rows = tableRows(in);
+  const float I = rows.interval;
   const double R = vb::Val(in.radius), Ls = vb::Val(in.transition);
   const double W = vb::Val(in.carriageway), E = vb::Val(in.extraWidth);
   const float Nf = vb::CSng(vb::Val(in.normalCamber)), ef = vb::CSng(vb::Val(in.superElevation));
@@ -73,7 +108,7 @@ OffsetTables offsetTables(const SettingOutInput& in) {
   OffsetTables t;
 
   // Offsets from the tangent at every interval along the transition, then its end.
-  const long long n = static_cast<long long>(vb::Int(Ls / I));
+  const auto n = static_cast<long long>(rows.transition);
   t.transition.reserve(static_cast<size_t>(n) + 1);
   for (long long i = 1; i <= n; ++i) {
     const float l = I * static_cast<float>(i);
@@ -95,7 +130,7 @@ OffsetTables offsetTables(const SettingOutInput& in) {
   const auto offset = [&](double fromMiddle) {
     return text3(std::sqrt(std::max(0.0, R * R - fromMiddle * fromMiddle)) - (R - M));
   };
-  const long long m = static_cast<long long>(vb::Int(C / I));
+  const auto m = static_cast<long long>(rows.arc);
   t.arc.reserve(static_cast<size_t>(m) + 2);
   const auto row = [&t](std::string x, std::string y) {
     t.arc.push_back({std::to_string(t.arc.size() + 1), std::move(x), std::move(y)});

@@ -57,8 +57,19 @@ struct OffsetTables {
 std::string settingOutRefusal(const SettingOutInput& in);
 inline constexpr const char* kSettingOutRefused = "Radius, Transition Length or Chord is invalid...";
 
-// Both tables. The interval is taken through usableInterval. Inputs settingOutRefusal refuses
-// throw std::invalid_argument with its message.
+// The most rows of offsets a table may have: a chord of 10 km set out every 0.1 m, far beyond
+// any curve a road is set out on; Design makes 100,000 rows of the arc and 17,680 of the
+// transition in about 0.15 s through the window here, the program at 70 MB. An interval slipped by
+// a few decimal places (0.00001) would make millions of rows (15 million for a curve of 150 m
+// radius: 9 s and 3.6 GB).
+inline constexpr double kMostSettingOutRows = 100'000;
+// Why Design cannot set the curve out at the interval: the transition length, or the chord, over
+// the interval (as usableInterval gives it) makes more than kMostSettingOutRows rows of its table.
+// Empty when it can.
+std::string intervalRefusal(const SettingOutInput& in);
+
+// Both tables. The interval is taken through usableInterval. Inputs settingOutRefusal or
+// intervalRefusal refuses throw std::invalid_argument with its message.
 OffsetTables offsetTables(const SettingOutInput& in);
 
 // The headings of the two grids and their column widths (twips).

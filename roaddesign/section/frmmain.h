@@ -77,8 +77,9 @@ class frmMain : public forms::Window {
   // Opens the preview of the section modally; installed at start-up. The grid's "p" and its
   // right button do nothing while there is none.
   static std::function<void()>& previewWindowHook();
-  // The preview of the section on screen, unless a reading without a ground level, or a level or
-  // datum beyond a level's range (sectiondraw::levelRefusal), refuses it.
+  // The preview of the section on screen, unless a reading without a ground level, a level or
+  // datum beyond a level's range (sectiondraw::levelRefusal) or a drawing scale below 1
+  // (sectiondraw::scaleRefusal) refuses it.
   void showPreview();
   void cmdOK_Click();
   void cmdOK_KeyPress(int& KeyAscii);

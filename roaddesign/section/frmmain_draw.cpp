@@ -66,6 +66,16 @@ sectiondraw::LevelRefusal levelsRefused(const frmMain& w, bool drawing) {
                                    drawing ? std::optional<double>(road::HighLvl) : std::nullopt);
 }
 
+// Why the section cannot be drawn at the scale box's scale, from the datum box up to the
+// section's highest level (sectiondraw::drawingScaleRefusal).
+std::string drawingScaleRefused(const frmMain& w) {
+  sectiondraw::Settings s;
+  s.datum = w.txtDtm->text();
+  s.scale = w.cboScale->text();
+  s.highLevel = road::HighLvl;
+  return sectiondraw::drawingScaleRefusal(s);
+}
+
 // A refusal shown with the grid's current cell on the cell it names (row 0: none).
 void showRefusal(frmMain& w, int row, int col, const std::string& message) {
   if (row <= 0) {
@@ -167,6 +177,11 @@ void frmMain::cmdDraw_Click() {
     refuse(why.row, why.col, why.message);
     return;
   }
+  // So is a scale larger than full size, or one whose level scale would run to millions of labels.
+  if (const std::string why = drawingScaleRefused(*this); !why.empty()) {
+    refuse(0, 0, why);
+    return;
+  }
   // Nothing is drawn into another drawing than the project's own.
   if (!road::ConAcad("Road", road::PrjPath)) {
     if (run) run->connectFailed = true;
@@ -213,6 +228,10 @@ void frmMain::showPreview() {
   if (!previewWindowHook() || refuseWithoutGround("The section is not previewed.")) return;
   if (const sectiondraw::LevelRefusal why = levelsRefused(*this, false); why.refused()) {
     showRefusal(*this, why.row, why.col, why.message + " The section is not previewed.");
+    return;
+  }
+  if (const std::string why = sectiondraw::scaleRefusal(cboScale->text()); !why.empty()) {
+    forms::ui().msgBox(why + " The section is not previewed.");
     return;
   }
   previewWindowHook()();

@@ -177,7 +177,7 @@ void drawSection(Pen& pen, const std::vector<Reading>& t, const Settings& s, con
   pen.text(s.datum, -0.601, 0.12, "the datum text");
 
   // Level scale: one label a drawing unit up from the datum to the section's highest level.
-  const double n = vb::Round(std::floor(s.highLevel * 100.0 / m.scale) + 1 - m.datum * 100 / m.scale);
+  const double n = levelScaleLabels(s.highLevel, m.scale, m.datum);
   for (long k = 1; k <= static_cast<long>(n); ++k) {
     const std::string label = levelLabel(m.datum + k * m.scale / 100);
     pen.text(label, label.size() > 4 ? -0.9 : -0.601, k - kTextHeight / 2, "the level scale");
@@ -259,10 +259,46 @@ double templateXOf(std::string_view text) {
 Mapping mappingOf(const Settings& s) {
   Mapping m;
   m.templateX = templateXOf(s.templateX);
-  m.scale = vb::Val(s.scale);
-  if (m.scale == 0) m.scale = 100;
+  m.scale = drawingScaleOf(s.scale);
   m.datum = vb::Val(s.datum);
   return m;
+}
+
+double drawingScaleOf(std::string_view scaleBox) {
+  const double scale = vb::Val(scaleBox);
+  return scale == 0 ? 100 : scale;
+}
+
+std::string scaleRefusal(std::string_view scaleBox) {
+  double scale = 0;
+  try {
+    scale = vb::Val(scaleBox);
+  } catch (const std::exception&) {
+    return {};  // a number too large to read: each window's own reading of the box reports it
+  }
+  if (scale == 0) return {};
+  return road::checkValue(scale, scaleBox, road::Field::Scale, kScaleBox).refusal;
+}
+
+double levelScaleLabels(int highLevel, double scale, double datum) {
+  return vb::Round(std::floor(highLevel * 100.0 / scale) + 1 - datum * 100 / scale);
+}
+
+std::string drawingScaleRefusal(const Settings& s) {
+  if (std::string why = scaleRefusal(s.scale); !why.empty()) return why;
+  double scale = 0, datum = 0;
+  try {
+    scale = drawingScaleOf(s.scale);
+    datum = vb::Val(s.datum);
+  } catch (const std::exception&) {
+    return {};  // as above
+  }
+  const double labels = levelScaleLabels(s.highLevel, scale, datum);
+  if (labels <= kMostLevelLabels) return {};
+  return std::string(kScaleBox) + ": at " + road::quoteForRefusal(s.scale) +
+         " the level scale from the datum " + vb::CStr(datum) + " up to the section's highest level " +
+         std::to_string(s.highLevel) + " would have " + vb::Format(labels, "#,##0") +
+         " labels, more than the " + vb::Format(kMostLevelLabels, "#,##0") + " a section's drawing can have.";
 }
 
 std::vector<GridRow> gridRowsOf(const forms::FlexGrid& g) {
@@ -363,6 +399,8 @@ Result draw(cad::Document& doc, const Section& section, LayerForm form) {
   // level no road has, whose level scale would run to millions of labels.
   r.refused = refusal(s.chainage);
   if (r.refused.empty()) r.refused = levelRefusal(section.rows, s.datum, s.highLevel).message;
+  // Nor at a scale larger than full size, or one whose level scale would run to millions of labels.
+  if (r.refused.empty()) r.refused = drawingScaleRefusal(s);
   if (!r.refused.empty()) return r;
   r.layer = layerStep(doc, s.chainage, form);
   Pen pen(doc, r.layer, r.missed);

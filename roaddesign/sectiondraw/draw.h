@@ -129,6 +129,32 @@ struct Mapping {
 
 Mapping mappingOf(const Settings& s);
 
+// The drawing scale box ("1 Unit = [ ] Cm." in the frame "Drawing Scale"): one drawing unit, and
+// one sheet centimetre of the preview, stands for this many centimetres. The Draw and the preview
+// read it by its leading number; one that reads 0 is left to each of them (the Draw takes 100).
+inline constexpr const char* kScaleBox = "Drawing Scale";
+// The scale the Draw draws at: the box's number, 100 for one that reads 0.
+double drawingScaleOf(std::string_view scaleBox);
+// Why the box's scale cannot be drawn or previewed: below 1, where the section comes out larger
+// than full size (the longitudinal section's scales refuse it alike); empty for 1 or more, for a
+// box that reads 0 and for one too large to read (each window's own reading reports that).
+std::string scaleRefusal(std::string_view scaleBox);
+
+// The most labels the level scale of one section may have: 20,001 are a level's whole range (a
+// datum of -10,000 m and a highest level of 10,000 m) at the usual 1 Unit = 100 Cm., a label a
+// metre, and a section of that many is drawn and saved in a fraction of a second. A scale typed
+// far too small would ask for millions (2,000,001 at 1 for that range; 2,000,001 at 0.0001 for a
+// section two metres above its datum), each a text the drawing holds and saves: a drawing of
+// hundreds of megabytes and a drawing window that runs the memory out.
+inline constexpr double kMostLevelLabels = 20'001;
+// The labels of the level scale, one a drawing unit from the datum up to a unit past the
+// highest level (whole metres) at the scale: 0 or below for none.
+double levelScaleLabels(int highLevel, double scale, double datum);
+// Why the Draw cannot draw the section at the settings' scale: a scale below 1 (scaleRefusal),
+// or a level scale of more than kMostLevelLabels labels from the datum up to the settings'
+// highest level. Empty when it can.
+std::string drawingScaleRefusal(const Settings& s);
+
 // The reading table: the centre and the left readings ordered by falling offset (an exchange
 // sort that stops at the first right reading), left offsets made negative, the right readings
 // in the grid's order after them; X mapped, text X a copy of it.
@@ -157,8 +183,8 @@ struct Result {
 
 // Draws the section into `doc` on a new layer named by cad::freeLayerName from the chainage,
 // which becomes current. Nothing is saved or regenerated. Steps that fail are left out and named
-// in the result; a chainage refusal() refuses, or a level levelRefusal() refuses (with the
-// settings' highest level), leaves the drawing untouched.
+// in the result; a chainage refusal() refuses, a level levelRefusal() refuses (with the
+// settings' highest level), or a scale drawingScaleRefusal() refuses, leaves the drawing untouched.
 Result draw(cad::Document& doc, const Section& section, LayerForm form);
 
 // The one message that names what a Draw of `chainage` left out; empty when nothing was.

@@ -222,7 +222,8 @@ void frmPrview::Prev(forms::FlexGrid& G) {
   in.textLine = pic->textHeight(" 0 ");
 
   sheet_ = sectiondraw::previewSheet(in);
-  // A level or datum no road has (a decimal point missed, a datum pasted far below the ground).
+  // A level or datum no road has (a decimal point missed, a datum pasted far below the ground), or
+  // a scale below 1.
   if (!sheet_.refused.empty()) {
     refuse(sheet_.refused);
     return;

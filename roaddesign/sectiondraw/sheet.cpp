@@ -213,8 +213,10 @@ void levelScale(Layout& o, const SheetInput& in, std::int32_t highest) {
 }
 
 void layOut(Sheet& s, const SheetInput& in) {
-  // A level or datum no road has is refused before anything is laid out.
+  // A level or datum no road has is refused before anything is laid out, and so is a scale below
+  // 1, whose background graph would grow with the scale's inverse (millions of lines at 0.001).
   s.refused = levelRefusal(in.rows, in.datum).message;
+  if (s.refused.empty()) s.refused = scaleRefusal(in.scale);
   if (!s.refused.empty()) return;
   SheetState& st = s.state;
   st.datum = vb::CLng(vb::Val(in.datum));

@@ -101,8 +101,8 @@ struct Sheet {
   std::vector<Segment> segments;
   bool areaRecord = false;  // "No Area Display": the chainage goes to Area.txt
   std::string error;        // why the drawing stopped early; empty when it ran to its end
-  // Why nothing at all is laid out (a level or datum beyond a level's range, see levelRefusal);
-  // empty when the section is laid out.
+  // Why nothing at all is laid out (a level or datum beyond a level's range, see levelRefusal, or
+  // a scale below 1, see scaleRefusal); empty when the section is laid out.
   std::string refused;
 };
 

@@ -12,6 +12,7 @@
 
 #include "platform/cad/document.h"
 #include "shared/numbers/vb.h"
+#include "tests/support/child_limits.h"
 
 namespace {
 
@@ -161,6 +162,44 @@ TEST(SettingOutTables, RadiusTransitionOrChordWithoutACurveIsRefused) {
   const plan::OffsetTables half = plan::offsetTables(input("150", "22.933", "300"));
   EXPECT_EQ(arcOffset(half, "150"), "150");
   EXPECT_EQ(arcOffset(half, "5"), vb::CStr(vb::Round(std::sqrt(150.0 * 150 - 145 * 145), 3)));
+}
+
+// An interval slipped by a few decimal places would make millions of rows of offsets: it is
+// refused by its box when the transition length or the chord over it passes 100,000 rows, whatever
+// the interval alone. The bound itself is set out. Each case runs apart under a time and memory
+// limit: the worked curve at 0.00001 once took seconds and gigabytes.
+TEST(SettingOutTables, AnIntervalThatWouldMakeMoreRowsThanATableHoldsIsRefused) {
+  const std::string most = " m, more than the 100,000 a table can have. Nothing was made.";
+  struct Case {
+    plan::SettingOutInput in;
+    std::string said;  // the refusal, or the rows of both tables
+  };
+  const Case cases[] = {
+      {input("150", "22.933", "129.719", "0.00001"),
+       "Offset Interval: \"0.00001\" would make 2,293,300 rows along the transition of 22.933" + most},
+      {input("150", "0.5", "129.719", "0.00001"),
+       "Offset Interval: \"0.00001\" would make 12,971,900 rows along the chord of 129.719" + most},
+      {input("150", "22.933", "129.719", "1e-50"),
+       "Offset Interval: \"1e-50\" would make countless rows along the transition of 22.933" + most},
+      {input("30000", "50000.5", "100", "0.5"),
+       "Offset Interval: \"0.5\" would make 100,001 rows along the transition of 50000.5" + most},
+      {input("30000", "45", "50000.5", "0.5"),
+       "Offset Interval: \"0.5\" would make 100,001 rows along the chord of 50000.5" + most},
+      {input("30000", "50000", "50000", "0.5"), "100001 and 100002 rows"},  // the bound, an end row more
+      {input("150", "22.933", "129.719", "0.01"), "2294 and 12973 rows"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in.interval + " over " + c.in.transition + " and " + c.in.chord);
+    const std::string said = testsupport::withinLimits([&] {
+      try {
+        const plan::OffsetTables t = plan::offsetTables(c.in);
+        return std::to_string(t.transition.size()) + " and " + std::to_string(t.arc.size()) + " rows";
+      } catch (const std::invalid_argument& e) {
+        return std::string(e.what());
+      }
+    });
+    EXPECT_EQ(said, c.said);
+  }
 }
 
 TEST(SettingOutSheet, ElementsAndBothTablesLaidOutLineByLine) {

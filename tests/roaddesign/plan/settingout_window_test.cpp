@@ -17,6 +17,7 @@
 #include "roaddesign/section/frmmain.h"
 #include "roaddesign/section/project.h"
 #include "shared/helpwin/helpwin.h"
+#include "tests/support/child_limits.h"
 #include "tests/support/ezdxf_audit.h"
 
 namespace fs = std::filesystem;
@@ -154,6 +155,39 @@ TEST_F(SettingOut, ARefusedCurveEmptiesBothTables) {
     t.cmdDesign->press();
     EXPECT_EQ(t.MSFG1->rows(), 2);
   });
+}
+
+// An interval slipped by a few decimal places (0.00001 for 1.00) once held the window for seconds
+// and took gigabytes: Design refuses it at once by its box, the tables and the box keep what they
+// showed. The slip runs apart under a time and memory limit; a sound interval designs as before.
+TEST_F(SettingOut, AnIntervalThatWouldMakeMillionsOfRowsIsRefusedAndTheTablesStay) {
+  forms::ScriptedUi s;
+  open(s, [&](frmHCurDsTable& t) {
+    t.cmdDesign->press();
+    ASSERT_EQ(t.MSFG->rows(), 6);
+    ASSERT_EQ(t.MSFG1->rows(), 28);
+    const std::string said = testsupport::withinLimits([&] {
+      forms::ScriptedUi inner;
+      inner.expect("*");
+      t.cboCurInterval->setText("0.00001");
+      t.cmdDesign->press();
+      std::string out;
+      for (const std::string& m : inner.shown()) out += m + " | ";
+      return out + t.cboCurInterval->text() + " | " + std::to_string(t.MSFG->rows()) + " and " +
+             std::to_string(t.MSFG1->rows()) + " rows, " + t.MSFG->textMatrix(5, 1) + " and " +
+             t.MSFG1->textMatrix(27, 1);
+    });
+    EXPECT_EQ(
+        said,
+        "Offset Interval: \"0.00001\" would make 2,293,300 rows along the transition of 22.933 m, more "
+        "than the 100,000 a table can have. Nothing was made. | 0.00001 | 6 and 28 rows, 22.933 and 129.719");
+    t.cboCurInterval->setText("1.00");
+    t.cmdDesign->press();
+    EXPECT_EQ(t.MSFG->rows(), 24);
+    EXPECT_EQ(row(*t.MSFG, 22), (Texts{"22", "22", "0.516", "4.446", "7.58"}));
+    EXPECT_EQ(t.MSFG1->rows(), 132);
+  });
+  EXPECT_TRUE(s.shown().empty());
 }
 
 TEST_F(SettingOut, ExportWritesTheSheetIntoTheProjectFolderUnderTheTrimmedLayerName) {

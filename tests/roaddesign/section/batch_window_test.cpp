@@ -22,6 +22,7 @@
 #include "roaddesign/section/statement_hook.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/acad.h"
+#include "tests/support/child_limits.h"
 
 namespace fs = std::filesystem;
 
@@ -882,6 +883,107 @@ TEST_F(BatchWindow, ASectionHoldingALevelNoRoadHasIsNamedInTheRunsClosingMessage
   EXPECT_FALSE(file->layers().find(chainage(4)));
   EXPECT_TRUE(file->layers().find(chainage(3) + "X"));
   EXPECT_TRUE(file->layers().find(chainage(5) + "X"));
+}
+
+// A drawing scale slipped below 1 refuses every section of a run that draws, as it refuses the
+// single Draw: the run names each in its closing message and nothing is drawn into or saved to
+// Road.dxf. At 0.0001 each section once ran the drawing to millions of labels, so those runs go
+// apart under a time and memory limit; Ctrl+G, which saves its sections, goes at 0.5, drawn at
+// once before. A sound scale draws every section again.
+TEST_F(BatchWindow, ARunThatDrawsAtAScaleBelowFullSizeNamesEverySectionAndDrawsNothing) {
+  frmMain& w = openProjectOfSections("Scale");
+  const fs::path project = road::PrjPath;
+  const std::string before = readFile(project / "Road.dxf");
+  auto notes = [](const std::string& scale) {
+    std::string all;
+    for (int k = 0; k < kSections; ++k)
+      all += "\n" + chainage(k) + ", Drawing Scale: \"" + scale +
+             "\" is not a scale that can be drawn (1 or more: below 1 is larger than full size). Nothing was "
+             "drawn.";
+    return all;
+  };
+  // A run in a child: what it said, and whether Road.dxf is as it was.
+  auto apart = [&](const std::function<void()>& start) {
+    return testsupport::withinLimits([&] {
+      forms::ScriptedUi s;
+      s.expect("*");
+      start();
+      std::string out;
+      for (const std::string& m : s.shown()) out += m + " | ";
+      return out + (readFile(project / "Road.dxf") == before ? "Road.dxf untouched" : "Road.dxf drawn into");
+    });
+  };
+  w.cboScale->setText("0.0001");
+  EXPECT_EQ(apart([&] {
+              int key = 10;
+              w.cmdDraw_KeyPress(key);
+            }),
+            "Completed" + notes("0.0001") + " | Road.dxf untouched")
+      << "Ctrl+J";
+  w.mnuAuto_Click();
+  w.chkSS[0].setValue(0);
+  w.chkSS[5].setValue(0);
+  w.chkSS[1].setValue(1);
+  EXPECT_EQ(apart([&] { runBatch(w, chainage(0), chainage(kSections - 1)); }),
+            notes("0.0001").substr(1) + " | Road.dxf untouched")
+      << "the batch with Draw Sections to AutoCAD";
+
+  w.cboScale->setText("0.5");
+  {
+    forms::ScriptedUi s;
+    for (int k = 0; k < kSections; ++k)
+      s.answer(chainage(k) + " Chainage is allready exists! Do you want to overwrite?", forms::Answer::Yes);
+    s.expect("Completed" + notes("0.5"));
+    int key = 7;
+    w.cmdDraw_KeyPress(key);
+    EXPECT_TRUE(s.scriptDone());
+  }
+  EXPECT_EQ(readFile(project / "Road.dxf"), before);
+  for (int k = 0; k < kSections; ++k)
+    EXPECT_GT(stored(project, chainage(k)).size(), 8u + 13u)
+        << chainage(k) << " checked and saved all the same";
+
+  w.cboScale->setText("100");
+  {
+    forms::ScriptedUi s;
+    s.expect("Completed");
+    int key = 10;
+    w.cmdDraw_KeyPress(key);
+  }
+  auto file = cad::Document::load(project / "Road.dxf");
+  for (int k = 0; k < kSections; ++k) EXPECT_TRUE(file->layers().find(chainage(k))) << chainage(k);
+}
+
+// A section whose level scale would have more labels than a level's whole range gives at 100 (a
+// hill 201 m above the datum at 1 Unit = 1 Cm.) is named in the closing message of a run; the
+// sections around it are drawn at that scale, one of them with a hill 200 m high, whose level
+// scale holds the most labels a section may have.
+TEST_F(BatchWindow, ASectionWhoseLevelScaleWouldPassItsBoundIsNamedInTheRunsClosingMessage) {
+  std::vector<std::vector<Row>> sections;
+  for (int k = 0; k < 6; ++k) sections.push_back(sectionRows(k));
+  sections[2].push_back({"Right", "40", "300", ""});
+  sections[4].push_back({"Right", "40", "301", ""});
+  frmMain& w = openProjectOf("Hill", sections);
+  w.cboScale->setText("1");
+  {
+    forms::ScriptedUi s;
+    s.expect("Completed\n" + chainage(4) +
+             ", Drawing Scale: at \"1\" the level scale from the datum 100 up to the section's highest level "
+             "301 would have 20,101 labels, more than the 20,001 a section's drawing can have. Nothing was "
+             "drawn.");
+    int key = 10;
+    w.cmdDraw_KeyPress(key);
+    EXPECT_TRUE(s.scriptDone());
+  }
+  auto file = cad::Document::load(road::PrjPath + "Road.dxf");
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(file->layers().find(chainage(k)) != nullptr, k != 4) << chainage(k);
+  int labels = 0;
+  for (cad::Entity* e : file->modelSpace().entities())
+    if (e->layer() == chainage(2) && e->kind() == cad::EntityKind::Text) {
+      const auto* t = static_cast<const cad::Text*>(e);
+      labels += t->insertion.x < -0.5 && t->insertion.x > -1 && t->insertion.y > 0.5;  // not the title
+    }
+  EXPECT_EQ(labels, 20001);
 }
 
 TEST_F(BatchWindow, MissingDrawingIsReportedOnceAndTheRunGoesOn) {

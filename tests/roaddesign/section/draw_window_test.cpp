@@ -7,6 +7,7 @@
 #include "platform/cad/document.h"
 #include "roaddesign/sectiondraw/draw.h"
 #include "shared/project/acad.h"
+#include "tests/support/child_limits.h"
 
 namespace fs = std::filesystem;
 
@@ -253,6 +254,75 @@ TEST_F(DrawWindow, ALevelOrDatumNoRoadHasIsRefusedBeforeTheDrawingIsBound) {
   }
   EXPECT_EQ(road::HighLvl, 100);
   EXPECT_TRUE(drawing().layers().find("02-540"));
+}
+
+// A drawing scale slipped below 1 ("0.0001" for "100") once saved a drawing of hundreds of
+// megabytes and ran the drawing window out of memory; a scale whose level scale runs to more
+// labels than a level's whole range gives at 100 (1 with the datum far below) is the same fault.
+// The Draw refuses either at once, before the drawing is bound: Road.dxf is neither opened nor
+// written and the boxes keep what was typed. The preview refuses a scale below 1 before it opens.
+// A sound scale draws as before. Each slip runs apart under a time and memory limit.
+TEST_F(DrawWindow, AScaleBelowFullSizeOrALevelScaleBeyondItsBoundIsRefusedBeforeTheDrawingIsBound) {
+  frmMain& w = openDrawing();
+  const std::string before = readFile(fs_ / "Road.dxf");
+  const std::string belowOne =
+      "\" is not a scale that can be drawn (1 or more: below 1 is larger than full size).";
+  const struct {
+    const char* scale;
+    const char* datum;
+    std::string said;
+  } cases[] = {
+      {"0.0001", "98", "Drawing Scale: \"0.0001" + belowOne + " Nothing was drawn."},
+      {"0.5", "98", "Drawing Scale: \"0.5" + belowOne + " Nothing was drawn."},
+      {"1", "-9000",
+       "Drawing Scale: at \"1\" the level scale from the datum -9000 up to the section's highest level 101 "
+       "would have 910,101 labels, more than the 20,001 a section's drawing can have. Nothing was drawn."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    const std::string said = testsupport::withinLimits([&] {
+      w.cboScale->setText(c.scale);
+      w.txtDtm->setText(c.datum);
+      road::HighLvl = 101;
+      forms::ScriptedUi s;
+      s.expect("*");
+      w.cmdDraw_Click();
+      std::string out;
+      for (const std::string& m : s.shown()) out += m + " | ";
+      bool opened = false;
+      for (const auto& d : cad::application().documents()) opened = opened || d->name() == "Road.dxf";
+      out += readFile(fs_ / "Road.dxf") == before && !opened ? "Road.dxf untouched" : "Road.dxf drawn into";
+      return out + " | " + w.cboScale->text() + " " + w.txtDtm->text();
+    });
+    EXPECT_EQ(said, c.said + " | Road.dxf untouched | " + c.scale + " " + c.datum);
+  }
+
+  bool previewed = false;
+  const auto hook = frmMain::previewWindowHook();
+  frmMain::previewWindowHook() = [&previewed] { previewed = true; };
+  w.cboScale->setText("0.0001");
+  w.txtDtm->setText("98");
+  {
+    forms::ScriptedUi s;
+    s.expect("Drawing Scale: \"0.0001" + belowOne + " The section is not previewed.");
+    w.MSFG_MouseUp(2, 0, 0, 0);
+    EXPECT_TRUE(s.scriptDone());
+  }
+  EXPECT_FALSE(previewed);
+
+  w.cboScale->setText("200");
+  {
+    forms::ScriptedUi s;
+    w.cmdDraw_Click();
+    w.MSFG_MouseUp(2, 0, 0, 0);
+    EXPECT_TRUE(s.shown().empty());
+  }
+  EXPECT_TRUE(previewed);
+  frmMain::previewWindowHook() = hook;
+  auto file = saved();
+  ASSERT_TRUE(file->layers().find("02-540"));
+  EXPECT_GT(entitiesOn(*file, "02-540"), 10);
+  EXPECT_EQ(w.cboScale->text(), "200");
 }
 
 // Road.dxf edited in another CAD program between two Draws: the second Draw reads it again and

@@ -12,6 +12,7 @@
 #include "platform/cad/document.h"
 #include "roaddesign/sectiondraw/draw.h"
 #include "shared/numbers/vb.h"
+#include "tests/support/child_limits.h"
 #include "tests/support/ezdxf_audit.h"
 
 namespace {
@@ -341,7 +342,7 @@ TEST(DrawingLayers, AChainageThatCannotNameALayerIsRefused) {
 // A level no road has (a decimal point missed in a cell, a datum pasted far below the ground, a
 // highest level a Check of such a slip left) would run the level scale to millions of labels: the
 // section is refused before anything in the drawing changes, named as the section's Save names
-// it. Within a level's range the scale holds at most 40,001 labels at the scales of the list.
+// it.
 TEST(DrawingSection, ALevelNoRoadHasIsRefusedAndTheLevelScaleStaysBounded) {
   const std::string rule = " is not a level (from -10,000 to 10,000 m).";
   struct Case {
@@ -381,8 +382,10 @@ TEST(DrawingSection, ALevelNoRoadHasIsRefusedAndTheLevelScaleStaysBounded) {
     EXPECT_EQ(std::get<std::string>(doc->getVariable("CLAYER")), "02-520");
   }
 
-  // The farthest a level and a datum can lie apart, at the list's largest and smallest scale.
-  for (auto [scale, labels] : {std::pair{"500", 4001}, {"50", 40001}}) {
+  // The farthest a level and a datum can lie apart, at the list's largest scale and at the usual
+  // 100, where the level scale holds the most labels a section may have (the list's smallest
+  // scale, 50, is refused for such a section with the drawing scales below).
+  for (auto [scale, labels] : {std::pair{"500", 4001}, {"100", 20001}}) {
     auto doc = projectDrawing();
     Section s = section({row("Centr", 0, 9999.5, 10000)}, "02-540", "-10000");
     s.settings.scale = scale;
@@ -392,6 +395,56 @@ TEST(DrawingSection, ALevelNoRoadHasIsRefusedAndTheLevelScaleStaysBounded) {
     for (const cad::Text* t : texts(*doc))
       n += t->insertion.x < -0.5 && t->insertion.y > 0.5 && t->text != "02/540";
     EXPECT_EQ(n, labels) << scale;
+  }
+}
+
+// A drawing scale below 1 draws the section larger than full size, and one at which the level
+// scale would have more labels than a level's whole range gives at 100 runs it to millions: either
+// is refused by its box before anything in the drawing changes. A box that reads 0 draws at 100.
+// Each case runs apart under a time and memory limit: a slip once filled the drawing for minutes.
+TEST(DrawingSection, AScaleBelowFullSizeOrALevelScaleBeyondItsBoundIsRefused) {
+  const std::string belowOne =
+      "\" is not a scale that can be drawn (1 or more: below 1 is larger than full size).";
+  const std::string range =
+      " the level scale from the datum -10000 up to the section's highest level 10000 would have ";
+  const std::string most = " labels, more than the 20,001 a section's drawing can have.";
+  struct Case {
+    const char* scale;
+    const char* datum;  // "-10000": a section at the top of a level's range
+    std::string said;   // the refusal, then what became of the drawing
+  };
+  const Case cases[] = {
+      {"0.0001", "98", "Drawing Scale: \"0.0001" + belowOne + " | untouched"},
+      {"0.999", "98", "Drawing Scale: \"0.999" + belowOne + " | untouched"},
+      {"-100", "98", "Drawing Scale: \"-100" + belowOne + " | untouched"},
+      {"1", "-10000", "Drawing Scale: at \"1\"" + range + "2,000,001" + most + " | untouched"},
+      {"50", "-10000", "Drawing Scale: at \"50\"" + range + "40,001" + most + " | untouched"},
+      {"1", "98", " | drawn, 301 labels"},
+      {"0", "98", " | drawn, 4 labels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scale) + " from " + c.datum);
+    const std::string said = testsupport::withinLimits([&] {
+      auto doc = projectDrawing();
+      doc->layers().add("02-520");
+      doc->setActiveLayer("02-520");
+      const bool top = std::string(c.datum) == "-10000";
+      Section s = top ? section({row("Centr", 0, 9999.5, 10000)}, "02-540", c.datum)
+                      : section({row("Centr", 0, 100.5, 100.7), row("Left", 3, 100.4)}, "02-540", c.datum);
+      s.settings.scale = c.scale;
+      s.settings.highLevel = top ? 10000 : 101;
+      const Result r = draw(*doc, s, LayerForm::SingleUse);
+      bool allOn = true;
+      for (const auto& l : doc->layers()) allOn = allOn && l->on;
+      if (doc->modelSpace().count() == 0 && doc->layers().count() == 3 && allOn &&
+          std::get<std::string>(doc->getVariable("CLAYER")) == "02-520")
+        return r.refused + " | untouched";
+      int labels = 0;
+      for (const cad::Text* t : texts(*doc))
+        labels += t->insertion.x < -0.5 && t->insertion.y > 0.5 && t->text != "02/540";
+      return r.refused + " | drawn, " + std::to_string(labels) + " labels";
+    });
+    EXPECT_EQ(said, c.said);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "roaddesign/sectiondraw/sheet.h"
 #include "shared/numbers/vb.h"
+#include "tests/support/child_limits.h"
 
 namespace {
 
@@ -282,8 +283,12 @@ TEST(PreviewSheet, LevelLabelsAreLaidOutOnlyWhereTheyReachThePicture) {
       {"far above the datum", road("8999.5", "9000"), "-9000", "", 9000, false},
   };
   // On a 900 by 640 picture a label reaches it 13 times at 1:100 (ten beside the graph box,
-  // three above it) and 9 times down the band table at -100.
-  const std::map<std::string, size_t> reaching = {{"100", 13}, {"-100", 9}};
+  // three above it). A scale below 1, which would have run the labels down the band table, is
+  // refused after the levels.
+  const std::map<std::string, size_t> reaching = {{"100", 13}};
+  const std::string belowOne =
+      "Drawing Scale: \"-100\" is not a scale that can be drawn (1 or more: below 1 is larger than full "
+      "size).";
   for (const Case& c : cases)
     for (const char* scale : {"100", "500", "-100"}) {
       SCOPED_TRACE(std::string(c.name) + " at " + scale);
@@ -293,8 +298,9 @@ TEST(PreviewSheet, LevelLabelsAreLaidOutOnlyWhereTheyReachThePicture) {
       in.textLine = 11;
       in.scale = scale;
       const Sheet s = previewSheet(in);
-      EXPECT_EQ(s.refused, c.refused);
-      if (!c.refused.empty()) {
+      const std::string refused = c.refused.empty() && std::string(scale) == "-100" ? belowOne : c.refused;
+      EXPECT_EQ(s.refused, refused);
+      if (!refused.empty()) {
         EXPECT_TRUE(s.ops.empty() && s.segments.empty() && s.rows.empty()) << "nothing laid out";
         continue;
       }
@@ -433,6 +439,33 @@ TEST(PreviewSheet, ZeroScaleStopsAfterTheFrame) {
     ASSERT_EQ(s.ops.size(), 1u);
     EXPECT_EQ(s.ops[0].color, kFrameColour);
     EXPECT_TRUE(s.segments.empty());
+  }
+}
+
+// A scale below 1 is refused before anything is laid out: the background graph grows with the
+// scale's inverse, 1.5 million fine lines at 0.001 for a section 3 m above its datum and fifteen
+// million at 0.0001. At 1 the graph holds 1,500; a box that reads 0 still stops after the frame
+// (above). Each case runs apart under a time and memory limit.
+TEST(PreviewSheet, AScaleBelowOneIsRefusedBeforeAnythingIsLaidOut) {
+  const std::string belowOne =
+      "\" is not a scale that can be drawn (1 or more: below 1 is larger than full size).";
+  const std::pair<const char*, std::string> cases[] = {
+      {"0.0001", "Drawing Scale: \"0.0001" + belowOne + " | 0 ops"},
+      {"0.001", "Drawing Scale: \"0.001" + belowOne + " | 0 ops"},
+      {"0.99", "Drawing Scale: \"0.99" + belowOne + " | 0 ops"},
+      {"1", " | 1500 fine lines along the graph"},
+  };
+  for (const auto& [scale, want] : cases) {
+    SCOPED_TRACE(scale);
+    const std::string said = testsupport::withinLimits([scale = scale] {
+      SheetInput in = fixture(kSection);
+      in.scale = scale;
+      const Sheet s = previewSheet(in);
+      if (!s.refused.empty() || !s.error.empty())
+        return s.refused + s.error + " | " + std::to_string(s.ops.size() + s.segments.size()) + " ops";
+      return " | " + std::to_string(linesIn(s, kFineColour, true)) + " fine lines along the graph";
+    });
+    EXPECT_EQ(said, want);
   }
 }
 
