@@ -405,9 +405,9 @@ TEST(TheJournalsIndexReplacedBetweenTwoPageWritesOfAWriteBack, WritesNothingMore
       EXPECT_EQ(aRead(*db, file), kIndexGone) << "the step after it";
     }
     EXPECT_FALSE(fs::exists(markOf(file))) << "no mark";
-    EXPECT_EQ(other->whatItReads(), c.movedBack ? kIndexGone
-                                                : "read " + std::to_string(kEveryWideRow) +
-                                                      " 00-020|150 00-040|100 00-060|400");
+    EXPECT_EQ(other->whatItReads(),
+              c.movedBack ? kIndexGone
+                          : "read " + std::to_string(kEveryWideRow) + " 00-020|150 00-040|100 00-060|400");
     onTheNewIndex.reset();
     EXPECT_EQ(other->finish(), 0);
     other.reset();
