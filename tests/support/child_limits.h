@@ -15,14 +15,7 @@
 #include <string>
 
 #include "tests/platform/dao/other_program.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ROAD_TEST_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ROAD_TEST_UNDER_ASAN 1
-#endif
-#endif
+#include "tests/support/under_asan.h"
 
 namespace testsupport {
 
@@ -44,7 +37,7 @@ inline std::string withinLimits(const std::function<std::string()>& body,
                                 std::chrono::seconds time = std::chrono::seconds(60),
                                 std::size_t memoryMb = 2048) {
   const std::optional<std::string> said = otherprogram::textWithin(time, [&] {
-#if !defined(ROAD_TEST_UNDER_ASAN)
+#if !defined(ROAD_UNDER_ASAN)
     if (const std::size_t now = mappedBytes(); now > 0) {
       const rlimit limit{now + (memoryMb << 20), now + (memoryMb << 20)};
       setrlimit(RLIMIT_AS, &limit);

@@ -34,6 +34,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/under_asan.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*callback)(void));
@@ -385,16 +387,7 @@ void runOne(const Bytes& input) {
 
 }  // namespace
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ROAD_FUZZ_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ROAD_FUZZ_ASAN 1
-#endif
-
-#if !defined(ROAD_FUZZ_ASAN)
+#if !defined(ROAD_UNDER_ASAN)
 // Without the address sanitizer (which has its own limit) one allocation beyond the memory limit
 // is a failure at once, not after it has filled the memory.
 namespace {
