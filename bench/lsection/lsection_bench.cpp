@@ -350,6 +350,51 @@ void BM_FormationCurveDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FormationCurveDraw)->Arg(2500)->Arg(kChainages)->Unit(benchmark::kMillisecond);
 
+// Draw L-Section part by part with the most parts one run draws: 1,000 parts of 100 m with a lap
+// of 100 m over the first 100 km (5,000 chainages, 000-000 to 099-980), each part filled and drawn
+// on its own layer, the drawing saved once at the end; each run into a fresh LRod.dxf. With a
+// stored vertical-curve design (500 curves over the whole road, attached) when range(0) is 1:
+// each part reads it and checks the stored levels against it.
+void BM_LSectPartWise(benchmark::State& state) {
+  forms::QuietUi ui;
+  forms::Ui* previous = forms::installUi(&ui);
+  Session::freshDrawing();
+  frmMain& m = forms::get<frmMain>();
+  if (!m.openProject(generated().project.string())) state.SkipWithError("project did not open");
+  m.cboKmDgt->setText("3");  // the project's chainages have three kilometre digits
+  const bool withDesign = state.range(0) == 1;
+  if (withDesign)
+    if (const auto r = lsection::saveAndAttach(road::DbRoad, roadDesign(500).rows, 0.005f); !r.attached)
+      state.SkipWithError(r.message.c_str());
+  frmLSect& w = forms::get<frmLSect>();
+  w.show();
+  w.chkKmwise->setValue(1);
+  w.chkFrl->setValue(withDesign ? 1 : 0);
+  w.cboPart->setText("100");
+  w.txtLap->setText("100");
+  for (auto _ : state) {
+    state.PauseTiming();
+    Session::freshDrawing();
+    w.cboFrChn->setText(chainageText(0));
+    w.cboToChn->setText(chainageText(4999 * 20));
+    state.ResumeTiming();
+    w.cmdDrawLSect_Click();
+    QApplication::processEvents();
+  }
+  if (ui.messages != 0) state.SkipWithError(ui.last.c_str());
+  int sheets = 0;
+  if (road::AcadDoc)
+    for (const auto& l : road::AcadDoc->layers()) sheets += l->name.starts_with("G-");
+  state.counters["sheets"] = sheets;
+  if (withDesign) road::DbRoad.execute("Delete From VCur");
+  forms::unloadAll();
+  road::closeProject();
+  cad::application().closeAll();
+  QApplication::processEvents();
+  forms::installUi(previous);
+}
+BENCHMARK(BM_LSectPartWise)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) { return bench::runWithWindows(argc, argv); }

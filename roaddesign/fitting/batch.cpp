@@ -1,6 +1,7 @@
 #include "roaddesign/fitting/batch.h"
 
 #include "shared/conv/varnok.h"
+#include "shared/messages/closingmessage.h"
 
 namespace fitting {
 
@@ -18,11 +19,15 @@ std::vector<int> batchRange(const std::vector<std::string>& list, const std::str
 
 int batchProgress(int pos, int count) { return count <= 0 ? 100 : (pos + 1) * 100 / count; }
 
-std::string batchSummary(const std::string& done, const std::vector<std::string>& failed) {
-  if (failed.empty()) return done;
-  std::string s = std::to_string(failed.size()) + " chainage(s) not checked or not saved:";
-  for (const std::string& c : failed) s += "\n" + c;
-  return s;
+std::string batchSummary(const std::string& done, const std::vector<std::string>& failed,
+                         const std::vector<std::string>& notes, const std::string& stop) {
+  std::string head = stop.empty() ? done : stop;
+  if (!failed.empty())
+    head = (stop.empty() ? "" : stop + "\n") + std::to_string(failed.size()) +
+           " chainage(s) not checked or not saved:";
+  std::vector<std::string> items = failed;
+  items.insert(items.end(), notes.begin(), notes.end());
+  return road::closingMessage(head, items);
 }
 
 }  // namespace fitting

@@ -21,7 +21,11 @@ std::vector<int> batchRange(const std::vector<std::string>& list, const std::str
 int batchProgress(int pos, int count);
 
 // The closing message of a run or a whole-project key: `done` when nothing failed, otherwise the
-// number of sections not processed and their chainages, one a line.
-std::string batchSummary(const std::string& done, const std::vector<std::string>& failed);
+// number of sections not processed and their chainages, one a line; then the `notes` of its
+// drawing, one a line. A run that a failure stopped says so first (`stop`), in place of `done`.
+// The chainages and notes are named as far as the message fits on the screen, the rest counted
+// (road::closingMessage).
+std::string batchSummary(const std::string& done, const std::vector<std::string>& failed,
+                         const std::vector<std::string>& notes = {}, const std::string& stop = {});
 
 }  // namespace fitting

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include "platform/forms/ui.h"
 #include "roaddesign/lsection/formation.h"
 #include "roaddesign/lsection/frmlsect2.h"
+#include "roaddesign/lsection/parts.h"
 #include "roaddesign/lsection/roadsheet.h"
 #include "roaddesign/lsection/sheet.h"
 #include "roaddesign/lsection/table.h"
@@ -18,6 +20,7 @@
 #include "roaddesign/section/project.h"
 #include "roaddesign/section/storingwindow.h"
 #include "shared/conv/varnok.h"
+#include "shared/messages/closingmessage.h"
 #include "shared/numbers/vb.h"
 #include "shared/project/acad.h"
 #include "shared/project/chnlist.h"
@@ -180,7 +183,9 @@ frmLSect::Fill frmLSect::fill(bool quiet, bool afterWindow) {
 
 namespace {
 
-lsection::SheetInput snapshot(frmLSect& w) {
+// `design`: where a run keeps the stored vertical-curve design once read, so that its parts do not
+// read it again (nothing can change it while the run holds the window); none outside a run.
+lsection::SheetInput snapshot(frmLSect& w, std::optional<lsection::CurveDesign>* design) {
   lsection::SheetInput in;
   lsection::SheetBoxes& b = in.boxes;
   w.readBoxes(b);
@@ -202,12 +207,17 @@ lsection::SheetInput snapshot(frmLSect& w) {
   g.setVisible(shown);
   // The stored vertical-curve design, which the formation is then drawn from.
   if (b.curveDesign == 1 && road::DbRoad.isOpen()) {
+    if (design && *design) {
+      in.design = **design;
+      return in;
+    }
     try {
       in.design = lsection::readCurveDesign(road::DbRoad);
     } catch (const std::exception& e) {
       in.design = {};
       in.design.error = describe(e);
     }
+    if (design) *design = in.design;
   }
   return in;
 }
@@ -215,7 +225,7 @@ lsection::SheetInput snapshot(frmLSect& w) {
 }  // namespace
 
 void frmLSect::DrawSect() {
-  const lsection::SheetInput in = snapshot(*this);
+  const lsection::SheetInput in = snapshot(*this, run_ ? &run_->design : nullptr);
   if (const std::string why = lsection::refusal(in); !why.empty()) {
     forms::ui().msgBox(why);
     if (run_) run_->stop = true;
@@ -253,20 +263,25 @@ void frmLSect::cmdDrawLSect_Click() {
 
 // Part by part: each part runs one part length and one lap from its start, consecutive parts
 // overlap by one lap, and each is filled and drawn on its own layer. The drawing is saved and
-// shown once, after the last part.
+// shown once, after the last part. The run asks nothing part by part: a part that could not be
+// drawn is named in its one closing message.
 void frmLSect::drawParts() {
   const road::clsVarnokG2& g2 = road::objG2();
-  double s = 0, t = 0, part = 0;
+  double s = 0, t = 0, part = 0, lap = 0, last = 0;
+  bool hasLast = false;
   try {
     std::string from = cboFrChn->text(), to = cboToChn->text();
     s = g2.StoF(from);
     t = g2.StoF(to);
     part = vb::Val(cboPart->text());
+    lap = vb::Val(txtLap->text());
     // A part that starts past the project's last chainage holds no row, so the parts end there
     // whatever the To box says (a mistyped one would run through millions of empty parts).
-    if (const int last = cboToChn->listCount() - 1; last >= 0) {
-      std::string lastChn = cboToChn->list(last);
-      t = std::min(t, g2.StoF(lastChn));
+    if (const int at = cboToChn->listCount() - 1; at >= 0) {
+      std::string lastChn = cboToChn->list(at);
+      last = g2.StoF(lastChn);
+      hasLast = true;
+      t = std::min(t, last);
     }
   } catch (const std::exception& e) {
     forms::ui().msgBox(describe(e));
@@ -282,38 +297,58 @@ void frmLSect::drawParts() {
     forms::ui().msgBox(why);
     return;
   }
+  // So is a run of more parts than one run draws, or of parts overlapping by more than a part.
+  if (const lsection::PartsRefusal why =
+          lsection::partsRefusal(s, t, part, lap, cboPart->text(), txtLap->text());
+      why.box != lsection::PartsRefusal::Box::None) {
+    forms::ui().msgBox(why.message);
+    if (why.box == lsection::PartsRefusal::Box::Part)
+      cboPart->setFocus();
+    else
+      txtLap->setFocus();
+    return;
+  }
   Run run;
   run_ = &run;
   try {
     for (double i = s; i <= t && !run.stop; i += part) {
-      const double lap = vb::Val(txtLap->text());
-      const double e = i + vb::Val(cboPart->text()) + lap;
+      const double lapNow = vb::Val(txtLap->text());
+      const double e = i + vb::Val(cboPart->text()) + lapNow;
       float at = static_cast<float>(i);
       if (cboFrChn->text() == g2.FToS(at)) {
-        float before = static_cast<float>(i - lap);
+        float before = static_cast<float>(i - lapNow);
         cboFrChn->setText(g2.FToS(before));
       } else {
         at = static_cast<float>(i);
         cboFrChn->setText(g2.FToS(at));
       }
+      // The part ends one part length and one lap on, but never past the project's last chainage,
+      // compared as chainages: with two kilometre digits 100-500 sorts before 20-000 as text.
       float end = static_cast<float>(e);
-      const std::string endText = g2.FToS(end);
-      const int last = cboToChn->listCount() - 1;
-      if (last >= 0 && endText < cboToChn->list(last)) {
+      std::string endText;
+      if (hasLast && e < last) {
+        endText = g2.FToS(end);
+        if (std::string written = endText; !(g2.StoF(written) < last)) endText.clear();
+      }
+      if (!endText.empty()) {
         cboToChn->setText(endText);
-      } else if (last >= 0) {
-        cboToChn->setListIndex(last);
-        if (cboToChn->text() != cboToChn->list(last)) cboToChn->setText(cboToChn->list(last));
+      } else if (const int at = cboToChn->listCount() - 1; at >= 0) {
+        cboToChn->setListIndex(at);
+        if (cboToChn->text() != cboToChn->list(at)) cboToChn->setText(cboToChn->list(at));
       }
       const Fill f = fill(true);
+      const std::string range = " from " + cboFrChn->text() + " to " + cboToChn->text();
       if (f == Fill::Empty) {
-        run.notes.push_back("No chainage lies from " + cboFrChn->text() + " to " + cboToChn->text() +
-                            ": that part was not drawn.");
+        run.notes.push_back("No chainage lies" + range + ": that part was not drawn.");
         continue;
       }
       if (f == Fill::Failed) {
-        run.notes.push_back("The part from " + cboFrChn->text() + " to " + cboToChn->text() +
-                            " could not be read: it was not drawn.");
+        run.notes.push_back("The part" + range + " could not be read: it was not drawn.");
+        continue;
+      }
+      // A sheet needs two chainages; the single Draw says "First Press Show Butten..".
+      if (MSFGS->rows() == 2) {
+        run.notes.push_back("Only one chainage lies" + range + ": that part was not drawn.");
         continue;
       }
       DrawSect();
@@ -328,11 +363,7 @@ void frmLSect::drawParts() {
     showDrawing(*road::AcadDoc);
   }
   if (!saveError.empty()) run.notes.push_back(saveError);
-  if (!run.notes.empty()) {
-    std::string all;
-    for (const std::string& n : run.notes) all += (all.empty() ? "" : "\n") + n;
-    forms::ui().msgBox(all);
-  }
+  if (!run.notes.empty()) forms::ui().msgBox(road::closingMessage("", run.notes));
   if (!run.frlOK) forms::ui().msgBox(lsection::kFormationNotice);
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ class frmLSect : public LSectWindow {
     bool drew = false;  // some part went into the drawing
     bool frlOK = true;
     std::vector<std::string> notes;  // for the run's closing message
+    std::optional<lsection::CurveDesign> design;  // the stored vertical-curve design, read once
   };
   Run* run_ = nullptr;
 };

@@ -153,10 +153,11 @@ std::string endStoppedRun(dao::SaveRun& run) {
   return {};
 }
 
-// What a run ended by a failure says, once: where it stopped and why, what it saved before, and
-// the sections it passed over. A run of saves (`run`) stopped before its end is ended here. A project
-// file that refused the run (replaced, moved or damaged), as it stopped or at its end, holds none
-// of its saves: none is said to be saved (`saved` is cleared), and no volumes are read from it.
+// What a run ended by a failure says first: where it stopped and why, and what it saved before
+// (the sections it passed over follow, named by fitting::batchSummary). A run of saves (`run`)
+// stopped before its end is ended here. A project file that refused the run (replaced, moved or
+// damaged), as it stopped or at its end, holds none of its saves: none is said to be saved
+// (`saved` is cleared), and no volumes are read from it.
 std::string stoppedRun(const RunPlace& where, const std::exception& e, bool& saved,
                        const std::vector<std::string>& failures, dao::SaveRun* run) {
   const std::string ended = run && !where.ending ? endStoppedRun(*run) : std::string();
@@ -174,17 +175,8 @@ std::string stoppedRun(const RunPlace& where, const std::exception& e, bool& sav
     else if (saved && !where.at.empty())
       s += "\nThe chainages before " + where.at + " are saved" +
            (failures.empty() ? "." : ", but for those below.");
-    else if (where.at.empty())
-      return s;
   }
-  if (!failures.empty()) s += "\n" + fitting::batchSummary("", failures);
   return s;
-}
-
-// A run's closing message with the lines its drawing adds.
-std::string withDrawNotes(std::string summary, const std::vector<std::string>& notes) {
-  for (const std::string& n : notes) summary += (summary.empty() ? "" : "\n") + n;
-  return summary;
 }
 
 std::vector<std::string> chainageSnapshot(const frmMain& w) {
@@ -316,10 +308,8 @@ void frmMain::cmdStart_Click() {
   WarnNoMeet = warnBefore;
   if (saved) CQty();
   const std::vector<std::string> drawNotes = endDrawRun();
-  if (!stopped.empty())
-    forms::ui().msgBox(withDrawNotes(stopped, drawNotes));
-  else if (!BatchFailures.empty() || !drawNotes.empty())
-    forms::ui().msgBox(withDrawNotes(fitting::batchSummary("", BatchFailures), drawNotes));
+  if (!stopped.empty() || !BatchFailures.empty() || !drawNotes.empty())
+    forms::ui().msgBox(fitting::batchSummary("", BatchFailures, drawNotes, stopped));
   // A saving run ends with the statement of the remembered range (not cut short by a failure).
   if (save && !cutShort)
     if (const auto& show = road::statementWindowHook()) show();
@@ -386,6 +376,5 @@ void frmMain::cmdDraw_KeyPress(int& KeyAscii) {
     }
   }
   if (saved) CQty();
-  forms::ui().msgBox(withDrawNotes(
-      stopped.empty() ? fitting::batchSummary("Completed", BatchFailures) : stopped, endDrawRun()));
+  forms::ui().msgBox(fitting::batchSummary("Completed", BatchFailures, endDrawRun(), stopped));
 }

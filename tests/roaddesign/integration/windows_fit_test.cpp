@@ -7,6 +7,7 @@
 // exporting, ...) is opened one at a time and checked with the window around it.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QThread>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@
 #include "platform/forms/qtui.h"
 #include "platform/forms/testing/quiet_ui.h"
 #include "platform/forms/window.h"
+#include "roaddesign/fitting/batch.h"
 #include "roaddesign/fitting/frmfront.h"
 #include "roaddesign/levelbooks/frmquery.h"
 #include "roaddesign/levelbooks/frmrls.h"
@@ -65,6 +68,7 @@
 #include "roaddesign/startup/chooser.h"
 #include "roaddesign/startup/infosis.h"
 #include "shared/helpwin/helpwin.h"
+#include "shared/messages/closingmessage.h"
 #include "shared/windows/login_window.h"
 #include "shared/windows/pelorin.h"
 #include "shared/windows/program.h"
@@ -576,6 +580,49 @@ TEST_F(EveryWindow, AMessageBoxShowsItsWholeTitle) {
     const int needs = QFontMetrics(titleFont).horizontalAdvance(c.title) + 4 * 24;
     EXPECT_GE(box->width(), needs);
     EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()));
+  }
+}
+
+// A run's closing message that would name thousands of sections or parts (a drawing scale
+// slipped for every section of a project, a part-wise run of empty parts, a failure that
+// stopped a run over sections passed by) opens a box within the screen, its OK button on it.
+TEST_F(EveryWindow, ARunsClosingMessageOfThousandsOfItemsFitsTheScreen) {
+  forms::useProgramLook();
+  auto chainage = [](int k) {
+    char chn[16];
+    std::snprintf(chn, sizeof chn, "%02d-%03d", k * 25 / 1000, k * 25 % 1000);
+    return std::string(chn);
+  };
+  std::vector<std::string> refused, parts, failed;
+  for (int k = 0; k < 2000; ++k) {
+    refused.push_back(chainage(k) +
+                      ", Drawing Scale: \"0.0001\" is not a scale that can be drawn (1 or more: below 1 is "
+                      "larger than full size). Nothing was drawn.");
+    parts.push_back("No chainage lies from " + chainage(k) + " to " + chainage(k + 1) +
+                    ": that part was not drawn.");
+    failed.push_back(chainage(k));
+  }
+  const std::string stop =
+      "The run stopped at 12-500: The project file Road.mdb was replaced by another file while the run "
+      "saved into it; the saves of the run are kept beside it in Road.mdb-wal and Road.mdb-run.\nThe "
+      "chainages before 12-500 are saved, but for those below.";
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {{"Ctrl+J at 0.0001", fitting::batchSummary("Completed", {}, refused)},
+               {"part-wise run", road::closingMessage("", parts)},
+               {"the batch stopped", fitting::batchSummary("", failed, refused, stop)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NE(c.text.find(" more"), std::string::npos);
+    const auto box = forms::makeMessageBox(c.text, forms::Buttons::OK, forms::Icon::None, "Carvelo");
+    box->show();
+    QApplication::processEvents();
+    const QRect screen = box->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(box->frameGeometry())) << box->frameGeometry().height() << " px tall";
+    const QAbstractButton* ok = box->button(QMessageBox::Ok);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
   }
 }
 

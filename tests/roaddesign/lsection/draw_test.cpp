@@ -21,7 +21,9 @@
 #include "roaddesign/section/frmmain.h"
 #include "saved_sheet.h"
 #include "shared/drawingwindow/drawing_window_host.h"
+#include "shared/messages/closingmessage.h"
 #include "shared/project/acad.h"
+#include "tests/support/child_limits.h"
 
 namespace fs = std::filesystem;
 
@@ -71,6 +73,17 @@ std::vector<quantitiestest::Section> road() {
     char chn[16];
     std::snprintf(chn, sizeof chn, "%02d-%03d", m / 1000, m % 1000);
     out.push_back({chn, levels(100 + static_cast<float>(m) / 100, 100.5f), {{"C", 0, 100, 100.5f}}});
+  }
+  return out;
+}
+
+// Chainages every `step` metres from 00-000 to `end` metres, each with its centre reading.
+std::vector<quantitiestest::Section> roadEvery(int step, int end) {
+  std::vector<quantitiestest::Section> out;
+  for (int m = 0; m <= end; m += step) {
+    char chn[16];
+    std::snprintf(chn, sizeof chn, "%02d-%03d", m / 1000, m % 1000);
+    out.push_back({chn, levels(100 + static_cast<float>(m % 1000) / 100, 100.5f), {{"C", 0, 100, 100.5f}}});
   }
   return out;
 }
@@ -693,6 +706,139 @@ TEST_F(LSectDraw, PartWiseEndsAtTheProjectsLastChainageWhateverTheToBox) {
   EXPECT_EQ(w.cboFrChn->text(), "02-000");
   EXPECT_EQ(w.cboToChn->text(), "02-540");
   EXPECT_TRUE(sheetOn(*saved(), "G-02-000-02-540").text("L-SECTION"));
+}
+
+// A part length or lap slipped far from a sheet's is refused by its box before anything moves:
+// more parts than one run draws (part lengths of 1 and 10 m over a road of 30 km), or a lap
+// longer than a part. The boxes, the table and LRod.dxf stay as
+// they were and the drawing is not bound. A part length of 1 m once held the window for minutes
+// and wrote hundreds of megabytes, so the runs go apart under a time and memory limit.
+TEST_F(LSectDraw, PartWiseRefusesTooManyPartsOrALapBeyondAPartBeforeAnythingMoves) {
+  frmLSect& w = open(roadEvery(500, 30000));
+  w.chkKmwise->setValue(1);
+  const fs::path project = dir_;
+  const std::string before = readText(project / "LRod.dxf");
+  const std::string over = " one run draws. Nothing was drawn.";
+  const struct {
+    const char *part, *lap;
+    std::string said;
+  } cases[] = {
+      {"1", "50",
+       "Part length: \"1\" would draw 30,001 parts of 00-000 to 30-000, more than the 1,000" + over},
+      {"10", "0",
+       "Part length: \"10\" would draw 3,001 parts of 00-000 to 30-000, more than the 1,000" + over},
+      {"1000", "100000",
+       "Laping: \"100000\" is longer than the part length of 1000 m: the parts would overlap by more than "
+       "their own length. Nothing was drawn."},
+      {"500", "500.5",
+       "Laping: \"500.5\" is longer than the part length of 500 m: the parts would overlap by more than "
+       "their own length. Nothing was drawn."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.part) + ", lap " + c.lap);
+    w.cboPart->setText(c.part);
+    w.txtLap->setText(c.lap);
+    const std::string said = testsupport::withinLimits([&] {
+      forms::ScriptedUi s;
+      s.expect("*");
+      w.cmdDrawLSect->press();
+      std::string out;
+      for (const std::string& m : s.shown()) out += m + " | ";
+      out += w.cboFrChn->text() + " to " + w.cboToChn->text() + ", " + std::to_string(w.MSFGS->rows()) +
+             " rows, layer " + w.txtPLName->text();
+      return out + (road::AcadDoc ? ", drawing bound" : "") +
+             (readText(project / "LRod.dxf") == before ? ", LRod.dxf untouched" : ", LRod.dxf drawn into");
+    });
+    EXPECT_EQ(said, c.said + " | 00-000 to 30-000, 62 rows, layer G-00-000-30-000, LRod.dxf untouched");
+  }
+}
+
+// The most parts one run draws are drawn, each on its own layer: 1,000 parts of 10.005 m
+// overlapping by as much, over a road of 10 km with a chainage every 5 m. One part more (parts of
+// 9.999 m) is refused, leaving the boxes and the drawing of the run before as they were.
+TEST_F(LSectDraw, PartWiseDrawsTheMostPartsOneRunDrawsAndRefusesOneMore) {
+  frmLSect& w = open(roadEvery(5, 10000));
+  w.chkKmwise->setValue(1);
+  const fs::path project = dir_;
+  auto run = [&](const char* part) {
+    w.cboPart->setText(part);
+    w.txtLap->setText(part);
+    auto drawn = [&] {
+      forms::ScriptedUi s;
+      s.expect("*");
+      const std::string before = readText(project / "LRod.dxf");
+      w.cmdDrawLSect->press();
+      std::string out;
+      for (const std::string& m : s.shown()) out += m + " | ";
+      if (readText(project / "LRod.dxf") == before) return out + "LRod.dxf untouched";
+      int sheets = 0;
+      const auto drawing = cad::Document::load(project / "LRod.dxf");
+      for (const auto& l : drawing->layers()) sheets += l->name.starts_with("G-");
+      return out + std::to_string(sheets) + " sheets, the last " + w.txtPLName->text();
+    };
+    // A thousand sheets take about a second, 25 s under the address sanitizer.
+    return testsupport::withinLimits(drawn, std::chrono::seconds(180));
+  };
+  EXPECT_EQ(run("10.005"), "1000 sheets, the last G-09-994.995-10-000");
+  EXPECT_EQ(run("9.999"),
+            "Part length: \"9.999\" would draw 1,001 parts of 00-000 to 10-000, more than the 1,000 one run "
+            "draws. Nothing was drawn. | LRod.dxf untouched");
+}
+
+// Each part's To chainage is the smaller of its end and the project's last chainage, compared as
+// chainages: with two kilometre digits the end 180-000 sorts before the last chainage 20-000 as
+// text, and the part once ran its grid out to 180 km over the chainages sorting before it.
+TEST_F(LSectDraw, PartWiseHoldsAPartToTheLastChainageByItsValue) {
+  frmLSect& w = open(roadEvery(1000, 20000));
+  w.chkKmwise->setValue(1);
+  w.cboPart->setText("90000");
+  w.txtLap->setText("90000");
+  {
+    forms::ScriptedUi s;
+    w.cmdDrawLSect->press();
+  }
+  EXPECT_EQ(w.cboToChn->text(), "20-000");
+  EXPECT_EQ(w.MSFGS->rows(), 22);
+  const auto d = saved();
+  const Sheet sheet = sheetOn(*d, "G-00-000-20-000");
+  EXPECT_TRUE(sheet.text("20/000"));
+  EXPECT_TRUE(sheet.text("L-SECTION"));
+  EXPECT_EQ(d->layers().find("G-00-000-180-000"), nullptr);
+}
+
+// A run asks nothing part by part: parts that hold a single chainage (parts of 10 m with no lap
+// over chainages 20 m apart) are not drawn and are named in the run's one closing message, as
+// many as fit, the rest counted. The single Draw of such a table still asks for Show.
+TEST_F(LSectDraw, PartWiseNamesPartsOfOneChainageInItsClosingMessage) {
+  frmLSect& w = open(road());
+  const std::string before = readText(dir_ / "LRod.dxf");
+  w.chkKmwise->setValue(1);
+  w.cboPart->setText("10");
+  w.txtLap->setText("0");
+  std::vector<std::string> parts;
+  for (int m = 0; m <= 2540; m += 10) {
+    auto chn = [](int at) {
+      char t[16];
+      std::snprintf(t, sizeof t, "%02d-%03d", std::min(at, 2540) / 1000, std::min(at, 2540) % 1000);
+      return std::string(t);
+    };
+    parts.push_back("Only one chainage lies from " + chn(m) + " to " + chn(m + 10) +
+                    ": that part was not drawn.");
+  }
+  {
+    forms::ScriptedUi s;
+    s.expect(road::closingMessage("", parts));
+    w.cmdDrawLSect->press();
+    EXPECT_TRUE(s.scriptDone());
+  }
+  EXPECT_EQ(road::AcadDoc, nullptr);
+  EXPECT_EQ(readText(dir_ / "LRod.dxf"), before);
+  EXPECT_EQ(w.cboFrChn->text(), "02-540");
+  EXPECT_EQ(w.MSFGS->rows(), 2);
+  w.chkKmwise->setValue(0);
+  forms::ScriptedUi s;
+  s.expect(lsection::kFirstPressShow);
+  w.cmdDrawLSect->press();
 }
 
 bool haveEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0; }

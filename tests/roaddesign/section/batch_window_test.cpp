@@ -986,6 +986,38 @@ TEST_F(BatchWindow, ASectionWhoseLevelScaleWouldPassItsBoundIsNamedInTheRunsClos
   EXPECT_EQ(labels, 20001);
 }
 
+// A run that draws none of forty sections (a drawing scale slipped to 0.0001) names the first
+// fourteen in its closing message and counts the rest, so that its box fits on the screen with
+// its OK button: Ctrl+J, and the batch with Draw Sections to AutoCAD.
+TEST_F(BatchWindow, ARunsClosingMessageNamesTheFirstSectionsAndCountsTheRest) {
+  std::vector<std::vector<Row>> sections;
+  for (int k = 0; k < 40; ++k) sections.push_back(sectionRows(k));
+  frmMain& w = openProjectOf("Forty", sections);
+  w.cboScale->setText("0.0001");
+  std::string named;
+  for (int k = 0; k < 14; ++k)
+    named +=
+        "\n" + chainage(k) +
+        ", Drawing Scale: \"0.0001\" is not a scale that can be drawn (1 or more: below 1 is larger than "
+        "full size). Nothing was drawn.";
+  named += "\n\u2026 and 26 more";
+  {
+    forms::ScriptedUi s;
+    s.expect("Completed" + named);
+    int key = 10;
+    w.cmdDraw_KeyPress(key);
+    EXPECT_TRUE(s.scriptDone());
+  }
+  w.mnuAuto_Click();
+  w.chkSS[0].setValue(0);
+  w.chkSS[5].setValue(0);
+  w.chkSS[1].setValue(1);
+  forms::ScriptedUi s;
+  s.expect(named.substr(1));
+  runBatch(w, chainage(0), chainage(39));
+  EXPECT_TRUE(s.scriptDone());
+}
+
 TEST_F(BatchWindow, MissingDrawingIsReportedOnceAndTheRunGoesOn) {
   frmMain& w = openProjectOfSections("NoDrawing");
   fs::remove(road::PrjPath + "Road.dxf");
