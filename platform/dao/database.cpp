@@ -741,6 +741,11 @@ std::string refusedJournal(const detail::CheckedFile& checked, const std::filesy
       return journal + "is not this file's own: its pages are another file's." + unchanged + without;
     case detail::FileVerdict::DamagedJournal:
       return journal + "is damaged: some of its pages fail this file's check." + unchanged;
+    case detail::FileVerdict::DamagedHeader:
+      return journal +
+             "is damaged: the header of a frame inside it was changed after it was written, so that its "
+             "save and every later one would be dropped." +
+             unchanged;
     case detail::FileVerdict::StaleJournal:
       return journal +
              "is an older one of this file's own: the file already holds later saves, which the journal's "
@@ -909,19 +914,42 @@ std::string inUseByAnother(const std::string& name) {
   return "The database '" + name + "' is in use by another program.";
 }
 
-// What an open refused for a read of the file, or of the journal beside it, that failed as its full
-// check ran says: the journal where it is, beside the file the path leads to.
+// What an open refused for a read of the file, or of the journal beside it, that failed at any of its
+// steps says: the journal where it is, beside the file the path leads to, and the saves waiting in it
+// only where it holds any frame.
 std::string readFailedAsOpened(const std::filesystem::path& real, bool ofTheJournal) {
   const std::string name = real.filename().string(), journal = name + "-wal";
   const std::string what = ofTheJournal
                                ? "the journal '" + journal + "' beside the project file '" + name + "'"
                                : "the project file '" + name + "'";
-  const std::string waiting = ofTheJournal ? "The saves waiting in the journal are kept."
-                                           : "The saves waiting beside it in '" + journal + "' are kept.";
+  std::error_code ec;
+  const std::uintmax_t journalBytes = std::filesystem::file_size(real.parent_path() / journal, ec);
+  const bool waiting = !ec && journalBytes > detail::kJournalHeaderSize;
+  const std::string kept = !waiting       ? ""
+                           : ofTheJournal ? " The saves waiting in the journal are kept."
+                                          : " The saves waiting beside it in '" + journal + "' are kept.";
   return "A read of " + what +
          " failed as the project was being opened (the disk, or the network it lies on, did not give "
-         "its bytes back): the file was not opened, and nothing was changed. " +
-         waiting + " Copy the project's folder to another disk, then open the project there.";
+         "its bytes back): the file was not opened, and nothing was changed." +
+         kept + " Copy the project's folder to another disk, then open the project there.";
+}
+
+// A read of the file, or of its journal, that failed at any step of an open since `before` (the
+// checks before the engine, the engine's first reads, the looks as the open ends, its full check)
+// proves nothing of either: whatever that step made of what it read (a wrong password, a damaged
+// file or journal, the engine's own words), the open is refused with the failed read's words. A
+// refusal for a file moved or replaced meanwhile, or a full disk, keeps its own. Nothing was written:
+// an open writes nothing before the checks that may refuse it.
+void refuseIfAReadFailed(const Error& e, const std::filesystem::path& file,
+                         const detail::FailedReads& before) {
+  const detail::FailedReads& now = detail::failedReadsOnThisThread();
+  if ((now.file == before.file && now.journal == before.journal) || e.number() == err::kFileReplaced ||
+      e.number() == err::kDiskFull || e.number() == err::kReadOnly)
+    return;
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(file, ec);
+  if (ec) return;
+  throw Error(err::kEngine, readFailedAsOpened(real, now.file == before.file));
 }
 
 // The first page the open's checks read, when they read one whole.
@@ -1027,6 +1055,8 @@ detail::CheckedFile checkBeforeEngine(const std::filesystem::path& file, const s
   // The engine is handed only a file whose password is right and whose journals are its own and
   // continue it: once it has opened a file, it may write a journal beside it into it.
   const detail::CheckedFile checked = detail::checkBeforeOpen(real, password);
+  if (checked.verdict == detail::FileVerdict::ReadFailed)
+    throw Error(err::kEngine, readFailedAsOpened(real, !checked.journal.empty()));
   if (checked.verdict == detail::FileVerdict::WrongPassword)
     throw Error(err::kBadPassword, badPassword(name));
   if (checked.verdict != detail::FileVerdict::Opens) {
@@ -1213,10 +1243,12 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
     const std::optional<detail::FileState> before = detail::fileStateOf(std::filesystem::canonical(file, ec));
     const bool lastTry = std::chrono::steady_clock::now() >= until;
     bool engineRead = false;
+    const detail::FailedReads readsBefore = detail::failedReadsOnThisThread();
     try {
       if (std::shared_ptr<Connection> c = openConnection(file, password, mode, before, engineRead, lastTry))
         return Database(std::move(c));
     } catch (const Error& e) {
+      refuseIfAReadFailed(e, file, readsBefore);
       refuseIfReplacedAsOpened(e, file, password, before, engineRead);
       throw;
     }

@@ -10,6 +10,7 @@
 #include <new>
 #include <thread>
 
+#include "platform/dao/detail/filecheck.h"
 #include "platform/dao/detail/pagecipher.h"
 #include "platform/dao/error.h"
 
@@ -41,6 +42,16 @@ bool pagesFailed(std::uint64_t failedBefore, int rc) {
   return failedPageChecks() != failedBefore && (rc & 0xff) != SQLITE_NOTADB;
 }
 
+// What the pages of a call into the engine failing their check says: a file damaged, unless a read
+// of the file or of its journal failed in that call (`readsBefore` as they stood before it), whose
+// page the engine checks as it holds it in memory: that read proves nothing, and is named as what
+// it met.
+[[noreturn]] void pagesFailedIn(sqlite3* db, const FailedReads& readsBefore) {
+  const FailedReads& reads = failedReadsOnThisThread();
+  if (reads.file == readsBefore.file && reads.journal == readsBefore.journal) damaged(db, {}, kPageFails);
+  throw Error(err::kEngine, sqlite3_errstr(SQLITE_IOERR_READ));
+}
+
 }  // namespace
 
 std::string damagedMessage(std::string_view fileName, std::string_view why) {
@@ -54,10 +65,11 @@ std::string readOnlyMessage(const std::string& name) {
 Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db) {
   const char* tail = nullptr;
   const std::uint64_t failedBefore = failedPageChecks();
+  const FailedReads readsBefore = failedReadsOnThisThread();
   int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &s_, &tail);
   if (pagesFailed(failedBefore, rc)) [[unlikely]] {
     reset();
-    damaged(db, {}, kPageFails);
+    pagesFailedIn(db, readsBefore);
   }
   if (rc != SQLITE_OK) {
     s_ = nullptr;
@@ -123,10 +135,11 @@ void Stmt::bindAll(const std::vector<Value>& params) {
 
 bool Stmt::step() {
   const std::uint64_t failedBefore = failedPageChecks();
+  const FailedReads readsBefore = failedReadsOnThisThread();
   const int rc = sqlite3_step(s_);
   if (pagesFailed(failedBefore, rc)) [[unlikely]] {
     sqlite3_reset(s_);
-    damaged(db_, {}, kPageFails);
+    pagesFailedIn(db_, readsBefore);
   }
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
