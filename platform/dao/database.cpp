@@ -34,7 +34,7 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 }
 }  // namespace
 
-void Connection::check() const {
+void Connection::check() {
   if (!db) throw Error(err::kObjectClosed, "The database is closed.");
   refuseInARefusedTransaction();
 }
@@ -132,6 +132,12 @@ void registerConnection(Connection& c, bool on) {
   } else {
     openConnections().erase(&c);
   }
+}
+
+void noteFailure(sqlite3* db, const Error& e) {
+  std::lock_guard<std::mutex> hold(openLock());
+  for (Connection* c : openConnections())
+    if (c->db == db && c->owner == std::this_thread::get_id()) c->lastFailure = e;
 }
 
 void refuseIfReplaced(sqlite3* db) {
@@ -291,12 +297,22 @@ Error Connection::replacedRefusal() const {
                    "Open the project again.");
 }
 
-void Connection::refuseInARefusedTransaction() const {
+void Connection::refuseInARefusedTransaction() {
+  noticeTheEnginesEnd();
   if (refusedTransaction && txDepth > 0) throw *refusedTransaction;
 }
 
+void Connection::noticeTheEnginesEnd() {
+  if (txDepth == 0 || refusedTransaction || !db || !sqlite3_get_autocommit(db)) return;
+  refusedTransaction = lastFailure.value_or(
+      Error(err::kEngine, "The database engine ended the transaction; nothing of it was saved."));
+}
+
 void Connection::transactionLevelEnds() {
-  if (txDepth > 0 && --txDepth == 0) refusedTransaction.reset();
+  if (txDepth > 0 && --txDepth == 0) {
+    refusedTransaction.reset();
+    lastFailure.reset();
+  }
 }
 
 bool Connection::fileRewritten(LookDoubt* doubt) {
@@ -1566,6 +1582,7 @@ void writeMark(Connection& c, std::int64_t mark) {
 // journal. A take-back after the look is found at the commit.
 void detail::Connection::beginOutermost(bool giveMark) {
   if (rewritten) refuseReplaced();
+  lastFailure.reset();  // an error before it did not end it
   for (int attempt = 1;; ++attempt) {
     const std::uint32_t takeBacks = guard.takeBacks();
     run("BEGIN IMMEDIATE");

@@ -29,9 +29,14 @@ constexpr std::string_view kPageFails = "a page of it fails its check";
 // The engine keeps pages in memory that a file rewritten in place (a backup copied over it) no
 // longer holds, and finds the mix of both damaged: that is named as what it is.
 [[noreturn]] void damaged(sqlite3* db, std::string_view context, std::string_view why) {
-  refuseIfReplaced(db);
-  throw Error(err::kDamaged, (context.empty() ? std::string() : std::string(context) + ": ") +
-                                 damagedMessage(fileName(db), why));
+  try {
+    refuseIfReplaced(db);
+    throw Error(err::kDamaged, (context.empty() ? std::string() : std::string(context) + ": ") +
+                                   damagedMessage(fileName(db), why));
+  } catch (const Error& e) {
+    if (db) noteFailure(db, e);
+    throw;
+  }
 }
 
 // Whether a page read by the call into the engine that ended with `rc` failed its check
@@ -49,7 +54,9 @@ bool pagesFailed(std::uint64_t failedBefore, int rc) {
 [[noreturn]] void pagesFailedIn(sqlite3* db, const FailedReads& readsBefore) {
   const FailedReads& reads = failedReadsOnThisThread();
   if (reads.file == readsBefore.file && reads.journal == readsBefore.journal) damaged(db, {}, kPageFails);
-  throw Error(err::kEngine, sqlite3_errstr(SQLITE_IOERR_READ));
+  const Error e(err::kEngine, sqlite3_errstr(SQLITE_IOERR_READ));
+  if (db) noteFailure(db, e);
+  throw e;
 }
 
 }  // namespace
@@ -160,9 +167,7 @@ std::string after(std::string_view msg, std::string_view prefix) {
   return std::string(msg.substr(p + prefix.size()));
 }
 
-}  // namespace
-
-void fail(sqlite3* db, int rc, std::string_view context) {
+[[noreturn]] void failUnnoted(sqlite3* db, int rc, std::string_view context) {
   std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   int ext = db ? sqlite3_extended_errcode(db) : rc;
   std::string ctx = context.empty() ? std::string() : std::string(context) + ": ";
@@ -224,6 +229,17 @@ void fail(sqlite3* db, int rc, std::string_view context) {
   if (msg.find("syntax error") != std::string::npos || msg.rfind("near ", 0) == 0)
     throw Error(err::kSyntaxError, ctx + "Syntax error in the statement (" + msg + ").");
   throw Error(err::kEngine, ctx + msg);
+}
+
+}  // namespace
+
+void fail(sqlite3* db, int rc, std::string_view context) {
+  try {
+    failUnnoted(db, rc, context);
+  } catch (const Error& e) {
+    if (db) noteFailure(db, e);
+    throw;
+  }
 }
 
 void exec(sqlite3* db, std::string_view sql) {
