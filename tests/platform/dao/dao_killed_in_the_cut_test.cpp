@@ -54,7 +54,7 @@ namespace {
 // returns and waits there; the refused program begins a run of saves and saves in it (`runSaves`;
 // where none is given, 00-040 at 401). The user keeps the project's bytes as they are then (`kept`)
 // and copies the older backup over the project in place. The refused program's next save is its own
-// step 1, `nextSave`.
+// step 1, `nextSave`; the other program's own steps are `otherSteps`.
 struct ARunOfSavesMeetsACopy {
   TempFolder dir;
   fs::path file;
@@ -64,14 +64,15 @@ struct ARunOfSavesMeetsACopy {
   HeldRead first, second;
 
   ARunOfSavesMeetsACopy(const MadeOnce& project, AnotherProgram::OwnStep nextSave,
-                        AnotherProgram::OwnStep runSaves = nullptr)
+                        AnotherProgram::OwnStep runSaves = nullptr,
+                        std::vector<AnotherProgram::OwnStep> otherSteps = {})
       : file(project.placedIn(dir)) {
     older = contentOf(file);
     {
       Database saver = Database::open(file, kPw);
       saveOnce(saver, "00-020", 150);
     }
-    other.emplace(file);
+    other.emplace(file, std::move(otherSteps));
     if (!runSaves) runSaves = [](Database& db) { saveOnce(db, "00-040", 401); };
     refused.emplace(file, std::vector<AnotherProgram::OwnStep>{[this, runSaves](Database& db) {
                                                                  run.emplace(db);
@@ -347,4 +348,77 @@ TEST(AProgramKilledUnforcedAsItsRunOfSavesIsRefused, NeverLosesAnotherProgramsLa
       "after %d.\n",
       static_cast<long long>(length.count()), kTries, nothing, headerOnly, frameOnly, both, marked, lost,
       refused);
+}
+
+TEST(TheCutOfARunsRefusedSaves, ClearsBothCopiesOfTheIndexsHeaderSoThatNoLaterSaveGoesPastIt) {
+  // The other program begins a save (00-060 at 411) before the refused program's next save, and
+  // stands still just before it asks for the writer's lock: its engine has fixed its snapshot, which
+  // counts the run's save. The refused program's next save is refused, and cuts the run's save from
+  // the journal; the project's own bytes go back, and the read that held ends; then the other
+  // program's save goes on, its snapshot older than the cut, and returns, written after the last
+  // save the journal holds once cut (never after the cut frame, where the next rebuild of the index
+  // would drop it, nor written back with the cut save). Once every program has ended, the project
+  // opens with every save that returned and nothing of the run.
+  const MadeOnce project(makeProjectOfManyPages);
+  Signal asks, goOn;
+  const AnotherProgram::OwnStep nextSave = [](Database& db) { saveOnce(db, "00-020", 170); };
+  const AnotherProgram::OwnStep laterSave = [&](Database& db) {
+    holdAt(pausingvfs::At::WritersLockAsked, 0, [&] {
+      asks.give();
+      goOn.wait();
+    });
+    saveOnce(db, "00-060", 411);
+  };
+  ARunOfSavesMeetsACopy at(project, nextSave, nullptr, {laterSave});
+  at.other->beginOwnStep(0);
+  ASSERT_TRUE(asks.wait());
+  EXPECT_EQ(at.refused->ownStep(1), kReplaced);
+  rewriteInPlace(at.file, at.kept);
+  at.first.endRead();
+  EXPECT_EQ(at.first.finish(), 0);
+  goOn.give();
+  EXPECT_EQ(at.other->answer(), "") << "00-060 at 411 returns";
+  EXPECT_EQ(at.refused->finish(), 0);
+  EXPECT_EQ(at.other->finish(), 0);
+  EXPECT_EQ(refusalOf([&] { Database::open(at.file, kPw).close(); }), "") << "the next open";
+  opensWith(at.file, {"00-020|150", "00-040|100", "00-060|411"}, kProjectWideRows);
+}
+
+TEST(TheCutOfARunsRefusedSaves, HoldsOffEveryWriteBackWhileItWrites) {
+  // The refused program's run saves 00-040 at 401 and changes a wide row, whose page no other save
+  // waiting in the journal writes; the read that held ends, so that a write-back could write the
+  // journal into the file. The refused program's next save is refused, and stands still inside the
+  // cut of the run's saves, as it reads the header of the frame it is about to write; meanwhile the
+  // project's own bytes go back, and the other program reads and writes the journal back (its idle
+  // write-back). Once the cut is done and every program has ended, the project opens with every
+  // save that returned (00-060 at 400) and nothing of the run: no write-back wrote the run's pages
+  // into the file while they were being cut.
+  const MadeOnce project(makeProjectOfManyPages);
+  Signal inTheCut, goOn;
+  const AnotherProgram::OwnStep nextSave = [&](Database& db) {
+    holdAt(pausingvfs::At::JournalFrameHeaderRead, 0, [&] {
+      inTheCut.give();
+      goOn.wait();
+    });
+    saveOnce(db, "00-020", 170);
+  };
+  const AnotherProgram::OwnStep runSaves = [](Database& db) {
+    saveOnce(db, "00-040", 401);
+    db.execute("UPDATE Wide SET A = 'refused' WHERE rowid = 1");
+  };
+  ARunOfSavesMeetsACopy at(project, nextSave, runSaves);
+  at.first.endRead();
+  EXPECT_EQ(at.first.finish(), 0);
+  at.refused->beginOwnStep(1);
+  ASSERT_TRUE(inTheCut.wait());
+  rewriteInPlace(at.file, at.kept);
+  EXPECT_EQ(at.other->look(), "");
+  goOn.give();
+  EXPECT_EQ(at.refused->answer(), kReplaced);
+  EXPECT_EQ(at.refused->finish(), 0);
+  EXPECT_EQ(at.other->finish(), 0);
+  EXPECT_EQ(refusalOf([&] { Database::open(at.file, kPw).close(); }), "") << "the next open";
+  opensWith(at.file, {"00-020|150", "00-040|100", "00-060|400"}, kProjectWideRows);
+  Database db = Database::open(at.file, kPw);
+  EXPECT_EQ(db.openQuery("SELECT A FROM Wide WHERE rowid = 1").get(0).toText(), widerows::wideText(0, 'a'));
 }
