@@ -34,7 +34,7 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 }
 }  // namespace
 
-void Connection::check() const {
+void Connection::check() {
   if (!db) throw Error(err::kObjectClosed, "The database is closed.");
   refuseInARefusedTransaction();
 }
@@ -132,6 +132,12 @@ void registerConnection(Connection& c, bool on) {
   } else {
     openConnections().erase(&c);
   }
+}
+
+void noteFailure(sqlite3* db, const Error& e) {
+  std::lock_guard<std::mutex> hold(openLock());
+  for (Connection* c : openConnections())
+    if (c->db == db && c->owner == std::this_thread::get_id()) c->lastFailure = e;
 }
 
 void refuseIfReplaced(sqlite3* db) {
@@ -291,12 +297,22 @@ Error Connection::replacedRefusal() const {
                    "Open the project again.");
 }
 
-void Connection::refuseInARefusedTransaction() const {
+void Connection::refuseInARefusedTransaction() {
+  noticeTheEnginesEnd();
   if (refusedTransaction && txDepth > 0) throw *refusedTransaction;
 }
 
+void Connection::noticeTheEnginesEnd() {
+  if (txDepth == 0 || refusedTransaction || !db || !sqlite3_get_autocommit(db)) return;
+  refusedTransaction = lastFailure.value_or(
+      Error(err::kEngine, "The database engine ended the transaction; nothing of it was saved."));
+}
+
 void Connection::transactionLevelEnds() {
-  if (txDepth > 0 && --txDepth == 0) refusedTransaction.reset();
+  if (txDepth > 0 && --txDepth == 0) {
+    refusedTransaction.reset();
+    lastFailure.reset();
+  }
 }
 
 bool Connection::fileRewritten(LookDoubt* doubt) {
@@ -741,6 +757,11 @@ std::string refusedJournal(const detail::CheckedFile& checked, const std::filesy
       return journal + "is not this file's own: its pages are another file's." + unchanged + without;
     case detail::FileVerdict::DamagedJournal:
       return journal + "is damaged: some of its pages fail this file's check." + unchanged;
+    case detail::FileVerdict::DamagedHeader:
+      return journal +
+             "is damaged: the header of a frame inside it was changed after it was written, so that its "
+             "save and every later one would be dropped." +
+             unchanged;
     case detail::FileVerdict::StaleJournal:
       return journal +
              "is an older one of this file's own: the file already holds later saves, which the journal's "
@@ -909,19 +930,42 @@ std::string inUseByAnother(const std::string& name) {
   return "The database '" + name + "' is in use by another program.";
 }
 
-// What an open refused for a read of the file, or of the journal beside it, that failed as its full
-// check ran says: the journal where it is, beside the file the path leads to.
+// What an open refused for a read of the file, or of the journal beside it, that failed at any of its
+// steps says: the journal where it is, beside the file the path leads to, and the saves waiting in it
+// only where it holds any frame.
 std::string readFailedAsOpened(const std::filesystem::path& real, bool ofTheJournal) {
   const std::string name = real.filename().string(), journal = name + "-wal";
   const std::string what = ofTheJournal
                                ? "the journal '" + journal + "' beside the project file '" + name + "'"
                                : "the project file '" + name + "'";
-  const std::string waiting = ofTheJournal ? "The saves waiting in the journal are kept."
-                                           : "The saves waiting beside it in '" + journal + "' are kept.";
+  std::error_code ec;
+  const std::uintmax_t journalBytes = std::filesystem::file_size(real.parent_path() / journal, ec);
+  const bool waiting = !ec && journalBytes > detail::kJournalHeaderSize;
+  const std::string kept = !waiting       ? ""
+                           : ofTheJournal ? " The saves waiting in the journal are kept."
+                                          : " The saves waiting beside it in '" + journal + "' are kept.";
   return "A read of " + what +
          " failed as the project was being opened (the disk, or the network it lies on, did not give "
-         "its bytes back): the file was not opened, and nothing was changed. " +
-         waiting + " Copy the project's folder to another disk, then open the project there.";
+         "its bytes back): the file was not opened, and nothing was changed." +
+         kept + " Copy the project's folder to another disk, then open the project there.";
+}
+
+// A read of the file, or of its journal, that failed at any step of an open since `before` (the
+// checks before the engine, the engine's first reads, the looks as the open ends, its full check)
+// proves nothing of either: whatever that step made of what it read (a wrong password, a damaged
+// file or journal, the engine's own words), the open is refused with the failed read's words. A
+// refusal for a file moved or replaced meanwhile, or a full disk, keeps its own. Nothing was written:
+// an open writes nothing before the checks that may refuse it.
+void refuseIfAReadFailed(const Error& e, const std::filesystem::path& file,
+                         const detail::FailedReads& before) {
+  const detail::FailedReads& now = detail::failedReadsOnThisThread();
+  if ((now.file == before.file && now.journal == before.journal) || e.number() == err::kFileReplaced ||
+      e.number() == err::kDiskFull || e.number() == err::kReadOnly)
+    return;
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(file, ec);
+  if (ec) return;
+  throw Error(err::kEngine, readFailedAsOpened(real, now.file == before.file));
 }
 
 // The first page the open's checks read, when they read one whole.
@@ -1027,6 +1071,8 @@ detail::CheckedFile checkBeforeEngine(const std::filesystem::path& file, const s
   // The engine is handed only a file whose password is right and whose journals are its own and
   // continue it: once it has opened a file, it may write a journal beside it into it.
   const detail::CheckedFile checked = detail::checkBeforeOpen(real, password);
+  if (checked.verdict == detail::FileVerdict::ReadFailed)
+    throw Error(err::kEngine, readFailedAsOpened(real, !checked.journal.empty()));
   if (checked.verdict == detail::FileVerdict::WrongPassword)
     throw Error(err::kBadPassword, badPassword(name));
   if (checked.verdict != detail::FileVerdict::Opens) {
@@ -1213,10 +1259,12 @@ Database Database::open(const std::filesystem::path& file, std::string_view pass
     const std::optional<detail::FileState> before = detail::fileStateOf(std::filesystem::canonical(file, ec));
     const bool lastTry = std::chrono::steady_clock::now() >= until;
     bool engineRead = false;
+    const detail::FailedReads readsBefore = detail::failedReadsOnThisThread();
     try {
       if (std::shared_ptr<Connection> c = openConnection(file, password, mode, before, engineRead, lastTry))
         return Database(std::move(c));
     } catch (const Error& e) {
+      refuseIfAReadFailed(e, file, readsBefore);
       refuseIfReplacedAsOpened(e, file, password, before, engineRead);
       throw;
     }
@@ -1534,6 +1582,7 @@ void writeMark(Connection& c, std::int64_t mark) {
 // journal. A take-back after the look is found at the commit.
 void detail::Connection::beginOutermost(bool giveMark) {
   if (rewritten) refuseReplaced();
+  lastFailure.reset();  // an error before it did not end it
   for (int attempt = 1;; ++attempt) {
     const std::uint32_t takeBacks = guard.takeBacks();
     run("BEGIN IMMEDIATE");

@@ -56,9 +56,12 @@ struct Connection {
   std::int64_t dataVersion = -1;
   Stmt dataVersionStmt;
   int txDepth = 0;
-  // A refusal that ended the engine's transaction inside the caller's, at any depth (refuseReplaced):
-  // until the caller has rolled every level back, each of its later steps is refused with it.
+  // A refusal that ended the engine's transaction inside the caller's, at any depth (refuseReplaced),
+  // or the error with which the engine ended it itself (noticeTheEnginesEnd): until the caller has
+  // rolled every level back, each of its later steps is refused with it.
   std::optional<Error> refusedTransaction;
+  // The error the connection's last failed call into the engine raised (noteFailure).
+  std::optional<Error> lastFailure;
   int saveRuns = 0;       // SaveRun scopes open on the connection
   bool wholeDue = false;  // the file lacks saves of this connection that lie in the journal
   // What the connection knows of its file, and how it judges what it finds there.
@@ -114,13 +117,20 @@ struct Connection {
   std::uint32_t fileCount();
 
   ~Connection() { close(); }
-  // Throws when the connection is closed, or (refuseInARefusedTransaction) when a refusal ended the
-  // caller's transaction.
-  void check() const;
+  // Throws when the connection is closed, or (refuseInARefusedTransaction) when a refusal, or the
+  // engine itself, ended the caller's transaction.
+  void check();
   // Throws the refusal that ended the caller's transaction in the engine (refusedTransaction) while
   // its depth is above 0: a write would otherwise run on its own, in the engine's autocommit outside
   // every look of the layer, a read outside any transaction, and a commit find nothing to commit.
-  void refuseInARefusedTransaction() const;
+  // The engine's own end of it is noticed first (noticeTheEnginesEnd).
+  void refuseInARefusedTransaction();
+  // The engine ended the caller's transaction itself, at any depth (its autocommit is back on: an
+  // I/O error, a full disk, any other cause; a busy or locked answer leaves it open): that is a
+  // refusal of the caller's transaction, with the words of the error that ended it (lastFailure),
+  // latched at the first step that sees it, before a savepoint could begin a new transaction of the
+  // engine and hide it.
+  void noticeTheEnginesEnd();
   // One level of the caller's transaction (or of OwnTransaction) ends, committed or rolled back; at
   // depth 0 a refusal that ended it is forgotten.
   void transactionLevelEnds();

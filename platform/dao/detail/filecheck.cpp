@@ -37,11 +37,21 @@ bool powerOfTwoIn(std::uint32_t n, std::uint32_t low, std::uint32_t high) {
   return n >= low && n <= high && (n & (n - 1)) == 0;
 }
 
+PlainRead plainRead = nullptr;  // usePlainRead
+
+bool isJournal(const fs::path& file) {
+  const std::string name = file.filename().string();
+  return name.ends_with("-wal") || name.ends_with("-journal");
+}
+
 // Reads whole pieces of a plain file at given places. Whatever else stands under the name (a pipe,
-// a device, a folder) reads as no file: opened without waiting, it cannot hold the open up.
+// a device, a folder) reads as no file: opened without waiting, it cannot hold the open up. A read
+// that fails (an I/O error of the disk, not the file's end) is told apart, and counted among the
+// failed reads of this thread.
 class Reader {
  public:
-  explicit Reader(const fs::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+  explicit Reader(const fs::path& file)
+      : fd_(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)), journal_(isJournal(file)) {
     struct stat st {};
     if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
       ::close(fd_);
@@ -54,26 +64,39 @@ class Reader {
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
   explicit operator bool() const { return fd_ >= 0; }
-  // False when the file ends before `size` bytes.
+  // False when the file ends before `size` bytes, or the read failed (failed() then says so).
   bool read(std::uint64_t at, unsigned char* out, std::size_t size) {
     std::size_t done = 0;
     while (fd_ >= 0 && done < size) {
-      const ssize_t n = ::pread(fd_, out + done, size - done, static_cast<off_t>(at + done));
+      const off_t from = static_cast<off_t>(at + done);
+      const ssize_t n = plainRead ? plainRead(fd_, out + done, size - done, from)
+                                  : ::pread(fd_, out + done, size - done, from);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        failed_ = true;
+        ++(journal_ ? failedReadsOnThisThread().journal : failedReadsOnThisThread().file);
+      }
       if (n <= 0) return false;
       done += static_cast<std::size_t>(n);
     }
     return fd_ >= 0;
   }
+  // Whether a read failed: what was read proves nothing.
+  bool failed() const { return failed_; }
 
  private:
   int fd_ = -1;
+  bool journal_ = false, failed_ = false;
 };
 
 // What the pages a journal would bring into the file are.
 struct JournalLook {
   int own = 0, foreign = 0;  // pages that pass this file's check, and pages that fail it
-  bool damaged = false;      // a page the engine would pass over, with later ones that follow it
+  // A frame inside the log was changed since it was written: the engine would stop at it and drop
+  // the saves from there on unseen. `damagedPageFails`: its page fails this file's check (else only
+  // its header was changed).
+  bool damaged = false, damagedPageFails = false;
+  bool readFailed = false;   // a read of the journal failed: nothing is proved of it either way
   bool holdsSaves = false;   // committed pages the file lacks (a write-ahead journal)
   std::optional<std::array<unsigned char, 8>> run;  // the journal's run, when the engine takes it
   // A committed first page of the journal is the file's own first page, byte for byte: the file
@@ -96,8 +119,10 @@ struct JournalLook {
   }
 
   FileVerdict verdict(const FileKey::FileStamp& file) const {
+    if (readFailed) return FileVerdict::ReadFailed;
     if (foreign > 0 && own == 0 && !damaged) return FileVerdict::ForeignJournal;
-    if (foreign > 0 || damaged) return FileVerdict::DamagedJournal;
+    if (foreign > 0 || (damaged && damagedPageFails)) return FileVerdict::DamagedJournal;
+    if (damaged) return FileVerdict::DamagedHeader;
     // A file without a mark yet (written only by an earlier build, or whose first transaction
     // is the one in the journal) cannot tell, nor can a page written before its file was marked.
     for (const FileKey::FileStamp& s : stamps)
@@ -188,46 +213,96 @@ std::optional<Checksum> headerTaken(const std::array<unsigned char, kWalHeader>&
   return sum;
 }
 
+// A write-ahead journal as the engine reads it as it rebuilds the journal's index from it: from the
+// first frame on, while each is of the header's run and its checksum runs on from the frames before
+// it. The frame it stops at, and every frame past it, is no part of the journal: the end of what was
+// written, a frame cut short by a kill, the zeroed header of a cut of refused saves, or a frame left
+// at its place by an earlier write (a run's refused saves cut, a writer killed part-way), however
+// such frames chain among themselves.
+struct WalWalk {
+  std::array<unsigned char, kWalHeader> header{};
+  bool taken = false;       // a header the engine takes (otherwise it passes over the whole journal)
+  bool readFailed = false;  // a read of the journal failed (not one past its end): nothing is proved
+  std::uint32_t pageSize = 0;
+  bool bigEndian = false;
+  std::uint64_t frames = 0;     // the frames the engine reads
+  std::uint64_t committed = 0;  // of them, those up to the last that commits: the journal's frames
+  Checksum sum;                 // run on over the frames it reads
+  std::optional<Frame> stop;    // the frame it stops at, where one lies there whole
+  const unsigned char* salts() const { return header.data() + kJournalRunAt; }
+  std::size_t frameSize() const { return kFrameHeader + pageSize; }
+  std::uint64_t frameAt(std::uint64_t i) const { return kWalHeader + i * frameSize(); }
+};
+
+// Walks the journal `in` reads as the engine reads it, handing each frame it reads to `onFrame`.
+template <class OnFrame>
+WalWalk walkWal(Reader& in, OnFrame&& onFrame) {
+  WalWalk w;
+  if (!in || !in.read(0, w.header.data(), w.header.size())) {
+    w.readFailed = in.failed();
+    return w;
+  }
+  const std::optional<Checksum> taken = headerTaken(w.header);
+  if (!taken) return w;
+  w.taken = true;
+  w.sum = *taken;
+  w.pageSize = bigEndian32(w.header.data() + 8);
+  w.bigEndian = bigEndian32(w.header.data()) & 1;
+  Frame f{std::vector<unsigned char>(w.frameSize())};
+  for (;; ++w.frames) {
+    if (!in.read(w.frameAt(w.frames), f.bytes.data(), f.bytes.size())) {
+      w.readFailed = in.failed();
+      return w;
+    }
+    const Checksum next = f.after(w.sum, w.pageSize, w.bigEndian);
+    if (!f.ofThisRun(w.salts()) || !(next == f.stored())) {
+      w.stop = std::move(f);
+      return w;
+    }
+    onFrame(f);
+    w.sum = next;
+    if (f.commits()) w.committed = w.frames + 1;
+  }
+}
+
 JournalLook lookAtWal(const fs::path& wal, FileKey& key, const unsigned char* fileFirst) {
   JournalLook look;
   look.fileFirst = fileFirst;
   Reader in(wal);
-  std::array<unsigned char, kWalHeader> header{};
-  if (!in || !in.read(0, header.data(), header.size())) return look;
-  const std::optional<Checksum> taken = headerTaken(header);
-  if (!taken) return look;
-  Checksum sum = *taken;
-  const std::uint32_t pageSize = bigEndian32(header.data() + 8);
-  const bool bigEndian = bigEndian32(header.data()) & 1;
-  const unsigned char* salts = header.data() + kJournalRunAt;
-  look.run.emplace();
-  std::memcpy(look.run->data(), salts, look.run->size());
-  const std::size_t frameSize = kFrameHeader + pageSize;
-  auto frameAt = [&](std::uint64_t i) -> std::optional<Frame> {
-    Frame f{std::vector<unsigned char>(frameSize)};
-    if (!in.read(kWalHeader + i * frameSize, f.bytes.data(), frameSize)) return std::nullopt;
-    return f;
-  };
-  for (std::uint64_t i = 0;; ++i) {
-    const std::optional<Frame> f = frameAt(i);
-    if (!f) break;
-    const Checksum next = f->after(sum, pageSize, bigEndian);
-    if (f->ofThisRun(salts) && next == f->stored()) {
-      look.page(key, pageSize, f->page(), f->number());
-      if (f->commits()) {
-        look.holdsSaves = true;
-        look.committed();
-      }
-      sum = next;
-      continue;
+  const WalWalk w = walkWal(in, [&](const Frame& f) {
+    look.page(key, static_cast<std::uint32_t>(f.bytes.size() - kFrameHeader), f.page(), f.number());
+    if (f.commits()) {
+      look.holdsSaves = true;
+      look.committed();
     }
-    // The engine stops here: at the end of what was written, or at a frame cut short by a kill.
-    // A frame of this run after it whose checksum runs on from this one's says that this one
-    // was written whole and changed since: the saves from here on would be dropped unseen.
-    if (const std::optional<Frame> later = frameAt(i + 1); later && later->ofThisRun(salts))
-      for (const Checksum& from : {f->stored(), next})
-        look.damaged |= later->after(from, pageSize, bigEndian) == later->stored();
-    break;
+  });
+  look.readFailed = w.readFailed;
+  if (!w.taken) return look;
+  look.run.emplace();
+  std::memcpy(look.run->data(), w.salts(), look.run->size());
+  if (!w.stop) return look;
+  // Where the engine stops, a frame of this run after it whose checksum runs on from this one's may
+  // say that this one was written whole and changed since, in place: the saves from here on would
+  // be dropped unseen. Or that both are frames left there by an earlier write, whole, which chain
+  // among themselves as they were written. A frame changed in place is told by its page's own
+  // check, or by a header no frame is written with (not of the run: its salts or number changed),
+  // or by the frame after it running on from its content as the frames before it leave the checksum
+  // (only its checksum was changed: a frame left by an earlier write ran on from other frames).
+  Frame later{std::vector<unsigned char>(w.frameSize())};
+  if (!in.read(w.frameAt(w.frames + 1), later.bytes.data(), later.bytes.size())) {
+    look.readFailed = in.failed();
+    return look;
+  }
+  if (!later.ofThisRun(w.salts())) return look;
+  const Frame& f = *w.stop;
+  const auto runsOnFrom = [&](Checksum from) {
+    return later.after(from, w.pageSize, w.bigEndian) == later.stored();
+  };
+  const bool pageFails = f.number() != 0 && (w.pageSize != kPage || !key.pageOk(f.page(), f.number()));
+  if (runsOnFrom(f.after(w.sum, w.pageSize, w.bigEndian)) ||
+      (runsOnFrom(f.stored()) && (!f.ofThisRun(w.salts()) || pageFails))) {
+    look.damaged = true;
+    look.damagedPageFails = pageFails;
   }
   return look;
 }
@@ -275,6 +350,13 @@ CheckedFile checkOnce(const fs::path& file, FileKey& key, const std::vector<unsi
 }
 
 }  // namespace
+
+FailedReads& failedReadsOnThisThread() {
+  thread_local FailedReads failed;
+  return failed;
+}
+
+void usePlainRead(PlainRead read) { plainRead = read; }
 
 FirstPagesInJournal firstPagesInJournal(const fs::path& wal, const unsigned char* page,
                                         const std::array<unsigned char, 8>& salts, std::uint32_t pageSize,
@@ -415,15 +497,12 @@ PageCountedWrittenBack pageCountedWrittenBack(const fs::path& wal, const std::ar
 
 std::optional<JournalOnDisk> journalOnDisk(const fs::path& wal) {
   Reader in(wal);
-  std::array<unsigned char, kWalHeader> header{};
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(wal, ec);
-  if (!in || ec || !in.read(0, header.data(), header.size()) || !headerTaken(header) ||
-      bigEndian32(header.data() + 8) != kPage)
-    return std::nullopt;
+  const WalWalk w = walkWal(in, [](const Frame&) {});
+  if ((!w.taken || w.pageSize != kPage) && !w.readFailed) return std::nullopt;
   JournalOnDisk out;
-  std::memcpy(out.run.data(), header.data() + kJournalRunAt, out.run.size());
-  out.frames = static_cast<std::uint32_t>((size - kWalHeader) / (kFrameHeader + kPage));
+  std::memcpy(out.run.data(), w.salts(), out.run.size());
+  out.frames = static_cast<std::uint32_t>(w.committed);
+  out.readFailed = w.readFailed;
   return out;
 }
 
@@ -500,26 +579,41 @@ bool filePagesPass(const fs::path& file, std::string_view key) {
 CheckedFile checkBeforeOpen(const fs::path& file, std::string_view password) {
   if (!pageCipherAvailable()) return {FileVerdict::Opens, std::string(password), false, false, {}, {}, {}};
   std::vector<unsigned char> first(kPage);
+  // Whether the read of the first page failed (not the file's end): the key's check then proves
+  // nothing of the password.
   auto readFirst = [&] {
     Reader in(file);
-    if (!in || !in.read(0, first.data(), first.size())) first.clear();
+    if (in && in.read(0, first.data(), first.size())) return false;
+    first.clear();
+    return in.failed();
   };
-  readFirst();
+  const auto aMomentLater = [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
+  bool failed = readFirst();
+  for (int again = 1; failed && again <= 2; ++again) {
+    aMomentLater();
+    first.resize(kPage);
+    failed = readFirst();
+  }
+  if (failed) return {FileVerdict::ReadFailed, {}, false, false, {}, {}, {}};
   if (first.size() < FileKey::kSaltSize) return {FileVerdict::WrongPassword, {}, false, false, {}, {}, {}};
   FileKey key(password, first.data());
   CheckedFile checked = checkOnce(file, key, first);
   // Another program at work on the file (it has a write-ahead journal beside it while it has the
   // file open) writes its first page and its journal while they are read here, without a lock; a
-  // page read half-written fails. What fails again a moment later is what the files hold.
+  // page read half-written fails. What fails again a moment later is what the files hold. A read
+  // that failed may answer a moment later too (a flaky network mount).
   fs::path wal = file;
   wal += "-wal";
   std::error_code ec;
   const bool inUse = fs::exists(wal, ec);
-  for (int again = 1; inUse && again <= 2 && checked.verdict != FileVerdict::Opens; ++again) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto worthAnotherLook = [&] {
+    return checked.verdict != FileVerdict::Opens && (inUse || checked.verdict == FileVerdict::ReadFailed);
+  };
+  for (int again = 1; again <= 2 && worthAnotherLook(); ++again) {
+    aMomentLater();
     first.resize(kPage);
-    readFirst();
-    checked = checkOnce(file, key, first);
+    checked = readFirst() ? CheckedFile{FileVerdict::ReadFailed, {}, false, false, {}, {}, {}}
+                          : checkOnce(file, key, first);
   }
   return checked;
 }

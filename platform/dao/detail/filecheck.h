@@ -9,6 +9,8 @@
 // nothing beside it is touched.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,17 +36,36 @@ inline constexpr std::size_t kJournalRunAt = 16;
 std::int64_t enginesLockByte();
 std::uint32_t enginesLockPage();
 
+// Reads of the layer's database files, and of their journals, on this thread that failed (an I/O
+// error of the disk or of the network it lies on, not a read past a file's end): by the engine, and
+// by the layer's own checks and looks. What a step read while one failed proves nothing either way.
+struct FailedReads {
+  std::uint64_t file = 0, journal = 0;
+};
+FailedReads& failedReadsOnThisThread();
+
+// The `pread` by which the layer's own checks and looks read a file or a journal outside the engine:
+// the system's, unless a test puts its own in its place (null: the system's again), to make one fail
+// as a bad sector or a flaky network mount may.
+using PlainRead = ssize_t (*)(int fd, void* out, std::size_t size, off_t at);
+void usePlainRead(PlainRead read);
+
 enum class FileVerdict {
   Opens,             // the password is the file's, and every journal beside it is the file's own
   WrongPassword,     // the file's first page fails the check under this password
   ForeignJournal,    // no page of a journal beside the file passes the file's check
-  DamagedJournal,    // some pages of a journal beside the file fail the check, or would be passed over
+  DamagedJournal,    // some pages of a journal beside the file fail the check (one changed in place
+                     // among them, or the frame it lies in, would make the engine drop later saves)
+  DamagedHeader,     // every page passes, but the header of a frame inside the journal's log was
+                     // changed in place: the engine would drop its save and every later one
   StaleJournal,      // the file's own journal, but of an earlier state: the file holds later saves
   LaterJournal,      // the file's own journal, but every state in it comes after the one it would
                      // continue: the file was put back from an older copy while the journal stayed
   OtherCopyJournal,  // the file's own journal holds a state of the file's count that is not the
                      // file's first page: another copy of the file was put in its place
   RollbackJournal,   // a rollback journal the engine would play back (the programs never write one)
+  ReadFailed,        // a read of the file, or of the journal beside it (`journal`), failed (an I/O
+                     // error, not its end): nothing is proved of either
 };
 
 struct CheckedFile {
@@ -84,6 +105,10 @@ struct CheckedFile {
 // only by an earlier build) cannot tell, and takes its own journal as before. A rollback journal
 // that the engine would play back is refused whatever its pages: it could cut the file short or
 // grow it to any size, and made of the file's own older pages it returns the file to that state.
+// The journal is read as the engine reads it as it rebuilds its index from it:
+// frames past the one where it stops are leftovers of earlier writes, never a damaged journal. A
+// read of the file or of the journal that fails (an I/O error, not its end), tried again a moment
+// later, proves nothing: ReadFailed, never a password not valid nor a journal damaged.
 //
 // Where the page cipher is not available (another engine version), checks nothing and hands the
 // password on.
@@ -132,12 +157,15 @@ PageCountedWrittenBack pageCountedWrittenBack(const std::filesystem::path& wal,
                                               std::uint32_t frames);
 
 // The present run of the write-ahead journal `wal` as the journal itself says, without the engine's
-// shared index: its salts, and how many frames of file pages lie in it (those past the run's end
-// being of an earlier run). None when there is no journal there the engine would take, or its pages
-// are not of the file's size.
+// shared index: its salts, and how many committed frames of file pages lie in it as the engine reads
+// it as it rebuilds the index (up to the last frame that commits before the one where it stops: the
+// frames past that one are leftovers of earlier writes, whatever the journal's size). None when
+// there is no journal there the engine would take, or its pages are not of the file's size.
+// `readFailed`: a read of it failed (an I/O error, not its end), and nothing is proved of it.
 struct JournalOnDisk {
   std::array<unsigned char, 8> run{};
   std::uint32_t frames = 0;
+  bool readFailed = false;
 };
 std::optional<JournalOnDisk> journalOnDisk(const std::filesystem::path& wal);
 

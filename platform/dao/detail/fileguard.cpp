@@ -435,20 +435,18 @@ int sealableClose(sqlite3_file* f) {
   sealable(f)->~SealableFile();
   return rc;
 }
-// Reads of the layer's database files, and of their journals, on this thread that failed (the
-// engine's I/O error, not a read past a file's end): the engine's full check answers one of a page
-// with a finding, as it would a damaged page, and a check that met one proves nothing either way.
-thread_local std::uint64_t fileReadsFailedOnThisThread = 0, journalReadsFailedOnThisThread = 0;
+// The engine's reads that fail are counted (failedReadsOnThisThread): its full check answers one of a
+// page with a finding, as it would a damaged page, and a check that met one proves nothing either way.
 int readCounting(sqlite3_file* f, void* out, int amount, sqlite3_int64 at, std::uint64_t& failed) {
   const int rc = innerMethods(f).xRead(innerOf(f), out, amount, at);
   if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) ++failed;
   return rc;
 }
 int sealableRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
-  return readCounting(f, out, amount, at, fileReadsFailedOnThisThread);
+  return readCounting(f, out, amount, at, failedReadsOnThisThread().file);
 }
 int journalRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 at) {
-  return readCounting(f, out, amount, at, journalReadsFailedOnThisThread);
+  return readCounting(f, out, amount, at, failedReadsOnThisThread().journal);
 }
 // As a write-back is about to make its first write into the file, at `at` (after the journal's sync
 // and any wait for a reader): the guard judges the first page on disk, with the journal's index as
@@ -1142,6 +1140,7 @@ FileRead readMainFile(SealableFile* f, unsigned char* out, int size, std::int64_
     case SQLITE_IOERR_SHORT_READ:
       return FileRead::Short;
     default:
+      ++failedReadsOnThisThread().file;
       return FileRead::Failed;
   }
   // The size after the bytes: a copy that cuts the file and writes its first pages again between
@@ -1973,6 +1972,7 @@ FirstPageLook FileGuard::judge(const FirstPage& now, const std::optional<Journal
   // rebuild), the run and its frames are read from the journal itself, every frame of the run taken
   // as written back (frames past its end are of an earlier run); no journal there is a run of none.
   const std::optional<JournalOnDisk> onDisk = index ? std::nullopt : journalOnDisk(wal_);
+  if (onDisk && onDisk->readFailed) return FirstPageLook::Unreadable;  // nothing proved either way
   JournalIndex present;
   if (index)
     present = *index;
@@ -2083,6 +2083,7 @@ FileGuard::RunVerdict FileGuard::judgeRunAndCount(const FirstPage& page, const J
   if (index) {
     present = *index;
   } else if (const std::optional<JournalOnDisk> onDisk = journalOnDisk(wal_)) {
+    if (onDisk->readFailed) return RunVerdict::CannotTell;
     present = {onDisk->run, FileKey::kPageSize, onDisk->frames, onDisk->frames, 0, 0};
   } else {
     return RunVerdict::Stands;  // no journal the engine would take: nothing goes over the file
@@ -2193,7 +2194,8 @@ BeforeFirstWrite FileGuard::beforeFirstWrite(FileRead read, const FirstPage& onD
           judge(onDisk, index ? std::optional<JournalIndex>(*index) : std::nullopt, &outOfSight);
       looking_ = false;
       if (look == FirstPageLook::Rewritten) return BeforeFirstWrite::Rewritten;
-      if (look == FirstPageLook::CannotTell) return BeforeFirstWrite::Wait;
+      if (look == FirstPageLook::CannotTell || look == FirstPageLook::Unreadable)
+        return BeforeFirstWrite::Wait;
       // Another program's write-back left it since: the write-back that does not write the first page
       // must find it as it ends, and the look after it needs no second judgement.
       knownFirst_ = onDisk;
@@ -2253,9 +2255,11 @@ bool FileGuard::cutShort(const FirstPage& page, std::int64_t size, const Journal
   if (index)
     return !writeBackCutItShort(wal_, index->salts, index->pageSize, index->finished, index->frames,
                                 page.data(), from, to);
+  // Where a read of the journal failed, nothing is proved: nothing goes into the file.
   const std::optional<JournalOnDisk> journal = journalOnDisk(wal_);
-  return !journal || !writeBackCutItShort(wal_, journal->run, FileKey::kPageSize, 0, journal->frames,
-                                          page.data(), from, to);
+  return !journal || journal->readFailed ||
+         !writeBackCutItShort(wal_, journal->run, FileKey::kPageSize, 0, journal->frames, page.data(), from,
+                              to);
 }
 
 bool FileGuard::marked() {
@@ -2649,15 +2653,14 @@ FileGuard::ReadsWhole FileGuard::readsWholeWithTheJournal(int waitMs) {
   int rc = sqlite3_exec(side, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(side, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
   sqlite3_stmt* check = nullptr;
-  const std::uint64_t fileFailedBefore = fileReadsFailedOnThisThread,
-                      journalFailedBefore = journalReadsFailedOnThisThread;
+  const FailedReads failedBefore = failedReadsOnThisThread();
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(side, "PRAGMA integrity_check(1)", -1, &check, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(check);
   ReadsWhole whole = ReadsWhole::No;
-  if (fileReadsFailedOnThisThread != fileFailedBefore) {
+  if (failedReadsOnThisThread().file != failedBefore.file) {
     // A page it could not read, which it reports as a finding: nothing proved of the file.
     whole = ReadsWhole::FileReadFailed;
-  } else if (journalReadsFailedOnThisThread != journalFailedBefore) {
+  } else if (failedReadsOnThisThread().journal != failedBefore.journal) {
     whole = ReadsWhole::JournalReadFailed;
   } else if (rc == SQLITE_ROW) {
     const auto* said = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));

@@ -125,7 +125,12 @@
 //   saves waiting beside it are kept, and the project's folder is best copied to another disk; the
 //   next open whose reads answer takes the saves. Its words name no other program, nor a damaged
 //   file: a read that fails at every open (a bad sector only the check reads) would otherwise lock
-//   the user out for ever with words that send them to look for one. One the check cannot tell for
+//   the user out for ever with words that send them to look for one. So is an open whose read failed
+//   at any earlier step (the first page as the password is checked against it, a frame as the
+//   journal is judged, a page or frame the engine reads before the full check, the first page as
+//   the open ends): whatever that step made of what it read (a password not valid, a damaged file or
+//   journal, the engine's bare words), it proves nothing, and is refused with the failed read's
+//   words, writing nothing, the journal kept. One the check cannot tell for
 //   another program's locks (held past a write's wait, or the engine's own retries at the journal's
 //   index running out) is refused as one of a file in use. An open with no
 //   journal, or beside a run whose committed first page is the file's own byte for byte, or a look,
@@ -425,6 +430,20 @@
 //   the page on which the connection saw this very run begin (it held no frame yet), where the run
 //   follows on from that page, nor a run that holds no first page (a program outside the suite
 //   saved it): their journal is named in the mark.
+// - What the journal holds past its end. The engine rebuilds the journal's index from the journal
+//   from its first frame on, while each frame is of the run its header names and its checksum runs
+//   on from the frames before it, and counts the frames up to the last that commits. Frames past the
+//   one where it stops are leftovers of earlier writes at those places (a run's refused saves cut,
+//   whose places another program's later saves partly took; a writer killed part-way; a journal a
+//   program outside the suite wrote), never a damaged journal, however they chain among themselves;
+//   and every count of a journal's frames read from the journal itself (without the shared index)
+//   stops where the engine stops, never at the journal's size. What the open's check refuses as
+//   damaged is a frame changed in place inside the log, which would make the engine drop the saves
+//   from there on unseen: the frame after the one it stops at runs on from that one, and that one's
+//   page fails its own check, or its header is no frame's of the run (its salts or number changed),
+//   or the frame after it runs on from it as the frames before it leave the checksum (only its stored
+//   checksum changed). A leftover frame is whole and of the run, and ran on from other frames. The
+//   refusal says which it found: pages that fail the file's check, or a frame's header changed.
 // - Reading whole. A file reads whole with a journal where, read with the journal's saves over it
 //   as the engine reads it, it passes the engine's full check: every page and its links, and every
 //   index against its table. A copy of another state of the same count (the project copied
@@ -436,7 +455,15 @@
 // Accepted, not checked: a save refused in a run of the journal that also holds saves that returned,
 // where it cannot be cut from the run's end (another program saved after it, a write-back began on
 // it): the run stays refused whole,
-// and the saves that returned in it go with it, the refusal's words followed; a copy or a move
+// and the saves that returned in it go with it, the refusal's words followed; a frame inside the
+// journal's log changed in place in its commit word alone (the file's size after a commit, in its
+// header; its page and stored checksum as written), which the open's check takes for a leftover of
+// an earlier write in its place: the engine stops there, and that frame's save and every later one
+// are dropped unseen (such a frame is whole and of the run, and the next runs on from it, as a
+// leftover is; no program of the suite writes a frame's header in place but the cut of refused
+// saves, whose zeros end the run where they are); the other way, a leftover frame whose page a
+// power loss tore while its header stayed (the engine's writes of a frame not yet synced, done out
+// of order), followed by a leftover that runs on from it, refused as a damaged journal; a copy or a move
 // landing in the microseconds between the read or `stat`
 // that judges the file and the write it guards (for a commit, from the check after the journal's
 // sync to the engine's update of the journal's index), which a busy machine can stretch; another

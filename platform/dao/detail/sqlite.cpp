@@ -10,6 +10,7 @@
 #include <new>
 #include <thread>
 
+#include "platform/dao/detail/filecheck.h"
 #include "platform/dao/detail/pagecipher.h"
 #include "platform/dao/error.h"
 
@@ -28,9 +29,14 @@ constexpr std::string_view kPageFails = "a page of it fails its check";
 // The engine keeps pages in memory that a file rewritten in place (a backup copied over it) no
 // longer holds, and finds the mix of both damaged: that is named as what it is.
 [[noreturn]] void damaged(sqlite3* db, std::string_view context, std::string_view why) {
-  refuseIfReplaced(db);
-  throw Error(err::kDamaged, (context.empty() ? std::string() : std::string(context) + ": ") +
-                                 damagedMessage(fileName(db), why));
+  try {
+    refuseIfReplaced(db);
+    throw Error(err::kDamaged, (context.empty() ? std::string() : std::string(context) + ": ") +
+                                   damagedMessage(fileName(db), why));
+  } catch (const Error& e) {
+    if (db) noteFailure(db, e);
+    throw;
+  }
 }
 
 // Whether a page read by the call into the engine that ended with `rc` failed its check
@@ -39,6 +45,18 @@ constexpr std::string_view kPageFails = "a page of it fails its check";
 // check of the first page, and stays the wrong password's error.
 bool pagesFailed(std::uint64_t failedBefore, int rc) {
   return failedPageChecks() != failedBefore && (rc & 0xff) != SQLITE_NOTADB;
+}
+
+// What the pages of a call into the engine failing their check says: a file damaged, unless a read
+// of the file or of its journal failed in that call (`readsBefore` as they stood before it), whose
+// page the engine checks as it holds it in memory: that read proves nothing, and is named as what
+// it met.
+[[noreturn]] void pagesFailedIn(sqlite3* db, const FailedReads& readsBefore) {
+  const FailedReads& reads = failedReadsOnThisThread();
+  if (reads.file == readsBefore.file && reads.journal == readsBefore.journal) damaged(db, {}, kPageFails);
+  const Error e(err::kEngine, sqlite3_errstr(SQLITE_IOERR_READ));
+  if (db) noteFailure(db, e);
+  throw e;
 }
 
 }  // namespace
@@ -54,10 +72,11 @@ std::string readOnlyMessage(const std::string& name) {
 Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db) {
   const char* tail = nullptr;
   const std::uint64_t failedBefore = failedPageChecks();
+  const FailedReads readsBefore = failedReadsOnThisThread();
   int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &s_, &tail);
   if (pagesFailed(failedBefore, rc)) [[unlikely]] {
     reset();
-    damaged(db, {}, kPageFails);
+    pagesFailedIn(db, readsBefore);
   }
   if (rc != SQLITE_OK) {
     s_ = nullptr;
@@ -123,10 +142,11 @@ void Stmt::bindAll(const std::vector<Value>& params) {
 
 bool Stmt::step() {
   const std::uint64_t failedBefore = failedPageChecks();
+  const FailedReads readsBefore = failedReadsOnThisThread();
   const int rc = sqlite3_step(s_);
   if (pagesFailed(failedBefore, rc)) [[unlikely]] {
     sqlite3_reset(s_);
-    damaged(db_, {}, kPageFails);
+    pagesFailedIn(db_, readsBefore);
   }
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
@@ -147,9 +167,7 @@ std::string after(std::string_view msg, std::string_view prefix) {
   return std::string(msg.substr(p + prefix.size()));
 }
 
-}  // namespace
-
-void fail(sqlite3* db, int rc, std::string_view context) {
+[[noreturn]] void failUnnoted(sqlite3* db, int rc, std::string_view context) {
   std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   int ext = db ? sqlite3_extended_errcode(db) : rc;
   std::string ctx = context.empty() ? std::string() : std::string(context) + ": ";
@@ -211,6 +229,17 @@ void fail(sqlite3* db, int rc, std::string_view context) {
   if (msg.find("syntax error") != std::string::npos || msg.rfind("near ", 0) == 0)
     throw Error(err::kSyntaxError, ctx + "Syntax error in the statement (" + msg + ").");
   throw Error(err::kEngine, ctx + msg);
+}
+
+}  // namespace
+
+void fail(sqlite3* db, int rc, std::string_view context) {
+  try {
+    failUnnoted(db, rc, context);
+  } catch (const Error& e) {
+    if (db) noteFailure(db, e);
+    throw;
+  }
 }
 
 void exec(sqlite3* db, std::string_view sql) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dao/detail/pagecipher.h"
+#include "platform/dao/error.h"
 #include "platform/dao/fields.h"
 #include "platform/dao/value.h"
 #include "platform/sys/text.h"
@@ -52,6 +53,11 @@ std::string damagedMessage(std::string_view fileName, std::string_view why);
 // Throws kFileReplaced when the file of the layer's connection `db` was replaced under it (see
 // Connection::judgeDamagedRead): a read the engine found damaged is then named so instead.
 void refuseIfReplaced(sqlite3* db);
+
+// Keeps `e`, the error a call on the layer's connection `db` raised, as that connection's last one:
+// the words a caller's transaction the engine ended with it is refused with (see
+// Connection::noticeTheEnginesEnd).
+void noteFailure(sqlite3* db, const Error& e);
 
 // What a refusal of a file that cannot be written says the user can do.
 inline constexpr const char* kMakeWritable =

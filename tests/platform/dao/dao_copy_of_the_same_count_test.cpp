@@ -154,22 +154,6 @@ TEST(AnOpenBesideSavesWaitingOnTheFileTheirRunBeganOn, OpensWithEverySaveWhole) 
   }
 }
 
-namespace {
-
-// What an open says whose full check met a read of the project file, or of its journal, that failed.
-const std::string kFileReadFailed =
-    "A read of the project file 'Road.mdb' failed as the project was being opened (the disk, or the "
-    "network it lies on, did not give its bytes back): the file was not opened, and nothing was changed. "
-    "The saves waiting beside it in 'Road.mdb-wal' are kept. Copy the project's folder to another disk, "
-    "then open the project there.";
-const std::string kJournalReadFailed =
-    "A read of the journal 'Road.mdb-wal' beside the project file 'Road.mdb' failed as the project was "
-    "being opened (the disk, or the network it lies on, did not give its bytes back): the file was not "
-    "opened, and nothing was changed. The saves waiting in the journal are kept. Copy the project's folder "
-    "to another disk, then open the project there.";
-
-}  // namespace
-
 TEST(AnOpensFullCheckThatCannotTell, RefusesTheOpenSayingWhichReadFailedAndWritesNothing) {
   // A program was killed with its saves waiting: the open takes the journal by the file's count
   // alone, and asks first whether the file reads whole with the journal's saves over it. A read of a

@@ -1398,3 +1398,122 @@ TEST(ARefusalInsideANestedTransaction, RefusesEveryLaterStepOfItWithItsWordsAndW
       EXPECT_EQ(rows[4], "00-080|100");
     }
 }
+
+namespace {
+
+// The caller's steps once the engine has ended its transaction itself, `depth` levels deep: a write
+// (00-080 at 180) and the commits, and at the innermost level a savepoint and a read, between the
+// rollbacks. What went otherwise than each step refused with `words` and each rollback returning
+// (empty when nothing did).
+std::string stepsAfterTheEnginesEnd(Database& db, int depth, const std::string& words) {
+  std::string went;
+  const auto refused = [&](const char* step, const std::function<void()>& f) {
+    const std::string refusal = refusalOf(f);
+    if (refusal != words) went += std::string(step) + ": '" + refusal + "'; ";
+  };
+  refused("the write", [&] {
+    db.execute("UPDATE CSect SET Grl = ? WHERE Chn = ?", {180.0, std::string("00-080")});
+  });
+  refused("a savepoint", [&] { db.beginTrans(); });
+  refused("a read", [&] { readingsOf(db); });
+  for (; depth > 0; --depth) {
+    refused("a commit", [&] { db.commitTrans(); });
+    if (const std::string refusal = refusalOf([&] { db.rollback(); }); !refusal.empty())
+      went += "a rollback: '" + refusal + "'; ";
+  }
+  if (db.transactionDepth() != 0) went += "the depth left: " + std::to_string(db.transactionDepth());
+  return went;
+}
+
+}  // namespace
+
+TEST(TheEnginesOwnEndOfTheCallersTransaction, RefusesEveryLaterStepOfItWithItsWordsAndWritesNothingMore) {
+  // The engine ends the caller's transaction itself, with the error a step met: a read inside a
+  // nested transaction (after a write of 00-020 at 150) that fails once with an I/O error; or the
+  // outermost commit of a save (a hundred rows) on a disk that is full, room being made again at
+  // once. The caller then writes 00-080 at 180 and commits, takes a savepoint and reads, at every
+  // level, rolling each back: every step but the rollbacks is refused with the words of the error
+  // that ended the transaction, and once every level is rolled back nothing of the transaction, nor
+  // of the write after its end, is in the file. An answer of a table locked leaves the transaction
+  // open: it goes on, and its commit saves it.
+  const MadeOnce project([](const fs::path& file) {
+    makeProject(file);
+    Database made = Database::open(file, kPw);
+    addWideRows(made, 0, 2000);
+  });
+  {
+    SCOPED_TRACE("a read that fails once inside a nested transaction");
+    TempFolder dir;
+    const fs::path file = project.placedIn(dir);
+    Database db = Database::open(file, kPw);
+    db.beginTrans();
+    db.execute("UPDATE CSect SET Grl = ? WHERE Chn = ?", {150.0, std::string("00-020")});
+    db.beginTrans();
+    holdAt(pausingvfs::At::PageReadFails, 0, nullptr);
+    const std::string refusal = refusalOf([&] { countOf(db, "Wide"); });
+    EXPECT_TRUE(heldThere()) << "the read failed";
+    pausingvfs::pause().armed = false;
+    EXPECT_EQ(refusal, "disk I/O error");
+    EXPECT_EQ(stepsAfterTheEnginesEnd(db, 2, refusal), "");
+    db.close();
+    const std::vector<std::string> rows = storedAlone(file).second;
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(rows[1], "00-020|100");
+    EXPECT_EQ(rows[4], "00-080|100");
+  }
+  {
+    SCOPED_TRACE("a commit on a full disk");
+    TempFolder dir;
+    const fs::path disk = dir / "disk";
+    fs::create_directories(disk);
+    const std::optional<std::string> went = textWithin(std::chrono::seconds(60), [&]() -> std::string {
+      if (!mountSmallDisk(disk, 512 * 1024)) return "(no small disk)";
+      const fs::path file = disk / "Road.mdb";
+      makeFile(file, 5).close();
+      std::string out;
+      {
+        Database db = Database::open(file, kPw);
+        db.beginTrans();
+        for (int k = 0; k < 100; ++k)
+          db.execute("INSERT INTO CSect (Chn, Grl) VALUES (?, ?)", {"90-" + std::to_string(100 + k), 90.0});
+        fillDisk(disk / "filler");
+        int number = 0;
+        const std::string refusal = refusalOf([&] { db.commitTrans(); }, &number);
+        fs::remove(disk / "filler");
+        if (number != err::kDiskFull) return "the commit: '" + refusal + "'";
+        out = stepsAfterTheEnginesEnd(db, 1, refusal);
+      }
+      const std::vector<std::string> rows = readingsOf(file);
+      if (rows.size() != 5 || rows[4] != "00-080|100")
+        out += "the file holds " + std::to_string(rows.size()) + " rows, the last " + rows.back();
+      return out;
+    });
+    if (went == "(no small disk)") GTEST_SKIP() << "this machine does not let a test mount a small disk";
+    EXPECT_EQ(went, std::optional<std::string>("")) << "ended within a minute, every step as expected";
+  }
+  {
+    SCOPED_TRACE("a table locked by the caller's own read, inside its transaction");
+    TempFolder dir;
+    const fs::path file = project.placedIn(dir);
+    Database db = Database::open(file, kPw);
+    db.createTable({"Spare", {{"Chn", FieldType::Text, 25}}, {}});
+    db.beginTrans();
+    db.execute("UPDATE CSect SET Grl = ? WHERE Chn = ?", {150.0, std::string("00-020")});
+    int number = 0;
+    db.forEachRow("SELECT Chn FROM CSect", {}, [&](const QueryRow&) {
+      refusalOf([&] { db.execute("DROP TABLE Spare"); }, &number);
+      return false;
+    });
+    EXPECT_EQ(number, err::kFileInUse) << "the table is locked";
+    EXPECT_EQ(refusalOf([&] {
+                db.execute("UPDATE CSect SET Grl = ? WHERE Chn = ?", {180.0, std::string("00-080")});
+                db.commitTrans();
+              }),
+              "");
+    db.close();
+    const std::vector<std::string> rows = storedAlone(file).second;
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(rows[1], "00-020|150");
+    EXPECT_EQ(rows[4], "00-080|180");
+  }
+}

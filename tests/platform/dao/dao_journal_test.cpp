@@ -242,7 +242,8 @@ TEST(FileAlone, TheFilesOwnJournalLeftByAKilledRunOpensWithItsSaves) {
 }
 
 // A byte changed in a frame of the file's own journal, before later frames: the engine would
-// drop that save and every later one without a word.
+// drop that save and every later one without a word. The refusal says what was found: pages that
+// fail the file's check, or, where every page passes, a frame's header changed.
 TEST(FileAlone, ADamagedJournalOfTheFilesOwnIsRefusedAndNothingChanges) {
   TempFolder dir;
   const fs::path file = fileOfAKilledRun(dir, [](Database& db) {
@@ -250,12 +251,30 @@ TEST(FileAlone, ADamagedJournalOfTheFilesOwnIsRefusedAndNothingChanges) {
   });
   const fs::path wal = dir / "Road.mdb-wal";
   constexpr std::size_t kFrame = 24 + 1024, kHeader = 32;
+  const std::string journal = "The journal 'Road.mdb-wal' beside 'Road.mdb' is damaged: ";
+  const std::string unchanged = " The file was not opened, and nothing was changed.";
+  const std::string pagesFail = journal + "some of its pages fail this file's check." + unchanged;
+  const std::string headerChanged = journal +
+                                    "the header of a frame inside it was changed after it was written, so "
+                                    "that its save and every later one would be dropped." +
+                                    unchanged;
+  struct Case {
+    const char* name;
+    std::size_t at;
+    const std::string& refusal;
+  };
+  const Case cases[] = {
+      {"the first frame's page", kHeader + 24 + 300, pagesFail},
+      {"the second frame's page", kHeader + kFrame + 24 + 300, pagesFail},
+      {"the second frame's checksum", kHeader + kFrame + 18, headerChanged},
+      {"the second frame's run", kHeader + kFrame + 9, headerChanged},
+  };
   ASSERT_GE(sizeOrNone(wal), kHeader + 3 * kFrame);
-  for (std::size_t at : {kHeader + 24 + 300, kHeader + kFrame + 24 + 300, kHeader + kFrame + 18}) {
-    SCOPED_TRACE(at);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     std::string bytes = contentOf(wal);
     const std::string good = bytes;
-    bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+    bytes[c.at] = static_cast<char>(bytes[c.at] ^ 0x10);
     std::ofstream(wal, std::ios::binary | std::ios::trunc) << bytes;
     const auto before = filesOf(dir.path());
     try {
@@ -263,8 +282,7 @@ TEST(FileAlone, ADamagedJournalOfTheFilesOwnIsRefusedAndNothingChanges) {
       ADD_FAILURE() << "opened";
     } catch (const Error& e) {
       EXPECT_EQ(e.number(), err::kDamaged);
-      EXPECT_NE(e.description().find("'Road.mdb-wal'"), std::string::npos) << e.description();
-      EXPECT_NE(e.description().find("damaged"), std::string::npos) << e.description();
+      EXPECT_EQ(e.description(), c.refusal);
     }
     EXPECT_EQ(changedSince(before, dir.path()), std::vector<std::string>{});
     std::ofstream(wal, std::ios::binary | std::ios::trunc) << good;

@@ -9,6 +9,7 @@
 // engine's own system calls reach.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,6 +30,7 @@
 #include "other_program.h"
 #include "pausing_vfs.h"
 #include "platform/dao/database.h"
+#include "platform/dao/detail/filecheck.h"
 #include "rewrite_helpers.h"
 #include "saves_waiting.h"
 #include "temp_folder.h"
@@ -48,9 +51,10 @@ namespace {
 
 // A project (of many pages) saved once since the user's older backup of it (`older`): 00-020 at 150,
 // written back. A third program's read holds the journal; another program's save (00-060 at 400)
-// returns and waits there; the refused program begins a run of saves and saves 00-040 at 401 in it.
-// The user keeps the project's bytes as they are then (`kept`) and copies the older backup over the
-// project in place. The refused program's next save is its own step 1, `nextSave`.
+// returns and waits there; the refused program begins a run of saves and saves in it (`runSaves`;
+// where none is given, 00-040 at 401). The user keeps the project's bytes as they are then (`kept`)
+// and copies the older backup over the project in place. The refused program's next save is its own
+// step 1, `nextSave`; the other program's own steps are `otherSteps`.
 struct ARunOfSavesMeetsACopy {
   TempFolder dir;
   fs::path file;
@@ -59,23 +63,26 @@ struct ARunOfSavesMeetsACopy {
   std::optional<AnotherProgram> other, refused;
   HeldRead first, second;
 
-  ARunOfSavesMeetsACopy(const MadeOnce& project, AnotherProgram::OwnStep nextSave)
+  ARunOfSavesMeetsACopy(const MadeOnce& project, AnotherProgram::OwnStep nextSave,
+                        AnotherProgram::OwnStep runSaves = nullptr,
+                        std::vector<AnotherProgram::OwnStep> otherSteps = {})
       : file(project.placedIn(dir)) {
     older = contentOf(file);
     {
       Database saver = Database::open(file, kPw);
       saveOnce(saver, "00-020", 150);
     }
-    other.emplace(file);
-    refused.emplace(file, std::vector<AnotherProgram::OwnStep>{[this](Database& db) {
+    other.emplace(file, std::move(otherSteps));
+    if (!runSaves) runSaves = [](Database& db) { saveOnce(db, "00-040", 401); };
+    refused.emplace(file, std::vector<AnotherProgram::OwnStep>{[this, runSaves](Database& db) {
                                                                  run.emplace(db);
-                                                                 saveOnce(db, "00-040", 401);
+                                                                 runSaves(db);
                                                                },
                                                                std::move(nextSave)});
     first.file = second.file = file;
     first.start();
     EXPECT_EQ(other->save(), "") << "00-060 at 400, waiting";
-    EXPECT_EQ(refused->ownStep(0), "") << "00-040 at 401, in the run";
+    EXPECT_EQ(refused->ownStep(0), "") << "the run's saves";
     kept = contentSeenOutside(file);
     rewriteInPlace(file, older);
   }
@@ -84,13 +91,18 @@ struct ARunOfSavesMeetsACopy {
   // second one begins at once, so that no write-back empties the journal while the other program
   // reads (00-040 as `at040`) and saves 00-060 at 401, which returns.
   void ownBytesBackAndAnotherSave(const std::string& at040) {
+    ownBytesBackAndANewRead();
+    EXPECT_EQ(other->whatItReads(),
+              "read " + std::to_string(kProjectWideRows) + " 00-020|150 " + at040 + " 00-060|400");
+    EXPECT_EQ(other->save(), "") << "00-060 at 401";
+  }
+
+  // The project's own bytes go back; the first read ends and a second one begins at once, and holds.
+  void ownBytesBackAndANewRead() {
     rewriteInPlace(file, kept);
     first.endRead();
     second.start();
     EXPECT_EQ(first.finish(), 0);
-    EXPECT_EQ(other->whatItReads(),
-              "read " + std::to_string(kProjectWideRows) + " 00-020|150 " + at040 + " 00-060|400");
-    EXPECT_EQ(other->save(), "") << "00-060 at 401";
   }
 
   // Every program killed (the machine losing power would leave the same), or every one ending as
@@ -166,6 +178,24 @@ bool theIndexsHeaderCleared(const fs::path& file) {
   return index.size() == 96 && std::all_of(index.begin(), index.end(), [](char b) { return b == 0; });
 }
 
+// How many frames the engine counts in the journal beside `file` as it rebuilds the journal's index
+// from it: read from a copy of the file and the journal alone, by a raw engine's write-back of it.
+int framesTheEngineRebuilds(const fs::path& file) {
+  TempFolder alone;
+  const fs::path copy = alone / "Road.mdb";
+  fs::copy_file(file, copy);
+  fs::copy_file(file.string() + "-wal", copy.string() + "-wal");
+  sqlite3* raw = openRaw(copy);
+  int frames = -1;
+  sqlite3_stmt* s = nullptr;
+  if (raw && sqlite3_prepare_v2(raw, "PRAGMA wal_checkpoint(PASSIVE)", -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW)
+    frames = sqlite3_column_int(s, 1);
+  sqlite3_finalize(s);
+  sqlite3_close_v2(raw);
+  return frames;
+}
+
 }  // namespace
 
 TEST(AProgramKilledAsItCutsItsRefusedSaves, LeavesAJournalThatKeepsAnotherProgramsLaterSave) {
@@ -197,6 +227,71 @@ TEST(AProgramKilledAsItCutsItsRefusedSaves, LeavesAJournalThatKeepsAnotherProgra
       at.ownBytesBackAndAnotherSave(c.at040);
       at.endEveryProgramAndOpen(killed, c.at040);
     }
+}
+
+TEST(ARunOfSavesCutFromTheJournal, LeavesFramesPastTheJournalsEndThatNoLaterOpenTakesForDamage) {
+  // The refused program's run holds three saves (00-040 at 401, 402 and 403), cut from the journal as
+  // its next save is refused, the program killed once the cut has written the frame's header, or not
+  // killed. The project's own bytes go back, the read that held ends and a new one holds, and a
+  // program that opens then reads and saves 00-060 at 411, which returns: it cannot start the journal
+  // again, so its save goes over the frames of the first refused save, and those of the other two lie
+  // past where the engine's rebuild of the journal's index stops, whole and chaining among
+  // themselves. Every program then ends, the read last: every later open opens with every save that
+  // returned and none of the run's.
+  const MadeOnce project(makeProjectOfManyPages);
+  const AnotherProgram::OwnStep nextSave = [](Database& db) { saveOnce(db, "00-020", 170); };
+  // Each as many frames as another program's save of one reading.
+  const AnotherProgram::OwnStep threeSaves = [](Database& db) {
+    for (const double at : {401, 402, 403}) saveOnce(db, "00-040", at);
+  };
+  for (const bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "the refused program killed once the cut wrote the frame's header"
+                        : "the refused program not killed");
+    ARunOfSavesMeetsACopy at(project, killed ? nextSaveDyingAt(DiesAt::AfterTheFramesWrite) : nextSave,
+                             threeSaves);
+    if (killed) {
+      EXPECT_TRUE(at.refused->diesIn(1)) << "its next save is refused, and it dies in the cut";
+    } else {
+      EXPECT_EQ(at.refused->ownStep(1), kReplaced);
+    }
+    at.ownBytesBackAndANewRead();
+    {
+      AnotherProgram opensLater(at.file, {[](Database& db) { saveOnce(db, "00-060", 411); }});
+      EXPECT_EQ(opensLater.whatItReads(),
+                "read " + std::to_string(kProjectWideRows) + " 00-020|150 00-040|100 00-060|400");
+      EXPECT_EQ(opensLater.ownStep(0), "") << "00-060 at 411";
+      EXPECT_EQ(opensLater.finish(), 0);
+    }
+    EXPECT_EQ(at.other->finish(), 0);
+    if (!killed) {
+      EXPECT_EQ(at.refused->finish(), 0);
+    }
+    at.second.endRead();
+    EXPECT_EQ(at.second.finish(), 0);
+    {
+      // A byte of the log's first frame changed in place, the leftovers past the log's end as they
+      // are: still refused as a damaged journal, writing nothing.
+      const fs::path wal = at.file.string() + "-wal";
+      const std::string whole = contentOf(at.file), journal = contentOf(wal);
+      std::string changed = journal;
+      changed[32 + 24 + 300] = static_cast<char>(changed[32 + 24 + 300] ^ 0x10);
+      std::ofstream(wal, std::ios::binary | std::ios::trunc) << changed;
+      EXPECT_EQ(refusalOf([&] { Database::open(at.file, kPw); }),
+                "The journal 'Road.mdb-wal' beside 'Road.mdb' is damaged: some of its pages fail this file's "
+                "check. The file was not opened, and nothing was changed.");
+      EXPECT_TRUE(contentOf(at.file) == whole && contentOf(wal) == changed) << "nothing was written";
+      std::ofstream(wal, std::ios::binary | std::ios::trunc) << journal;
+      // The layer counts the journal's frames, without an index, where the engine's rebuild of the
+      // index from it (of a copy of the file and the journal alone) stops.
+      const int rebuilt = framesTheEngineRebuilds(at.file);
+      EXPECT_GT(rebuilt, 0);
+      EXPECT_EQ(detail::journalOnDisk(wal).value_or(detail::JournalOnDisk{}).frames,
+                static_cast<std::uint32_t>(rebuilt));
+    }
+    for (int open = 1; open <= 3; ++open)
+      EXPECT_EQ(refusalOf([&] { Database::open(at.file, kPw).close(); }), "") << "open " << open;
+    opensWith(at.file, {"00-020|150", "00-040|100", "00-060|411"}, kProjectWideRows);
+  }
 }
 
 TEST(AProgramKilledUnforcedAsItsRunOfSavesIsRefused, NeverLosesAnotherProgramsLaterSave) {
@@ -253,4 +348,77 @@ TEST(AProgramKilledUnforcedAsItsRunOfSavesIsRefused, NeverLosesAnotherProgramsLa
       "after %d.\n",
       static_cast<long long>(length.count()), kTries, nothing, headerOnly, frameOnly, both, marked, lost,
       refused);
+}
+
+TEST(TheCutOfARunsRefusedSaves, ClearsBothCopiesOfTheIndexsHeaderSoThatNoLaterSaveGoesPastIt) {
+  // The other program begins a save (00-060 at 411) before the refused program's next save, and
+  // stands still just before it asks for the writer's lock: its engine has fixed its snapshot, which
+  // counts the run's save. The refused program's next save is refused, and cuts the run's save from
+  // the journal; the project's own bytes go back, and the read that held ends; then the other
+  // program's save goes on, its snapshot older than the cut, and returns, written after the last
+  // save the journal holds once cut (never after the cut frame, where the next rebuild of the index
+  // would drop it, nor written back with the cut save). Once every program has ended, the project
+  // opens with every save that returned and nothing of the run.
+  const MadeOnce project(makeProjectOfManyPages);
+  Signal asks, goOn;
+  const AnotherProgram::OwnStep nextSave = [](Database& db) { saveOnce(db, "00-020", 170); };
+  const AnotherProgram::OwnStep laterSave = [&](Database& db) {
+    holdAt(pausingvfs::At::WritersLockAsked, 0, [&] {
+      asks.give();
+      goOn.wait();
+    });
+    saveOnce(db, "00-060", 411);
+  };
+  ARunOfSavesMeetsACopy at(project, nextSave, nullptr, {laterSave});
+  at.other->beginOwnStep(0);
+  ASSERT_TRUE(asks.wait());
+  EXPECT_EQ(at.refused->ownStep(1), kReplaced);
+  rewriteInPlace(at.file, at.kept);
+  at.first.endRead();
+  EXPECT_EQ(at.first.finish(), 0);
+  goOn.give();
+  EXPECT_EQ(at.other->answer(), "") << "00-060 at 411 returns";
+  EXPECT_EQ(at.refused->finish(), 0);
+  EXPECT_EQ(at.other->finish(), 0);
+  EXPECT_EQ(refusalOf([&] { Database::open(at.file, kPw).close(); }), "") << "the next open";
+  opensWith(at.file, {"00-020|150", "00-040|100", "00-060|411"}, kProjectWideRows);
+}
+
+TEST(TheCutOfARunsRefusedSaves, HoldsOffEveryWriteBackWhileItWrites) {
+  // The refused program's run saves 00-040 at 401 and changes a wide row, whose page no other save
+  // waiting in the journal writes; the read that held ends, so that a write-back could write the
+  // journal into the file. The refused program's next save is refused, and stands still inside the
+  // cut of the run's saves, as it reads the header of the frame it is about to write; meanwhile the
+  // project's own bytes go back, and the other program reads and writes the journal back (its idle
+  // write-back). Once the cut is done and every program has ended, the project opens with every
+  // save that returned (00-060 at 400) and nothing of the run: no write-back wrote the run's pages
+  // into the file while they were being cut.
+  const MadeOnce project(makeProjectOfManyPages);
+  Signal inTheCut, goOn;
+  const AnotherProgram::OwnStep nextSave = [&](Database& db) {
+    holdAt(pausingvfs::At::JournalFrameHeaderRead, 0, [&] {
+      inTheCut.give();
+      goOn.wait();
+    });
+    saveOnce(db, "00-020", 170);
+  };
+  const AnotherProgram::OwnStep runSaves = [](Database& db) {
+    saveOnce(db, "00-040", 401);
+    db.execute("UPDATE Wide SET A = 'refused' WHERE rowid = 1");
+  };
+  ARunOfSavesMeetsACopy at(project, nextSave, runSaves);
+  at.first.endRead();
+  EXPECT_EQ(at.first.finish(), 0);
+  at.refused->beginOwnStep(1);
+  ASSERT_TRUE(inTheCut.wait());
+  rewriteInPlace(at.file, at.kept);
+  EXPECT_EQ(at.other->look(), "");
+  goOn.give();
+  EXPECT_EQ(at.refused->answer(), kReplaced);
+  EXPECT_EQ(at.refused->finish(), 0);
+  EXPECT_EQ(at.other->finish(), 0);
+  EXPECT_EQ(refusalOf([&] { Database::open(at.file, kPw).close(); }), "") << "the next open";
+  opensWith(at.file, {"00-020|150", "00-040|100", "00-060|400"}, kProjectWideRows);
+  Database db = Database::open(at.file, kPw);
+  EXPECT_EQ(db.openQuery("SELECT A FROM Wide WHERE rowid = 1").get(0).toText(), widerows::wideText(0, 'a'));
 }

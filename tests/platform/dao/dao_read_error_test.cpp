@@ -6,10 +6,14 @@
 //
 // In the program of the held write-backs: every connection in it goes through the pausing layer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dao_fixture.h"
@@ -17,7 +21,9 @@
 #include "journal_files.h"
 #include "pausing_vfs.h"
 #include "platform/dao/database.h"
+#include "platform/dao/detail/filecheck.h"
 #include "rewrite_helpers.h"
+#include "saves_waiting.h"
 #include "temp_folder.h"
 #include "wide_rows.h"
 
@@ -26,6 +32,7 @@ using namespace journalfiles;
 using namespace rewrite;
 using namespace widerows;
 using namespace heldsteps;
+using namespace saveswaiting;
 namespace fs = std::filesystem;
 
 namespace {
@@ -86,8 +93,10 @@ TEST(AReadOfTheProjectFileThatFails, ProvesNothingRefusesOnlyWhatCannotComeBackA
       pausingvfs::pause().armed = false;
       if (!failed) break;  // every read had its turn
 
-      // Refused only with what the read met, and only a step that leaves nothing behind. (An open the
-      // engine's own first reads fail for may say a password or damage: it changes nothing.)
+      // Refused only with what the read met, and only a step that leaves nothing behind; an open with
+      // the failed read's words.
+      EXPECT_TRUE(s.open.empty() || s.open == (savesWaiting ? kFileReadFailed : kFileAloneReadFailed))
+          << s.open;
       for (const std::string* refusal : {&s.save, &s.run, &s.idle, &s.lastSave, &s.close})
         EXPECT_TRUE(refusal->empty() || *refusal == kReadFailed) << *refusal;
       EXPECT_EQ(s.run, "") << "a run's end whose saves are in the journal is not refused";
@@ -111,4 +120,113 @@ TEST(AReadOfTheProjectFileThatFails, ProvesNothingRefusesOnlyWhatCannotComeBackA
       EXPECT_EQ(rows[6], s.opened() && s.lastSave.empty() ? "00-120|190" : "00-120|100");
       EXPECT_EQ(next.rows, rows) << "the file alone holds them";
     }
+}
+
+namespace {
+
+// The bytes from `from` to `to` of the file named `name`, which no read of the layer's own checks and
+// looks gets back (an I/O error, as a bad sector gives it) while a ReadsFailingThere lives.
+struct FailingBytes {
+  std::string name;
+  off_t from = 0, to = 0;
+};
+FailingBytes& failingBytes() {
+  static FailingBytes f;
+  return f;
+}
+
+ssize_t preadFailingThere(int fd, void* out, std::size_t size, off_t at) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  std::error_code ec;
+  const fs::path file = fs::read_symlink(link, ec);
+  const FailingBytes& f = failingBytes();
+  if (!ec && file.filename() == f.name && at < f.to && at + static_cast<off_t>(size) > f.from) {
+    errno = EIO;
+    return -1;
+  }
+  return ::pread(fd, out, size, at);
+}
+
+class ReadsFailingThere {
+ public:
+  ReadsFailingThere(std::string name, off_t from, off_t to) {
+    failingBytes() = {std::move(name), from, to};
+    detail::usePlainRead(preadFailingThere);
+  }
+  ~ReadsFailingThere() { detail::usePlainRead(nullptr); }
+  ReadsFailingThere(const ReadsFailingThere&) = delete;
+  ReadsFailingThere& operator=(const ReadsFailingThere&) = delete;
+};
+
+}  // namespace
+
+TEST(AReadThatFailsAtAnyStepOfAnOpen, RefusesItWithTheFailedReadsWordsWritingNothing) {
+  // A read that does not give its bytes back before the open's full check: of the first page, as the
+  // check of the password reads it, or of a frame of the journal, as the judge of the journal reads
+  // it, at every read (a bad sector); or the engine's first read of the first page, or of the
+  // journal, as the open's first query makes them, once. Beside saves a killed program left waiting
+  // in the journal, and for the first page also with no journal. The open is refused with the failed
+  // read's words, naming the file or the journal (never those of a wrong password, of a damaged file
+  // or journal, nor the engine's bare ones); nothing is written into the file or the journal, which
+  // is kept, and no mark is left; once the read answers, the project opens with every save.
+  enum class Fails { ChecksFirstPage, JudgesFrame, EnginesFirstPage, EnginesJournal };
+  struct Case {
+    const char* name;
+    Fails fails;
+    bool savesWaiting;
+    const std::string& refusal;
+  };
+  const Case cases[] = {
+      {"the check of the password reads the first page", Fails::ChecksFirstPage, true, kFileReadFailed},
+      {"the check of the password reads the first page, no journal", Fails::ChecksFirstPage, false,
+       kFileAloneReadFailed},
+      {"the judge of the journal reads its second frame", Fails::JudgesFrame, true, kJournalReadFailed},
+      {"the engine reads the first page", Fails::EnginesFirstPage, true, kFileReadFailed},
+      {"the engine reads the first page, no journal", Fails::EnginesFirstPage, false, kFileAloneReadFailed},
+      {"the engine reads the journal", Fails::EnginesJournal, true, kJournalReadFailed},
+  };
+  constexpr off_t kPage = 1024, kRunHeader = 32, kFrame = 24 + kPage;
+  const MadeOnce project(makeProjectOfManyPages);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const fs::path file = c.savesWaiting ? savesOfAKilledProgram(project, dir).file : project.placedIn(dir);
+    const std::string whole = contentOf(file), journal = contentOf(file.string() + "-wal");
+    int number = 0;
+    std::string refusal;
+    {
+      std::optional<ReadsFailingThere> failing;
+      switch (c.fails) {
+        case Fails::ChecksFirstPage:
+          failing.emplace("Road.mdb", 0, kPage);
+          break;
+        case Fails::JudgesFrame:
+          failing.emplace("Road.mdb-wal", kRunHeader + kFrame, kRunHeader + 2 * kFrame);
+          break;
+        case Fails::EnginesFirstPage:
+          holdAt(pausingvfs::At::FirstPageReadFails, 0, nullptr);
+          break;
+        case Fails::EnginesJournal:
+          holdAt(pausingvfs::At::JournalReadFails, 0, nullptr);
+          break;
+      }
+      refusal = refusalOf([&] { Database::open(file, kPw); }, &number);
+    }
+    const bool engineFailed = heldThere();
+    pausingvfs::pause().armed = false;
+    EXPECT_EQ(refusal, c.refusal);
+    EXPECT_EQ(number, err::kEngine);
+    if (c.fails == Fails::EnginesFirstPage || c.fails == Fails::EnginesJournal) {
+      EXPECT_TRUE(engineFailed) << "the engine's read failed";
+    }
+    EXPECT_TRUE(contentOf(file) == whole) << "nothing was written into the file";
+    EXPECT_TRUE(contentOf(file.string() + "-wal") == journal) << "nor into the journal";
+    EXPECT_EQ(fs::exists(file.string() + "-wal"), c.savesWaiting) << "the journal kept, none made";
+    EXPECT_FALSE(fs::exists(markOf(file))) << "no mark";
+    if (c.savesWaiting)
+      opensWith(file, {"00-020|100", "00-040|100", "00-060|400"});
+    else
+      opensWith(file, {"00-020|100", "00-040|100", "00-060|100"}, kProjectWideRows);
+  }
 }

@@ -96,6 +96,9 @@ enum class At {
   // IMMEDIATE, whose snapshot the engine has fixed just before, has not returned yet): `then` runs
   // once it holds it.
   WritersLockTaken,
+  // A transaction of this process asks for the writer's lock on the journal's index, its snapshot
+  // fixed just before (its BEGIN IMMEDIATE): `then` runs before it asks.
+  WritersLockAsked,
   // A write-back of this process is about to write past the database file's end (a write that grows
   // the file), once the database layer has looked at the file's size for it: `then` runs before the
   // write.
@@ -293,6 +296,9 @@ inline int shmLock(sqlite3_file* f, int offset, int n, int flags) {
   }
   const bool taking = writeBacks && (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE);
   if (p.armed && p.at == At::WriteBackTakesItsLock && taking) stopHere(p);
+  if (p.armed && p.at == At::WritersLockAsked && offset == 0 && n == 1 && (flags & SQLITE_SHM_LOCK) &&
+      (flags & SQLITE_SHM_EXCLUSIVE) && !p.writeBackHeld)
+    stopHere(p);
   const int rc = real(f)->pMethods->xShmLock(real(f), offset, n, flags);
   // The writer's lock is the index's first.
   if (offset == 0 && n == 1 && (flags & SQLITE_SHM_EXCLUSIVE) && rc == SQLITE_OK) {

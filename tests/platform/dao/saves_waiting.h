@@ -195,6 +195,23 @@ inline void cutInPlace(const fs::path& file, std::uintmax_t bytes, bool growBack
             0);
 }
 
+// What an open says that met a read of the project file, or of its journal, that failed, beside saves
+// waiting in the journal; and one of the file with no journal beside it.
+inline const std::string kFileReadFailed =
+    "A read of the project file 'Road.mdb' failed as the project was being opened (the disk, or the "
+    "network it lies on, did not give its bytes back): the file was not opened, and nothing was changed. "
+    "The saves waiting beside it in 'Road.mdb-wal' are kept. Copy the project's folder to another disk, "
+    "then open the project there.";
+inline const std::string kJournalReadFailed =
+    "A read of the journal 'Road.mdb-wal' beside the project file 'Road.mdb' failed as the project was "
+    "being opened (the disk, or the network it lies on, did not give its bytes back): the file was not "
+    "opened, and nothing was changed. The saves waiting in the journal are kept. Copy the project's folder "
+    "to another disk, then open the project there.";
+inline const std::string kFileAloneReadFailed =
+    "A read of the project file 'Road.mdb' failed as the project was being opened (the disk, or the "
+    "network it lies on, did not give its bytes back): the file was not opened, and nothing was changed. "
+    "Copy the project's folder to another disk, then open the project there.";
+
 // What a step refused as one of a file in use says.
 inline const std::string kInUse =
     "Road.mdb is in use by another program; nothing was changed. Try again when that program is done.";
